@@ -447,8 +447,8 @@ static void connect_cursor_measurement() {
 }
 
 // The speed indicator follows the navigation and the mark playback.
-static void connect_playback_links() {
-    playback_links& pl = get_playback_links();
+playback_links playback_program_links() {
+    playback_links pl;
     using KN = kel_navigation_control;
     pl.navi_mode = [] { return static_cast<int>(KN::instance().get_navi_mode()); };
     pl.navi_speed = [] { return static_cast<int>(KN::instance().get_navi_speed()); };
@@ -465,6 +465,7 @@ static void connect_playback_links() {
         for (const char* cell : {"mark_speed", "mark_play_direction", "mark_play_status"})
             MarkControl::instance().bind(cell, o);
     };
+    return pl;
 }
 
 // Autoset counts the signal's frequency with the same counter.
@@ -677,7 +678,7 @@ void init_feature_controls() {
     // and navigation: their cells exist before the settings load.
     OSC_FILL(record_system_init, "plugins/record/record_wiring.cpp");
     OSC_FILL(navigation_system_init, "plugins/navigation/navigation_wiring.cpp");
-    OSC_FILL(connect_playback_links, "app/core_init.cpp");
+    get_playback_links() = playback_program_links();
     connect_spi_report_links();
     // The main waveform window refreshes when an analysis starts or stops.
     get_main_dock_links().bind_analyze_state = [](kel_obj* window) {

@@ -8,6 +8,7 @@ struct AutoSetCounterLinks;
 struct AutoSetFeatureLinks;
 struct LaLinks;
 struct LaSystemLinks;
+struct playback_links;
 struct ProbeCalibrationOps;
 struct ProbeGainSource;
 struct TriggerLevelLinks;
@@ -29,6 +30,8 @@ void connect_calibration();
 TriggerLevelLinks trigger_level_links();
 LaLinks la_program_links();
 LaSystemLinks la_system_program_links();
+// The speed indicator's: it follows the navigation and the mark playback.
+playback_links playback_program_links();
 AutoSetCounterLinks autoset_counter_links();
 AutoSetFeatureLinks autoset_feature_links();
 ProbeGainSource probe_gain_source_links();

@@ -43,6 +43,7 @@
 #include "plugins/search/kel_search_control.h"
 #include "plugins/search/kel_search_system.h"
 #include "app/core_init.h"
+#include "widgets/playback_links.h"
 #include "app/spi_report_setup.h"
 
 namespace {
@@ -517,6 +518,19 @@ void la_system_links_members(osc::FilledStruct<LaSystemLinks>& g) {
     OSC_FILLS(decode_threshold);
 }
 
+void playback_links_members(osc::FilledStruct<playback_links>& g) {
+    using S = playback_links;
+    OSC_FILLS(navi_mode);
+    OSC_FILLS(navi_speed);
+    OSC_FILLS(play_direction);
+    OSC_FILLS(play_status);
+    OSC_FILLS(mark_speed);
+    OSC_FILLS(mark_play_direction);
+    OSC_FILLS(mark_play_status);
+    OSC_FILLS(bind_navigation);
+    OSC_FILLS(bind_marks);
+}
+
 std::vector<std::unique_ptr<HeldLinks>> make_table() {
     std::vector<std::unique_ptr<HeldLinks>> t;
     t.push_back(row<RecordLinks>(
@@ -566,6 +580,9 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
         {{"la_system_core_links()", "core/logic_analyzer/Logic_Analyzer_System.cpp", la_system_core_links},
          {"la_system_program_links()", "app/core_init.cpp", la_system_program_links}},
         la_system_links_members));
+    t.push_back(row<playback_links>(
+        "playback_links", [] { return &get_playback_links(); },
+        {{"playback_program_links()", "app/core_init.cpp", playback_program_links}}, playback_links_members));
     t.push_back(row<ProbeGainSource>(
         "ProbeGainSource", [] { return &probe_gain_source(); },
         {{"probe_gain_source_links()", "app/core_init.cpp", probe_gain_source_links}},

@@ -41,7 +41,6 @@
 #include "ui/10_3_inch/meas/meas_app_links.h"
 #include "core/measure/meas_control_links.h"
 #include "core/measure/meas_engine.h"
-#include "widgets/playback_links.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_file.h"
 #include "plugins/scpi/scpi_cmd/scpi_factory_services.h"
 #include "plugins/scpi/scpi_cmd/scpi_special_services.h"
@@ -569,19 +568,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         osc::HookStruct<logic_analyzer_links> g(r, "logic_analyzer_links", s);
         OSC_HOOK(get_la_active);
         OSC_HOOK(bind_la_active);
-    }
-    {
-        playback_links& s = get_playback_links();
-        osc::HookStruct<playback_links> g(r, "playback_links", s);
-        OSC_HOOK(navi_mode);
-        OSC_HOOK(navi_speed);
-        OSC_HOOK(play_direction);
-        OSC_HOOK(play_status);
-        OSC_HOOK(mark_speed);
-        OSC_HOOK(mark_play_direction);
-        OSC_HOOK(mark_play_status);
-        OSC_HOOK(bind_navigation);
-        OSC_HOOK(bind_marks);
     }
     {
         UtilityLinks& s = utility_links();

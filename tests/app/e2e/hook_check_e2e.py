@@ -47,7 +47,7 @@ OWNED = [
     b"hook file_chooser_links.open: connect_file_chooser() in ui/10_3_inch/storage/kel_file_explorer.cpp",
     b"hook bode_panel_links.set_key_lock_state: init_feature_controls() in app/core_init.cpp",
     b"hook web_keyboard_links.press: main() in app/main.cpp",
-    b"hook playback_links.bind_navigation: connect_playback_links() in app/core_init.cpp",
+    b"hook playback_links.bind_navigation: playback_program_links() in app/core_init.cpp",
     b"hook bott_bar_links.device_type: connect_utility_windows() in ui/10_3_inch/utility/utility_windows.cpp",
     b"hook channel_links.rerun_fft: connect_fft_windows() in ui/10_3_inch/math/fft_windows.cpp",
     b"hook channel_links.open_color_set: connect_math_windows() in ui/10_3_inch/math/math_windows.cpp",
