@@ -15,7 +15,8 @@ sigrok-cli, at the step their own preamble gives (XINCrement):
 - the screen block (NORMal) at 5 ms/div: its D0 holds the stream's characters;
 - the raw block (RAW) of a stopped record: at 200 us/div, where the decoders' window is the
   whole record, its I2C and SPI values are exactly the rows the instrument decoded; at 5 ms/div
-  its UART text and I2C values are a run of the instrument's rows.
+  its UART text and I2C values are a run of the instrument's rows, and a read from further into
+  the record holds the record's words from there, its preamble's origin that of its first word.
 
 usage: la_digital_only_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -64,6 +65,7 @@ SIGROK = {
     3: ("spi:clk=3:mosi=4:cs=5:cs_polarity=active-low:bitorder=msb-first:wordsize=8", "spi=mosi-data"),
 }
 LINES = range(6)  # D0..D5 carry the buses
+PART_START, PART_POINTS = 1000, 2000  # a raw read from further into the record
 
 # The panel: the bottom bar's Digital tile, and in the window it opens the switch, the presets
 # D0-D3 on and D4-D7 on, and the close button.
@@ -110,7 +112,7 @@ def digital_words(inst):
 
 def preamble(inst):
     fields = inst.query(":WAVeform:PREamble?").strip().split(",")
-    return {"points": int(fields[2]), "xinc": float(fields[4])}
+    return {"points": int(fields[2]), "xinc": float(fields[4]), "xorg": float(fields[5])}
 
 
 def toggles(words, bit):
@@ -214,9 +216,10 @@ def stopped_at(inst, scale):
     return rows
 
 
-def raw_block(inst):
-    """The whole raw digital record of the main timebase (from its start) and its preamble."""
-    inst.write(":WAVeform:SOURce DIG;:WAVeform:MODe RAW;:WAVeform:STARt 0;:WAVeform:POINts 25000")
+def raw_block(inst, start=0, points=25000):
+    """The raw digital record of the main timebase from point start on (the whole record by
+    default) and its preamble."""
+    inst.write(":WAVeform:SOURce DIG;:WAVeform:MODe RAW;:WAVeform:STARt %d;:WAVeform:POINts %d" % (start, points))
     pre = preamble(inst)
     words = digital_words(inst)
     print("  RAW: preamble %s, %d words, error queue %s" % (pre, len(words), inst.query(":SYSTem:ERRor?").strip()))
@@ -302,6 +305,14 @@ def main():
         got = sigrok_values(words, pre["xinc"], 2, root)[1:-1]
         check(repeats(got, I2C_VALUES) and is_run_of(got, rows[2]),
               "RAW at 5 ms/div: the block's %d I2C values are a run of the instrument's %d" % (len(got), len(rows[2])))
+        # A read from further in: its words are the record's from that point on, and its
+        # preamble's origin is the time of its own first word.
+        part_pre, part = raw_block(inst, PART_START, PART_POINTS)
+        shift = (part_pre["xorg"] - pre["xorg"]) / pre["xinc"]
+        check(part == words[PART_START:PART_START + PART_POINTS] and abs(shift - PART_START) < 0.5,
+              "RAW from point %d: the words are the record's from there (%s), the origin %.6e s lies %.1f "
+              "steps after the whole block's %.6e s" % (PART_START, part == words[PART_START:PART_START + PART_POINTS],
+                                                       part_pre["xorg"], shift, pre["xorg"]))
         check(proc.poll() is None, "keeps running")
     finally:
         if inst is not None:
