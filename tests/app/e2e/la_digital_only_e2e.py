@@ -152,6 +152,13 @@ def repeats(values, cycle):
         all(v == cycle[(k + i) % len(cycle)] for i, v in enumerate(values)) for k in range(len(cycle)))
 
 
+def frames_repeat(values, cycle):
+    """Whether the values follow the cycle from its first whole frame on. A record that begins
+    inside a frame whose chip select is already active gives, as any decoder does, what the cut
+    frame's bits make first: up to one value fewer than a frame holds."""
+    return any(repeats(values[k:], cycle) for k in range(len(cycle)))
+
+
 def off_cycle(values, cycle):
     """Where the values leave the cycle, for each place in it they may start from."""
     return [next((i for i, v in enumerate(values) if v != cycle[(k + i) % len(cycle)]), None) for k in range(len(cycle))]
@@ -167,8 +174,9 @@ def uart_text_in(values):
 def live(inst, scale, seen):
     """The screen shows the timebase of scale s/div (its 1000 columns span 8 divisions, the
     screen block's words half a column), the buses decode their protocols' values (the UART
-    from 500 us/div up, where a record holds several of its characters), and D0..D5 toggle in
-    the screen block, whose words are not all 0."""
+    from 1 ms/div up, where every record holds three of the stream's characters in a row: at
+    500 us/div fewer than one record in four does), and D0..D5 toggle in the screen block,
+    whose words are not all 0."""
     inst.write(":WAVeform:SOURce DIG;:WAVeform:MODe NORMal")
     seen["xinc"] = preamble(inst)["xinc"]
     if abs(seen["xinc"] - scale * 8 / 2000) > scale * 1e-6:
@@ -178,8 +186,8 @@ def live(inst, scale, seen):
     words = digital_words(inst)
     seen["edges"] = {bit: toggles(words, bit) for bit in LINES}
     seen["words"] = len(words)
-    return ((scale < 500e-6 or uart_text_in(rows[1])) and repeats(rows[2], I2C_VALUES) and
-            repeats(rows[3], SPI_VALUES) and all(seen["edges"].values()) and any(words))
+    return ((scale < 1e-3 or uart_text_in(rows[1])) and frames_repeat(rows[2], I2C_VALUES) and
+            frames_repeat(rows[3], SPI_VALUES) and all(seen["edges"].values()) and any(words))
 
 
 def tap_until(screen, xy, box, what):
@@ -210,7 +218,7 @@ def stopped_at(inst, scale):
     inst.write(":STOP")
     check(wait_for(quietly(lambda: inst.query(":TRIGger:STATus?").strip() == "STOP"), 30, step=0.2), "stopped")
     rows = {b: bus_values(inst, b) for b in BUS_SETUP}
-    check(repeats(rows[2], I2C_VALUES) and repeats(rows[3], SPI_VALUES),
+    check(frames_repeat(rows[2], I2C_VALUES) and frames_repeat(rows[3], SPI_VALUES),
           "%g s/div, stopped: the record's lists hold its frames (%s rows; %s)" %
           (scale, {b: len(v) for b, v in rows.items()}, {b: (v[:8], v[-8:], off_cycle(v, c)) for b, v, c in ((2, rows[2], I2C_VALUES), (3, rows[3], SPI_VALUES))}))
     return rows
@@ -267,7 +275,7 @@ def main():
         # another timebase.
         inst.write(":CHANnel1:DISPlay OFF;:RUN")
         check(inst.query(":CHANnel1:DISPlay?").strip() in ("0", "OFF"), "CH1 is off")
-        for scale in (1e-3, 500e-6):
+        for scale in (1e-3, 2e-3):
             inst.write(":TIMebase:SCALe %g" % scale)
             seen = {}
             check(wait_for(quietly(lambda: live(inst, scale, seen)), 60, step=1),
@@ -279,7 +287,7 @@ def main():
         for bus in (2, 3):
             got = sigrok_values(words, pre["xinc"], bus, root)
             cycle = I2C_VALUES if bus == 2 else SPI_VALUES
-            check(len(words) == pre["points"] and same_frames(got, rows[bus], len(cycle)) and repeats(got, cycle),
+            check(len(words) == pre["points"] and same_frames(got, rows[bus], len(cycle)) and frames_repeat(got, cycle),
                   "RAW at 200 us/div, bus %d: the block's values are the instrument's rows (%s and %s)" %
                   (bus, got, rows[bus]))
         rows = stopped_at(inst, 5e-3)
