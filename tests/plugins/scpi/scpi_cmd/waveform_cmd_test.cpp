@@ -254,7 +254,7 @@ TEST_F(WaveformCmd, RawOriginIsTheTimeOfTheReadsFirstPoint) {
     send(":WAV:MODE RAW\n");
     struct Row {
         const char* start;
-        int first;  // the record point the read sends first
+        int first; // the record point the read sends first
     };
     for (const Row& r :
          {Row{"", 0}, Row{":WAV:STAR 250\n", 250}, Row{":WAV:STAR 999\n", 999}, Row{":WAV:STAR 0\n", 0}}) {
