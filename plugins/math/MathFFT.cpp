@@ -161,9 +161,10 @@ bool MathFFT::has_buffers() const {
 }
 
 void MathFFT::update_buffers() {
-    if (!running())
-        return;
     if (on_) {
+        // Buffers are taken when records come: a stopped acquisition has none to put in them.
+        if (!running())
+            return;
         std::lock_guard<std::mutex> g(fft_lock());
         if (!window_) {
             window_.reset(aligned_new<float>(kWindowFloats));

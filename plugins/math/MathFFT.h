@@ -121,8 +121,8 @@ public:
     int get_trace_mask() const;
 
     // ---- buffers and window table -------------------------------------------------------
-    // Allocates (on) or, at the earliest 5 s after the last attempt, releases (off) the large
-    // buffers; nothing while the acquisition is stopped.
+    // Allocates (on, while the acquisition runs) or, at the earliest 5 s after the last attempt,
+    // releases (off, whether the acquisition runs or not) the large buffers.
     void update_buffers();
     bool has_buffers() const;
     bool build_window(int kind, int index);
