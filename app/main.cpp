@@ -85,6 +85,7 @@
 #include "core/mso/mso_thread.h"
 #include "base/named_lock.h"
 #include "core/utils/power_control.h"
+#include "app/freed_memory.h"
 #include "app/process_startup.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_bus.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_la.h"
@@ -156,6 +157,9 @@ void ui_start() {
 // thread, as one of its timers.
 void wave_ui_timer(lv_timer_t*) { run_wave_ui_actions(); }
 
+// Freed memory beyond a small cache goes back to the system (app/freed_memory.h).
+void freed_memory_timer(lv_timer_t*) { give_back_freed_memory(); }
+
 // Step 17: the key device, its group and the main screen, under the UI lock although no
 // other thread runs yet, so that the lock discipline holds from the first object on.
 void build_main_screen() {
@@ -167,6 +171,7 @@ void build_main_screen() {
     // before the threads start).
     check_factory_marker();
     lv_timer_create(wave_ui_timer, 10, nullptr);
+    lv_timer_create(freed_memory_timer, kFreedMemoryCheckMs, nullptr);
 }
 
 // Step 18: the components that the threads use.
