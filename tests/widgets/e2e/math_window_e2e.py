@@ -181,8 +181,12 @@ def main():
         if not wait_for(closed, 8):
             with open(out_path, "rb") as f:
                 f.seek(mark)
-                presses = f.read().count(PanelScreen.PRESS_LOGGED)
-            print("note the first close tap had no effect (presses logged since: %d)" % presses)
+                since = f.read()
+            # The touch reader logs each report it takes ("state = 4" a press); the gesture layer
+            # logs each press the window's input read took.
+            print("note the first close tap had no effect (reports read: %d, presses among them: %d, "
+                  "presses taken by the window's input: %d)"
+                  % (since.count(b"keys ID = "), since.count(b"), state = 4\n"), since.count(PanelScreen.PRESS_LOGGED)))
             if SHOT:
                 PanelScreen.save_png(*screen.pixels(), SHOT.replace(".png", "_close_missed.png"))
             screen.tap(*CLOSE_XY)
