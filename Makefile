@@ -8,7 +8,7 @@ GENERATOR_FILE := $(BUILD_DIR)/build.ninja
 # (as CI makes) reuses the cache.
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: all deps build test run run-updater bench bench-build clean root portmapper sanitize-test
+.PHONY: all deps build test run run-updater bench bench-build fuzz-build clean root portmapper sanitize-test
 
 all: build
 
@@ -56,6 +56,11 @@ run-updater: build root
 # The benchmark programs are not part of `build` (no test runs them).
 bench-build: build
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benches
+
+# The libFuzzer builds of the fuzz entries (clang), for long runs by hand; `make test` replays
+# the entries over their seeds with the normal build instead.
+fuzz-build: build
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target fuzzers
 
 bench: bench-build
 	@for b in $(BUILD_DIR)/bench/*; do [ -x "$$b" ] && "$$b" || true; done
