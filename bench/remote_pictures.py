@@ -10,6 +10,10 @@
   milliseconds per picture beyond what it spends meanwhile on its own (measured just before):
   far less dependent on the machine's load than the wall time;
 - PNG screen pictures (:DISPlay:DATA? PNG) per second.
+pyvisa-py reads at most its chunk_size (20,480 bytes unless the user sets it) per read, and each
+read is a call of its own: the waveform takes a write and three reads, the query alone a write
+and a read. So the waveform is also read with chunk_size 1 MiB (a write and one read), and the
+*IDN? query is timed against the NULL call: what one call costs pyvisa-py beside the C client.
 Every waveform and BMP reply is checked to be the full definite-length block ("#", the digit
 count, the length, the bytes, CR LF) of its size: a run whose replies fall short gives no
 figure.
@@ -33,7 +37,9 @@ ROWS = ["waveform 50,013 B, pyvisa-py (us)", "waveform 50,013 B, raw client in C
         "pyvisa-py / floor", "raw client / floor", "BMP screen picture, pyvisa-py: MB/s",
         "BMP screen picture, raw client in C: MB/s",
         "BMP floor: RPC NULL call + plain TCP transfer of the bytes, in C: MB/s",
-        "BMP screen picture: program CPU ms per picture", "PNG screen pictures per second"]
+        "BMP screen picture: program CPU ms per picture", "PNG screen pictures per second",
+        "waveform 50,013 B, pyvisa-py read whole (chunk_size 1 MiB): us", "pyvisa-py read whole / floor",
+        "*IDN? through pyvisa-py / RPC NULL call in C"]
 
 
 def block_fault(reply, expected):
@@ -166,6 +172,18 @@ def measure(build, reads, rows):
                 rows[ROWS[2]].append(floor_us)
                 rows[ROWS[3]].append(py_us / floor_us)
                 rows[ROWS[4]].append(floor["raw_read"] / floor_us)
+                chunk = inst.chunk_size
+                inst.chunk_size = 1 << 20
+                whole, fault = timed_reads(inst, ":WAV:DATA?", reads, WAVE_REPLY, ":WAV:STAR 0")
+                inst.chunk_size = chunk
+                if fault:
+                    print("%s: a waveform reply read whole of %s" % (build, fault))
+                else:
+                    whole_us = statistics.median(whole) * 1e6
+                    rows[ROWS[10]].append(whole_us)
+                    rows[ROWS[11]].append(whole_us / floor_us)
+                idn, _ = timed_reads(inst, "*IDN?", reads, None)
+                rows[ROWS[12]].append(statistics.median(idn) * 1e6 / floor["null"])
         inst.write(":WAV:MODE NORM")
         inst.query("*OPC?")
         # What the program spends meanwhile on its own (acquiring, drawing) is taken off.

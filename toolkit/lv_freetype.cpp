@@ -18,8 +18,13 @@
 #include "toolkit/lv_mem.h"
 
 namespace {
+// One face per font file: the fonts of one file at different sizes share it, so that the cache
+// keeps one parsed face per file and only a size per font (a face of its own per size made
+// the cache close faces and parse their files again whenever more sizes were in use than it
+// keeps faces).
 struct FaceId {
     char* path;
+    unsigned users;
 };
 
 struct FontDsc {
@@ -36,6 +41,13 @@ FTC_SBit g_last_sbit = nullptr;
 std::string g_default_path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // The default face at the sizes asked for (14 px is the default font); a null entry failed.
 std::map<uint16_t, lv_font_t*> g_default_fonts;
+// The cache's room when the first font opens it: a face per font file and a size per font
+// (file and pixel size) the screens use, so that drawing a text does not close a face or size
+// and open it again (FreeType's own default keeps two faces and four sizes).
+constexpr uint16_t kCachedFaces = 16;
+constexpr uint16_t kCachedSizes = 64;
+// The faces in use, by file.
+std::map<std::string, FaceId*> g_faces;
 // Glyph rows copied out when FreeType pads them.
 uint8_t* g_unpadded = nullptr;
 size_t g_unpadded_size = 0;
@@ -131,7 +143,7 @@ const lv_font_t* default_font(uint16_t px) {
     if (it != g_default_fonts.end())
         return it->second;
     lv_font_t*& slot = g_default_fonts[px];
-    if (!lv_freetype_init(0, 0, 0))
+    if (!lv_freetype_init(kCachedFaces, kCachedSizes, 0))
         return nullptr;
     lv_ft_info_t info;
     info.name = g_default_path.c_str();
@@ -141,6 +153,39 @@ const lv_font_t* default_font(uint16_t px) {
     if (lv_ft_font_init(&info))
         slot = info.font;
     return slot;
+}
+
+// The face of a file, shared with the other fonts of the file; null when out of memory.
+FaceId* take_face(const char* file) {
+    auto it = g_faces.find(file);
+    if (it != g_faces.end()) {
+        ++it->second->users;
+        return it->second;
+    }
+    auto* id = (FaceId*)lv_mem_alloc(sizeof(FaceId));
+    size_t n = strlen(file) + 1;
+    char* path = (char*)lv_mem_alloc(n);
+    if (!id || !path) {
+        lv_mem_free(id);
+        lv_mem_free(path);
+        return nullptr;
+    }
+    memcpy(path, file, n);
+    id->path = path;
+    id->users = 1;
+    g_faces.emplace(file, id);
+    return id;
+}
+
+// A font gives its face back; the face is closed with the last font of its file.
+void drop_face(FaceId* id) {
+    if (--id->users > 0)
+        return;
+    if (g_manager)
+        FTC_Manager_RemoveFaceID(g_manager, (FTC_FaceID)id);
+    g_faces.erase(id->path);
+    lv_mem_free(id->path);
+    lv_mem_free(id);
 }
 
 void drop_default_fonts() {
@@ -225,22 +270,21 @@ void lv_freetype_destroy(void) {
 bool lv_ft_font_init(lv_ft_info_t* info) {
     if (!info || !info->name)
         return false;
-    if (!g_manager && !lv_freetype_init(0, 0, 0))
+    if (!g_manager && !lv_freetype_init(kCachedFaces, kCachedSizes, 0))
         return false;
     auto* dsc = (FontDsc*)lv_mem_alloc(sizeof(FontDsc));
     auto* font = (lv_font_t*)lv_mem_alloc(sizeof(lv_font_t));
-    auto* id = (FaceId*)lv_mem_alloc(sizeof(FaceId));
-    size_t n = strlen(info->name) + 1;
-    char* path = (char*)lv_mem_alloc(n);
-    if (!dsc || !font || !id || !path) {
+    if (!dsc || !font) {
         lv_mem_free(dsc);
         lv_mem_free(font);
-        lv_mem_free(id);
-        lv_mem_free(path);
         return false;
     }
-    memcpy(path, info->name, n);
-    id->path = path;
+    FaceId* id = take_face(info->name);
+    if (!id) {
+        lv_mem_free(dsc);
+        lv_mem_free(font);
+        return false;
+    }
     memset(font, 0, sizeof *font);
     dsc->face_id = id;
     dsc->size = info->weight;
@@ -256,14 +300,18 @@ bool lv_ft_font_init(lv_ft_info_t* info) {
     FT_Size size;
     FT_Error err;
     {
+        // The face first: a size looked up for a face that cannot be opened (a missing or
+        // broken file) while the cache holds all the sizes it keeps makes FreeType close the
+        // size it gave up twice.
         std::lock_guard<std::mutex> l(_lv_ft_face_mutex());
-        err = FTC_Manager_LookupSize(g_manager, &scaler, &size);
+        FT_Face opened;
+        err = FTC_Manager_LookupFace(g_manager, (FTC_FaceID)id, &opened);
+        if (!err)
+            err = FTC_Manager_LookupSize(g_manager, &scaler, &size);
     }
     if (err) {
         LV_LOG_ERROR("Failed to LookupSize");
-        FTC_Manager_RemoveFaceID(g_manager, (FTC_FaceID)id);
-        lv_mem_free(path);
-        lv_mem_free(id);
+        drop_face(id);
         lv_mem_free(font);
         lv_mem_free(dsc);
         return false;
@@ -287,11 +335,8 @@ void lv_ft_font_destroy(lv_font_t* font) {
         return;
     auto* dsc = (FontDsc*)font->dsc;
     if (dsc) {
-        if (g_manager)
-            FTC_Manager_RemoveFaceID(g_manager, (FTC_FaceID)dsc->face_id);
         g_last_sbit = nullptr;
-        lv_mem_free(dsc->face_id->path);
-        lv_mem_free(dsc->face_id);
+        drop_face(dsc->face_id);
         lv_mem_free(dsc);
     }
     lv_mem_free(font);

@@ -13,12 +13,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace {
 // New plane buffers start with the boot logo (defined below).
 void load_boot_picture(DrmBuffer& buf);
+
+// While one is alive, the boot logo is decoded once for all the plane buffers made meanwhile
+// (each output has two), instead of once per buffer.
+class BootPictureOnce {
+public:
+    BootPictureOnce();
+    ~BootPictureOnce();
+    BootPictureOnce(const BootPictureOnce&) = delete;
+    BootPictureOnce& operator=(const BootPictureOnce&) = delete;
+};
 } // namespace
 
 DrmDisplays& DrmDisplays::instance() {
@@ -36,6 +47,7 @@ void DrmDisplays::init(std::unique_ptr<DrmBackend> backend) {
     backend_ = backend ? std::move(backend) : make_board_drm_backend();
     main_.reset();
     hdmi_.reset();
+    BootPictureOnce boot_picture;
     for (const auto& c : backend_->connectors()) {
         if (c.type == DRM_CONN_DPI && c.connected) {
             main_ = backend_->create_output(c.id);
@@ -105,6 +117,7 @@ void DrmDisplays::hdmi_hotplug() {
             osc::sleep_ms(1000);
         system_printf("killall -9 modetest");
         {
+            BootPictureOnce boot_picture;
             std::lock_guard<std::mutex> l(mutex_hdmi());
             hdmi_ = backend_->create_output(c.id);
         }
@@ -114,13 +127,57 @@ void DrmDisplays::hdmi_hotplug() {
 }
 
 namespace {
-void load_boot_picture(DrmBuffer& buf) {
+constexpr const char* kBootPicture = "/run/media/mmcblk0p7/oscillograph/picture_suc/big_logo_7inch.png";
+
+struct BootPictureKeep {
+    std::mutex mutex;
+    int holders = 0;
+    bool loaded = false; // tried, while held
     lv_img_dsc_t pic{};
-    if (!load_picture(&pic, "/run/media/mmcblk0p7/oscillograph/picture_suc/big_logo_7inch.png"))
+};
+
+BootPictureKeep& boot_keep() {
+    static BootPictureKeep k;
+    return k;
+}
+
+BootPictureOnce::BootPictureOnce() {
+    std::lock_guard<std::mutex> l(boot_keep().mutex);
+    ++boot_keep().holders;
+}
+
+BootPictureOnce::~BootPictureOnce() {
+    BootPictureKeep& k = boot_keep();
+    std::lock_guard<std::mutex> l(k.mutex);
+    if (--k.holders > 0)
         return;
+    std::free(const_cast<std::uint8_t*>(k.pic.data));
+    k.pic = {};
+    k.loaded = false;
+}
+
+void copy_boot_picture(const lv_img_dsc_t& pic, DrmBuffer& buf) {
     std::uint64_t bytes = std::uint64_t(pic.header.w) * pic.header.h * 4;
     if (pic.data && buf.vaddr && buf.size >= bytes)
         std::memcpy(buf.vaddr, pic.data, bytes);
+}
+
+void load_boot_picture(DrmBuffer& buf) {
+    BootPictureKeep& k = boot_keep();
+    {
+        std::lock_guard<std::mutex> l(k.mutex);
+        if (k.holders > 0) {
+            if (!k.loaded && !load_picture(&k.pic, kBootPicture))
+                k.pic = {};
+            k.loaded = true;
+            copy_boot_picture(k.pic, buf);
+            return;
+        }
+    }
+    lv_img_dsc_t pic{};
+    if (!load_picture(&pic, kBootPicture))
+        return;
+    copy_boot_picture(pic, buf);
     std::free(const_cast<std::uint8_t*>(pic.data));
 }
 } // namespace

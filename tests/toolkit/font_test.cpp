@@ -3,6 +3,7 @@
 #include FT_FREETYPE_H
 
 #include <string>
+#include <vector>
 
 #include "toolkit/lv_freetype_cache.h"
 #include "tests/toolkit/render_fixture.h"
@@ -40,6 +41,31 @@ TEST_F(FontTest, LineHeightAndBaseLineFollowSizeMetrics) {
     }
     FT_Done_Face(face);
     FT_Done_FreeType(lib);
+}
+
+// The fonts of one file share its face: more sizes than the cache keeps, a file that cannot
+// be opened meanwhile, and fonts of the file destroyed while others stay in use.
+TEST_F(FontTest, FontsOfOneFileShareItsFace) {
+    std::vector<lv_font_t*> fonts;
+    for (uint16_t size = 8; size < 88; ++size) {
+        fonts.push_back(make_font(kDejaVu, size));
+        ASSERT_NE(fonts.back(), nullptr) << size;
+    }
+    EXPECT_EQ(_lv_ft_font_face_id(fonts.front()), _lv_ft_font_face_id(fonts.back()));
+    EXPECT_EQ(make_font("/nonexistent/font.ttf", 16), nullptr);
+    const lv_coord_t width10 = lv_txt_get_width("abc", 3, fonts[2], 0, LV_TEXT_FLAG_NONE);
+    for (size_t i = 0; i < fonts.size(); ++i)
+        if (i != 2 && i != 40)
+            lv_ft_font_destroy(fonts[i]);
+    EXPECT_EQ(lv_txt_get_width("abc", 3, fonts[2], 0, LV_TEXT_FLAG_NONE), width10);
+    lv_font_t* again = make_font(kDejaVu, 10);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(lv_txt_get_width("abc", 3, again, 0, LV_TEXT_FLAG_NONE), width10);
+    lv_font_glyph_dsc_t g;
+    EXPECT_TRUE(lv_font_get_glyph_dsc(fonts[40], &g, 'A', 0));
+    EXPECT_GT(g.box_h, 0);
+    for (lv_font_t* f : {fonts[2], fonts[40], again})
+        lv_ft_font_destroy(f);
 }
 
 TEST_F(FontTest, ControlLettersAreEmptyMissingLettersUseGlyphZero) {
