@@ -10,7 +10,6 @@
 namespace {
 
 std::atomic<bool> g_debug{false};
-thread_local scpi_lock_wait_fn t_lock_wait = nullptr;
 
 
 size_t trailing_line_end(const char* end, uint32_t len) {
@@ -31,8 +30,6 @@ int scpi_run_long_unit(scpi_context_t* ctx, const std::function<int()>& work) {
         const_cast<std::function<int()>*>(&work));
 }
 
-void scpi_set_lock_wait(scpi_lock_wait_fn fn) { t_lock_wait = fn; }
-scpi_lock_wait_fn scpi_lock_wait() { return t_lock_wait; }
 
 void scpi_set_debug(bool on) { g_debug = on; }
 bool scpi_debug_enabled() { return g_debug; }

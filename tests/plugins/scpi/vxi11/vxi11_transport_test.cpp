@@ -778,10 +778,10 @@ TEST_F(Vxi11ServerTest, LongMessageLeavesOtherClientsServedBetweenItsUnits) {
     EXPECT_EQ(busy.query(busy_lid, "*IDN?"), kIdn);
 }
 
-// One unit whose work takes long (a setup load): the work runs off the server's thread, so
-// another client is served while it holds, calls on its link answer error 11, and the
-// message goes on with the unit's result once the work ends; a failed work is reported in the
-// session's own error queue.
+// One unit whose work takes long (a setup load): the write is answered when the work starts,
+// another client is served while it holds, other connections' calls on its link answer error
+// 11, and the message goes on with the unit's result once the work ends, its reply waiting
+// for the link's read; a failed work is reported in the session's own error queue.
 TEST_F(Vxi11ServerTest, LongUnitLeavesOtherClientsServedWhileItRuns) {
     Client busy(port());
     long busy_lid = 0;
@@ -795,8 +795,9 @@ TEST_F(Vxi11ServerTest, LongUnitLeavesOtherClientsServedWhileItRuns) {
         vxi11_test::LongUnit& u = vxi11_test::long_unit();
         u.started = u.ended = u.release = false;
         u.fail = fail;
-        vxi11_test::WriteResult long_write;
-        std::thread writer([&] { long_write = busy.write(busy_lid, ":TEST:HOLD;:TEST:ECHO? done"); });
+        const vxi11_test::WriteResult long_write = busy.write(busy_lid, ":TEST:HOLD;:TEST:ECHO? done");
+        EXPECT_EQ(long_write.error, 0);
+        EXPECT_EQ(long_write.size, 28u) << "the message and the line end added to it";
         ASSERT_TRUE(eventually([&] { return u.started.load(); }));
 
         EXPECT_EQ(other.query(lid, "*IDN?"), kIdn);
@@ -805,10 +806,12 @@ TEST_F(Vxi11ServerTest, LongUnitLeavesOtherClientsServedWhileItRuns) {
         EXPECT_EQ(other.write(busy_lid, "*IDN?").error, VXI11_DEVICE_LOCKED) << "the running message's link";
         EXPECT_EQ(other.read(busy_lid).error, VXI11_DEVICE_LOCKED);
         EXPECT_EQ(other.unlink(busy_lid), VXI11_DEVICE_LOCKED);
+        vxi11_test::ReadResult reply;
+        std::thread reader([&] { reply = busy.read(busy_lid); });
         u.release = true;
-        writer.join();
-        EXPECT_EQ(long_write.error, 0);
-        EXPECT_EQ(busy.read(busy_lid).data, "done\r\n") << "the rest of the message ran";
+        reader.join();
+        EXPECT_EQ(reply.error, 0);
+        EXPECT_EQ(reply.data, "done\r\n") << "the read waited for the rest of the message";
         const std::string err = busy.query(busy_lid, ":SYSTem:ERRor?");
         EXPECT_EQ(err.rfind(fail ? "-200," : "0,", 0), 0u) << err;
     }
@@ -860,23 +863,144 @@ TEST_F(Vxi11ServerTest, LongUnitsOfTwoClientsLeaveAThirdServed) {
     vxi11_test::LongUnit& u = vxi11_test::long_unit();
     u.started = u.ended = u.release = u.fail = false;
     u.running = 0;
-    vxi11_test::WriteResult wa, wb;
-    std::thread ta([&] { wa = a.write(la, ":TEST:HOLD;:TEST:ECHO? a"); });
+    vxi11_test::WriteResult wa = a.write(la, ":TEST:HOLD;:TEST:ECHO? a");
     ASSERT_TRUE(eventually([&] { return u.running.load() == 1; }));
-    std::thread tb([&] { wb = b.write(lb, ":TEST:HOLD;:TEST:ECHO? b"); });
+    vxi11_test::WriteResult wb = b.write(lb, ":TEST:HOLD;:TEST:ECHO? b");
     EXPECT_TRUE(eventually([&] { return u.running.load() == 2; })) << "the second long unit runs beside the first";
     EXPECT_EQ(other.query(lid, "*IDN?"), kIdn);
     EXPECT_EQ(u.running.load(), 2) << "the query waited for a long unit";
     EXPECT_EQ(other.write(la, "*IDN?").error, VXI11_DEVICE_LOCKED);
     EXPECT_EQ(other.write(lb, "*IDN?").error, VXI11_DEVICE_LOCKED);
     u.release = true;
-    ta.join();
-    tb.join();
     EXPECT_EQ(wa.error, 0);
     EXPECT_EQ(wb.error, 0);
     EXPECT_EQ(a.read(la).data, "a\r\n");
     EXPECT_EQ(b.read(lb).data, "b\r\n");
     EXPECT_EQ(other.query(lid, "*IDN?"), kIdn);
+}
+
+// Each message ends with its own work: a message sent on another link while one runs does not
+// hold the first one's end back until it ends too, and a third client is answered all along.
+TEST_F(Vxi11ServerTest, MessagesOfTwoLinksEndEachWithItsOwnWork) {
+    constexpr int kUnits = 300;
+    Client a(port()), b(port()), other(port());
+    long la = 0, lb = 0, lid = 0;
+    ASSERT_EQ(a.link("inst0", &la), 0);
+    ASSERT_EQ(b.link("inst0", &lb), 0);
+    ASSERT_EQ(other.link("inst0", &lid), 0);
+    a.set_timeout(60);
+    b.set_timeout(60);
+    vxi11_test::LongUnit& u = vxi11_test::long_unit();
+    u.started = u.ended = u.release = u.fail = false;
+    u.running = 0;
+    ASSERT_EQ(a.write(la, ":TEST:HOLD;:TEST:ECHO? a").error, 0);
+    std::string message;
+    for (int i = 0; i < kUnits; ++i)
+        message += ":TEST:WAIT 20;";
+    message += ":TEST:ECHO? b";
+    vxi11_test::waits_done() = 0;
+    std::atomic<bool> b_written{false};
+    std::thread tb([&] {
+        b.write(lb, message);
+        b_written = true;
+    });
+    ASSERT_TRUE(eventually([] { return vxi11_test::waits_done().load() > 0; }));
+    EXPECT_EQ(other.query(lid, "*IDN?"), kIdn);
+    u.release = true;
+    EXPECT_EQ(a.read(la).data, "a\r\n");
+    const int units_by_then = vxi11_test::waits_done().load();
+    EXPECT_FALSE(b_written.load()) << "the first message waited for the second";
+    EXPECT_LT(units_by_then, kUnits);
+    EXPECT_EQ(other.query(lid, "*IDN?"), kIdn);
+    tb.join();
+    EXPECT_EQ(b.read(lb).data, "b\r\n");
+}
+
+// A read on a link whose message runs waits at most its io_timeout (error 15, the reply kept
+// for a later read); calls of the link's own connection run in their order after the message.
+TEST_F(Vxi11ServerTest, CallsOnABusyLinkWaitForItsMessageInOrder) {
+    Client c(port());
+    long lid = 0;
+    ASSERT_EQ(c.link("inst0", &lid), 0);
+    c.set_timeout(60);
+    vxi11_test::LongUnit& u = vxi11_test::long_unit();
+    u.started = u.ended = u.release = u.fail = false;
+    ASSERT_EQ(c.write(lid, ":TEST:HOLD;:TEST:ECHO? first").error, 0);
+    c.set_io_timeout(50);
+    EXPECT_EQ(c.read(lid).error, VXI11_IO_TIMEOUT);
+    EXPECT_FALSE(u.ended.load());
+    c.set_io_timeout(60000);
+    // The next message waits for the running one, which it then interrupts (its reply unread).
+    vxi11_test::WriteResult second;
+    std::thread writer([&] { second = c.write(lid, ":TEST:ECHO? second"); });
+    u.release = true;
+    writer.join();
+    EXPECT_EQ(second.error, 0);
+    EXPECT_TRUE(u.ended.load());
+    EXPECT_EQ(c.read(lid).data, "second\r\n");
+    EXPECT_EQ(c.query(lid, ":SYSTem:ERRor?").substr(0, 5), "-410,") << "the first reply was never read";
+}
+
+// What ends a busy link's message early: device_abort from anywhere (a call waiting on the
+// link answers error 23), device_clear and destroy_link from the link's own connection. The
+// running unit ends; the units behind it do not run.
+TEST_F(Vxi11ServerTest, AbortClearAndDestroyReachABusyLink) {
+    struct Case {
+        const char* name;
+        int stop;
+    };
+    enum { kAbort, kClear, kDestroy };
+    for (const Case& k : {Case{"abort", kAbort}, Case{"clear", kClear}, Case{"destroy", kDestroy}}) {
+        SCOPED_TRACE(k.name);
+        Client c(port()), other(port());
+        long lid = 0, other_lid = 0;
+        ASSERT_EQ(c.link("inst0", &lid), 0);
+        ASSERT_EQ(other.link("inst0", &other_lid), 0);
+        c.set_timeout(60);
+        vxi11_test::LongUnit& u = vxi11_test::long_unit();
+        u.started = u.ended = u.release = u.fail = false;
+        ASSERT_EQ(c.write(lid, ":TEST:HOLD;:TEST:ECHO? after").error, 0);
+        EXPECT_EQ(other.generic(device_clear, lid), VXI11_DEVICE_LOCKED) << "another connection's clear";
+        vxi11_test::ReadResult waiting;
+        std::thread reader;
+        if (k.stop == kAbort) {
+            reader = std::thread([&] { waiting = c.read(lid); });
+            ASSERT_TRUE(eventually([&] { return server_.waiting_calls() == 1; }));
+            EXPECT_EQ(vxi11_test::abort_link(port(), lid), 0);
+            reader.join();
+            EXPECT_EQ(waiting.error, VXI11_ABORTED);
+        } else if (k.stop == kClear) {
+            EXPECT_EQ(c.generic(device_clear, lid), 0);
+        } else {
+            EXPECT_EQ(c.unlink(lid), 0);
+        }
+        u.release = true;
+        if (k.stop == kDestroy) {
+            EXPECT_TRUE(eventually([&] { return server_.link_count() == 1; }));
+            EXPECT_EQ(c.write(lid, "*IDN?").error, VXI11_INVALID_LINK);
+            continue;
+        }
+        EXPECT_EQ(c.read(lid).data, "") << "the unit behind the running one did not run";
+        EXPECT_EQ(c.query(lid, "*IDN?"), kIdn);
+    }
+
+    // An abort while the write itself still waits: the write answers error 23.
+    Client c(port());
+    long lid = 0;
+    ASSERT_EQ(c.link("inst0", &lid), 0);
+    c.set_timeout(60);
+    std::string message;
+    for (int i = 0; i < 200; ++i)
+        message += ":TEST:WAIT 20;";
+    vxi11_test::waits_done() = 0;
+    vxi11_test::WriteResult w;
+    std::thread writer([&] { w = c.write(lid, message); });
+    ASSERT_TRUE(eventually([] { return vxi11_test::waits_done().load() > 0; }));
+    EXPECT_EQ(vxi11_test::abort_link(port(), lid), 0);
+    writer.join();
+    EXPECT_EQ(w.error, VXI11_ABORTED);
+    EXPECT_EQ(c.query(lid, "*IDN?"), kIdn);
+    EXPECT_LT(vxi11_test::waits_done().load(), 200);
 }
 
 // The connection that made a link closes while a message sent on that link over another
