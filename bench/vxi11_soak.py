@@ -92,6 +92,9 @@ class Vxi11:
     def __init__(self, port, timeout=30.0):
         self.sock = socket.create_connection(("127.0.0.1", port), timeout)
         self.xid = random.getrandbits(31)
+        # The io_timeout of writes and reads: as long as the client itself waits (a VISA
+        # client gives its own timeout), so that a read behind a long message waits for it.
+        self.io_ms = int(timeout * 1000)
 
     def close(self):
         self.sock.close()
@@ -127,13 +130,13 @@ class Vxi11:
         return lid if error == 0 else None
 
     def write(self, lid, data, end=True):
-        r = self.call(DEVICE_WRITE, struct.pack(">iIII", lid, 1000, 0, END if end else 0) + opaque(data))
+        r = self.call(DEVICE_WRITE, struct.pack(">iIII", lid, self.io_ms, 0, END if end else 0) + opaque(data))
         return struct.unpack(">i", r[:4])[0]
 
     def read(self, lid):
         data = b""
         while True:
-            r = self.call(DEVICE_READ, struct.pack(">iIIIii", lid, 1 << 20, 1000, 0, 0, 0))
+            r = self.call(DEVICE_READ, struct.pack(">iIIIii", lid, 1 << 20, self.io_ms, 0, 0, 0))
             error, reason, n = struct.unpack(">iiI", r[:12])
             if error:
                 raise RpcError("read error %d" % error)

@@ -125,6 +125,21 @@ bool_t watched_recv(SVCXPRT* xprt, struct rpc_msg* msg) {
     return ok;
 }
 
+// The UDP transport's operations, with a receive that notes each call the same way.
+XpOps g_udp_ops;
+const XpOps* g_udp_base_ops = nullptr;
+
+bool_t udp_recv(SVCXPRT* xprt, struct rpc_msg* msg) {
+    const bool_t ok = g_udp_base_ops->xp_recv(xprt, msg);
+    if (ok) {
+        const auto flavor = msg->rm_call.cb_cred.oa_flavor;
+        g_calls[xprt] = CallOf{msg->rm_xid, flavor == AUTH_NONE || flavor == AUTH_SYS};
+    } else {
+        g_calls.erase(xprt);
+    }
+    return ok;
+}
+
 void watched_destroy(SVCXPRT* xprt) {
     g_dead.erase(xprt);
     g_calls.erase(xprt);
@@ -255,6 +270,12 @@ bool Vxi11Server::start(bool with_portmapper) {
         return false;
     }
     udp_port_ = udp_->xp_port;
+    if (udp_->xp_ops != &g_udp_ops) {
+        g_udp_base_ops = udp_->xp_ops;
+        g_udp_ops = *g_udp_base_ops;
+        g_udp_ops.xp_recv = udp_recv;
+        udp_->xp_ops = &g_udp_ops;
+    }
     struct Program {
         rpcprog_t prog;
         rpcvers_t vers;
@@ -414,15 +435,41 @@ bool Vxi11Server::Caller::same_client(const Caller& o) const {
 }
 
 bool Vxi11Server::caller_of(SVCXPRT* xprt, Caller* out) const {
-    if (!xprt || xprt == udp_ || xprt == tcp_)
+    if (!xprt || xprt == tcp_)
         return false;
     auto call = g_calls.find(xprt);
-    if (call == g_calls.end() || !call->second.plain || xprt->xp_ops != &g_watched_ops)
+    if (call == g_calls.end() || !call->second.plain)
         return false;
+    if (xprt == udp_) {
+        // A datagram's answer goes back to where it came from.
+        const netbuf& from = xprt->xp_rtaddr;
+        if (xprt->xp_ops != &g_udp_ops || !from.buf || from.len == 0 || from.len > sizeof out->addr)
+            return false;
+        memcpy(&out->addr, from.buf, from.len);
+        out->addr_len = static_cast<socklen_t>(from.len);
+        out->fd = -1;
+    } else {
+        if (xprt->xp_ops != &g_watched_ops)
+            return false;
+        out->fd = xprt->xp_fd;
+    }
     out->xprt = xprt;
-    out->fd = xprt->xp_fd;
     out->xid = call->second.xid;
     return true;
+}
+
+bool Vxi11Server::repeated(long lid, const Caller& from) const {
+    // A UDP client that hears nothing sends its call again, with the same id.
+    auto it = jobs_.find(lid);
+    if (from.fd >= 0 || it == jobs_.end())
+        return false;
+    const Job& job = it->second;
+    if (from.same_client(job.from) && from.xid == job.from.xid)
+        return true;
+    for (const Waiting& w : job.waiting)
+        if (from.same_client(w.from) && from.xid == w.from.xid)
+            return true;
+    return false;
 }
 
 bool Vxi11Server::held(int fd) const {
@@ -472,6 +519,8 @@ bool Vxi11Server::wait_write(long lid, const Caller& from, const char* data, std
                              std::uint32_t io_timeout_ms, void* reply) {
     auto* r = static_cast<Device_WriteResp*>(reply);
     memset(r, 0, sizeof *r);
+    if (repeated(lid, from))
+        return false;
     auto it = jobs_.find(lid);
     if (it == jobs_.end() || !from.same_client(it->second.from)) {
         r->error = VXI11_DEVICE_LOCKED;
@@ -490,6 +539,8 @@ bool Vxi11Server::wait_write(long lid, const Caller& from, const char* data, std
 bool Vxi11Server::wait_read(long lid, const Caller& from, std::uint32_t request_size, std::uint32_t io_timeout_ms,
                             void* reply) {
     auto* r = static_cast<Device_ReadResp*>(reply);
+    if (repeated(lid, from))
+        return false;
     auto it = jobs_.find(lid);
     if (it == jobs_.end() || !from.same_client(it->second.from)) {
         r->error = VXI11_DEVICE_LOCKED;
@@ -641,7 +692,7 @@ int Vxi11Server::expire_waits() {
 }
 
 void Vxi11Server::answer(const Caller& to, void* xdr_proc, void* result) {
-    if (!to.xprt || to.fd < 0 || closing_.count(to.fd))
+    if (!to.xprt || (to.fd < 0 && to.xprt != udp_) || (to.fd >= 0 && closing_.count(to.fd)))
         return;
     struct rpc_msg msg;
     memset(&msg, 0, sizeof msg);
@@ -651,7 +702,20 @@ void Vxi11Server::answer(const Caller& to, void* xdr_proc, void* result) {
     msg.acpted_rply.ar_stat = SUCCESS;
     msg.acpted_rply.ar_results.where = static_cast<caddr_t>(result);
     msg.acpted_rply.ar_results.proc = reinterpret_cast<xdrproc_t>(xdr_proc);
-    encode_reply(to.fd, to.xid, &msg);
+    if (to.fd >= 0) {
+        encode_reply(to.fd, to.xid, &msg);
+        return;
+    }
+    // One datagram, as the transport would send it (its buffer bounds what it carries).
+    msg.rm_xid = to.xid;
+    char buf[kTransportBuffer];
+    XDR xdrs;
+    xdrmem_create(&xdrs, buf, sizeof buf, XDR_ENCODE);
+    const bool ok = xdr_replymsg(&xdrs, &msg);
+    const u_int used = xdr_getpos(&xdrs);
+    xdr_destroy(&xdrs);
+    if (ok)
+        (void)!sendto(udp_->xp_fd, buf, used, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&to.addr), to.addr_len);
 }
 
 void Vxi11Server::answer_write(const Caller& to, int error, std::uint32_t size) {

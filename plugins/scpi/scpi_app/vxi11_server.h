@@ -199,6 +199,8 @@ public:
     // The caller of the call being dispatched, when its reply can be sent later by the server
     // (false: it must be answered at once).
     bool caller_of(__rpc_svcxprt* xprt, Caller* out) const;
+    // A UDP call sent again (same client, same id) while the first one still waits.
+    bool repeated(long lid, const Caller& from) const;
     // Procedure bodies for the calls that may wait for a running message. Each answers its
     // reply record now (true) or takes the call over and answers it later (false).
     bool start_write(Vxi11Link* link, const Caller& from, const char* data, std::uint32_t n, int flags, void* reply);

@@ -340,6 +340,14 @@ TEST_F(Vxi11ServerTest, UdpLinksWork) {
     const auto r = c.read(lid, 1 << 20);
     EXPECT_EQ(r.error, 0);
     EXPECT_EQ(r.reason, VXI11_REASON_REQCNT) << "a UDP read is cut to what its datagram holds";
+
+    // A message that outlasts the client's one-second retry: the call sent again while it
+    // runs (same id) does not run it a second time.
+    vxi11_test::waits_done() = 0;
+    const vxi11_test::WriteResult w = c.write(lid, ":TEST:WAIT 2500;:TEST:ECHO? udp");
+    EXPECT_EQ(w.error, 0);
+    EXPECT_EQ(vxi11_test::waits_done().load(), 1);
+    EXPECT_EQ(c.read(lid).data, "udp\r\n");
     EXPECT_EQ(c.unlink(lid), 0);
 }
 
