@@ -24,6 +24,7 @@
 
 #include "plugins/scpi/scpi_app/SCPI_LAN.h"
 #include "plugins/scpi/scpi_app/scpi_app.h"
+#include "plugins/scpi/scpi_app/scpi_main_lock.h"
 #include "base/ThreadNameRegistry.h"
 #include "base/ThreadStartBarrier.h"
 #include "platform/mono_clock.h"
@@ -78,7 +79,17 @@ struct Work {
 };
 thread_local Work* t_work = nullptr;
 
-bool unit_done_hook(scpi_context_t*) { return !(t_work && t_work->worker->stop.load()); }
+// How long a message lets other clients' handlers that wait for the main lock go first.
+constexpr long kLetInMs = 200;
+
+bool unit_done_hook(scpi_context_t*) {
+    if (!t_work)
+        return true;
+    if (t_work->worker->stop.load())
+        return false;
+    scpi_main_lock_let_in(kLetInMs);
+    return true;
+}
 
 int long_unit_hook(scpi_context_t*, int (*work)(void*), void* arg) {
     // The write is answered now; the message goes on, its link busy until it ends.

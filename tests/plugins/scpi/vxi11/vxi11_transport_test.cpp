@@ -58,8 +58,24 @@ int lock_setting(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
     return 1;
 }
 
+// Holds "mtxMainThread" for the given milliseconds, as an autoset does for seconds.
+std::atomic<int> g_holds_done{0};
+
+int lock_hold(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
+    scpi_token_t t;
+    if (!scpi_next_param(ctx, &t, true))
+        return -1;
+    scpi_main_lock lk(__func__);
+    if (!lk.owns_lock())
+        return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(strtol(std::string(t.text, t.len).c_str(), nullptr, 10)));
+    ++g_holds_done;
+    return 1;
+}
+
 const scpi_cmd_entry_t kLockTable[] = {
     {":LOCKtest:SET", lock_setting, nullptr, 0, 0, nullptr, 0, nullptr, 0},
+    {":LOCKtest:HOLD", lock_hold, nullptr, 0, 0, nullptr, 0, nullptr, 0},
     {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
 };
 
@@ -856,6 +872,33 @@ TEST_F(Vxi11ServerTest, SettingWaitingForTheMainLockLeavesOtherClientsServed) {
     EXPECT_EQ(busy.read(busy_lid).data, "after\r\n") << "the rest of the message ran";
     const std::string err = busy.query(busy_lid, ":SYSTem:ERRor?");
     EXPECT_EQ(err.rfind("0,", 0), 0u) << err;
+}
+
+// A message of several units that each hold "mtxMainThread" for a while: another client's
+// setting that waits for the lock gets it between two of them, not after the whole message
+// (nor does it run out of its 5 s, as it would behind many of them).
+TEST_F(Vxi11ServerTest, SettingWaitingForTheMainLockGetsItBetweenAnotherMessagesUnits) {
+    static scpi_cmd_group group(":LOCKtest", kLockTable);
+    constexpr int kUnits = 10;
+    Client busy(port()), setter(port());
+    long busy_lid = 0, lid = 0;
+    ASSERT_EQ(busy.link("inst0", &busy_lid), 0);
+    ASSERT_EQ(setter.link("inst0", &lid), 0);
+    busy.set_timeout(120);
+    setter.set_timeout(60);
+    std::string message;
+    for (int i = 0; i < kUnits; ++i)
+        message += ":LOCKtest:HOLD 300;";
+    g_holds_done = 0;
+    g_setting = 0;
+    std::thread writer([&] { busy.write(busy_lid, message); });
+    ASSERT_TRUE(eventually([] { return g_holds_done.load() > 0; }));
+    EXPECT_EQ(setter.write(lid, ":LOCKtest:SET 9").error, 0);
+    const int holds_by_then = g_holds_done.load();
+    writer.join();
+    EXPECT_EQ(g_setting, 9);
+    EXPECT_LT(holds_by_then, kUnits) << "the setting waited for the whole message";
+    EXPECT_EQ(setter.query(lid, ":SYSTem:ERRor?").substr(0, 2), "0,");
 }
 
 // Two clients' long units at once: the second runs beside the first, a third client is
