@@ -205,6 +205,10 @@ class Waits:
             return "none measured"
         return "%d, median %.3f s, 99%% %.3f s, worst %.3f s" % (len(v), v[len(v) // 2], v[int(len(v) * 0.99)], v[-1])
 
+    def over(self, seconds):
+        with self.lock:
+            return len(self.values) - bisect.bisect_right(self.values, seconds)
+
     def worst(self):
         with self.lock:
             return self.values[-1] if self.values else 0.0
@@ -772,7 +776,8 @@ def main():
         print("web: %d queries, %d pictures, %d requests without the login refused (%d more at the door)" %
               (g("web_queries"), g("web_pictures"), g("web_refused"), g("web_refused_at_connect")))
         print("long messages: %d (%s)" % (g("long_messages"), LONG_RUNS.summary()))
-        print("short queries of the other clients: %s (goal <= %.1f s)" % (SHORT_WAITS.summary(), SHORT_WAIT_GOAL))
+        print("short queries of the other clients: %s (goal <= %.1f s; %d over it)" %
+              (SHORT_WAITS.summary(), SHORT_WAIT_GOAL, SHORT_WAITS.over(SHORT_WAIT_GOAL)))
         print("half-open flood: %d connections opened, %d closed by the program; slot crowd: %d connected, %d "
               "dropped or refused" % (g("flood_opened"), g("flood_closed"), g("crowd_connected"), g("crowd_dropped")))
         print("owner logins under the crowd: %s" % OWNER_LOGINS.summary())

@@ -184,41 +184,51 @@ void fail(const char* text) { fputs(text, stderr); }
 
 Vxi11Worker::Vxi11Worker() {
     try {
-        thread_ = std::thread([this] { loop(); });
+        thread_ = std::thread(loop, state_);
     } catch (const std::system_error&) {
         // No thread to be had: ok() says so, and the messages run on the server's thread.
     }
 }
 
 Vxi11Worker::~Vxi11Worker() {
+    bool idle;
     {
-        std::lock_guard<std::mutex> lk(m_);
-        quit_ = true;
+        std::lock_guard<std::mutex> lk(state_->m);
+        state_->quit = true;
+        idle = !state_->running && !state_->task;
     }
-    cv_.notify_one();
-    if (thread_.joinable())
+    state_->cv.notify_one();
+    if (!thread_.joinable())
+        return;
+    if (idle)
+        thread_.detach();
+    else
         thread_.join();
 }
 
 void Vxi11Worker::run(std::function<void()> task) {
     {
-        std::lock_guard<std::mutex> lk(m_);
-        task_ = std::move(task);
+        std::lock_guard<std::mutex> lk(state_->m);
+        state_->task = std::move(task);
     }
-    cv_.notify_one();
+    state_->cv.notify_one();
 }
 
-void Vxi11Worker::loop() {
-    std::unique_lock<std::mutex> lk(m_);
+void Vxi11Worker::loop(std::shared_ptr<State> state) {
+    std::unique_lock<std::mutex> lk(state->m);
     for (;;) {
-        cv_.wait(lk, [this] { return quit_ || task_; });
-        if (!task_)
+        state->cv.wait(lk, [&] { return state->quit || state->task; });
+        if (!state->task)
             return;
-        std::function<void()> task = std::move(task_);
-        task_ = nullptr;
+        std::function<void()> task = std::move(state->task);
+        state->task = nullptr;
+        state->running = true;
         lk.unlock();
         task();
+        // The task's captures go before the worker can be told it is idle.
+        task = nullptr;
         lk.lock();
+        state->running = false;
     }
 }
 

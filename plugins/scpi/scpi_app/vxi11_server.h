@@ -97,7 +97,8 @@ constexpr long VXI11_REFUSED_LID = 8888888;
 class Vxi11Worker {
 public:
     Vxi11Worker();
-    // Waits for the running task, then ends the thread.
+    // Waits for a task still to run or running; an idle thread ends on its own, unwaited, so
+    // that closing a link never holds up the server thread.
     ~Vxi11Worker();
     Vxi11Worker(const Vxi11Worker&) = delete;
     Vxi11Worker& operator=(const Vxi11Worker&) = delete;
@@ -108,11 +109,15 @@ public:
     std::atomic<bool> stop{false};
 
 private:
-    void loop();
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::function<void()> task_;
-    bool quit_ = false;
+    struct State {
+        std::mutex m;
+        std::condition_variable cv;
+        std::function<void()> task;
+        bool running = false;
+        bool quit = false;
+    };
+    static void loop(std::shared_ptr<State> state);
+    std::shared_ptr<State> state_ = std::make_shared<State>();
     std::thread thread_;
 };
 
