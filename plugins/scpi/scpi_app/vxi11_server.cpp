@@ -87,7 +87,10 @@ bool unit_done_hook(scpi_context_t*) {
         return true;
     if (t_work->worker->stop.load())
         return false;
-    scpi_main_lock_let_in(kLetInMs);
+    // Only a message that has run a long unit (an autoset holds the lock for seconds) makes
+    // the others wait; a short message never waits for them.
+    if (t_work->long_told)
+        scpi_main_lock_let_in(kLetInMs);
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include "base/global_mutexes.h"
 #include "plugins/scpi/parser/scpi_parser.h"
 #include "plugins/scpi/scpi_app/SCPI_LAN.h"
+#include "plugins/scpi/scpi_app/scpi_app.h"
 #include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
 #include "plugins/scpi/scpi_app/scpi_main_lock.h"
 #include "platform/mono_clock.h"
@@ -58,19 +59,23 @@ int lock_setting(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
     return 1;
 }
 
-// Holds "mtxMainThread" for the given milliseconds, as an autoset does for seconds.
+// A long unit that holds "mtxMainThread" for the given milliseconds, as an autoset does for
+// seconds.
 std::atomic<int> g_holds_done{0};
 
 int lock_hold(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
     scpi_token_t t;
     if (!scpi_next_param(ctx, &t, true))
         return -1;
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(strtol(std::string(t.text, t.len).c_str(), nullptr, 10)));
-    ++g_holds_done;
-    return 1;
+    const long ms = strtol(std::string(t.text, t.len).c_str(), nullptr, 10);
+    return scpi_run_long_unit(ctx, [ms] {
+        scpi_main_lock lk("lock_hold");
+        if (!lk.owns_lock())
+            return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        ++g_holds_done;
+        return 1;
+    });
 }
 
 const scpi_cmd_entry_t kLockTable[] = {
@@ -889,11 +894,12 @@ TEST_F(Vxi11ServerTest, SettingWaitingForTheMainLockGetsItBetweenAnotherMessages
         message += ":LOCKtest:HOLD 300;";
     g_holds_done = 0;
     g_setting = 0;
-    std::thread writer([&] { busy.write(busy_lid, message); });
+    ASSERT_EQ(busy.write(busy_lid, message).error, 0);
     ASSERT_TRUE(eventually([] { return g_holds_done.load() > 0; }));
     EXPECT_EQ(setter.write(lid, ":LOCKtest:SET 9").error, 0);
     const int holds_by_then = g_holds_done.load();
-    writer.join();
+    EXPECT_EQ(busy.read(busy_lid).error, 0) << "the message ran to its end";
+    EXPECT_EQ(g_holds_done.load(), kUnits);
     EXPECT_EQ(g_setting, 9);
     EXPECT_LT(holds_by_then, kUnits) << "the setting waited for the whole message";
     EXPECT_EQ(setter.query(lid, ":SYSTem:ERRor?").substr(0, 2), "0,");
