@@ -9,6 +9,7 @@
 #include "core/acquire/AcquireCoreProvider.h"
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireSystem.h"
+#include "core/horizontal/XSystem.h"
 #include "core/channel_board/ChannelBoard.h"
 #include "core/channel_order/ChannelOrder.h"
 #include "board/channel/ChannelSet.h"
@@ -61,6 +62,7 @@
 #include "core/mso/FactoryTest.h"
 #include "data/language/GestureAimModel.h"
 #include "core/hardware/HW_TaskManager.h"
+#include "app/fill_steps.h"
 #include "runtime_utils/HookRegistry.h"
 #include "board/devices/HotplugCheck.h"
 #include "core/hardware/HwPassHooks.h"
@@ -373,8 +375,9 @@ void connect_wave_views() {
         const std::uint64_t g = a->read_generation();
         return seen.exchange(g) != g;
     };
-    install_wave_view_steps();
-    connect_fft_views();
+    OSC_FILLED_IN("connect_wave_views()", "app/core_init.cpp");
+    OSC_FILL(install_wave_view_steps, "core/wave_display/wave_window/wave_views.cpp");
+    OSC_FILL(connect_fft_views, "plugins/math/fft_views.cpp");
     wave_display_hooks().draw_logic_analyzer = [](const WaveLayerTarget& t) {
         draw_logic_analyzer(t.window, LaRect{t.rect.x, t.rect.y, t.rect.width, t.rect.height}, t.layer == 1);
     };
@@ -444,8 +447,8 @@ static void connect_cursor_measurement() {
 }
 
 // The speed indicator follows the navigation and the mark playback.
-static void connect_playback_links() {
-    playback_links& pl = get_playback_links();
+playback_links playback_program_links() {
+    playback_links pl;
     using KN = kel_navigation_control;
     pl.navi_mode = [] { return static_cast<int>(KN::instance().get_navi_mode()); };
     pl.navi_speed = [] { return static_cast<int>(KN::instance().get_navi_speed()); };
@@ -462,9 +465,28 @@ static void connect_playback_links() {
         for (const char* cell : {"mark_speed", "mark_play_direction", "mark_play_status"})
             MarkControl::instance().bind(cell, o);
     };
+    return pl;
 }
 
 // Autoset counts the signal's frequency with the same counter.
+// While a calibration runs the threshold calibration switches the analyzer on with or without
+// a probe, and writes the comparator thresholds without the settling approach.
+LaLinks la_program_links() {
+    LaLinks l = la_core_links();
+    l.calibrating = calibration_in_progress;
+    return l;
+}
+
+LaSystemLinks la_system_program_links() {
+    LaSystemLinks l = la_system_core_links();
+    l.calibrating = calibration_in_progress;
+    l.decode_threshold = [](int ch, int level) {
+        if (DecodeSystem* d = get_decode_system())
+            d->sync_channel_threshold(ch, level);
+    };
+    return l;
+}
+
 AutoSetCounterLinks autoset_counter_links() {
     return {
         .set_gate_time = [](double ms) { kel_counter_system::instance().set_gate_time(static_cast<int>(ms)); },
@@ -511,10 +533,10 @@ void init_feature_controls() {
     // bound before the hardware manager is built; the composition, the acquisition loop and the
     // windows read them from now on.
     kel_display_control::instance().init();
-    connect_display_settings();
+    OSC_FILL(connect_display_settings, "plugins/display/kel_display_control.cpp");
     // The toolbar list comes back with the load.
     kel_toolbar_control::instance().init();
-    osc::hooks_filled_by("display settings and toolbar");
+    OSC_FILLED_IN("kel_toolbar_control::init()", "ui/10_3_inch/toolbar/kel_toolbar_control.cpp");
     GestureAimModel::create();
     if (GestureAimModel* g = GestureAimModel::instance())
         g->set_mode_queries([] { return is_scan_or_roll(); },
@@ -526,12 +548,13 @@ void init_feature_controls() {
     kel_temp_control::instance();
     // The utility options before the square outputs: their EEPROM cells come first.
     kel_utility_control::instance().init();
-    connect_utility();
+    OSC_FILLED_IN("kel_utility_control::init()", "plugins/utility/kel_utility_control.cpp");
+    OSC_FILL(connect_utility, "app/core_init.cpp");
     hw_pass_hooks().aux_out_mode = [] { return static_cast<int>(kel_utility_control::instance().get_aux_out_mode()); };
     get_window_services().set_key_lock_state = [](int state, bool notify) {
         kel_utility_control::instance().set_key_lock_state(static_cast<std::uint8_t>(state), notify);
     };
-    osc::hooks_filled_by("utility options");
+    OSC_FILLED_IN("init_feature_controls()", "app/core_init.cpp");
     UtilityOutput::instance().init();
     hw_pass_hooks().square_sel = [](int i) { return UtilityOutput::instance().get_square_sel(i); };
     // Created only: its status cells join the registry now, its thread starts later.
@@ -543,21 +566,20 @@ void init_feature_controls() {
     ProbeControl::instance();
     // The autoset options ("auto_channel", "auto_trigger", "auto_acquire", "auto_signal") come
     // back with the load.
-    osc::hooks_filled_by("square outputs and utility settings");
+    OSC_FILLED_IN("init_feature_controls()", "app/core_init.cpp");
     AutoSetControl& autoset = AutoSetControl::create();
     // The measurement settings (stored items, thresholds, switches) come back with the load.
     kel_meas_control::instance().init();
-    connect_measurement_links();
-    osc::hooks_filled_by("measurements");
+    OSC_FILLED_IN("kel_meas_control::init()", "core/measure/kel_meas_control.cpp");
+    OSC_FILL(connect_measurement_links, "ui/10_3_inch/meas/meas_wiring.cpp");
     // The frequency counter and the voltmeter: cells, registers and update tasks.
-    connect_counter();
-    connect_dvm();
-    osc::hooks_filled_by("counter and voltmeter");
+    OSC_FILL(connect_counter, "core/counter/counter_wiring.cpp");
+    OSC_FILL(connect_dvm, "plugins/dvm/dvm_wiring.cpp");
     // Autoset counts the signal's frequency with the same counter.
     autoset.counter() = autoset_counter_links();
     autoset.features() = autoset_feature_links();
     // Its file cells (on/off, type, track, channel selection) come back with the settings load.
-    osc::hooks_filled_by("autoset");
+    OSC_FILLED_IN("init_feature_controls()", "app/core_init.cpp");
     kel_cursor_control::instance().init();
     kel_area_histo_control::instance().init();
     // The generator: its cells, sending thread, register link and start-up state, before
@@ -565,17 +587,18 @@ void init_feature_controls() {
     kel_awg_set_contr::create();
     // The Bode sweep drives the generator: made after it, before the settings load.
     bode_controller_init();
-    connect_bode_loop_hooks();
+    OSC_FILLED_IN("bode_controller_init()", "plugins/bode/bode_control.cpp");
+    OSC_FILL(connect_bode_loop_hooks, "plugins/bode/bode_control.cpp");
     // A running sweep holds the front-panel keys.
     get_bode_panel_links().set_key_lock_state = [](int state, bool notify) {
         kel_utility_control::instance().set_key_lock_state(static_cast<std::uint8_t>(state), notify);
     };
-    osc::hooks_filled_by("Bode sweep");
+    OSC_FILLED_IN("init_feature_controls()", "app/core_init.cpp");
     // The power analysis: its cells before the settings load, its SOA mask from its file, its
     // joins to the measurement thread, the SOA view and the Bode sweep.
     kel_power_analysis_control::instance().init();
-    connect_power_analysis();
-    osc::hooks_filled_by("power analysis");
+    OSC_FILLED_IN("kel_power_analysis_control::init()", "plugins/power_analysis/kel_power_analysis_control.cpp");
+    OSC_FILL(connect_power_analysis, "ui/10_3_inch/power_analysis/power_analysis_wiring.cpp");
     // Each closing step hands back the step that switches on again what it switched off.
     get_bode_close_links().decode_off = []() -> bode_give_back {
         DecodeControl* d = DecodeControl::instance();
@@ -647,29 +670,32 @@ void init_feature_controls() {
     };
     // The analyzers' cells exist before the stored settings are loaded; the worker runs for
     // the life of the process.
-    osc::hooks_filled_by("Bode sweep's closing steps");
+    OSC_FILLED_IN("init_feature_controls()", "app/core_init.cpp");
     if (analyze_controller_init())
         start_analyze_worker();
+    OSC_FILLED_IN("analyze_controller_init()", "plugins/timing_analyze/AnalyzeControl.cpp");
     // The waveform record (slot 41 bound by name before the manager is built) and the marks
     // and navigation: their cells exist before the settings load.
-    record_system_init();
-    navigation_system_init();
-    connect_playback_links();
+    OSC_FILL(record_system_init, "plugins/record/record_wiring.cpp");
+    OSC_FILL(navigation_system_init, "plugins/navigation/navigation_wiring.cpp");
+    get_playback_links() = playback_program_links();
     connect_spi_report_links();
-    osc::hooks_filled_by("record, navigation and timing analysis");
     // The main waveform window refreshes when an analysis starts or stops.
     get_main_dock_links().bind_analyze_state = [](kel_obj* window) {
         if (AnalyzeControl* c = AnalyzeControl::instance())
             c->bind_analyze_state(window);
     };
-    osc::hooks_filled_by("main window's analysis state");
+    OSC_FILLED_IN("init_feature_controls()", "app/core_init.cpp");
 }
 
 void core_init() {
     pll_init();
     create_channel_set();
+    OSC_FILLED_IN("create_channel_set()", "core/frontend/TALVENOXA_ChannelSet.cpp");
+    // The acquisition system makes the timebase's system first, which joins the hardware pass.
+    OSC_FILL(create_x_system, "core/horizontal/XSystem.cpp");
     create_acquire_system();
-    osc::hooks_filled_by("channel set and acquisition system");
+    OSC_FILLED_IN("create_acquire_system()", "core/acquire/AcquireSystem.cpp");
     // A key-panel image waiting from an upgrade is flashed while the link is still closed.
     key_board_upgrade_power_on();
     // The key-panel link, before the panel LEDs send their first frame.
@@ -677,8 +703,7 @@ void core_init() {
         create_key_panel();
     // The pipeline's links to the timebase, vertical and trigger parts and the pass hooks;
     // the vertical links installed further down stack on the trigger answers it sets.
-    connect_acquire_core();
-    osc::hooks_filled_by("acquisition core");
+    OSC_FILL(connect_acquire_core, "core/acquire/AcqCoreWiring.cpp");
     // The read's FFT hand-off, the timebase's FFT reload and the math channels' steps stack on
     // the pipeline's links; the decoders read their records, the timing analysis and the
     // pass/fail test check each acquisition.
@@ -702,24 +727,21 @@ void core_init() {
             io->send_cmd();
     };
     fpga_info_test();
-    osc::hooks_filled_by("channel set start");
+    OSC_FILLED_IN("core_init()", "app/core_init.cpp");
     // Before the hardware manager (callbacks are bound only before it is built) and before
     // the settings load (the cells must be registered by then).
     decode_system_init();
-    osc::hooks_filled_by("decoders");
+    OSC_FILLED_IN("decode_system_init()", "plugins/decode/DecodeSystem.cpp");
     // The search runs on decode bus 4: its cells, store and slot-35 callbacks likewise.
-    search_system_init();
-    connect_search_report_picture();
-    osc::hooks_filled_by("search");
+    OSC_FILL(search_system_init, "plugins/search/kel_search_system.cpp");
+    OSC_FILL(connect_search_report_picture, "app/spi_report_setup.cpp");
     kel_area_zoom_control::get_instance().init();
     fpga_register_self_test();
     ChannelOrder::instance().reset_order();
     // The math and FFT channels' cells exist before the stored settings are loaded.
-    math_opt_init();
-    osc::hooks_filled_by("math and FFT channels");
+    OSC_FILL(math_opt_init, "plugins/math/MathOpt.cpp");
     PassFailControl::create_instance();
-    pass_fail_links::connect_core();
-    osc::hooks_filled_by("pass/fail test");
+    OSC_FILL(pass_fail_links::connect_core, "plugins/pass_fail/pass_fail_links.cpp");
     // The display engine marks the columns outside the mask, takes its zoom gain and offset
     // from the area zoom window and its custom-bandwidth FIR from the math filters; an FFT
     // length that moves the acquisition depth stops a running test. The scan read reaches the
@@ -727,33 +749,30 @@ void core_init() {
     set_acq_engine_links(new InstalledAcqEngineLinks());  // lives for the process
     set_fft_engine_links(new InstalledFftEngineLinks());  // lives for the process
     create_task_registry();
+    OSC_FILLED_IN("create_task_registry()", "base/TaskRegistry.cpp");
+    // The mode dispatcher joins the acquisition to the loop when it is made.
     create_mode_dispatcher();
-    osc::hooks_filled_by("task list and mode dispatcher");
+    OSC_FILLED_IN("connect_acquisition_to_mso_loop()", "core/mso/mso_acquire_hooks.cpp");
     init_feature_controls();
     create_probe_calibration_infos();
     connect_probe_calibration();
     connect_probe_calibration_ops();
-    osc::hooks_filled_by("probe calibration");
-    connect_calibration();
-    osc::hooks_filled_by("calibration");
+    OSC_FILLED_IN("core_init()", "app/core_init.cpp");
+    OSC_FILL(connect_calibration, "app/core_init.cpp");
     set_y_links(new InstalledYLinks());  // lives for the process
-    connect_math_dock_links();
-    osc::hooks_filled_by("math dock");
-    connect_wave_views();
-    osc::hooks_filled_by("waveform views");
-    connect_cursor_links();
-    connect_cursor_measurement();
-    osc::hooks_filled_by("cursors");
-    connect_area_links();
-    osc::hooks_filled_by("area histogram and zoom");
-    connect_cursor_windows();
-    connect_meas_windows();
-    osc::hooks_filled_by("cursor and measurement windows");
+    OSC_FILL(connect_math_dock_links, "ui/10_3_inch/math/math_dock_links.cpp");
+    OSC_FILL(connect_wave_views, "app/core_init.cpp");
+    OSC_FILL(connect_cursor_links, "ui/10_3_inch/cursor/cursor_links.cpp");
+    OSC_FILL(connect_cursor_measurement, "app/core_init.cpp");
+    OSC_FILL(connect_area_links, "ui/10_3_inch/area_histogram/area_links.cpp");
+    OSC_FILL(connect_cursor_windows, "ui/10_3_inch/cursor/cursor_windows.cpp");
+    OSC_FILL(connect_meas_windows, "ui/10_3_inch/meas/meas_windows.cpp");
     PanelLedControl::create();
-    osc::hooks_filled_by("panel LEDs");
+    OSC_FILLED_IN("PanelLedControl::create()", "core/panel_leds/PanelLedControl.cpp");
     // The digital channels' cells exist before the settings load; the digital key's LED
     // shows whether the analyzer is on.
     get_logic_analyzer_control();
+    OSC_FILLED_IN("get_logic_analyzer_control()", "core/logic_analyzer/Logic_Analyzer_Control.cpp");
     set_panel_led_state_source([] {
         PanelLedState s = default_panel_led_state();
         s.digital_active = la_is_active();
@@ -761,17 +780,11 @@ void core_init() {
     });
     // The digital channels' working side; slot 28 is bound by name before the manager is built.
     logic_analyzer_system_init();
-    // While a calibration runs the threshold calibration switches the analyzer on with or
-    // without a probe, and writes the comparator thresholds without the settling approach.
-    la_links().calibrating = calibration_in_progress;
-    la_system_links().calibrating = calibration_in_progress;
-    la_system_links().decode_threshold = [](int ch, int level) {
-        if (DecodeSystem* d = get_decode_system())
-            d->sync_channel_threshold(ch, level);
-    };
-    osc::hooks_filled_by("logic analyzer");
+    OSC_FILLED_IN("logic_analyzer_system_init()", "core/logic_analyzer/Logic_Analyzer_System.cpp");
+    la_links() = la_program_links();
+    la_system_links() = la_system_program_links();
     create_hw_manager();
-    osc::hooks_filled_by("hardware manager");
+    OSC_FILLED_IN("create_hw_manager()", "core/hardware/HW_TaskManager.cpp");
     hw_push_command(kHwCmdAll);
     hw_execute(true);
     osc::sleep_ms(10);
@@ -800,5 +813,5 @@ void core_init() {
     if (AcquireSystem* a = get_acquire_system())
         a->refresh_current_source();
     temperature_drift_compensation();
-    osc::hooks_filled_by("settings load and first sync");
+    OSC_FILLED_IN("core_init()", "app/core_init.cpp");
 }

@@ -6,6 +6,9 @@
 class YControl;
 struct AutoSetCounterLinks;
 struct AutoSetFeatureLinks;
+struct LaLinks;
+struct LaSystemLinks;
+struct playback_links;
 struct ProbeCalibrationOps;
 struct ProbeGainSource;
 struct TriggerLevelLinks;
@@ -22,8 +25,13 @@ void connect_wave_views();
 void connect_calibration();
 // The links the composition fills whole: the trigger's levels (the acquisition's, with the
 // digital thresholds and the persistence), the probe gains' source, the probe calibration's
-// steps, autoset's frequency counter and the features autoset switches off.
+// steps, autoset's frequency counter and the features autoset switches off, the logic
+// analyzer's (its own, with the calibration's state and the decoders' thresholds).
 TriggerLevelLinks trigger_level_links();
+LaLinks la_program_links();
+LaSystemLinks la_system_program_links();
+// The speed indicator's: it follows the navigation and the mark playback.
+playback_links playback_program_links();
 AutoSetCounterLinks autoset_counter_links();
 AutoSetFeatureLinks autoset_feature_links();
 ProbeGainSource probe_gain_source_links();

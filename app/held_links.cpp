@@ -8,6 +8,8 @@
 #include "core/autoset/AutoSetControl.h"
 #include "core/calibrate/ProbeGainSource.h"
 #include "core/measure/MeasDriver.h"
+#include "core/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/logic_analyzer/Logic_Analyzer_System.h"
 #include "core/mso/temperature_drift_compensation.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YSystem.h"
@@ -35,10 +37,13 @@
 #include "core/probe_calibration/kel_probe_calibration_gain_offset.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/trigger/TriggerLevelLinks.h"
+#include "plugins/navigation/NavigationLayers.h"
 #include "plugins/record/RecordControl.h"
 #include "plugins/search/SearchLinks.h"
 #include "plugins/search/kel_search_control.h"
+#include "plugins/search/kel_search_system.h"
 #include "app/core_init.h"
+#include "widgets/playback_links.h"
 #include "app/spi_report_setup.h"
 
 namespace {
@@ -417,6 +422,115 @@ void probe_channel_settings_members(osc::FilledStruct<ProbeChannelSettings>& g) 
     OSC_FILLS_NOT(reapply_scale_position, "not connected in this program: nothing is re-applied");
 }
 
+void spi_analyzer_links_members(osc::FilledStruct<SpiAnalyzerLinks>& g) {
+    using S = SpiAnalyzerLinks;
+    OSC_FILLS(sample_time_ps);
+    OSC_FILLS(depth);
+    OSC_FILLS(vertical);
+    OSC_FILLS(probe);
+    OSC_FILLS(active);
+    OSC_FILLS(unit);
+    OSC_FILLS(read);
+    OSC_FILLS(with_meas_lock);
+    OSC_FILLS(meas_load);
+    OSC_FILLS(meas_item);
+    OSC_FILLS(analyze_running);
+    OSC_FILLS(decode_bus);
+    OSC_FILLS(clk_polarity);
+    OSC_FILLS(cs_polarity);
+    OSC_FILLS(mosi_polarity);
+    OSC_FILLS(decode_records);
+    OSC_FILLS(prompt);
+    OSC_FILLS(model_name);
+    OSC_FILLS(serial_number);
+    OSC_FILLS(chinese_texts);
+    OSC_FILLS(now);
+    OSC_FILLS(save_screen);
+    OSC_FILLS(show_level);
+    OSC_FILLS(show_time);
+    OSC_FILLS(settle);
+    OSC_FILLS(keep_view);
+}
+
+void navigation_links_members(osc::FilledStruct<NavigationLinks>& g) {
+    using S = NavigationLinks;
+    OSC_FILLS(current_channel);
+    OSC_FILLS(time_ps);
+    OSC_FILLS(depth);
+    OSC_FILLS(scale_ps);
+    OSC_FILLS(time_to_point);
+    OSC_FILLS(set_depth);
+    OSC_FILLS(move_position);
+    OSC_FILLS(record_edges);
+    OSC_FILLS(display_ready);
+    OSC_FILLS(zoom_left);
+    OSC_FILLS(zoom_right);
+    OSC_FILLS(hw_idle);
+    OSC_FILLS(load_events);
+    OSC_FILLS(set_mark_center);
+    OSC_FILLS(set_current_event);
+}
+
+void decode_links_members(osc::FilledStruct<DecodeLinks>& g) {
+    using S = DecodeLinks;
+    OSC_FILLS(channel);
+    OSC_FILLS(prompt);
+    OSC_FILLS(la_active);
+    OSC_FILLS(search_type);
+    OSC_FILLS(search_param_hw_sync);
+    OSC_FILLS(acq_status);
+    OSC_FILLS(data_settings);
+    OSC_FILLS(la_zoom_info);
+    OSC_FILLS(source_info);
+    OSC_FILLS(display_mapping);
+    OSC_FILLS(sample_time_ps);
+    OSC_FILLS(acq_mode);
+    OSC_FILLS(roll_data);
+    OSC_FILLS(scan_running);
+    OSC_FILLS(read_depth);
+    OSC_FILLS(coarse_samples);
+}
+
+void la_links_members(osc::FilledStruct<LaLinks>& g) {
+    using S = LaLinks;
+    OSC_FILLS(push);
+    OSC_FILLS(prompt);
+    OSC_FILLS(trigger_src);
+    OSC_FILLS(set_trigger_src);
+    OSC_FILLS(select_trigger_row);
+    OSC_FILLS(timebase_mode);
+    OSC_FILLS(xy_uses_ch3_or_ch4);
+    OSC_FILLS(channel_on);
+    OSC_FILLS(set_channel_on);
+    OSC_FILLS(probe_attached);
+    OSC_FILLS(calibrating);
+    OSC_FILLS(set_led);
+    OSC_FILLS(run_command);
+}
+
+void la_system_links_members(osc::FilledStruct<LaSystemLinks>& g) {
+    using S = LaSystemLinks;
+    OSC_FILLS(has_dac);
+    OSC_FILLS(dac);
+    OSC_FILLS(write_reg);
+    OSC_FILLS(calibrating);
+    OSC_FILLS(sleep_ms);
+    OSC_FILLS(decode_threshold);
+}
+
+void playback_links_members(osc::FilledStruct<playback_links>& g) {
+    using S = playback_links;
+    OSC_FILLS(navi_mode);
+    OSC_FILLS(navi_speed);
+    OSC_FILLS(play_direction);
+    OSC_FILLS(play_status);
+    OSC_FILLS(mark_speed);
+    OSC_FILLS(mark_play_direction);
+    OSC_FILLS(mark_play_status);
+    OSC_FILLS(bind_navigation);
+    OSC_FILLS(bind_marks);
+}
+
 std::vector<std::unique_ptr<HeldLinks>> make_table() {
     std::vector<std::unique_ptr<HeldLinks>> t;
     t.push_back(row<RecordLinks>(
@@ -442,6 +556,33 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
          {"acquire_trigger_level_links()", "core/acquire/AcqCoreWiring.cpp", acquire_trigger_level_links},
          {"trigger_level_links()", "app/core_init.cpp", trigger_level_links}},
         trigger_level_links_members));
+    t.push_back(row<SpiAnalyzerLinks>(
+        "SpiAnalyzerLinks", [] { return &spi_analyzer_links(); },
+        {{"default_spi_analyzer_links()", "plugins/timing_analyze/spi_analyzer/SPI_Capture.cpp", default_spi_analyzer_links},
+         {"spi_report_links()", "app/spi_report_setup.cpp", spi_report_links}},
+        spi_analyzer_links_members));
+    t.push_back(row<NavigationLinks>(
+        "NavigationLinks", [] { return &navigation_links(); },
+        {{"navigation_core_links()", "plugins/navigation/navigation_wiring.cpp", navigation_core_links}},
+        navigation_links_members));
+    t.push_back(row<DecodeLinks>(
+        "DecodeLinks", [] { return &decode_links(); },
+        {{"decode_core_links()", "plugins/decode/DecodeLinks.cpp", [] { return decode_core_links(); }},
+         {"search_decode_links()", "plugins/search/kel_search_system.cpp", search_decode_links}},
+        decode_links_members));
+    t.push_back(row<LaLinks>(
+        "LaLinks", [] { return &la_links(); },
+        {{"la_core_links()", "core/logic_analyzer/LaCoreLinks.cpp", la_core_links},
+         {"la_program_links()", "app/core_init.cpp", la_program_links}},
+        la_links_members));
+    t.push_back(row<LaSystemLinks>(
+        "LaSystemLinks", [] { return &la_system_links(); },
+        {{"la_system_core_links()", "core/logic_analyzer/Logic_Analyzer_System.cpp", la_system_core_links},
+         {"la_system_program_links()", "app/core_init.cpp", la_system_program_links}},
+        la_system_links_members));
+    t.push_back(row<playback_links>(
+        "playback_links", [] { return &get_playback_links(); },
+        {{"playback_program_links()", "app/core_init.cpp", playback_program_links}}, playback_links_members));
     t.push_back(row<ProbeGainSource>(
         "ProbeGainSource", [] { return &probe_gain_source(); },
         {{"probe_gain_source_links()", "app/core_init.cpp", probe_gain_source_links}},

@@ -1,9 +1,12 @@
 // The process-wide hooks between the subsystems, described once: the hook structs member by
-// member and the placeholder answers of the link stacks. An owner is named by the start-up step
-// that fills a hook (HookRegistry::filled_by in the composition); a hook that stays empty says
+// member and the placeholder answers of the link stacks. A hook's owner is the function that
+// filled it, with its file, named by the start-up step after it (OSC_FILL / OSC_FILLED_IN in the
+// composition), or the stack layer that answers it, with its file; a hook that stays empty says
 // why here. The link structs that objects hold are in held_links.cpp, each with the functions
 // that fill it whole and their files.
 #include "app/hook_table.h"
+
+#include <string>
 
 #include "runtime_utils/HookRegistry.h"
 #include "app/link_stacks.h"
@@ -11,12 +14,9 @@
 #include "core/calibrate/Calibration.h"
 #include "core/hardware/HwPassHooks.h"
 #include "core/mso/MsoLoopHooks.h"
-#include "plugins/decode/DecodeLinks.h"
 #include "core/logic_analyzer/Logic_Analyzer_Control.h"
 #include "core/logic_analyzer/Logic_Analyzer_System.h"
-#include "plugins/navigation/NavigationLinks.h"
 #include "plugins/pass_fail/PassFailEnv.h"
-#include "plugins/timing_analyze/spi_analyzer/SPI_Analyzer.h"
 #include "core/wave_display/wave_window/WaveDisplayHooks.h"
 #include "widgets/area_zoom_links.h"
 #include "core/calibrate/board_helpers.h"
@@ -41,7 +41,6 @@
 #include "ui/10_3_inch/meas/meas_app_links.h"
 #include "core/measure/meas_control_links.h"
 #include "core/measure/meas_engine.h"
-#include "widgets/playback_links.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_file.h"
 #include "plugins/scpi/scpi_cmd/scpi_factory_services.h"
 #include "plugins/scpi/scpi_cmd/scpi_special_services.h"
@@ -211,25 +210,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(pass_fail_aux_output);
     }
     {
-        NavigationLinks& s = navigation_links();
-        osc::HookStruct<NavigationLinks> g(r, "NavigationLinks", s);
-        OSC_HOOK(current_channel);
-        OSC_HOOK(time_ps);
-        OSC_HOOK(depth);
-        OSC_HOOK(scale_ps);
-        OSC_HOOK(time_to_point);
-        OSC_HOOK(set_depth);
-        OSC_HOOK(move_position);
-        OSC_HOOK(record_edges);
-        OSC_HOOK(display_ready);
-        OSC_HOOK(zoom_left);
-        OSC_HOOK(zoom_right);
-        OSC_HOOK(hw_idle);
-        OSC_HOOK(load_events);
-        OSC_HOOK(set_mark_center);
-        OSC_HOOK(set_current_event);
-    }
-    {
         PassFailEnv& s = pass_fail_env();
         osc::HookStruct<PassFailEnv> g(r, "PassFailEnv", s);
         OSC_HOOK(write_reg);
@@ -278,7 +258,7 @@ void describe_hook_structs(osc::HookRegistry& r) {
     }
     {
         scpi_special_services& s = scpi_services();
-        osc::HookStruct<scpi_special_services> g(r, "scpi_special_services", s);
+        osc::HookStruct<scpi_special_services> g(r, "scpi_special_services", s, "scpi_default_services() in plugins/scpi/scpi_cmd/scpi_special_services.cpp");
         OSC_HOOK(identity);
         OSC_HOOK(run);
         OSC_HOOK(stop);
@@ -329,36 +309,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(cursor_range);
         OSC_HOOK_EMPTY(stop_acquisition, "a seam for tests: empty, the export stops the FPGA acquisition itself");
         OSC_HOOK_EMPTY(restart_acquisition, "a seam for tests: empty, the export restarts the FPGA acquisition itself");
-    }
-    {
-        SpiAnalyzerLinks& s = spi_analyzer_links();
-        osc::HookStruct<SpiAnalyzerLinks> g(r, "SpiAnalyzerLinks", s);
-        OSC_HOOK(sample_time_ps);
-        OSC_HOOK(depth);
-        OSC_HOOK(vertical);
-        OSC_HOOK(probe);
-        OSC_HOOK(active);
-        OSC_HOOK(unit);
-        OSC_HOOK(read);
-        OSC_HOOK(with_meas_lock);
-        OSC_HOOK(meas_load);
-        OSC_HOOK(meas_item);
-        OSC_HOOK(analyze_running);
-        OSC_HOOK(decode_bus);
-        OSC_HOOK(clk_polarity);
-        OSC_HOOK(cs_polarity);
-        OSC_HOOK(mosi_polarity);
-        OSC_HOOK(decode_records);
-        OSC_HOOK(prompt);
-        OSC_HOOK(model_name);
-        OSC_HOOK(serial_number);
-        OSC_HOOK(chinese_texts);
-        OSC_HOOK(now);
-        OSC_HOOK(save_screen);
-        OSC_HOOK(show_level);
-        OSC_HOOK(show_time);
-        OSC_HOOK(settle);
-        OSC_HOOK(keep_view);
     }
     {
         TemperatureTestOps& s = temperature_test_ops();
@@ -510,7 +460,7 @@ void describe_hook_structs(osc::HookRegistry& r) {
     }
     {
         search_ui_links& s = get_search_ui_links();
-        osc::HookStruct<search_ui_links> g(r, "search_ui_links", s);
+        osc::HookStruct<search_ui_links> g(r, "search_ui_links", s, "default_search_ui_links() in ui/10_3_inch/search/search_ui_links.cpp");
         OSC_HOOK(scan_running);
         OSC_HOOK(acq_status);
         OSC_HOOK(la_active);
@@ -614,70 +564,10 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(open_fft_settings);
     }
     {
-        LaLinks& s = la_links();
-        osc::HookStruct<LaLinks> g(r, "LaLinks", s);
-        OSC_HOOK(push);
-        OSC_HOOK(prompt);
-        OSC_HOOK(trigger_src);
-        OSC_HOOK(set_trigger_src);
-        OSC_HOOK(select_trigger_row);
-        OSC_HOOK(timebase_mode);
-        OSC_HOOK(xy_uses_ch3_or_ch4);
-        OSC_HOOK(channel_on);
-        OSC_HOOK(set_channel_on);
-        OSC_HOOK(probe_attached);
-        OSC_HOOK(calibrating);
-        OSC_HOOK(set_led);
-        OSC_HOOK(run_command);
-    }
-    {
-        LaSystemLinks& s = la_system_links();
-        osc::HookStruct<LaSystemLinks> g(r, "LaSystemLinks", s);
-        OSC_HOOK(has_dac);
-        OSC_HOOK(dac);
-        OSC_HOOK(write_reg);
-        OSC_HOOK(calibrating);
-        OSC_HOOK(sleep_ms);
-        OSC_HOOK(decode_threshold);
-    }
-    {
-        DecodeLinks& s = decode_links();
-        osc::HookStruct<DecodeLinks> g(r, "DecodeLinks", s);
-        OSC_HOOK(channel);
-        OSC_HOOK(prompt);
-        OSC_HOOK(la_active);
-        OSC_HOOK(search_type);
-        OSC_HOOK(search_param_hw_sync);
-        OSC_HOOK(acq_status);
-        OSC_HOOK(data_settings);
-        OSC_HOOK(la_zoom_info);
-        OSC_HOOK(source_info);
-        OSC_HOOK(display_mapping);
-        OSC_HOOK(sample_time_ps);
-        OSC_HOOK(acq_mode);
-        OSC_HOOK(roll_data);
-        OSC_HOOK(scan_running);
-        OSC_HOOK(read_depth);
-        OSC_HOOK(coarse_samples);
-    }
-    {
         logic_analyzer_links& s = get_logic_analyzer_links();
         osc::HookStruct<logic_analyzer_links> g(r, "logic_analyzer_links", s);
         OSC_HOOK(get_la_active);
         OSC_HOOK(bind_la_active);
-    }
-    {
-        playback_links& s = get_playback_links();
-        osc::HookStruct<playback_links> g(r, "playback_links", s);
-        OSC_HOOK(navi_mode);
-        OSC_HOOK(navi_speed);
-        OSC_HOOK(play_direction);
-        OSC_HOOK(play_status);
-        OSC_HOOK(mark_speed);
-        OSC_HOOK(mark_play_direction);
-        OSC_HOOK(mark_play_status);
-        OSC_HOOK(bind_navigation);
-        OSC_HOOK(bind_marks);
     }
     {
         UtilityLinks& s = utility_links();
@@ -740,10 +630,72 @@ void declare_empty_slots(osc::HookRegistry& r) {
     r.declare_empty("main_dock_links", "layout_overlays[5]", "the channel marks follow the window themselves");
 }
 
+// The file that holds each layer of the link stacks.
+struct LayerFile {
+    const char* layer;
+    const char* file;
+};
+constexpr LayerFile kLayerFiles[] = {
+    {"AcqTriggerLinks", "core/acquire/AcqCoreWiring.h"},
+    {"FrontEndCoreProvider", "core/frontend/FrontEndCoreProvider.h"},
+    {"WithAcquireCore", "core/acquire/AcquireCoreProvider.h"},
+    {"WithAcquireXLinks", "core/acquire/AcquireCoreProvider.h"},
+    {"WithAnalyzeAcqLinks", "plugins/timing_analyze/analyze_links.h"},
+    {"WithAreaHistogramCore", "ui/10_3_inch/area_histogram/area_links.h"},
+    {"WithAreaZoomEngineLinks", "ui/10_3_inch/area_histogram/area_links.h"},
+    {"WithAreaZoomYLinks", "ui/10_3_inch/area_histogram/area_links.h"},
+    {"WithBodeAcqLinks", "plugins/bode/bode_links.h"},
+    {"WithCoreYLinks", "core/mso/CoreYLinks.h"},
+    {"WithCounterXLinks", "core/counter/CounterXLinks.h"},
+    {"WithDecodeAcqLinks", "plugins/decode/DecodeLayers.h"},
+    {"WithDecodeCore", "plugins/decode/DecodeLayers.h"},
+    {"WithDecodeYLinks", "plugins/decode/DecodeLayers.h"},
+    {"WithDisplayAcqLinks", "ui/10_3_inch/display/DisplayAcqLinks.h"},
+    {"WithDisplayTriggerLinks", "ui/10_3_inch/display/DisplayTriggerLinks.h"},
+    {"WithFftAcqLinks", "plugins/math/fft_links.h"},
+    {"WithFftXLinks", "plugins/math/fft_links.h"},
+    {"WithFftYLinks", "plugins/math/fft_views.h"},
+    {"WithLaAcqLinks", "core/logic_analyzer/LaLayers.h"},
+    {"WithLaEngineLinks", "core/logic_analyzer/LaLayers.h"},
+    {"WithLaTriggerLinks", "core/logic_analyzer/LaLayers.h"},
+    {"WithLaXLinks", "core/logic_analyzer/LaLayers.h"},
+    {"WithLaYLinks", "core/logic_analyzer/LaLayers.h"},
+    {"WithMarkListFftEngineLinks", "ui/10_3_inch/math/fft_windows.h"},
+    {"WithMathAcqLinks", "plugins/math/math_links.h"},
+    {"WithMathEngineLinks", "plugins/math/math_links.h"},
+    {"WithMathXLinks", "plugins/math/math_links.h"},
+    {"WithMathYLinks", "plugins/math/math_links.h"},
+    {"WithMeasureCore", "core/measure/MeasCoreProvider.h"},
+    {"WithNavigationAcqLinks", "plugins/navigation/NavigationLayers.h"},
+    {"WithPanelLedCore", "core/panel_leds/PanelLedCoreProvider.h"},
+    {"WithPassFailAcqLinks", "plugins/pass_fail/pass_fail_links.h"},
+    {"WithPassFailEngineLinks", "plugins/pass_fail/pass_fail_links.h"},
+    {"WithPassFailFftEngineLinks", "plugins/pass_fail/pass_fail_links.h"},
+    {"WithPassFailXLinks", "plugins/pass_fail/pass_fail_links.h"},
+    {"WithPassFailYLinks", "plugins/pass_fail/pass_fail_links.h"},
+    {"WithRecordAcqLinks", "plugins/record/RecordLayers.h"},
+    {"WithRecordEngineLinks", "plugins/record/RecordLayers.h"},
+    {"WithRecordGuardLinks", "plugins/record/RecordLayers.h"},
+    {"WithSearchAcqLinks", "plugins/search/SearchLayers.h"},
+    {"WithTriggerXLinks", "core/trigger/TriggerAxisLinks.h"},
+    {"WithTriggerYLinks", "core/trigger/TriggerAxisLinks.h"},
+    {"WithUtilityYLinks", "app/UtilityYLinks.h"},
+    {"WithVerticalCore", "core/vertical/YCoreProvider.h"},
+    {"WithVerticalXLinks", "core/vertical/YXLinks.h"},
+    {"WithXScaleTable", "core/horizontal/XScaleTableProvider.h"},
+};
+
+std::string layer_file(const std::string& layer) {
+    for (const LayerFile& l : kLayerFiles)
+        if (layer == l.layer)
+            return l.file;
+    return std::string();
+}
+
 void describe_link_stacks(osc::HookRegistry& r) {
     {
         using Stack = InstalledAcqLinks;
-        osc::LinkStack<Stack, AcqLinks> g(r, "AcqLinks");
+        osc::LinkStack<Stack, AcqLinks> g(r, "AcqLinks", layer_file);
         OSC_LINK(run_state_changed);
         OSC_LINK(record_state);
         OSC_LINK(reset_record_on_run);
@@ -786,7 +738,7 @@ void describe_link_stacks(osc::HookRegistry& r) {
     }
     {
         using Stack = InstalledAcqEngineLinks;
-        osc::LinkStack<Stack, AcqEngineLinks> g(r, "AcqEngineLinks");
+        osc::LinkStack<Stack, AcqEngineLinks> g(r, "AcqEngineLinks", layer_file);
         OSC_LINK(design_fir);
         OSC_LINK(area_zoom);
         OSC_LINK(pass_fail_mask);
@@ -798,7 +750,7 @@ void describe_link_stacks(osc::HookRegistry& r) {
     }
     {
         using Stack = InstalledXLinks;
-        osc::LinkStack<Stack, XLinks> g(r, "XLinks");
+        osc::LinkStack<Stack, XLinks> g(r, "XLinks", layer_file);
         OSC_LINK(get_points_per_div);
         OSC_LINK(get_delay_remainder);
         OSC_LINK(get_point_sample_ratio);
@@ -833,7 +785,7 @@ void describe_link_stacks(osc::HookRegistry& r) {
     }
     {
         using Stack = InstalledYLinks;
-        osc::LinkStack<Stack, YLinks> g(r, "YLinks");
+        osc::LinkStack<Stack, YLinks> g(r, "YLinks", layer_file);
         OSC_LINK(check_record_running);
         OSC_LINK(pass_fail_running);
         OSC_LINK(la_active);
@@ -861,13 +813,13 @@ void describe_link_stacks(osc::HookRegistry& r) {
     }
     {
         using Stack = InstalledFftEngineLinks;
-        osc::LinkStack<Stack, FftEngineLinks> g(r, "FftEngineLinks");
+        osc::LinkStack<Stack, FftEngineLinks> g(r, "FftEngineLinks", layer_file);
         OSC_LINK(stop_pass_fail);
         OSC_LINK(close_mark_list);
     }
     {
         using Stack = InstalledTriggerSystemLinks;
-        osc::LinkStack<Stack, TriggerSystemLinks> g(r, "TriggerSystemLinks");
+        osc::LinkStack<Stack, TriggerSystemLinks> g(r, "TriggerSystemLinks", layer_file);
         OSC_LINK(afterglow);
         OSC_LINK(la_active);
         OSC_LINK(set_external_trigger);
@@ -878,7 +830,7 @@ void describe_link_stacks(osc::HookRegistry& r) {
     }
     {
         using Stack = InstalledAcqCoreProvider;
-        osc::LinkStack<Stack, AcqCoreProvider> g(r, "AcqCoreProvider");
+        osc::LinkStack<Stack, AcqCoreProvider> g(r, "AcqCoreProvider", layer_file);
         OSC_LINK(acq_mode);
         OSC_LINK(acq_status);
         OSC_LINK(enhanced_res);

@@ -29,6 +29,7 @@
 #include "app/core_init.h"
 #include "ui/10_3_inch/main_ui/main_screen_watchers.h"
 #include "ui/10_3_inch/decode/decode_windows.h"
+#include "ui/10_3_inch/decode/kel_decode_bus.h"
 #include "core/measure/MeasDriver.h"
 #include "app/meas_setup.h"
 #include "board/devices/DrmDisplays.h"
@@ -39,6 +40,7 @@
 #include "ui/10_3_inch/math/math_windows.h"
 #include "core/logic_analyzer/la_main_screen.h"
 #include "base/global_mutexes.h"
+#include "app/fill_steps.h"
 #include "app/held_links.h"
 #include "app/hook_table.h"
 #include "core/hardware/hw_interface.h"
@@ -83,6 +85,7 @@
 #include "core/mso/mso_thread.h"
 #include "base/named_lock.h"
 #include "core/utils/power_control.h"
+#include "app/freed_memory.h"
 #include "app/process_startup.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_bus.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_la.h"
@@ -154,6 +157,9 @@ void ui_start() {
 // thread, as one of its timers.
 void wave_ui_timer(lv_timer_t*) { run_wave_ui_actions(); }
 
+// Freed memory beyond a small cache goes back to the system (app/freed_memory.h).
+void freed_memory_timer(lv_timer_t*) { give_back_freed_memory(); }
+
 // Step 17: the key device, its group and the main screen, under the UI lock although no
 // other thread runs yet, so that the lock discipline holds from the first object on.
 void build_main_screen() {
@@ -165,6 +171,7 @@ void build_main_screen() {
     // before the threads start).
     check_factory_marker();
     lv_timer_create(wave_ui_timer, 10, nullptr);
+    lv_timer_create(freed_memory_timer, kFreedMemoryCheckMs, nullptr);
 }
 
 // Step 18: the components that the threads use.
@@ -176,7 +183,7 @@ void create_remaining_components() {
     create_navigation_event_task();
     create_navigation_time_task();
     // After the settings load: the stored clock-sync mode is applied.
-    create_rear_panel();
+    OSC_FILL(create_rear_panel, "plugins/utility/utility_wiring.cpp");
     kel_indev_net::create();
     // After the network model (core start-up) and the task list: it registers its tasks.
     kel_indev_wifi::create();
@@ -195,41 +202,43 @@ void create_remaining_components() {
 // The windows' and UI services' joins to the core and to each other, in this order: a later
 // one may extend what an earlier one set up.
 struct WindowConnection {
-    const char* owner;
+    const char* owner;  // the function and its file
     void (*connect)();
 };
+#define OSC_CONNECTION(f, file) WindowConnection{#f "() in " file, f}
 constexpr WindowConnection kWindowConnections[] = {
-    {"FFT on the main screen", connect_fft_main_screen},
-    {"FFT windows", connect_fft_windows},
-    {"math windows", connect_math_windows},
-    {"digital channels on the main screen", connect_la_main_screen},
-    {"decode windows", connect_decode_windows},
-    {"search windows", connect_search_windows},
-    {"pass/fail windows", connect_pass_fail_windows},
-    {"main screen watchers", connect_main_screen_watchers},
-    {"power analysis windows", connect_power_analysis_windows},
-    {"help window", connect_help_window},
-    {"source picker", connect_source_picker},
-    {"trigger windows", connect_trigger_ui},
-    {"generator windows", connect_awg_windows},
-    {"bottom bar", connect_bottom_bar},
-    {"autoset", connect_autoset},
-    {"top bar items", connect_top_bar_items},
-    {"toolbar", connect_toolbar},
-    {"timebase windows", connect_horiz_windows},
-    {"factory calibration window", connect_factory_cali},
-    {"utility windows", connect_utility_windows},
-    {"acquire window", connect_acquire_window},
-    {"record windows", connect_record_windows},
-    {"bode windows", connect_bode_windows},
-    {"timing analysis windows", connect_timing_analyze_windows},
-    {"default setup", connect_default_setup},
-    {"save workers", connect_save_workers},
-    {"reference windows", connect_ref_windows},
-    {"storage windows", connect_storage_windows},
-    {"file chooser", connect_file_chooser},
-    {"system windows", connect_system_windows},
-    {"digital windows", connect_digital_windows},
+    OSC_CONNECTION(connect_fft_main_screen, "ui/10_3_inch/math/fft_main_screen.cpp"),
+    OSC_CONNECTION(connect_fft_windows, "ui/10_3_inch/math/fft_windows.cpp"),
+    OSC_CONNECTION(connect_math_windows, "ui/10_3_inch/math/math_windows.cpp"),
+    OSC_CONNECTION(connect_la_main_screen, "core/logic_analyzer/la_main_screen.cpp"),
+    OSC_CONNECTION(connect_decode_windows, "ui/10_3_inch/decode/decode_windows.cpp"),
+    OSC_CONNECTION(connect_decode_bus_strips, "ui/10_3_inch/decode/kel_decode_bus.cpp"),
+    OSC_CONNECTION(connect_search_windows, "ui/10_3_inch/search/search_windows.cpp"),
+    OSC_CONNECTION(connect_pass_fail_windows, "ui/10_3_inch/pass_fail/pass_fail_windows.cpp"),
+    OSC_CONNECTION(connect_main_screen_watchers, "ui/10_3_inch/main_ui/main_screen_watchers.cpp"),
+    OSC_CONNECTION(connect_power_analysis_windows, "ui/10_3_inch/power_analysis/power_analysis_windows.cpp"),
+    OSC_CONNECTION(connect_help_window, "ui/10_3_inch/help/kel_help_win.cpp"),
+    OSC_CONNECTION(connect_source_picker, "ui/10_3_inch/main_ui/main_screen_watchers.cpp"),
+    OSC_CONNECTION(connect_trigger_ui, "ui/10_3_inch/trigger/trigger_ui_install.cpp"),
+    OSC_CONNECTION(connect_awg_windows, "ui/10_3_inch/awg/view/awg_view_install.cpp"),
+    OSC_CONNECTION(connect_bottom_bar, "ui/10_3_inch/bott_bar/bott_bar_wiring.cpp"),
+    OSC_CONNECTION(connect_autoset, "app/autoset_wiring.cpp"),
+    OSC_CONNECTION(connect_top_bar_items, "ui/10_3_inch/top_bar/top_bar_wiring.cpp"),
+    OSC_CONNECTION(connect_toolbar, "ui/10_3_inch/toolbar/toolbar_wiring.cpp"),
+    OSC_CONNECTION(connect_horiz_windows, "ui/10_3_inch/horiz/horiz_wiring.cpp"),
+    OSC_CONNECTION(connect_factory_cali, "ui/10_3_inch/factory/factory_wiring.cpp"),
+    OSC_CONNECTION(connect_utility_windows, "ui/10_3_inch/utility/utility_windows.cpp"),
+    OSC_CONNECTION(connect_acquire_window, "ui/10_3_inch/acquire/acquire_windows.cpp"),
+    OSC_CONNECTION(connect_record_windows, "ui/10_3_inch/record/record_windows.cpp"),
+    OSC_CONNECTION(connect_bode_windows, "ui/10_3_inch/bode/bode_windows.cpp"),
+    OSC_CONNECTION(connect_timing_analyze_windows, "ui/10_3_inch/timing_analyze/timing_analyze_windows.cpp"),
+    OSC_CONNECTION(connect_default_setup, "ui/10_3_inch/main_ui/default_setup_wiring.cpp"),
+    OSC_CONNECTION(connect_save_workers, "ui/10_3_inch/storage/kel_save_workers.cpp"),
+    OSC_CONNECTION(connect_ref_windows, "ui/10_3_inch/storage/ref_windows.cpp"),
+    OSC_CONNECTION(connect_storage_windows, "ui/10_3_inch/storage/kel_storage.cpp"),
+    OSC_CONNECTION(connect_file_chooser, "ui/10_3_inch/storage/kel_file_explorer.cpp"),
+    OSC_CONNECTION(connect_system_windows, "ui/10_3_inch/main_ui/system_windows_wiring.cpp"),
+    OSC_CONNECTION(connect_digital_windows, "ui/10_3_inch/digital/digital_wiring.cpp"),
 };
 
 // With "hook_report" on the command line or OSC_HOOK_REPORT set, every hook is listed with its
@@ -283,7 +292,8 @@ int main(int argc, char** argv) {
     take_pid_lock();
     install_shutdown_on_signals();
     register_thread_name("main");
-    // Before anything fills a hook: the owner of each is the step after which it is filled.
+    // Before anything fills a hook: the owner of each is the step after which it is filled,
+    // named by the function that filled it and its file.
     describe_hooks(osc::hook_registry());
     fpga_debug_reset();
     std::perror("main start\n");
@@ -295,7 +305,7 @@ int main(int argc, char** argv) {
 
     if (!sim_board_start())
         std::fprintf(stderr, "oscillograph: the simulated board did not start completely\n");
-    osc::hooks_filled_by("simulated board");
+    OSC_FILLED_IN("sim_board_start()", "app/sim_board.cpp");
 
     // Before the core start-up, which flashes a waiting key-panel image through the engine.
     connect_upgrade_engine();
@@ -312,7 +322,7 @@ int main(int argc, char** argv) {
     kel_ref_control::instance().init();
     // The upgrade cells are settings cells too: they exist before the settings load.
     upgrade_model::create();
-    osc::hooks_filled_by("board devices and settings cells");
+    OSC_FILLED_IN("main()", "app/main.cpp");
     core_init();
     // The generator's link, calibration and calibration commands, before any transport runs.
     // The output switch goes through the controller, so the output's cell, its tile and the
@@ -326,28 +336,26 @@ int main(int argc, char** argv) {
             if (kel_awg_set_contr* c = kel_awg_set_contr::instance())
                 c->set_output_switch(static_cast<awg_ch_id_t>(ch & 1), on ? AWG_OUTPUT_ON : AWG_OUTPUT_OFF, true);
         });
-    osc::hooks_filled_by("generator start");
+    OSC_FILLED_IN("awg_start()", "plugins/awg/awg_start.cpp");
     // The acquisition thread's parts (idempotent where the core start-up made them already).
     create_task_registry();
     create_frame_ring();
     create_mode_dispatcher();
-    install_wave_window_hooks();
-    connect_wave_window_to_acquire_core();
+    OSC_FILLED_IN("main()", "app/main.cpp");
+    OSC_FILL(install_wave_window_hooks, "core/wave_display/wave_window/wave_window_mso.cpp");
+    OSC_FILL(connect_wave_window_to_acquire_core, "core/wave_display/wave_window/wave_window_mso.cpp");
     if (!get_key_panel())
         create_key_panel();
-    osc::hooks_filled_by("acquisition thread parts");
+    OSC_FILLED_IN("main()", "app/main.cpp");
 
     language_init();
-    ui_start();
-    osc::hooks_filled_by("UI start");
+    OSC_FILL(ui_start, "app/main.cpp");
     for (const WindowConnection& c : kWindowConnections) {
         c.connect();
         osc::hooks_filled_by(c.owner);
     }
-    build_main_screen();
-    osc::hooks_filled_by("main screen");
-    create_remaining_components();
-    osc::hooks_filled_by("remaining components");
+    OSC_FILL(build_main_screen, "app/main.cpp");
+    OSC_FILL(create_remaining_components, "app/main.cpp");
 
     scpi_cmd_special_register();
     scpi_cmd_acquire_register();
@@ -380,9 +388,8 @@ int main(int argc, char** argv) {
     scpi_cmd_manufacture_register();
     scpi_cmd_factory_register();
     scpi_cmd_self_register();
-    osc::hooks_filled_by("remote commands");
-    connect_scpi_factory();
-    osc::hooks_filled_by("remote factory commands");
+    OSC_FILLED_IN("main()", "app/main.cpp");
+    OSC_FILL(connect_scpi_factory, "app/scpi_factory_wiring.cpp");
     // Remote saves go through the savers of the storage windows, made when missing.
     get_scpi_file_links().request_save = [](int request) {
         if (const auto& post = get_main_screen_parts().request_save)
@@ -417,9 +424,8 @@ int main(int argc, char** argv) {
     calibration_links().cal_status = scpi_factory_set_cal_status;
     // A key pressed in the browser's keyboard presses the on-screen key with its caption.
     get_web_keyboard_links().press = web_keyboard_list_press;
-    osc::hooks_filled_by("composition");
-    sim_board_run();
-    osc::hooks_filled_by("simulated board run");
+    OSC_FILLED_IN("main()", "app/main.cpp");
+    OSC_FILL(sim_board_run, "app/sim_board.cpp");
     // A stick in at power-on is a save target from the first remote command and the first
     // window on, not only after the hot-plug monitor's first pass.
     HotplugCheck::instance().list_udisks_at_start();

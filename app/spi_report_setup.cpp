@@ -128,8 +128,8 @@ void connect_search_report_picture() {
         c->set_links(search_links());
 }
 
-void connect_spi_report_links() {
-    SpiAnalyzerLinks& l = spi_analyzer_links();
+SpiAnalyzerLinks spi_report_links() {
+    SpiAnalyzerLinks l = default_spi_analyzer_links();
     l.model_name = [] {
         system_info_control* s = get_system_info_control();
         return std::string(s && s->get_model_name() ? s->get_model_name() : "");
@@ -144,4 +144,7 @@ void connect_spi_report_links() {
     l.show_level = show_level;
     l.show_time = show_time;
     l.keep_view = keep_view;
+    return l;
 }
+
+void connect_spi_report_links() { spi_analyzer_links() = spi_report_links(); }

@@ -1,8 +1,7 @@
 #pragma once
-// Gives the SPI analyzer its report pictures (screen set-ups and screenshot) and the
-// instrument's identity texts; a start-up step after the cursor and timebase controllers exist.
-void connect_spi_report_links();
+// The report pictures the search and the SPI analyzer take, and the links that give them.
 #include "plugins/search/SearchLinks.h"
+#include "plugins/timing_analyze/spi_analyzer/SPI_Analyzer.h"
 
 #include <string>
 // A report's screen picture (PNG, colours as shown, no header strip) of the waveform area:
@@ -13,3 +12,8 @@ int save_report_screen(const std::string& path);
 SearchLinks search_links();
 // Installs them in the search control; after the search system is built.
 void connect_search_report_picture();
+// The SPI analyzer's links: the analyzer's own, with its report pictures (screen set-ups and
+// screenshot) and the instrument's identity texts.
+SpiAnalyzerLinks spi_report_links();
+// Installs them; a start-up step after the cursor and timebase controllers exist.
+void connect_spi_report_links();

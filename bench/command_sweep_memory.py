@@ -2,10 +2,15 @@
 """The resident memory of the real program through full sweeps of every remote command: started
 headless on the simulated board through tests/support, then the rows of
 tests/plugins/scpi/command_sweep.csv sent over VXI-11 as the command sweep check sends them
-(each query form, each readable setting written, read back and put back), twice. Prints the
-resident size (and its anonymous part) after the start, after each sweep, after the analog
-channels are switched off, and once more after the wait in which switched-off parts give their
-memory back; with --runs N the whole start-and-sweep is repeated and min/median/max printed.
+(each query form, each readable setting written, read back and put back), twice. The sweep's
+commands also change settings of their own (its :AUTO switches CH2 on, :FFT#:AUToset FFT1): after
+each sweep every readable setting of the table and every channel's switch that differs from what
+it read at the start is put back, and the hold in which switched-off parts give their memory back
+is waited for, before the resident size is taken, so the figure is what a user who puts things
+back gets. Prints the resident size (and its anonymous part, and how much of that is the main
+heap) after the start, after each sweep, after the analog channels are switched off, and once
+more after the hold; with --runs N the whole start-and-sweep is repeated and min/median/max
+printed.
 
 A setting put back must give its memory back: the second sweep may not add what the first one
 did, and switching the channels off must not keep what they took.
@@ -15,6 +20,7 @@ Run it in a network of its own (the program registers with the portmapper there)
 import csv
 import importlib.util
 import os
+import re
 import shutil
 import statistics
 import sys
@@ -44,6 +50,85 @@ def status_mb(pid, field):
     return -1.0
 
 
+def heap_mb(pid):
+    """Resident size of the main heap (the brk area), where freed blocks may stay resident."""
+    rss, in_heap = 0, False
+    for line in read("/proc/%d/smaps" % pid).decode("latin-1").splitlines():
+        if re.match(r"[0-9a-f]+-[0-9a-f]+ ", line):
+            in_heap = line.rstrip().endswith("[heap]")
+        elif in_heap and line.startswith("Rss:"):
+            rss += int(line.split()[1])
+    return rss / 1024.0
+
+
+def sample(pid):
+    return status_mb(pid, "VmRSS"), status_mb(pid, "RssAnon"), heap_mb(pid)
+
+
+# Settings not put back: the clock (it moves on by itself).
+NOT_PUT_BACK = (":SYSTem:RTC",)
+# The switches of the channels the table names only by their first suffix.
+SWITCHES = [":%s%d:DISPlay" % (kind, n) for kind in ("CHANnel", "FFT", "MATH", "BUS") for n in range(1, 5)]
+
+
+def settings(rows):
+    """(query, how a value is written back) of each readable setting the sweep writes, and of
+    every channel's switch; written back as the sweep itself puts a setting back."""
+    out, seen = [], set()
+    for row in rows:
+        pattern, args, value = row["pattern"], row["query_args"], row["set_value"]
+        if not pattern.endswith("[?]") or not value:
+            continue
+        h = sweep_check.header(pattern)
+        if h.upper() in (n.upper() for n in NOT_PUT_BACK):
+            continue
+        tail = ("," + args) if args and value in ("=", "=str", "~") else ""
+        q = h + "?" + (" " + args if args else "")
+        out.append((q, h, tail, value == "=str"))
+        seen.add(q.upper())
+    for h in SWITCHES:
+        if h.upper() + "?" not in seen:
+            out.append((h + "?", h, "", False))
+    return out
+
+
+def answer(s, q):
+    """The answer to one query, without the error queue read after it (None when none came)."""
+    try:
+        s.inst.write(q)
+        return s.inst.read_raw().decode("latin-1").rstrip("\r\n")
+    except Exception:  # noqa: BLE001  (a time-out: the link is opened afresh)
+        s.reopen(q)
+        return None
+
+
+def read_settings(s, table):
+    return {q: answer(s, q) for q, _, _, _ in table}
+
+
+def put_back(s, table, start):
+    """Writes back every setting whose answer differs from the one at the start (twice over, as
+    one setting may move another); returns the queries still different."""
+    todo = [t for t in table if start.get(t[0]) is not None]
+    for _ in range(2):
+        left = []
+        for q, h, tail, quoted in todo:
+            now = answer(s, q)
+            if now is not None and sweep_check.same(now, start[q]):
+                continue
+            was = '"%s"' % start[q] if quoted else start[q]
+            try:
+                s.inst.write("%s %s%s" % (h, was, tail))
+            except Exception:  # noqa: BLE001
+                s.reopen(h)
+            left.append((q, h, tail, quoted))
+        todo = left
+        if not todo:
+            break
+    s.inst.write("*CLS")  # what the writes back refused is not the next sweep's to read
+    return [q for q, _, _, _ in todo if not sweep_check.same(answer(s, q) or "", start[q])]
+
+
 def one_run():
     with open(sweep_check.TABLE, newline="") as f:
         rows = [r for r in csv.DictReader(f) if not r["skip"]]
@@ -60,25 +145,32 @@ def one_run():
             return None
         inst.timeout = 20000
         inst.query("*OPC?")
-        marks["started"] = (status_mb(proc.pid, "VmRSS"), status_mb(proc.pid, "RssAnon"))
+        marks["started"] = sample(proc.pid)
         s = sweep_check.Session(inst, proc)
+        table = settings(rows)
+        at_start = read_settings(s, table)
         for n in (1, 2):
             start = time.monotonic()
             sweep_check.sweep(s, rows)
-            if proc.poll() is not None:
+            if proc.poll() is not None or s.inst is None:
                 print("the program ended in sweep %d" % n)
                 return None
-            marks["sweep %d" % n] = (status_mb(proc.pid, "VmRSS"), status_mb(proc.pid, "RssAnon"))
-            print("  sweep %d: %.0f s" % (n, time.monotonic() - start), flush=True)
-        inst = s.inst or open_vxi11(30, 20000)
+            swept = time.monotonic()
+            left = put_back(s, table, at_start)
+            print("  sweep %d: %.0f s, settings put back in %.0f s; still different: %s"
+                  % (n, swept - start, time.monotonic() - swept, ", ".join(left) or "none"), flush=True)
+            time.sleep(SETTLE_S)  # the program's own hold before it frees switched-off buffers
+            s.inst.query("*OPC?")
+            marks["sweep %d" % n] = sample(proc.pid)
+        inst = s.inst
         inst.timeout = 20000
         for ch in range(1, 5):
             inst.write(":CHANnel%d:DISPlay OFF" % ch)
         inst.query("*OPC?")
-        marks["channels off"] = (status_mb(proc.pid, "VmRSS"), status_mb(proc.pid, "RssAnon"))
-        time.sleep(SETTLE_S)  # the program's own hold before it frees switched-off buffers
+        marks["channels off"] = sample(proc.pid)
+        time.sleep(SETTLE_S)
         inst.query("*OPC?")
-        marks["settled"] = (status_mb(proc.pid, "VmRSS"), status_mb(proc.pid, "RssAnon"))
+        marks["settled"] = sample(proc.pid)
         inst.close()
     finally:
         stop(proc, 60)
@@ -94,13 +186,14 @@ def main():
         if m is None:
             return 1
         for p in POINTS:
-            print("  %-13s RSS %7.1f MB  anonymous %7.1f MB" % (p, m[p][0], m[p][1]))
+            print("  %-13s RSS %7.1f MB  anonymous %7.1f MB  main heap %7.1f MB" % ((p,) + m[p]))
         runs.append(m)
     if RUNS > 1:
-        print("RSS over %d runs, min / median / max (MB):" % RUNS)
-        for p in POINTS:
-            v = [r[p][0] for r in runs]
-            print("  %-13s %7.1f %7.1f %7.1f" % (p, min(v), statistics.median(v), max(v)))
+        for k, what in enumerate(("RSS", "anonymous", "main heap")):
+            print("%s over %d runs, min / median / max (MB):" % (what, RUNS))
+            for p in POINTS:
+                v = [r[p][k] for r in runs]
+                print("  %-13s %7.1f %7.1f %7.1f" % (p, min(v), statistics.median(v), max(v)))
     print("load average at the end: %.1f %.1f %.1f" % os.getloadavg())
     return 0
 

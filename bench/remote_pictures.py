@@ -5,11 +5,14 @@
   buffer allocated once), each against the protocol's floor measured in the same run by the same
   C program: one RPC NULL call to the program's server plus a plain loopback TCP transfer of the
   same bytes (fixed buffers);
-- the BMP screen picture (:DISPlay:DATA?, 1,843,267 bytes) in MB/s, and the program's CPU
+- the BMP screen picture (:DISPlay:DATA?, 1,843,267 bytes) in MB/s, through pyvisa-py and
+  through the same raw client in C, beside the floor of its bytes, and the program's CPU
   milliseconds per picture beyond what it spends meanwhile on its own (measured just before):
   far less dependent on the machine's load than the wall time;
 - PNG screen pictures (:DISPlay:DATA? PNG) per second.
-Every reply is checked for its full size: a run whose replies fall short gives no figure.
+Every waveform and BMP reply is checked to be the full definite-length block ("#", the digit
+count, the length, the bytes, CR LF) of its size: a run whose replies fall short gives no
+figure.
 
 usage: remote_pictures.py [reads per round, default 20] [rounds, default 3] [build dir ...]
 (builds are measured in turns, round by round)"""
@@ -27,37 +30,80 @@ WAVE_REPLY = 11 + 2 * WAVE_POINTS + 2
 BMP_REPLY = 1843267
 ROWS = ["waveform 50,013 B, pyvisa-py (us)", "waveform 50,013 B, raw client in C (us)",
         "floor: RPC NULL call + plain TCP transfer of the bytes, in C (us)",
-        "pyvisa-py / floor", "raw client / floor", "BMP screen picture: MB/s",
+        "pyvisa-py / floor", "raw client / floor", "BMP screen picture, pyvisa-py: MB/s",
+        "BMP screen picture, raw client in C: MB/s",
+        "BMP floor: RPC NULL call + plain TCP transfer of the bytes, in C: MB/s",
         "BMP screen picture: program CPU ms per picture", "PNG screen pictures per second"]
 
 
-def timed_reads(inst, query, reads, rewind=None):
-    """Seconds of each reply and the reply sizes. rewind, when given, is written (untimed)
-    before each query."""
-    times, sizes = [], set()
+def block_fault(reply, expected):
+    """Why reply is not the full definite-length block of expected bytes ("#", the digit count,
+    the length, the bytes, CR LF); None when it is."""
+    if len(reply) != expected:
+        return "%d bytes, not %d" % (len(reply), expected)
+    if reply[:1] != b"#" or not reply[1:2].isdigit() or reply[1:2] == b"0":
+        return "no definite-length block"
+    digits = int(reply[1:2])
+    declared = reply[2:2 + digits]
+    if not declared.isdigit() or 2 + digits + int(declared) + 2 != len(reply):
+        return "a block declaring %r bytes in a reply of %d" % (declared, len(reply))
+    if reply[-2:] != b"\r\n":
+        return "a block that does not end with CR LF"
+    return None
+
+
+def timed_reads(inst, query, reads, expected, rewind=None):
+    """Seconds of each reply, and the first reply that was not the full block of expected bytes
+    (why, or None). rewind, when given, is written (untimed) before each query."""
+    times, fault = [], None
     for _ in range(reads):
         if rewind:
             inst.write(rewind)
         t0 = time.monotonic()
         inst.write(query)
-        sizes.add(len(inst.read_raw()))
+        reply = inst.read_raw()
         times.append(time.monotonic() - t0)
-    return times, sizes
+        fault = fault or (expected and block_fault(reply, expected))
+    return times, fault
+
+
+def errors(inst):
+    """The error queue's entries, read until "0,..."."""
+    found = []
+    for _ in range(50):
+        e = inst.query(":SYST:ERR?").strip()
+        if e.startswith("0,") or e.startswith("+0,"):
+            break
+        found.append(e)
+    return found
 
 
 def wait_for_record(inst, seconds=120):
-    """True once CH1's record holds WAVE_POINTS samples and a RAW read returns all of them.
-    The depth applies to the records taken after it was set: until one exists a RAW read is
-    the old record's length, and the point count set meanwhile is cut to it."""
+    """True once CH1's record holds WAVE_POINTS samples and a RAW read returns all of them as
+    the full block.
+
+    The depth applies to the records taken after it was set, and the RAW mode stops the
+    acquisition where it stands: switched to right after the depth or a :RUN, it keeps the
+    old record (its length, and the point count set meanwhile cut to it). So the acquisition
+    runs at the depth until a screen read in NORMal mode answers with a screen made at the
+    current settings: such a read waits for that screen a moment and answers -230 (data stale)
+    while a settings pass is still pending. Only then is the record read in RAW mode."""
     end = time.monotonic() + seconds
     while time.monotonic() < end:
-        # Acquiring at the depth, so that a record of it is taken: a depth set while the
-        # program is still busy starting may not hold, and the acquisition may stand stopped.
+        inst.write(":WAV:MODE NORM")
+        # A depth set while the program is still busy starting may not hold, and the
+        # acquisition may stand stopped (the RAW mode of a try before stopped it).
         if inst.query(":ACQ:MEM:DEPT?").strip().upper() != "25K":
             inst.write(":ACQ:MEM:DEPT 25K")
         if inst.query(":TRIG:STAT?").strip().upper() == "STOP":
             inst.write(":RUN")
         inst.query("*OPC?")
+        errors(inst)
+        inst.write(":WAV:DATA?")
+        screen = inst.read_raw()
+        if not screen.startswith(b"#") or errors(inst):
+            time.sleep(0.2)
+            continue
         inst.write(":WAV:MODE RAW")
         try:
             depth = int(float(inst.query(":WAV:POIN?")))
@@ -67,20 +113,22 @@ def wait_for_record(inst, seconds=120):
             inst.write(":WAV:POIN %d" % WAVE_POINTS)
             inst.write(":WAV:STAR 0")
             inst.write(":WAV:DATA?")
-            if len(inst.read_raw()) == WAVE_REPLY:
+            if block_fault(inst.read_raw(), WAVE_REPLY) is None and not errors(inst):
                 return True
         time.sleep(0.2)
     return False
 
 
-def floor_figures(build, reads):
-    """{row: median microseconds} of the C program: raw client read, NULL call, TCP transfer;
-    None when it is missing or a reply fell short."""
+def floor_figures(build, reads, expected, query=None):
+    """{row: median microseconds} of the C program: raw client read of query (default the
+    waveform), NULL call, TCP transfer of expected bytes; None when it is missing or a reply
+    was not the full block."""
     exe = os.path.join(build, "bench", "vxi11_wave_floor")
     if not os.access(exe, os.X_OK):
         print("%s: no bench/vxi11_wave_floor: build it for the raw client and the floor" % build)
         return None
-    out = subprocess.run([exe, str(reads), str(WAVE_REPLY)], capture_output=True, text=True).stdout
+    out = subprocess.run([exe, str(reads), str(expected)] + ([query] if query else []),
+                         capture_output=True, text=True).stdout
     rows = {}
     for line in out.splitlines():
         f = line.split()
@@ -106,10 +154,10 @@ def measure(build, reads, rows):
         if not wait_for_record(inst):
             print("%s: no %d-point record to read: the waveform rows are left out" % (build, WAVE_POINTS))
         else:
-            wave, sizes = timed_reads(inst, ":WAV:DATA?", reads, ":WAV:STAR 0")
-            floor = floor_figures(build, reads)
-            if sizes != {WAVE_REPLY}:
-                print("%s: waveform replies of %s bytes, not %d" % (build, sorted(sizes), WAVE_REPLY))
+            wave, fault = timed_reads(inst, ":WAV:DATA?", reads, WAVE_REPLY, ":WAV:STAR 0")
+            floor = floor_figures(build, reads, WAVE_REPLY)
+            if fault:
+                print("%s: a waveform reply of %s" % (build, fault))
             elif floor is not None:
                 py_us = statistics.median(wave) * 1e6
                 floor_us = floor["null"] + floor["tcp"]
@@ -125,15 +173,19 @@ def measure(build, reads, rows):
         time.sleep(2)
         idle_rate = (pb.cpu_seconds(proc.pid) - idle0) / (time.monotonic() - t0)
         cpu0, t0 = pb.cpu_seconds(proc.pid), time.monotonic()
-        bmp, sizes = timed_reads(inst, ":DISP:DATA?", reads)
+        bmp, fault = timed_reads(inst, ":DISP:DATA?", reads, BMP_REPLY)
         cpu = pb.cpu_seconds(proc.pid) - cpu0 - idle_rate * (time.monotonic() - t0)
-        if sizes != {BMP_REPLY}:
-            print("%s: BMP replies of %s bytes, not %d" % (build, sorted(sizes), BMP_REPLY))
+        if fault:
+            print("%s: a BMP reply of %s" % (build, fault))
         else:
             rows[ROWS[5]].append(BMP_REPLY / statistics.median(bmp) / 1e6)
-            rows[ROWS[6]].append(cpu / reads * 1e3)
-        png, _ = timed_reads(inst, ":DISP:DATA? PNG", reads)
-        rows[ROWS[7]].append(1.0 / statistics.median(png))
+            rows[ROWS[8]].append(cpu / reads * 1e3)
+        raw = floor_figures(build, reads, BMP_REPLY, ":DISP:DATA?")
+        if raw is not None:
+            rows[ROWS[6]].append(BMP_REPLY / raw["raw_read"])
+            rows[ROWS[7]].append(BMP_REPLY / (raw["null"] + raw["tcp"]))
+        png, _ = timed_reads(inst, ":DISP:DATA? PNG", reads, None)
+        rows[ROWS[9]].append(1.0 / statistics.median(png))
         inst.close()
     finally:
         pb.stop(proc)

@@ -155,7 +155,14 @@ endif()
 # -j slots, so a whole-suite run does not start more of them than the cores can carry: a loaded
 # program misses the tests' ceilings where a user's never would. (Two cores: one slot each, as
 # before, or the run would lose its overlap of waits.)
-cmake_host_system_information(RESULT OSC_HOST_CORES QUERY NUMBER_OF_LOGICAL_CORES)
+# The cores counted are those this process may run on (nproc, as `make test` counts its -j), not
+# all the machine has: a run confined to two cores (a container's cpuset, taskset) is a two-core
+# run, where two slots per test would run the end-to-end tests one at a time.
+execute_process(COMMAND nproc OUTPUT_VARIABLE OSC_HOST_CORES OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE osc_nproc_failed ERROR_QUIET)
+if(osc_nproc_failed OR NOT OSC_HOST_CORES MATCHES "^[0-9]+$")
+  cmake_host_system_information(RESULT OSC_HOST_CORES QUERY NUMBER_OF_LOGICAL_CORES)
+endif()
 if(OSC_HOST_CORES GREATER 2)
   set(OSC_E2E_PROCESSORS 2)
 else()

@@ -56,8 +56,10 @@ struct MeasContext {
     std::vector<int32_t> lane_count;
     std::vector<double> lane_sum;
     // Fraction sums of the codes from 1 up in units of 2^-23 (exact integers: the fractions of
-    // such a code are multiples of its ulp, at least 2^-23), lane by lane like lane_count.
+    // such a code are multiples of its ulp, at least 2^-23): lane by lane like lane_count, each
+    // entry with its count of samples packed above the sum, and per code once emptied.
     std::vector<int64_t> lane_frac;
+    std::vector<int64_t> code_frac;
     // Occupied bins of the float path's plateau grid (at most one per sorted sample).
     std::vector<long> grid_bin;
     std::vector<double> grid_count_prefix;

@@ -45,6 +45,7 @@ bool allocate_tables(MeasContext& c, const meas_common_resources& res) {
     c.lane_count.assign(codes * MeasContext::kHistLanes, 0);
     c.lane_sum.assign(codes * MeasContext::kHistLanes, 0.0);
     c.lane_frac.assign(codes * MeasContext::kHistLanes, 0);
+    c.code_frac.assign(codes, 0);
     c.grid_bin.reserve(MEAS_MAX_DATA_LEN);
     c.grid_count_prefix.reserve(MEAS_MAX_DATA_LEN + 1);
     c.grid_sum_prefix.reserve(MEAS_MAX_DATA_LEN + 1);

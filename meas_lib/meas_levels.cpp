@@ -286,11 +286,28 @@ int wave_statistics(uint8_t s, const float* data, uint32_t first, uint32_t end) 
     int32_t* lc1 = lc + codes;
     int32_t* lc2 = lc + 2 * codes;
     int32_t* lc3 = lc + 3 * codes;
+    // The fraction step keeps a code's count and its fraction sum in one entry per lane: the
+    // count above bit kCountShift, the sum of fractions in units of 2^-23 below it, so that
+    // each sample updates one entry. Each lane takes two samples per group, and a sum stays
+    // below 2^kCountShift for 2^17 samples of under 2^23 units each: the entries are emptied
+    // into the counts and code_frac every kPackedGroups groups.
+    constexpr int kCountShift = 40;
+    constexpr int64_t kFracMask = (int64_t(1) << kCountShift) - 1;
+    constexpr int64_t kOneCount = int64_t(1) << kCountShift;
+    constexpr uint32_t kPackedGroups = 1u << 16;
     int64_t* lf = c.lane_frac.data();
+    int64_t* cf = c.code_frac.data();
     int64_t* lf0 = lf;
     int64_t* lf1 = lf + codes;
     int64_t* lf2 = lf + 2 * codes;
     int64_t* lf3 = lf + 3 * codes;
+    auto unpack = [&](size_t l, size_t k) {
+        int64_t& e = lf[l * codes + k];
+        lc[l * codes + k] += int32_t(e >> kCountShift);
+        cf[k] += e & kFracMask;
+        e = 0;
+    };
+    uint32_t packed_groups = 0;
     bool refused = false;
     uint32_t i = first;
     // A record of fractional samples rarely holds a group of whole codes: once a group took the
@@ -311,23 +328,29 @@ int wave_statistics(uint8_t s, const float* data, uint32_t first, uint32_t end) 
         }
         I4 fa, fb;
         if (all_set(fraction_codes(data + i, ka, fa), fraction_codes(data + i + 4, kb, fb))) {
-            lc0[ka[0]] += 1;
-            lf0[ka[0]] += fa[0];
-            lc1[ka[1]] += 1;
-            lf1[ka[1]] += fa[1];
-            lc2[ka[2]] += 1;
-            lf2[ka[2]] += fa[2];
-            lc3[ka[3]] += 1;
-            lf3[ka[3]] += fa[3];
-            lc0[kb[0]] += 1;
-            lf0[kb[0]] += fb[0];
-            lc1[kb[1]] += 1;
-            lf1[kb[1]] += fb[1];
-            lc2[kb[2]] += 1;
-            lf2[kb[2]] += fb[2];
-            lc3[kb[3]] += 1;
-            lf3[kb[3]] += fb[3];
+            // The codes and fractions go through memory: sixteen loads cost less than moving
+            // each lane of a vector register into a general one.
+            alignas(16) int32_t kf[16];
+            std::memcpy(kf, &ka, sizeof ka);
+            std::memcpy(kf + 4, &kb, sizeof kb);
+            std::memcpy(kf + 8, &fa, sizeof fa);
+            std::memcpy(kf + 12, &fb, sizeof fb);
+            asm volatile("" : : "r"(kf) : "memory");
+            lf0[kf[0]] += kOneCount + kf[8];
+            lf1[kf[1]] += kOneCount + kf[9];
+            lf2[kf[2]] += kOneCount + kf[10];
+            lf3[kf[3]] += kOneCount + kf[11];
+            lf0[kf[4]] += kOneCount + kf[12];
+            lf1[kf[5]] += kOneCount + kf[13];
+            lf2[kf[6]] += kOneCount + kf[14];
+            lf3[kf[7]] += kOneCount + kf[15];
             fractional = true;
+            if (++packed_groups == kPackedGroups) {
+                for (size_t l = 0; l < size_t(lanes); ++l)
+                    for (size_t k = 0; k < codes; ++k)
+                        unpack(l, k);
+                packed_groups = 0;
+            }
             continue;
         }
         fractional = false;
@@ -347,18 +370,17 @@ int wave_statistics(uint8_t s, const float* data, uint32_t first, uint32_t end) 
     }
     for (size_t k = k_lo; k <= k_hi; ++k) {
         int32_t n = 0;
-        int64_t frac = 0;
         for (int l = 0; l < lanes; ++l) {
+            unpack(size_t(l), k);
             int32_t& cnt = lc[size_t(l) * codes + k];
             double& sum = ls[size_t(l) * codes + k];
-            int64_t& f = lf[size_t(l) * codes + k];
             n += cnt;
             w.code_sum[k] += sum;
-            frac += f;
             cnt = 0;
             sum = 0.0;
-            f = 0;
         }
+        const int64_t frac = cf[k];
+        cf[k] = 0;
         if (frac != 0)
             w.code_sum[k] += double(frac) / double(kFracScale);
         w.code_count[k] += n;

@@ -99,6 +99,12 @@ void HookRegistry::add_filled(const std::string& group, const std::string& name,
     h.reason = reason;
 }
 
+void HookRegistry::defaults_by(const std::string& group, const std::string& filler) {
+    for (Hook& h : hooks_)
+        if (h.group == group && h.owner == "default of " + group)
+            h.owner = filler;
+}
+
 void HookRegistry::filled_by(const std::string& owner) {
     for (Hook& h : hooks_) {
         if (!h.probe || !h.filler.empty())

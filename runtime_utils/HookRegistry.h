@@ -2,7 +2,8 @@
 // The joins between subsystems in one list: every hook of a hook struct and every answer of a
 // link stack is filled by a named owner or declared empty with the reason why its empty answer
 // is the truth. The composition describes the hooks once, before anything fills them, and
-// names the owner after each start-up step (filled_by); the hooks that changed since the step
+// names the owner after each start-up step (filled_by): the function that filled them, with its
+// file, so that who fills a hook is found in one file; the hooks that changed since the step
 // before belong to that owner. At the end of start-up problems() lists every hook that is
 // empty without a declaration, filled against one, filled by two owners, or not described.
 // Tests put their stand-ins in through the same list (install_fake / withdraw_fake, by way of
@@ -51,6 +52,9 @@ public:
     // in from anywhere else shows. Empty `reason`: the filler must fill it.
     void add_filled(const std::string& group, const std::string& name, const std::string& filler,
                     const std::type_info& given, const std::string& reason, Probe probe, const void* where);
+    // The hooks of `group` filled before the description are filled by `filler`, the function
+    // that makes the struct's first value ("scpi_default_services() in plugins/...").
+    void defaults_by(const std::string& group, const std::string& filler);
     // Keeps `held` alive as long as the registry (a copy described in place of the program's).
     void keep(std::shared_ptr<void> held) { kept_.push_back(std::move(held)); }
 
@@ -121,11 +125,18 @@ std::string layer_name(const std::type_info& t);
 // Describes the members of one hook struct: hook() for each std::function member (or array of
 // them), empty() for one left empty on purpose, data() for a member that is no hook. done()
 // records the sizes so that a member added to the struct and not here is noticed.
+// `defaults_by` names the function, with its file, that makes the struct's first value, for a
+// struct whose first value fills hooks.
 template <class S>
 class HookStruct {
 public:
-    HookStruct(HookRegistry& r, std::string group, S& s) : r_(r), group_(std::move(group)) { (void)s; }
-    ~HookStruct() { r_.add_struct(group_, sizeof(S), described_); }
+    HookStruct(HookRegistry& r, std::string group, S& s, const char* defaults_by = nullptr)
+        : r_(r), group_(std::move(group)), defaults_by_(defaults_by) { (void)s; }
+    ~HookStruct() {
+        r_.add_struct(group_, sizeof(S), described_);
+        if (defaults_by_)
+            r_.defaults_by(group_, defaults_by_);
+    }
     HookStruct(const HookStruct&) = delete;
     HookStruct& operator=(const HookStruct&) = delete;
 
@@ -175,6 +186,7 @@ private:
     }
     HookRegistry& r_;
     std::string group_;
+    const char* defaults_by_;
     std::size_t described_ = 0;
 };
 
@@ -237,19 +249,30 @@ private:
 
 // Describes the placeholder answers of a link stack: link() for each, with the layer of
 // `Stack` that overrides it found from its type; empty() for one no layer answers on purpose.
+// `file_of` gives the file that holds a layer ("core/trigger/TriggerAxisLinks.h"); a layer is
+// then named with it: "WithTriggerXLinks in core/trigger/TriggerAxisLinks.h".
 template <class Stack, class Base>
 class LinkStack {
 public:
-    LinkStack(HookRegistry& r, std::string group) : r_(r), group_(std::move(group)) {}
+    using FileOf = std::string (*)(const std::string& layer);
+    LinkStack(HookRegistry& r, std::string group, FileOf file_of = nullptr)
+        : r_(r), group_(std::move(group)), file_of_(file_of) {}
     void link(const char* name, const std::type_info& answering) { r_.add_link(group_, name, layer(answering)); }
     void empty(const char* name, const std::type_info& answering, const char* reason) {
         r_.add_empty_link(group_, name, layer(answering), reason);
     }
 
 private:
-    static std::string layer(const std::type_info& t) { return t == typeid(Base) ? std::string() : layer_name(t); }
+    std::string layer(const std::type_info& t) const {
+        if (t == typeid(Base))
+            return std::string();
+        std::string name = layer_name(t);
+        const std::string file = file_of_ ? file_of_(name) : std::string();
+        return file.empty() ? name : name + " in " + file;
+    }
     HookRegistry& r_;
     std::string group_;
+    FileOf file_of_;
 };
 
 } // namespace osc

@@ -78,11 +78,12 @@ void draw_segments(const std::vector<Seg>& segs, const lv_area_t* clip, const lv
         if (!_lv_area_intersect(&sa, &sb, &a))
             continue;
         // A pixel is lit only where its centre lies within hw + 0.5 of the segment's line; a
-        // row is searched only over that stretch (widened by a pixel and a half each way, so
-        // rounding in the bound can never leave out a lit pixel).
+        // row is searched only over that stretch, widened by a column each way: |dy| is a whole
+        // number of at least 1, so a column moves the distance to the line, times len, by at
+        // least 1, far more than rounding in the bound can.
         const SegForm f(s);
         const float dx = f.dx, dy = f.dy;
-        float reach = (hw + 1.5f) * f.len;
+        float reach = (hw + 0.5f) * f.len;
         for (int32_t y = sa.y1; y <= sa.y2; y++) {
             int32_t xa = sa.x1, xb = sa.x2;
             if (dy != 0) {

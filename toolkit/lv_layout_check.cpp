@@ -259,13 +259,11 @@ struct Checker {
             if (s->coords.x1 <= parent->coords.x1 && s->coords.y1 <= parent->coords.y1 &&
                 s->coords.x2 >= parent->coords.x2 && s->coords.y2 >= parent->coords.y2)
                 continue;
-            // A label laid over the text to show it again with more (a value with its unit
-            // added) stands in for it on purpose.
-            if (lv_obj_check_type(s, &lv_label_class)) {
-                const char* over = lv_label_get_text(s);
-                if (over && std::strncmp(over, text, std::strlen(text)) == 0)
-                    continue;
-            }
+            // A label, or a field with its own text, laid over the whole text to show it again
+            // (a value with its unit added, the edit field of a choice showing the chosen item)
+            // stands in for it on purpose: only its text is seen.
+            if (_lv_area_is_in(&drawn, &s->coords, 0) && first_text(s).rfind(flat(text), 0) == 0)
+                continue;
             const lv_coord_t w = lv_area_get_width(&common);
             const lv_coord_t h = lv_area_get_height(&common);
             if (w > 2 && h > 2) {

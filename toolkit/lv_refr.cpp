@@ -122,6 +122,10 @@ void refr_area(lv_disp_t* disp, const lv_area_t* area, bool last_area) {
         // One buffer: wait for its flush before drawing into it again.
         if (!b->buf2)
             wait_flush(drv);
+        // On a transparent display the pixels nothing draws stay transparent: the slice starts
+        // cleared, unless the screen paints every pixel of it opaquely anyway.
+        if (drv->screen_transp && !(disp->prev_scr == nullptr && screen_covers(disp->act_scr, &slice)))
+            memset(b->buf_act, 0, (size_t)lv_area_get_size(&slice) * sizeof(lv_color_t));
         tk_draw_target_t t = {(lv_color_t*)b->buf_act, slice};
         tk_draw_set_target(&t);
         draw_layers(disp, &slice);
@@ -194,12 +198,6 @@ void lv_disp_flush_ready(lv_disp_drv_t* disp_drv) {
     lv_disp_draw_buf_t* b = disp_drv->draw_buf;
     if (!b)
         return;
-    if (disp_drv->screen_transp) {
-        // The flushed buffer is the one just handed to the driver.
-        void* flushed = b->buf_flushing ? b->buf_flushing : b->buf_act;
-        if (flushed)
-            memset(flushed, 0, (size_t)lv_area_get_size(&b->area) * sizeof(lv_color_t));
-    }
     b->flushing = 0;
     b->flushing_last = 0;
 }

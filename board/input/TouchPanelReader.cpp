@@ -102,7 +102,19 @@ bool TouchPanelReader::read_once(int fd) {
         std::printf("TouchKeys read 0 size!");
         return false;
     }
-    handle_events(events, static_cast<int>(n / static_cast<ssize_t>(sizeof(input_event))));
+    // The controller reports each scan as one frame ending in SYN_REPORT; a reader that fell
+    // behind takes several at once, and each stays a report of its own (a quick tap's press
+    // frame then still comes before its release).
+    const int count = static_cast<int>(n / static_cast<ssize_t>(sizeof(input_event)));
+    int first = 0;
+    for (int i = 0; i < count; ++i) {
+        if (events[i].type == EV_SYN && events[i].code == SYN_REPORT) {
+            handle_events(events + first, i + 1 - first);
+            first = i + 1;
+        }
+    }
+    if (first < count)
+        handle_events(events + first, count - first);
     return true;
 }
 

@@ -17,8 +17,8 @@ public:
     // Turns one read's events into a report; queues it unless touch is locked (then the lock
     // prompt is shown). Clicks when "voice_status" is on and the point was pressed.
     void handle_events(const input_event* events, int count);
-    // One read from the open device; false when the read failed (the caller closes and
-    // searches again).
+    // One read from the open device, each frame in it a report of its own; false when the
+    // read failed (the caller closes and searches again).
     bool read_once(int fd);
     const TouchReport& report() const { return report_; }
 

@@ -40,8 +40,8 @@ struct LaLinks {
 LaLinks la_core_links();
 
 // The links of the process's controller (the one get_logic_analyzer_control creates): filled
-// with la_core_links when it is created, `calibrating` by the composition; the hook table
-// describes them.
+// with la_core_links when it is created, then whole again by the composition with the
+// calibration's state; the table of filled structs describes them.
 LaLinks& la_links();
 
 constexpr int LA_CMD_HW = 28;

@@ -58,7 +58,8 @@ struct LaSystemLinks {
 LaSystemLinks la_system_core_links();
 
 // The links of the process's system (the one logic_analyzer_system_init creates): filled with
-// la_system_core_links when it is created; the hook table describes them.
+// la_system_core_links when it is created, then whole again by the composition with the
+// calibration's state and the decoders' thresholds; the table of filled structs describes them.
 LaSystemLinks& la_system_links();
 
 // The digital record (channel 16) mapped onto the 1000 screen columns of the main timebase, for

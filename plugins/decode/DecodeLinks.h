@@ -62,6 +62,6 @@ struct DecodeLinks {
 DecodeLinks decode_core_links(YControl* y = nullptr);
 
 // The links of the process's decode controller (the one create_decode_control makes): filled
-// with decode_core_links when it is created, the search's entries once the search exists; the
-// hook table describes them.
+// with decode_core_links when it is created, then whole again with the search's entries
+// (search_decode_links) once the search exists; the table of filled structs describes them.
 DecodeLinks& decode_links();

@@ -13,14 +13,23 @@
 #include <cstdlib>
 #include <new>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace {
-constexpr std::size_t kAlign = 64;
 constexpr std::int64_t kReleaseHoldS = 4;
 
-template <typename T>
-T* aligned_new(std::size_t count) {
-    const std::size_t bytes = (count * sizeof(T) + kAlign - 1) / kAlign * kAlign;
-    return static_cast<T*>(std::aligned_alloc(kAlign, bytes));
+// The window and sample buffers (16 and 20 MB) have pages of their own, given back to the system
+// the moment the engine lets them go. From the heap they came, after the allocator had raised its
+// bound for blocks mapped apart (it does after each large free), out of an arena whose freed
+// middle stays resident: each FFT switched off and on again kept some MB more.
+MathFFT::PagedFloats map_floats(std::size_t count) {
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t bytes = (count * sizeof(float) + page - 1) / page * page;
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return MathFFT::PagedFloats(nullptr, MathFFT::PageFree{0});
+    return MathFFT::PagedFloats(static_cast<float*>(p), MathFFT::PageFree{bytes});
 }
 } // namespace
 
@@ -29,7 +38,10 @@ std::mutex& fft_lock() {
     return m;
 }
 
-void MathFFT::AlignedFree::operator()(void* p) const { std::free(p); }
+void MathFFT::PageFree::operator()(void* p) const {
+    if (p)
+        munmap(p, bytes);
+}
 
 MathFFT::MathFFT(int channel_id) : channel_id_(channel_id) {
     for (int k = 0; k < kPointsTableSize; ++k)
@@ -161,17 +173,18 @@ bool MathFFT::has_buffers() const {
 }
 
 void MathFFT::update_buffers() {
-    if (!running())
-        return;
     if (on_) {
+        // Buffers are taken when records come: a stopped acquisition has none to put in them.
+        if (!running())
+            return;
         std::lock_guard<std::mutex> g(fft_lock());
         if (!window_) {
-            window_.reset(aligned_new<float>(kWindowFloats));
+            window_ = map_floats(kWindowFloats);
             if (window_ && window_kind_ >= 0 && window_kind_ <= 3 && n_ >= 8192 && n_ <= 4194304)
                 window_dirty_.store(1);
         }
         if (!samples_)
-            samples_.reset(aligned_new<float>(kSampleFloats));
+            samples_ = map_floats(kSampleFloats);
         if (!pixels_)
             pixels_.reset(new (std::nothrow) std::uint8_t[kWaterfallRows * kPoints]());
         return;

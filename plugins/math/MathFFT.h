@@ -77,6 +77,13 @@ public:
     static constexpr float kHoldMin = 3.4e38f;   // reset value of the min-hold trace
     static constexpr int kAxisTextMax = 20;
 
+    // A buffer of floats in pages of its own, unmapped when it goes.
+    struct PageFree {
+        std::size_t bytes;
+        void operator()(void* p) const;
+    };
+    using PagedFloats = std::unique_ptr<float[], PageFree>;
+
     explicit MathFFT(int channel_id);
     ~MathFFT();
     MathFFT(const MathFFT&) = delete;
@@ -121,8 +128,8 @@ public:
     int get_trace_mask() const;
 
     // ---- buffers and window table -------------------------------------------------------
-    // Allocates (on) or, at the earliest 5 s after the last attempt, releases (off) the large
-    // buffers; nothing while the acquisition is stopped.
+    // Allocates (on, while the acquisition runs) or, at the earliest 5 s after the last attempt,
+    // releases (off, whether the acquisition runs or not) the large buffers.
     void update_buffers();
     bool has_buffers() const;
     bool build_window(int kind, int index);
@@ -262,12 +269,9 @@ private:
     std::int16_t autoscale_ = 0, autoscale_count_ = 0;
     std::uint8_t redisplay_ = 0;
 
-    // buffers (aligned for the transform; released by update_buffers)
-    struct AlignedFree {
-        void operator()(void* p) const;
-    };
-    std::unique_ptr<float[], AlignedFree> window_;
-    std::unique_ptr<float[], AlignedFree> samples_;
+    // buffers (page-aligned mappings of their own; released by update_buffers)
+    PagedFloats window_;
+    PagedFloats samples_;
     std::unique_ptr<std::uint8_t[]> pixels_;
     std::int64_t release_stamp_s_ = 0;
 

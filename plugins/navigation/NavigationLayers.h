@@ -1,6 +1,8 @@
 #pragma once
 // Navigation's answer stacked on the acquisition core's links (core_init installs it): a run
 // request stops navigation playing.
+#include "plugins/navigation/NavigationLinks.h"
+
 void navigation_stop_playing();
 
 template <class Base>
@@ -12,6 +14,9 @@ public:
     }
 };
 
+// The marks' and navigation's links to the timebase, the acquisition, the hardware queue, the
+// search and the area zoom, filled whole.
+NavigationLinks navigation_core_links();
 // The program's marks and navigation: their cells, links to the timebase, search and area
 // zoom, the mark drawing of the waveform windows and the key dispatch's playback state
 // (before the settings load).

@@ -35,8 +35,8 @@ void navigation_after_settings_load() {
 void create_navigation_event_task() { navigation_event::create(); }
 void create_navigation_time_task() { time_navigation_create(); }
 
-void navigation_system_init() {
-    NavigationLinks& l = navigation_links();
+NavigationLinks navigation_core_links() {
+    NavigationLinks l;
     l.current_channel = [] { return static_cast<int>(ChannelOrder::instance().get_current_channel()); };
     l.time_ps = [](int ch) {
         XControl* x = get_x_controller();
@@ -95,6 +95,11 @@ void navigation_system_init() {
         if (search_mark* m = search_mark::get_instance())
             m->set_current_event(start);
     };
+    return l;
+}
+
+void navigation_system_init() {
+    navigation_links() = navigation_core_links();
     MarkControl::instance().init();
     kel_navigation_control::instance().init();
     wave_display_hooks().draw_navigation_marks = [](const WaveLayerTarget& t) {

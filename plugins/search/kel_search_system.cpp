@@ -227,6 +227,19 @@ void kel_search_system::unbind_callbacks() {
     reg.unbind(kHwCbSearchType);
 }
 
+DecodeLinks search_decode_links() {
+    DecodeLinks l = decode_core_links();
+    l.search_type = [] {
+        kel_search_control* c = kel_search_control::instance();
+        return c ? static_cast<int>(c->get_search_type()) : 0;
+    };
+    l.search_param_hw_sync = [] {
+        if (kel_search_system* s = kel_search_system::instance())
+            s->search_param_hw_sync();
+    };
+    return l;
+}
+
 int search_system_init() {
     if (g_system.load())
         return 1;
@@ -235,19 +248,7 @@ int search_system_init() {
     auto* sys = new kel_search_system();  // lives for the process
     sys->bind_callbacks();
     g_system.store(sys);
-    // The decode controller asks the search for its type (line count, thresholds) and runs
-    // its synchronisation after writing bus 4's thresholds.
-    if (DecodeControl* dc = DecodeControl::instance()) {
-        DecodeLinks l = dc->links();
-        l.search_type = [] {
-            kel_search_control* c = kel_search_control::instance();
-            return c ? static_cast<int>(c->get_search_type()) : 0;
-        };
-        l.search_param_hw_sync = [] {
-            if (kel_search_system* s = kel_search_system::instance())
-                s->search_param_hw_sync();
-        };
-        dc->set_links(l);
-    }
+    if (DecodeControl* dc = DecodeControl::instance())
+        dc->set_links(search_decode_links());
     return 1;
 }

@@ -17,6 +17,8 @@
 //   3034..3040            3-bit symbol of each source (CH1 in bits 0..2); sources that are
 //                         off count as "don't care"
 //   3042                  Nth-edge count
+#include "plugins/decode/DecodeLinks.h"
+
 #include <cstdint>
 
 class hw_interface;
@@ -67,6 +69,10 @@ private:
     search_mark* mark_;
     hw_interface* hw_;
 };
+
+// The decode controller's links with the search's entries: it asks the search for its type
+// (line count, thresholds) and runs its synchronisation after writing bus 4's thresholds.
+DecodeLinks search_decode_links();
 
 // The search's start-up: the control with its cells, the event store and the register
 // programming with slot 35's callbacks; the decode controller's search seams answer from

@@ -109,6 +109,14 @@ const std::vector<Signal>& signals() {
                  v += (z.next(65536) + 32768.0f) / 65536.0f;
              return x;
          }},
+        {"fractional sine with noise, 1.2M (code tables emptied on the way)",
+         [] {
+             std::vector<float> x = rounded_sine(1200001, 31, 2048, 1000, 16, 16);
+             Noise z{17};
+             for (float& v : x)
+                 v += (z.next(65536) + 32768.0f) / 65536.0f;
+             return x;
+         }},
         {"sine crossing a zero code between codes often, odd length",
          [] { return rounded_sine(200001, 40, 2048, 1000, 16, 15); }, 2048.5f},
         {"float path (beyond the codes)",

@@ -103,6 +103,28 @@ TEST_F(LayoutCheckTest, EachKindOfFaultIsFoundOnce) {
              lv_obj_set_style_bg_opa(hiding, LV_OPA_COVER, 0);
              lv_obj_set_y(hiding, 60);
          }, "covered:0.00V"},
+        {"a field laid over a button's text shows it again; a field with another text, or over part of it, hides it",
+         [](lv_obj_t* scr, lv_coord_t line) {
+             // Each button: its own text, then an opaque field (a panel with a label) over it.
+             auto button = [line](lv_obj_t* parent, lv_coord_t y, const char* text, const char* field_text,
+                                  lv_coord_t field_w) {
+                 lv_obj_t* btn = lv_obj_create(parent);
+                 lv_obj_remove_style_all(btn);
+                 lv_obj_set_pos(btn, 0, y);
+                 lv_obj_set_size(btn, 150, 40);
+                 lv_obj_t* own = label(btn, text, LV_LABEL_LONG_CLIP, LV_SIZE_CONTENT, line);
+                 lv_obj_center(own);
+                 lv_obj_t* field = lv_obj_create(btn);
+                 lv_obj_remove_style_all(field);
+                 lv_obj_set_style_bg_opa(field, LV_OPA_COVER, 0);
+                 lv_obj_set_size(field, field_w, 40);
+                 lv_obj_center(lv_label_create(field));
+                 lv_label_set_text(lv_obj_get_child(field, 0), field_text);
+             };
+             button(scr, 0, "1X", "1X", 110);
+             button(scr, 50, "10X", "", 110);
+             button(scr, 100, "100X", "100X", 75);
+         }, "covered:10X covered:100X"},
         {"a window past the bottom of the screen, reported once", [](lv_obj_t* scr, lv_coord_t) {
              lv_obj_t* win = lv_obj_create(scr);
              lv_obj_remove_style_all(win);

@@ -1,6 +1,8 @@
 // Rendering to a memory display, compared pixel by pixel.
 #include <cstdlib>
 #include <fstream>
+#include <random>
+#include <vector>
 
 #include "tests/toolkit/render_fixture.h"
 
@@ -294,20 +296,46 @@ TEST_F(RenderTest, SmallInvalidatedAreasFlushOnlyThemselves) {
     EXPECT_TRUE((same(got[0], ea) && same(got[1], eb)) || (same(got[0], eb) && same(got[1], ea)));
 }
 
-TEST_F(RenderTest, TwoBuffersAlternateAndFlushedBufferIsCleared) {
-    make_display(200, 100, true, 200 * 10);
-    rect(scr_, 0, 0, 200, 100, 0x123456);
-    mem_->refresh_all();
-    const auto& f = mem_->flushes();
-    ASSERT_GE(f.size(), 10u);
-    for (size_t i = 1; i < f.size(); i++)
-        EXPECT_NE(f[i].buf, f[i - 1].buf) << i;
-    for (const void* b : {mem_->draw_buf()->buf1, mem_->draw_buf()->buf2}) {
-        const auto* c = (const lv_color_t*)b;
-        bool zero = true;
-        for (uint32_t i = 0; i < mem_->draw_buf()->size; i++)
-            zero &= c[i].full == 0;
-        EXPECT_TRUE(zero);
+// The two draw buffers take turns, and a slice drawn again into a buffer shows nothing of the
+// picture the buffer held before: the screen alone looks the same as on a display that never
+// drew anything else, whether it is transparent, translucent or opaque, square or rounded.
+TEST_F(RenderTest, TwoBuffersAlternateAndNoEarlierPictureShowsThrough) {
+    struct Case {
+        const char* name;
+        lv_opa_t opa;
+        lv_coord_t radius;
+    };
+    const Case cases[] = {
+        {"transparent screen", LV_OPA_TRANSP, 0},
+        {"translucent screen", 128, 0},
+        {"opaque screen", LV_OPA_COVER, 0},
+        {"opaque rounded screen", LV_OPA_COVER, 20},
+    };
+    auto screen = [this](const Case& c) {
+        make_display(200, 100, true, 200 * 10);
+        lv_obj_set_style_bg_color(scr_, lv_color_hex(0x123456), 0);
+        lv_obj_set_style_bg_opa(scr_, c.opa, 0);
+        lv_obj_set_style_radius(scr_, c.radius, 0);
+    };
+    for (const Case& c : cases) {
+        screen(c);
+        mem_->refresh_all();
+        const std::vector<lv_color_t> alone = mem_->frame();
+
+        screen(c);
+        lv_obj_t* o = rect(scr_, 0, 0, 200, 100, 0xFF0000);
+        mem_->refresh_all();
+        const auto& f = mem_->flushes();
+        ASSERT_GE(f.size(), 10u) << c.name;
+        for (size_t i = 1; i < f.size(); i++)
+            EXPECT_NE(f[i].buf, f[i - 1].buf) << c.name << ", flush " << i;
+        EXPECT_EQ(rgb(px(100, 50)), 0xFF0000u) << c.name;
+        lv_obj_add_flag(o, LV_OBJ_FLAG_HIDDEN);
+        mem_->refresh_all();
+        size_t differ = 0;
+        for (size_t i = 0; i < alone.size(); i++)
+            differ += mem_->frame()[i].full != alone[i].full;
+        EXPECT_EQ(differ, 0u) << c.name;
     }
     EXPECT_EQ(lv_disp_get_default(), mem_->disp());
 }
@@ -370,6 +398,70 @@ TEST_F(RenderTest, LinesAndArcs) {
     EXPECT_EQ(rgb(px(161, 11)), 0x0000FFu); // top of the ring, inside the arc
     EXPECT_EQ(px(141, 30).ch.alpha, 0);     // the left of the ring is outside the arc
     EXPECT_EQ(rgb(px(178, 30)), 0x0000FFu); // the right end
+}
+
+// Polylines of every kind (widths 1 to 5, square and rounded ends, translucent, shallow and
+// steep, reaching past the screen) drawn in slices keep their pixels: each frame's hash is the
+// one recorded from the renderer, so any change to a single pixel shows.
+TEST_F(RenderTest, PolylinesKeepTheirPixels) {
+    const uint64_t recorded[] = {
+        8767664900261788035ull,
+        1755071004124782467ull,
+        12228057976786614915ull,
+        3359185312383043459ull,
+        7386598912205452419ull,
+        2491587393233532803ull,
+        3827412615352222083ull,
+        1781476607942745219ull,
+        16841968354835377283ull,
+        12537784536816031363ull,
+        1691481040755745155ull,
+        11054329928350705539ull,
+        8308923259001782659ull,
+        9914421744636881027ull,
+        7096713765651005315ull,
+        12654233827954614659ull,
+        2612435098584851075ull,
+        7697142112644691587ull,
+        14734131554581372547ull,
+        6831258190010709379ull,
+        18250674770537770883ull,
+        3527538303890502531ull,
+        5502152549773377411ull,
+        6302607627559365763ull,
+    };
+    static std::vector<lv_point_t> pts;
+    static lv_draw_line_dsc_t line;
+    std::mt19937 gen(7);
+    for (size_t round = 0; round < sizeof recorded / sizeof recorded[0]; round++) {
+        make_display(320, 200, false, 320 * 37);
+        const int n = 2 + (int)(gen() % 40), kind = (int)(gen() % 3);
+        pts.resize((size_t)n);
+        for (int i = 0; i < n; i++) {
+            if (kind == 0) // anywhere, partly off the screen
+                pts[(size_t)i] = {(lv_coord_t)(gen() % 360 - 20), (lv_coord_t)(gen() % 240 - 20)};
+            else if (kind == 1) // shallow
+                pts[(size_t)i] = {(lv_coord_t)(i * 7 + (int)(gen() % 3)), (lv_coord_t)(100 + gen() % 9)};
+            else // steep
+                pts[(size_t)i] = {(lv_coord_t)(100 + gen() % 5), (lv_coord_t)(i * 6 + (int)(gen() % 4))};
+        }
+        lv_draw_line_dsc_init(&line);
+        line.width = (lv_coord_t)(1 + gen() % 5);
+        line.round_start = line.round_end = gen() % 2;
+        line.opa = gen() % 2 ? LV_OPA_COVER : 150;
+        line.color = lv_color_hex(0xFFFF00);
+        lv_obj_add_event_cb(
+            scr_,
+            [](lv_event_t* e) {
+                lv_draw_polyline(pts.data(), (uint32_t)pts.size(), lv_event_get_clip_area(e), &line);
+            },
+            LV_EVENT_DRAW_POST_END, nullptr);
+        mem_->refresh_all();
+        uint64_t h = 1469598103934665603ull;
+        for (lv_color_t c : mem_->frame())
+            h = (h ^ c.full) * 1099511628211ull;
+        EXPECT_EQ(h, recorded[round]) << "polyline " << round;
+    }
 }
 
 TEST_F(RenderTest, DemoScreenRendersToAValidPng) {

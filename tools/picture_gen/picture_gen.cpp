@@ -34,9 +34,11 @@ enum class Shape {
 // video: a screen with a sync pulse under it; window: two level lines with a trace crossing
 // them; pattern: a run of high and low bits. The input path's signs: dc a solid line over a
 // dashed one, ac one period of a sine, ground the earth sign, wire a plain line (the input is
-// not grounded).
+// not grounded). The channel tile's small signs (tile_*) are the same input path signs drawn to
+// the picture's size, and its invert state as a pulse, upright or upside down.
 enum class Glyph { none, left, right, up, down, back, shaft_left, shaft_right, plus, minus, magnifier, stop, play,
-                   video, window, pattern, dc, ac, ground, wire };
+                   video, window, pattern, dc, ac, ground, wire, tile_dc, tile_ac, tile_ground, tile_upright,
+                   tile_inverted };
 // A small scope-screen drawing over the shape (the pictures of the help pages).
 // wiring: a supply, the device under test and the probes between them (the power-analysis
 // wiring diagrams; the radius field picks the variant: 0 voltage and current, 1 current only,
@@ -529,11 +531,12 @@ constexpr Picture kPictures[] = {
     {"channel/ch4/ch4_off.png", 80, 30, Shape::round_rect, 0xFF2C3038, 0xFFFF00FF, 4},
     {"channel/ch4/ch4_off_hold.png", 80, 30, Shape::round_rect, 0xFF2C3038, 0xFFFFFFFF, 4},
     {"channel/ch4/ch4_off_hov.png", 80, 30, Shape::round_rect, 0xFF2C3038, 0xFF9AA1AC, 4},
-    {"channel/ch_state/coupling_dc.png", 18, 12, Shape::round_rect, 0xFF1E88E5, 0xFFFFFFFF, 3},
-    {"channel/ch_state/coupling_ac.png", 18, 12, Shape::round_rect, 0xFFF9A825, 0xFFFFFFFF, 3},
-    {"channel/ch_state/coupling_gnd.png", 18, 12, Shape::round_rect, 0xFF6B717B, 0xFFFFFFFF, 3},
-    {"channel/ch_state/reverse_off.png", 18, 12, Shape::round_rect, 0xFF3A3F47, 0xFFFFFFFF, 3},
-    {"channel/ch_state/reverse_on.png", 18, 12, Shape::round_rect, 0xFFE53935, 0xFFFFFFFF, 3},
+    // The channel tile's coupling and invert signs.
+    {"channel/ch_state/coupling_dc.png", 26, 14, Shape::round_rect, 0xFF1E88E5, 0, 3, Glyph::tile_dc},
+    {"channel/ch_state/coupling_ac.png", 26, 14, Shape::round_rect, 0xFFC77C00, 0, 3, Glyph::tile_ac},
+    {"channel/ch_state/coupling_gnd.png", 26, 14, Shape::round_rect, 0xFF6B717B, 0, 3, Glyph::tile_ground},
+    {"channel/ch_state/reverse_off.png", 26, 14, Shape::round_rect, 0xFF4A4F57, 0, 3, Glyph::tile_upright},
+    {"channel/ch_state/reverse_on.png", 26, 14, Shape::round_rect, 0xFFE53935, 0, 3, Glyph::tile_inverted},
     {"channel/math/math_light.png", 160, 84, Shape::round_rect, 0xFF25292F, 0xFFFFFFFF, 6},
     {"channel/math/math_light_mod.png", 160, 84, Shape::frame, 0x00000000, 0xFFFFFFFF, 6},
     {"channel/math/math_dark.png", 160, 84, Shape::round_rect, 0xFF1A1D22, 0xFF3A3F47, 6},
@@ -931,6 +934,39 @@ void draw_glyph(const Picture& p, Canvas& c) {
         draw_disc(c, cx - 14, cy, 2.5, white);
         draw_disc(c, cx + 14, cy, 2.5, white);
         break;
+    case Glyph::tile_dc: {
+        // A solid line over three dashes, across the picture less a margin.
+        const double half = c.w / 2.0 - 5, w = 1.5, gap = 3, dash = (2 * half - 2 * gap) / 3;
+        draw_thick_line(c, cx - half, cy - 2, cx + half, cy - 2, w, white);
+        for (int i = 0; i < 3; i++) {
+            const double x0 = cx - half + i * (dash + gap);
+            draw_thick_line(c, x0, cy + 2.5, x0 + dash, cy + 2.5, w, white);
+        }
+        break;
+    }
+    case Glyph::tile_ac: {
+        const double half = c.w / 2.0 - 5, amp = c.h / 2.0 - 3.5;
+        std::vector<Point> pts;
+        for (int i = 0; i <= 24; i++)
+            pts.push_back({cx - half + 2 * half * i / 24, cy - amp * std::sin(6.2831853 * i / 24)});
+        stroke_polyline(c, pts, 1.5, white);
+        break;
+    }
+    case Glyph::tile_ground:
+        draw_thick_line(c, cx, 2, cx, cy - 1, 1.4, white);
+        draw_thick_line(c, cx - 6, cy - 1, cx + 6, cy - 1, 1.4, white);
+        draw_thick_line(c, cx - 3.5, cy + 2, cx + 3.5, cy + 2, 1.4, white);
+        draw_thick_line(c, cx - 1, cy + 5, cx + 1, cy + 5, 1.4, white);
+        break;
+    case Glyph::tile_upright:
+    case Glyph::tile_inverted: {
+        // One pulse: up from the base line as the input comes, down from it when inverted.
+        const double half = c.w / 2.0 - 5, base = p.glyph == Glyph::tile_upright ? 3.5 : -3.5;
+        stroke_polyline(c, {{cx - half, cy + base}, {cx - 3.5, cy + base}, {cx - 3.5, cy - base}, {cx + 3.5, cy - base},
+                            {cx + 3.5, cy + base}, {cx + half, cy + base}},
+                        1.5, white);
+        break;
+    }
     case Glyph::magnifier: {
         // A ring with its handle to the lower right.
         const int steps = 48;

@@ -1,15 +1,19 @@
-// The 25,000-point WORD waveform read (:WAVeform:DATA?, 50,013 bytes) of the running program,
-// through a raw VXI-11 client, against the protocol's floor for the same reply: one RPC NULL
-// call to the same server plus a plain loopback TCP transfer of the same bytes. Run by
-// bench/remote_pictures.py once the program holds a 25,000-point record (CH1, RAW, WORD).
+// Bulk replies of the running program through a raw VXI-11 client, against the protocol's floor
+// for the same reply: one RPC NULL call to the same server plus a plain loopback TCP transfer of
+// the same bytes. Run by bench/remote_pictures.py: for the 25,000-point WORD waveform read
+// (:WAVeform:DATA?, 50,013 bytes) once the program holds a 25,000-point record (CH1, RAW, WORD),
+// and for the BMP screen picture (:DISPlay:DATA?).
 //
-// usage: vxi11_wave_floor [reads, default 50] [reply bytes, default 50013]
+// usage: vxi11_wave_floor [reads, default 50] [reply bytes, default 50013] [query, default
+//        :WAV:DATA?]
 //
 // The core port comes from the portmapper of 127.0.0.1. Every buffer is allocated once, before
 // timing: the raw client decodes each reply into its own 1 MiB buffer (1 MiB requests), and the
 // TCP reference sends from and receives into fixed buffers on two threads of this process.
+// A waveform read starts each time at the record's beginning (:WAV:STAR 0, untimed).
 // Prints one line per row: "<row> <min> <median> <max>" in microseconds, and "error <text>"
-// when the program's reply is not the full block.
+// when a reply of the program is not the full block: a definite-length block ("#", the digit
+// count, the length) of the expected size, ending with CR LF.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -74,9 +78,12 @@ struct Link {
                     reinterpret_cast<xdrproc_t>(xdr_Device_WriteResp), &r) &&
                r.error == 0;
     }
-    // The whole reply (reads until END); its size, or -1.
+    // The whole reply (reads until END); its size, or -1. Keeps the reply's first bytes and its
+    // last two for the block check.
     long read_all() {
         long total = 0;
+        head.clear();
+        tail[0] = tail[1] = 0;
         for (;;) {
             Device_ReadParms p{};
             p.lid = lid;
@@ -88,12 +95,45 @@ struct Link {
                       reinterpret_cast<xdrproc_t>(xdr_Device_ReadResp), &r) ||
                 r.error != 0)
                 return -1;
-            total += r.data.data_len;
+            const u_int n = r.data.data_len;
+            for (u_int k = 0; k < n && head.size() < kHead; ++k)
+                head.push_back(buf[k]);
+            for (u_int k = n >= 2 ? n - 2 : 0; k < n; ++k) {
+                tail[0] = tail[1];
+                tail[1] = buf[k];
+            }
+            total += n;
             if (r.reason & kEndReason)
                 return total;
         }
     }
+    static constexpr std::size_t kHead = 16;
+    std::string head;
+    char tail[2] = {0, 0};
 };
+
+// Why a reply of `total` bytes (its first bytes `head`, its last two `tail`) is not the full
+// definite-length block of `expected` bytes; empty when it is.
+std::string block_fault(const std::string& head, const char* tail, long total, long expected) {
+    char text[160];
+    if (total != expected) {
+        std::snprintf(text, sizeof text, "the reply has %ld bytes, not %ld", total, expected);
+        return text;
+    }
+    if (head.size() < 2 || head[0] != '#' || head[1] < '1' || head[1] > '9')
+        return "the reply is not a definite-length block";
+    const std::size_t digits = static_cast<std::size_t>(head[1] - '0');
+    if (head.size() < 2 + digits)
+        return "the block's length is cut off";
+    const long declared = std::atol(head.substr(2, digits).c_str());
+    if (static_cast<long>(2 + digits) + declared + 2 != total) {
+        std::snprintf(text, sizeof text, "the block declares %ld bytes in a reply of %ld", declared, total);
+        return text;
+    }
+    if (tail[0] != '\r' || tail[1] != '\n')
+        return "the block does not end with CR LF";
+    return "";
+}
 
 // Microseconds per transfer of `size` bytes over loopback TCP: one request byte, then the bytes.
 std::vector<double> tcp_transfers(std::size_t size, int reads) {
@@ -155,6 +195,8 @@ std::vector<double> tcp_transfers(std::size_t size, int reads) {
 int main(int argc, char** argv) {
     const int reads = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
     const long expected = argc > 2 ? std::atol(argv[2]) : 50013;
+    const std::string query = argc > 3 ? argv[3] : ":WAV:DATA?";
+    const bool waveform = query.rfind(":WAV", 0) == 0;
     sockaddr_in pm{};
     pm.sin_family = AF_INET;
     pm.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -191,15 +233,16 @@ int main(int argc, char** argv) {
     }
     for (int i = 0; i < reads; ++i) {
         // A raw read walks on through the record: each one starts again at its beginning.
-        if (!link.write(":WAV:STAR 0")) {
+        if (waveform && !link.write(":WAV:STAR 0")) {
             std::printf("error :WAV:STAR 0 refused\n");
             break;
         }
         const auto t0 = clock_type::now();
-        const long got = link.write(":WAV:DATA?") ? link.read_all() : -1;
+        const long got = link.write(query.c_str()) ? link.read_all() : -1;
         const double us = us_since(t0);
-        if (got != expected) {
-            std::printf("error the waveform reply has %ld bytes, not %ld\n", got, expected);
+        const std::string fault = block_fault(link.head, link.tail, got, expected);
+        if (!fault.empty()) {
+            std::printf("error %s: %s\n", query.c_str(), fault.c_str());
             break;
         }
         waves.push_back(us);

@@ -261,30 +261,46 @@ bool SimAcquisition::can_capture() const {
     return armed_ && !done_ && !held_ && !frozen_;
 }
 
+namespace {
+// Reads of the capture registers one attempt makes while control events keep voiding them.
+constexpr int kSettingsReads = 4;
+} // namespace
+
 bool SimAcquisition::attempt(std::int64_t search_ps) {
     std::lock_guard<std::mutex> attempt_lk(attempt_mtx_);
-    // Registers first, without the engine's lock (the FPGA's lock comes before it).
-    SimCaptureSettings settings = read_capture_settings(fpga_, adc_);
+    // The generator's words first: the wait for them can be long, and the settings the capture
+    // runs with are the ones the registers hold after it.
+    SimBoardSignals signals = signals_for_capture();
 
+    SimCaptureSettings settings;
     std::uint64_t gen = 0;
     std::int64_t start_ps = 0;
-    SimBoardSignals signals = signals_for_capture();
     std::vector<std::uint16_t> taps;
-    // Registers before the engine's lock (the FPGA's lock comes first).
-    const auto open = static_cast<std::uint8_t>(fpga_.peek(kRegOpen) & 0xF);
     std::uint8_t recorded = 0xF;
     std::optional<CaptureStamp> replay;
-    {
+    for (int reads = 1;; ++reads) {
+        // Registers before the engine's lock (the FPGA's lock comes first). A control event
+        // while they are read (the program's settings pass holds capture, writes its registers
+        // and releases) may leave them of the settings before it: they are read again.
+        const std::uint64_t seen = generation_.load();
+        settings = read_capture_settings(fpga_, adc_);
+        const auto open = static_cast<std::uint8_t>(fpga_.peek(kRegOpen) & 0xF);
         std::lock_guard<std::mutex> lk(mtx_);
         replay = replay_;
         if (!replay && !(armed_ && !done_ && !held_ && !frozen_))
             return false;
+        if (!replay && generation_ != seen) {
+            if (reads < kSettingsReads)
+                continue;
+            return false;
+        }
         gen = generation_;
         start_ps = replay ? replay->start_ps : now_ps_;
         replay_.reset();
         taps = taps_;
         if (open_only_)
             recorded = open;
+        break;
     }
 
     settings.block_budget = block_budget_.load();

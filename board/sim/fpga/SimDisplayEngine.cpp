@@ -129,8 +129,7 @@ double SimDisplayEngine::map_code(const Regs& r, int ch, double code, int z) {
     return ((r.invert >> ch) & 1 ? dc - d : dc + d) + r.offset[z][ch];
 }
 
-void SimDisplayEngine::draw_channel(const Regs& r, int ch, int z, const Placement& p,
-                                    std::vector<std::uint16_t>& hits) const {
+void SimDisplayEngine::draw_channel(const Regs& r, int ch, int z, const Placement& p, Hits& hits) const {
     if (!records_[ch] || records_[ch]->empty())
         return;
     const SimRecordData& rec = *records_[ch];
@@ -146,8 +145,11 @@ void SimDisplayEngine::draw_channel(const Regs& r, int ch, int z, const Placemen
             std::swap(a, b);
         a = std::max(a, p.row_base);
         b = std::min(b, p.row_base + 2 * p.half - 1);
-        for (int row = a; row <= b; ++row)
-            ++hits[static_cast<std::size_t>(row) * kColumns + col];
+        for (int row = a; row <= b; ++row) {
+            const auto i = static_cast<std::uint32_t>(row * kColumns + col);
+            if (hits.count[i]++ == 0)
+                hits.touched.push_back(i);
+        }
     };
     bool have_prev = false;
     int prev_row = 0;
@@ -295,12 +297,14 @@ void SimDisplayEngine::render_locked(const Regs& r) {
             return byte & 0x80 ? high : -3;
         return byte >> 6;
     };
-    std::vector<std::uint16_t> hits(open ? kImageBytes : 0);
+    Hits& hits = hits_;
+    if (open && hits.count.size() != kImageBytes)
+        hits.count.assign(kImageBytes, 0);
     const bool split = r.exp_en != 0;
     for (int ch = 0; ch < 4; ++ch) {
         if (!((open >> ch) & 1))
             continue;
-        std::fill(hits.begin(), hits.end(), 0);
+        hits.touched.clear();
         if (split) {
             draw_channel(r, ch, 0, {0, 50, 40}, hits);
             draw_channel(r, ch, 1, {100, 50, 40}, hits);
@@ -308,9 +312,7 @@ void SimDisplayEngine::render_locked(const Regs& r) {
             draw_channel(r, ch, 0, {0, 100, 20}, hits);
         }
         const int bits = layer_bits(ch);
-        for (std::size_t i = 0; i < kImageBytes; ++i) {
-            if (!hits[i])
-                continue;
+        for (const std::uint32_t i : hits.touched) {
             const std::uint8_t old = image_[i];
             int base = 0;
             if (old && r.persist != 0) {
@@ -319,8 +321,9 @@ void SimDisplayEngine::render_locked(const Regs& r) {
                 if (same)
                     base = old & max;
             }
-            const int v = std::min(max, base + intensity(hits[i], max));
+            const int v = std::min(max, base + intensity(hits.count[i], max));
             image_[i] = static_cast<std::uint8_t>(bits | std::max(v, 1));
+            hits.count[i] = 0;
         }
     }
     if (r.xy_en) {

@@ -110,8 +110,14 @@ class SimDisplayEngine {
                              ColumnCodes* out);
     static double map_code(const Regs& r, int ch, double code, int z);
     void render_locked(const Regs& r);
-    void draw_channel(const Regs& r, int ch, int z, const Placement& p,
-                      std::vector<std::uint16_t>& hits) const;
+    // The hits of one channel on the image: a count per byte, and the bytes hit at least once
+    // (a trace touches a few thousand of the image's bytes: only those are looked at and
+    // cleared again).
+    struct Hits {
+        std::vector<std::uint16_t> count;
+        std::vector<std::uint32_t> touched;
+    };
+    void draw_channel(const Regs& r, int ch, int z, const Placement& p, Hits& hits) const;
     void draw_xy(const Regs& r, std::vector<std::uint16_t>& hits) const;
     std::size_t fill_stream(std::uint8_t* dst, std::size_t n);
 
@@ -121,6 +127,7 @@ class SimDisplayEngine {
     std::int64_t trigger_[4] = {};
     std::vector<std::uint8_t> image_;
     std::vector<std::uint8_t> xy_;
+    Hits hits_;  // all counts zero between renders
     bool dirty_ = false;
     bool drawing_ = false;  // draw_tvn_en is high
     Regs capture_regs_{};   // the registers when the last records arrived

@@ -208,7 +208,10 @@ void update_window() {
     g.read_points = std::clamp(g.read_points, 1, kMaxPoints);
 
     const double t = info.SampleTime;
-    g.x_origin = static_cast<double>(info.Left - info.Trigger) * t * 1e-12;
+    // The time of the first point sent: a raw read sends from its start on, a screen read the
+    // window from its left edge.
+    const std::int64_t first = screen ? info.Left : info.Left + g.read_start;
+    g.x_origin = static_cast<double>(first - info.Trigger) * t * 1e-12;
     g.x_reference = 0;
     g.y_reference = 2048;
     YControl* y = get_y_controller();

@@ -37,6 +37,26 @@ def error(inst):
     return inst.query(":SYST:ERR?").strip()
 
 
+def start_long(inst, command, result):
+    """Sends command on a thread of its own, which records in result its queue answer ("error")
+    and how long it took ("took"). (thread, event set while the command runs)."""
+    running = threading.Event()
+
+    def send():
+        start = time.monotonic()
+        running.set()
+        try:
+            inst.write(command)
+            result["error"] = error(inst)
+        except Exception as e:  # noqa: BLE001
+            result["error"] = "exception %r" % e
+        result["took"] = time.monotonic() - start
+        running.clear()
+    t = threading.Thread(target=send)
+    t.start()
+    return t, running
+
+
 def saved(root, folder, pattern, seconds=120):
     """The file a save wrote into a storage folder once its size stops changing, else None."""
     return saved_file(os.path.join(root, STORAGE, folder), pattern, seconds)
@@ -60,21 +80,8 @@ def check_long_load(inst, root):
     check(other is not None, "a second client connects")
     if other is None:
         return
-    loading = threading.Event()
     result = {}
-
-    def load():
-        start = time.monotonic()
-        loading.set()
-        try:
-            inst.write(':FILE:LOAD "big.set"')
-            result["error"] = error(inst)
-        except Exception as e:  # noqa: BLE001
-            result["error"] = "exception %r" % e
-        result["took"] = time.monotonic() - start
-        loading.clear()
-    t = threading.Thread(target=load)
-    t.start()
+    t, loading = start_long(inst, ':FILE:LOAD "big.set"', result)
     loading.wait(ceiling(10))
     waits = []
     while loading.is_set():
@@ -99,21 +106,8 @@ def check_long_autoset(inst):
     check(other is not None, "a second client connects")
     if other is None:
         return
-    running = threading.Event()
     result = {}
-
-    def autoset():
-        start = time.monotonic()
-        running.set()
-        try:
-            inst.write(":AUTO")
-            result["error"] = error(inst)
-        except Exception as e:  # noqa: BLE001
-            result["error"] = "exception %r" % e
-        result["took"] = time.monotonic() - start
-        running.clear()
-    t = threading.Thread(target=autoset)
-    t.start()
+    t, running = start_long(inst, ":AUTO", result)
     running.wait(10)
     waits = []
     while running.is_set():
@@ -139,19 +133,7 @@ def check_setting_during_autoset(inst):
     check(setter is not None and probe is not None, "two more clients connect")
     if setter is None or probe is None:
         return
-    running = threading.Event()
     result = {"settings": 0}
-
-    def autoset():
-        start = time.monotonic()
-        running.set()
-        try:
-            inst.write(":AUTO")
-            result["error"] = error(inst)
-        except Exception as e:  # noqa: BLE001
-            result["error"] = "exception %r" % e
-        result["took"] = time.monotonic() - start
-        running.clear()
 
     def settings():
         # Each waits for the lock the autoset holds; the next one follows at once.
@@ -162,8 +144,7 @@ def check_setting_during_autoset(inst):
             except Exception as e:  # noqa: BLE001
                 result["setter"] = "exception %r" % e
                 return
-    t = threading.Thread(target=autoset)
-    t.start()
+    t, running = start_long(inst, ":AUTO", result)
     running.wait(10)
     s = threading.Thread(target=settings)
     s.start()

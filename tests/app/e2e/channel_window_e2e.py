@@ -2,8 +2,12 @@
 """The CHANNEL window as the panel window shows it: CH1 on at 2 V/div (the offset box then edits
 in 10 mV steps), opened from its tile. The input path's indicators carry a sign each (the
 coupling and the ground pictures are not plain boxes), the coupling picture follows a coupling
-set over the link, and the offset box at rest reads one zero ("0 mV", not "00 mV"). The window
-and the layout report are kept in the build folder (channel_window_e2e_*).
+set over the link, and the offset box at rest reads one zero ("0 mV", not "00 mV"). CH1's tile in
+the bottom bar carries the same signs small: its invert and coupling pictures are not plain boxes,
+and its coupling picture follows AC coupling too. The layout report finds no fault on the screen
+with the window open (the probe choice's edit field shows the chosen factor over the choice's own
+text, which it stands in for). The window and the layout report are kept in the build folder
+(channel_window_e2e_*).
 
 usage: channel_window_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -24,6 +28,11 @@ from e2e_panel import run_remote_panel  # noqa: E402
 PROBE_PIC = (80, 40)
 STRIP_FROM_PROBE = (-10, -45)
 INDICATORS = {"ground": (121, 0, 60, 40), "coupling": (217, 0, 60, 30)}
+# The channel tile's pictures, from the tile's name label (at (10, 10) in the tile): invert at
+# (6, 48) and coupling at (6, 66). A sign shows in the part (3, 3) to (14, 10) of each, where a
+# plain box has only its fill (a framed one its frame outside it).
+TILE_PICTURES = {"invert": (6, 48), "coupling": (6, 66)}
+TILE_SIGN_PART = (3, 3, 14, 10)
 
 
 def near_white(p):
@@ -45,6 +54,20 @@ def sign_pixels(shot, box):
     out: the drawn sign."""
     x0, y0, x1, y1 = box
     return shot.count(near_white, x0 + 5, y0 + 5, x1 - 5, y1 - 5)
+
+
+def tile_picture_boxes(report):
+    """(x0, y0, x1, y1) on the screen of the part of each of CH1's tile pictures a sign shows in."""
+    name = report.label_box("C1")
+    if not name:
+        return None
+    ox, oy = name[0] - 10, name[1] - 10
+    a, b, c, d = TILE_SIGN_PART
+    return {k: (ox + x + a, oy + y + b, ox + x + c, oy + y + d) for k, (x, y) in TILE_PICTURES.items()}
+
+
+def light(p):
+    return min(p) > 0xB0
 
 
 def offset_text(report):
@@ -82,7 +105,10 @@ def body(panel):
     if not opened:
         return
     screen.settle(seconds=20, quiet=0.5, box=(130, 80, 890, 520))
+    _windows, faults = report.take()
+    check(faults == [], "the layout report finds no fault with the window open: %s" % faults)
     boxes = indicator_boxes(report)
+    tile_boxes = tile_picture_boxes(report)
     shot = Shot(screen)
     shot.save(os.path.join(BUILD, "channel_window_e2e_dc.png"))
     shutil.copy(report.path, os.path.join(BUILD, "channel_window_e2e_report.txt"))
@@ -92,6 +118,10 @@ def body(panel):
     for name, box in boxes.items():
         n = sign_pixels(shot, box)
         check(n >= 20, "the %s indicator carries a sign (%d sign pixels in %s)" % (name, n, box))
+    check(tile_boxes is not None, "CH1's tile name shows")
+    for name, (x0, y0, x1, y1) in (tile_boxes or {}).items():
+        n = shot.count(light, x0, y0, x1, y1)
+        check(n >= 6, "the tile's %s picture carries a sign (%d sign pixels in %s)" % (name, n, (x0, y0, x1, y1)))
 
     inst.write(":CHANnel1:COUPling AC")
     changed = wait_for(lambda: Shot(screen).differs(shot, boxes["coupling"]), 20, 0.5)
@@ -100,6 +130,10 @@ def body(panel):
     check(changed, "the coupling indicator follows AC coupling")
     check(sign_pixels(ac, boxes["coupling"]) >= 20, "the AC indicator carries a sign")
     check(not ac.differs(shot, boxes["ground"]), "the ground indicator stays at AC coupling")
+    if tile_boxes:
+        box = tile_boxes["coupling"]
+        check(wait_for(lambda: Shot(screen).differs(shot, box), 20, 0.5), "the tile's coupling picture follows AC coupling")
+        check(Shot(screen).count(light, *box) >= 6, "the tile's AC picture carries a sign")
 
 
 if __name__ == "__main__":

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Every hook between the subsystems is answered in the real program: started with
-"hook_report", the program lists each hook with the start-up step that filled it (or the reason
-it stays empty) and the hooks that are not as declared; there must be none, headless and with
-the panel window on a private X server. The headless start also answers FrameColor? over VXI-11
+"hook_report", the program lists each hook with the function and file that filled it (or the
+reason it stays empty) and the hooks that are not as declared; there must be none, headless and
+with the panel window on a private X server. Every struct of std::function links in the sources is
+in the list, and each filled member's file fills it. The headless start also answers FrameColor? over VXI-11
 with the colour table of the display settings (the same 1024 entries the display builds).
 
 usage: hook_check_e2e.py <source dir> <build dir>
@@ -26,40 +27,40 @@ SUMMARY = re.compile(rb"hook check: (\d+) hooks, (\d+) problems")
 # tabs, LEDs, file explorer, colour window, FrameColor?, ...), and a sample across the kinds
 # of hook (a link layer, a slot of an ordered list, one owner of a hook two structs carry).
 OWNED = [
-    b"hook XLinks.get_delay_remainder: WithAcquireXLinks",
-    b"hook XLinks.get_point_sample_ratio: WithAcquireXLinks",
-    b"hook XLinks.get_draw_extract_ratio: WithAcquireXLinks",
-    b"hook XLinks.calculate_scan_ddr_data_info: WithAcquireXLinks",
-    b"hook XLinks.reset_scan: WithAcquireXLinks",
-    b"hook XLinks.get_record_offset: WithAcquireXLinks",
-    b"hook XLinks.get_record_count: WithAcquireXLinks",
-    b"hook YLinks.calibration_running: WithCoreYLinks",
-    b"hook YLinks.factory_phase_calibrating: WithCoreYLinks",
-    b"hook YLinks.update_acquire_status: WithCoreYLinks",
-    b"hook AcqCoreProvider.current_channel_sample_time: WithXScaleTable",
-    b"hook meas_app_links.power_analysis_on: power analysis windows",
-    b"hook meas_app_links.power_analysis_type: power analysis windows",
-    b"hook meas_app_links.bind_power_analysis: power analysis windows",
-    b"hook main_screen_parts.set_led: main screen watchers",
-    b"hook main_screen_parts.quick_mode: utility windows",
-    b"hook bott_bar_links.open_file_explorer: storage windows",
-    b"hook file_chooser_links.open: file chooser",
-    b"hook bode_panel_links.set_key_lock_state: Bode sweep",
-    b"hook web_keyboard_links.press: composition",
-    b"hook playback_links.bind_navigation: record, navigation and timing analysis",
-    b"hook bott_bar_links.device_type: utility windows",
-    b"hook channel_links.rerun_fft: FFT windows",
-    b"hook channel_links.open_color_set: math windows",
-    b"hook scpi_special_services.color_table: composition",
-    b"hook WaveDisplayHooks.current_scale_time_s: acquisition thread parts",
-    b"hook HwPassHooks.mso_io_send_cmd: channel set start",
-    b"hook scpi_factory_services.toggle_factory_window: factory calibration window",
-    b"hook UtilityLinks.toggle_factory_window: factory calibration window",
-    b"hook main_screen_parts.create_monitors_before_bar[0]: decode windows",
-    b"hook main_dock_links.create_overlays[0]: area histogram and zoom",
-    b"hook DecodeLinks.la_zoom_info: decoders",
-    b"hook LaLinks.calibrating: logic analyzer",
-    b"hook LaSystemLinks.calibrating: logic analyzer",
+    b"hook XLinks.get_delay_remainder: WithAcquireXLinks in core/acquire/AcquireCoreProvider.h",
+    b"hook XLinks.get_point_sample_ratio: WithAcquireXLinks in core/acquire/AcquireCoreProvider.h",
+    b"hook XLinks.get_draw_extract_ratio: WithAcquireXLinks in core/acquire/AcquireCoreProvider.h",
+    b"hook XLinks.calculate_scan_ddr_data_info: WithAcquireXLinks in core/acquire/AcquireCoreProvider.h",
+    b"hook XLinks.reset_scan: WithAcquireXLinks in core/acquire/AcquireCoreProvider.h",
+    b"hook XLinks.get_record_offset: WithAcquireXLinks in core/acquire/AcquireCoreProvider.h",
+    b"hook XLinks.get_record_count: WithAcquireXLinks in core/acquire/AcquireCoreProvider.h",
+    b"hook YLinks.calibration_running: WithCoreYLinks in core/mso/CoreYLinks.h",
+    b"hook YLinks.factory_phase_calibrating: WithCoreYLinks in core/mso/CoreYLinks.h",
+    b"hook YLinks.update_acquire_status: WithCoreYLinks in core/mso/CoreYLinks.h",
+    b"hook AcqCoreProvider.current_channel_sample_time: WithXScaleTable in core/horizontal/XScaleTableProvider.h",
+    b"hook meas_app_links.power_analysis_on: connect_power_analysis_windows() in ui/10_3_inch/power_analysis/power_analysis_windows.cpp",
+    b"hook meas_app_links.power_analysis_type: connect_power_analysis_windows() in ui/10_3_inch/power_analysis/power_analysis_windows.cpp",
+    b"hook meas_app_links.bind_power_analysis: connect_power_analysis_windows() in ui/10_3_inch/power_analysis/power_analysis_windows.cpp",
+    b"hook main_screen_parts.set_led: connect_main_screen_watchers() in ui/10_3_inch/main_ui/main_screen_watchers.cpp",
+    b"hook main_screen_parts.quick_mode: connect_utility_windows() in ui/10_3_inch/utility/utility_windows.cpp",
+    b"hook bott_bar_links.open_file_explorer: connect_storage_windows() in ui/10_3_inch/storage/kel_storage.cpp",
+    b"hook file_chooser_links.open: connect_file_chooser() in ui/10_3_inch/storage/kel_file_explorer.cpp",
+    b"hook bode_panel_links.set_key_lock_state: init_feature_controls() in app/core_init.cpp",
+    b"hook web_keyboard_links.press: main() in app/main.cpp",
+    b"hook playback_links.bind_navigation: playback_program_links() in app/core_init.cpp",
+    b"hook bott_bar_links.device_type: connect_utility_windows() in ui/10_3_inch/utility/utility_windows.cpp",
+    b"hook channel_links.rerun_fft: connect_fft_windows() in ui/10_3_inch/math/fft_windows.cpp",
+    b"hook channel_links.open_color_set: connect_math_windows() in ui/10_3_inch/math/math_windows.cpp",
+    b"hook scpi_special_services.color_table: main() in app/main.cpp",
+    b"hook WaveDisplayHooks.current_scale_time_s: connect_wave_window_to_acquire_core() in core/wave_display/wave_window/wave_window_mso.cpp",
+    b"hook HwPassHooks.mso_io_send_cmd: core_init() in app/core_init.cpp",
+    b"hook scpi_factory_services.toggle_factory_window: connect_factory_cali() in ui/10_3_inch/factory/factory_wiring.cpp",
+    b"hook UtilityLinks.toggle_factory_window: connect_factory_cali() in ui/10_3_inch/factory/factory_wiring.cpp",
+    b"hook main_screen_parts.create_monitors_before_bar[0]: connect_decode_windows() in ui/10_3_inch/decode/decode_windows.cpp",
+    b"hook main_dock_links.create_overlays[0]: connect_area_links() in ui/10_3_inch/area_histogram/area_links.cpp",
+    b"hook DecodeLinks.la_zoom_info: decode_core_links() in plugins/decode/DecodeLinks.cpp",
+    b"hook LaLinks.calibrating: la_program_links() in app/core_init.cpp",
+    b"hook LaSystemLinks.calibrating: la_system_program_links() in app/core_init.cpp",
     b"hook FactoryCaliLinks.set_scan_test_stop: empty: no ADC data-window scan test runs on this model",
     # Structs the objects hold: the function that fills them whole and its file, the last of a
     # chain of fills for a member an upper floor adds.
@@ -87,31 +88,45 @@ NOT_LINKS = {
     "text": "one timing-analysis text cell's access",
     "analyze_param_files": "the access of one analysis window's parameter files",
     "State": "one deferred widget step's own body",
+    "Slot": "one queued deferred action's own body",
+    "Hook": "the hook registry's own record of a hook",
+}
+# The simulated board's structs stand in for the hardware and the host's window: seams of the
+# stand-in board that tests drive, no links of the program.
+SEAMS = {
+    "SimWindowInput": "the panel window's keys, knob, touches and mouse, handed to the simulated devices",
+    "Claim": "a register range the simulated FPGA answers by a function of its own",
+    "Stream": "a data stream the simulated FPGA reads from one of its own parts",
+    "Fifo": "a FIFO fill level the simulated FPGA reads from one of its own parts",
 }
 # Structs described under another name.
 GROUP_OF = {"scpi_awg_services": "scpi_services.awg"}
-# The simulated board stands in for the hardware: its structs are no links of the program.
-SCAN_SKIP = {"build", "thirdpart", "run-root", ".git", "tests", "fuzz", "bench", os.path.join("board", "sim")}
+# Not the program's sources: the build, the UI library, the runtime root, the tests and benches.
+SCAN_SKIP = {"build", "thirdpart", "run-root", ".git", "tests", "fuzz", "bench"}
 
 
 def link_structs():
-    """The structs of the program's sources with std::function members: {name: file}."""
-    found = {}
+    """The structs of the sources with std::function members, named as such or by an alias of
+    one ("using ReadHook = std::function<...>"): {name: file}."""
+    texts = {}
     for d, dirs, files in os.walk(SRC):
-        rel = os.path.relpath(d, SRC)
-        if rel.split(os.sep)[0] in SCAN_SKIP or os.sep.join(rel.split(os.sep)[:2]) in SCAN_SKIP:
+        if os.path.relpath(d, SRC).split(os.sep)[0] in SCAN_SKIP:
             dirs[:] = []
             continue
         for f in files:
-            if not f.endswith((".h", ".cpp")):
-                continue
-            path = os.path.join(d, f)
-            with open(path, errors="replace") as src:
-                text = src.read()
-            for m in re.finditer(r"^([ \t]*)struct\s+(\w+)\s*(?:final\s*)?(?::[^{;]*)?\{", text, re.M):
-                end = re.compile(r"^" + m.group(1) + r"\};", re.M).search(text, m.end())
-                if end and "std::function<" in text[m.end():end.start()]:
-                    found[m.group(2)] = os.path.relpath(path, SRC)
+            if f.endswith((".h", ".cpp")):
+                with open(os.path.join(d, f), errors="replace") as src:
+                    texts[os.path.relpath(os.path.join(d, f), SRC)] = src.read()
+    aliases = set()
+    for text in texts.values():
+        aliases.update(re.findall(r"\busing\s+(\w+)\s*=\s*std::function<", text))
+    member = re.compile(r"std::function<|^\s*(?:%s)\s+\w+\s*[;={]" % "|".join(sorted(aliases) or ["$^"]), re.M)
+    found = {}
+    for path, text in texts.items():
+        for m in re.finditer(r"^([ \t]*)struct\s+(\w+)\s*(?:final\s*)?(?::[^{;]*)?\{", text, re.M):
+            end = re.compile(r"^" + m.group(1) + r"\};", re.M).search(text, m.end())
+            if end and member.search(text, m.end(), end.start()):
+                found[m.group(2)] = path
     return found
 
 
@@ -122,21 +137,47 @@ def check_registry_covers_the_sources(text):
     structs = link_structs()
     check(len(structs) > 50, "the scan finds the link structs (%d)" % len(structs))
     missing = sorted("%s (%s)" % (s, f) for s, f in structs.items()
-                     if s not in NOT_LINKS and GROUP_OF.get(s, s) not in groups)
+                     if s not in NOT_LINKS and s not in SEAMS and GROUP_OF.get(s, s) not in groups)
     check(not missing, "every link struct of the sources is in the hook registry; missing:\n  " + "\n  ".join(missing))
-    stale = sorted(s for s in NOT_LINKS if s not in structs)
+    stale = sorted(s for s in list(NOT_LINKS) + list(SEAMS) if s not in structs)
     check(not stale, "the structs listed as no links still exist: %s" % stale)
+    check(not wrong_fills(text), "each member's report names the file that fills it:\n  " + "\n  ".join(wrong_fills(text)))
+
+
+# "hook G.m: <owner>" where the owner is "f() in <file>" (a function that fills the member there:
+# "l.m = ...", "l.m[i] = ...", ".m = ..." in an initialiser) or "Layer in <file>" (a link stack
+# layer whose file answers m(...)); a wrapped member names both; an empty one its reason.
+FILLER = re.compile(r"^(\S+) in (\S+\.(?:cpp|h))$")
+
+
+def wrong_fills(text):
+    """The report's member lines whose owner names no file, or a file that does not fill it."""
     wrong = []
-    for member, empty, owner, path in re.findall(
-            rb"^hook [\w.]+\.(\w+): (empty: .*\(left so by )?(\S+) in (\S+\.(?:cpp|h))\)?$", text, re.M):
-        full = os.path.join(SRC, path.decode())
-        if not os.path.exists(full):
-            wrong.append("%s: %s does not exist" % (member.decode(), path.decode()))
+    files = {}
+    for group, member, owner in re.findall(r"^hook ([\w.]+)\.(\w+)(?:\[\d+\])?: (.*)$", text.decode("latin-1"), re.M):
+        if owner.startswith("empty: "):
             continue
-        with open(full, "rb") as src:
-            if not empty and not re.search(rb"\." + member + rb"\s*=", src.read()):
-                wrong.append("%s: %s in %s does not fill it" % (member.decode(), owner.decode(), path.decode()))
-    check(not wrong, "each filled member's report names the file that fills it:\n  " + "\n  ".join(wrong))
+        fillers = owner.split(", wrapped by ", 1)
+        if len(fillers) == 2:
+            fillers[1] = fillers[1].split(": ", 1)[0]
+        for filler in fillers:
+            m = FILLER.match(filler)
+            if not m:
+                wrong.append("%s.%s: %r names no file" % (group, member, filler))
+                continue
+            function, path = m.groups()
+            full = os.path.join(SRC, path)
+            if path not in files:
+                files[path] = open(full, errors="replace").read() if os.path.exists(full) else None
+            source = files[path]
+            if source is None:
+                wrong.append("%s.%s: %s does not exist" % (group, member, path))
+            elif function.endswith("()"):
+                if not re.search(r"\." + member + r"\s*(?:\[[^]]*\]\s*)?=[^=]", source):
+                    wrong.append("%s.%s: %s does not fill it" % (group, member, filler))
+            elif not re.search(r"\b" + member + r"\s*\(", source):
+                wrong.append("%s.%s: %s does not answer it" % (group, member, filler))
+    return wrong
 
 
 def report(root, err):

@@ -15,7 +15,8 @@ sigrok-cli, at the step their own preamble gives (XINCrement):
 - the screen block (NORMal) at 5 ms/div: its D0 holds the stream's characters;
 - the raw block (RAW) of a stopped record: at 200 us/div, where the decoders' window is the
   whole record, its I2C and SPI values are exactly the rows the instrument decoded; at 5 ms/div
-  its UART text and I2C values are a run of the instrument's rows.
+  its UART text and I2C values are a run of the instrument's rows, and a read from further into
+  the record holds the record's words from there, its preamble's origin that of its first word.
 
 usage: la_digital_only_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -64,6 +65,7 @@ SIGROK = {
     3: ("spi:clk=3:mosi=4:cs=5:cs_polarity=active-low:bitorder=msb-first:wordsize=8", "spi=mosi-data"),
 }
 LINES = range(6)  # D0..D5 carry the buses
+PART_START, PART_POINTS = 1000, 2000  # a raw read from further into the record
 
 # The panel: the bottom bar's Digital tile, and in the window it opens the switch, the presets
 # D0-D3 on and D4-D7 on, and the close button.
@@ -110,7 +112,7 @@ def digital_words(inst):
 
 def preamble(inst):
     fields = inst.query(":WAVeform:PREamble?").strip().split(",")
-    return {"points": int(fields[2]), "xinc": float(fields[4])}
+    return {"points": int(fields[2]), "xinc": float(fields[4]), "xorg": float(fields[5])}
 
 
 def toggles(words, bit):
@@ -150,6 +152,13 @@ def repeats(values, cycle):
         all(v == cycle[(k + i) % len(cycle)] for i, v in enumerate(values)) for k in range(len(cycle)))
 
 
+def frames_repeat(values, cycle):
+    """Whether the values follow the cycle from its first whole frame on. A record that begins
+    inside a frame whose chip select is already active gives, as any decoder does, what the cut
+    frame's bits make first: up to one value fewer than a frame holds."""
+    return any(repeats(values[k:], cycle) for k in range(len(cycle)))
+
+
 def off_cycle(values, cycle):
     """Where the values leave the cycle, for each place in it they may start from."""
     return [next((i for i, v in enumerate(values) if v != cycle[(k + i) % len(cycle)]), None) for k in range(len(cycle))]
@@ -165,8 +174,9 @@ def uart_text_in(values):
 def live(inst, scale, seen):
     """The screen shows the timebase of scale s/div (its 1000 columns span 8 divisions, the
     screen block's words half a column), the buses decode their protocols' values (the UART
-    from 500 us/div up, where a record holds several of its characters), and D0..D5 toggle in
-    the screen block, whose words are not all 0."""
+    from 1 ms/div up, where every record holds three of the stream's characters in a row: at
+    500 us/div fewer than one record in four does), and D0..D5 toggle in the screen block,
+    whose words are not all 0."""
     inst.write(":WAVeform:SOURce DIG;:WAVeform:MODe NORMal")
     seen["xinc"] = preamble(inst)["xinc"]
     if abs(seen["xinc"] - scale * 8 / 2000) > scale * 1e-6:
@@ -176,8 +186,8 @@ def live(inst, scale, seen):
     words = digital_words(inst)
     seen["edges"] = {bit: toggles(words, bit) for bit in LINES}
     seen["words"] = len(words)
-    return ((scale < 500e-6 or uart_text_in(rows[1])) and repeats(rows[2], I2C_VALUES) and
-            repeats(rows[3], SPI_VALUES) and all(seen["edges"].values()) and any(words))
+    return ((scale < 1e-3 or uart_text_in(rows[1])) and frames_repeat(rows[2], I2C_VALUES) and
+            frames_repeat(rows[3], SPI_VALUES) and all(seen["edges"].values()) and any(words))
 
 
 def tap_until(screen, xy, box, what):
@@ -208,15 +218,16 @@ def stopped_at(inst, scale):
     inst.write(":STOP")
     check(wait_for(quietly(lambda: inst.query(":TRIGger:STATus?").strip() == "STOP"), 30, step=0.2), "stopped")
     rows = {b: bus_values(inst, b) for b in BUS_SETUP}
-    check(repeats(rows[2], I2C_VALUES) and repeats(rows[3], SPI_VALUES),
+    check(frames_repeat(rows[2], I2C_VALUES) and frames_repeat(rows[3], SPI_VALUES),
           "%g s/div, stopped: the record's lists hold its frames (%s rows; %s)" %
           (scale, {b: len(v) for b, v in rows.items()}, {b: (v[:8], v[-8:], off_cycle(v, c)) for b, v, c in ((2, rows[2], I2C_VALUES), (3, rows[3], SPI_VALUES))}))
     return rows
 
 
-def raw_block(inst):
-    """The whole raw digital record of the main timebase (from its start) and its preamble."""
-    inst.write(":WAVeform:SOURce DIG;:WAVeform:MODe RAW;:WAVeform:STARt 0;:WAVeform:POINts 25000")
+def raw_block(inst, start=0, points=25000):
+    """The raw digital record of the main timebase from point start on (the whole record by
+    default) and its preamble."""
+    inst.write(":WAVeform:SOURce DIG;:WAVeform:MODe RAW;:WAVeform:STARt %d;:WAVeform:POINts %d" % (start, points))
     pre = preamble(inst)
     words = digital_words(inst)
     print("  RAW: preamble %s, %d words, error queue %s" % (pre, len(words), inst.query(":SYSTem:ERRor?").strip()))
@@ -264,7 +275,7 @@ def main():
         # another timebase.
         inst.write(":CHANnel1:DISPlay OFF;:RUN")
         check(inst.query(":CHANnel1:DISPlay?").strip() in ("0", "OFF"), "CH1 is off")
-        for scale in (1e-3, 500e-6):
+        for scale in (1e-3, 2e-3):
             inst.write(":TIMebase:SCALe %g" % scale)
             seen = {}
             check(wait_for(quietly(lambda: live(inst, scale, seen)), 60, step=1),
@@ -276,7 +287,7 @@ def main():
         for bus in (2, 3):
             got = sigrok_values(words, pre["xinc"], bus, root)
             cycle = I2C_VALUES if bus == 2 else SPI_VALUES
-            check(len(words) == pre["points"] and same_frames(got, rows[bus], len(cycle)) and repeats(got, cycle),
+            check(len(words) == pre["points"] and same_frames(got, rows[bus], len(cycle)) and frames_repeat(got, cycle),
                   "RAW at 200 us/div, bus %d: the block's values are the instrument's rows (%s and %s)" %
                   (bus, got, rows[bus]))
         rows = stopped_at(inst, 5e-3)
@@ -302,6 +313,14 @@ def main():
         got = sigrok_values(words, pre["xinc"], 2, root)[1:-1]
         check(repeats(got, I2C_VALUES) and is_run_of(got, rows[2]),
               "RAW at 5 ms/div: the block's %d I2C values are a run of the instrument's %d" % (len(got), len(rows[2])))
+        # A read from further in: its words are the record's from that point on, and its
+        # preamble's origin is the time of its own first word.
+        part_pre, part = raw_block(inst, PART_START, PART_POINTS)
+        shift = (part_pre["xorg"] - pre["xorg"]) / pre["xinc"]
+        check(part == words[PART_START:PART_START + PART_POINTS] and abs(shift - PART_START) < 0.5,
+              "RAW from point %d: the words are the record's from there (%s), the origin %.6e s lies %.1f "
+              "steps after the whole block's %.6e s" % (PART_START, part == words[PART_START:PART_START + PART_POINTS],
+                                                       part_pre["xorg"], shift, pre["xorg"]))
         check(proc.poll() is None, "keeps running")
     finally:
         if inst is not None:

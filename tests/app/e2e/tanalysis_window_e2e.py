@@ -150,7 +150,8 @@ def main():
         check(seen.count(green, 20, 410, 250, 485) > 20 and seen.count(red, 20, 435, 250, 460) > 10,
               "the overlay shows the counts and the verdict")
         rc, block = lxi(":TAN:RES?")
-        check(rc == 0 and "SPI," in block and ("Pass" in block or "Fail" in block), "the result block has a verdict")
+        check(rc == 0 and "SPI," in block and ("Pass" in block or "Fail" in block),
+              "the result block has a verdict (lxi status %d, %r)" % (rc, block[:160]))
 
         check(lxi(":STOP")[0] == 0, ":STOP sent with lxi")
         check(wait_for(lambda: red(shot(screen).rgb(155, 20)), 15, 0.5), "the acquisition stops")

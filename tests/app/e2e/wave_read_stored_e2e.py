@@ -5,7 +5,8 @@ why it cannot: the first preamble and screen read (WORD) right after a change to
 (running) or to 100 us/div (stopped) are of the new time base and hold CH1's 1 kHz sine, raw reads
 (RAW, WORD) in a tight loop each send their samples; right after a change to 10 ms/div a
 read either sends a block or answers the bare line end with -230 "Data corrupt or stale" queued
-(the restarted sweep has not drawn yet), and once drawn it sends the full screen.
+(the restarted sweep has not drawn yet), and once drawn it sends the full screen of the new time
+base, never the one before.
 
 usage: wave_read_stored_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -97,17 +98,30 @@ def main():
         # read, which must both be of the new time base's screen, CH1's sine.
         first_read_after(inst, 2e-4, "200 us/div after the restart, running")
 
-        # Right after a change to 10 ms/div: a block, or the line end with -230 queued.
+        # Right after a change to 10 ms/div: a block, or the line end with -230 queued; a full
+        # screen is the new time base's (80 periods of the sine), never the 200 us/div one.
         inst.write(":TIMebase:SCALe 1e-2")
         replies = []
+        old_screens = []
 
         def screen():
             codes, err = data(inst)
             replies.append(len(codes) if err is None else err)
-            return len(codes) == 2000 and 65535 not in codes
+            full = len(codes) == 2000 and 65535 not in codes
+            if full:
+                pre = inst.query(":WAVeform:PREamble?").strip().split(",")
+                yinc, yorg, yref = float(pre[7]), int(pre[8]), int(pre[9])
+                volts = [(c - yref - yorg) * yinc for c in codes]
+                amp, _, resid = sine_fit(volts, 1e-2 * 8 / 2000, 1000.0)
+                if not (abs(amp - 1.0) <= 0.05 and resid < 0.1):
+                    old_amp, _, old_resid = sine_fit(volts, 2e-4 * 8 / 2000, 1000.0)
+                    old_screens.append("read %d: amplitude %.3f V, residual %.3f V; as 200 us/div %.3f V, %.3f V"
+                                       % (len(replies), amp, resid, old_amp, old_resid))
+            return full
         check(wait_for(screen, 180, step=0.5), "10 ms/div: the full screen once drawn (%r)" % replies[-5:])
         check(all(isinstance(r, int) or r.startswith("-230,") for r in replies),
               "every read before it sent a block or queued -230: %r" % sorted(set(map(str, replies))))
+        check(not old_screens, "each full screen sent is CH1's sine at 10 ms/div: %r" % old_screens)
 
         # Raw reads of the stopped record, one after another.
         inst.write(":TIMebase:SCALe 2e-4")

@@ -232,6 +232,33 @@ TEST(TouchReader, EventsBecomePressMoveReleaseReportsAndTouchLockQueuesNothing) 
     touch_lock_cell()->set(0, false);
 }
 
+// A reader that fell behind takes a quick tap's press and release frames in one read: the
+// press still reaches the queue before the release.
+TEST(TouchReader, FramesTakenInOneReadStayReportsOfTheirOwn) {
+    touch_queue().clear();
+    touch_lock_cell()->set(0, false);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const input_event tap[] = {ev(EV_KEY, BTN_TOUCH, 1), ev(EV_ABS, ABS_MT_POSITION_X, 996),
+                               ev(EV_ABS, ABS_MT_POSITION_Y, 62), ev(EV_SYN, SYN_REPORT, 0),
+                               ev(EV_KEY, BTN_TOUCH, 0), ev(EV_SYN, SYN_REPORT, 0)};
+    ASSERT_EQ(::write(fds[1], tap, sizeof tap), static_cast<ssize_t>(sizeof tap));
+    TouchPanelReader reader;
+    ASSERT_TRUE(reader.read_once(fds[0]));
+    std::vector<TouchReport> got;
+    TouchReport r;
+    while (touch_queue().try_pop(&r))
+        got.push_back(r);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].points[0].state, TOUCH_PRESSED);
+    EXPECT_EQ(got[0].count, 1);
+    EXPECT_EQ(got[0].points[0].x, 996);
+    EXPECT_EQ(got[0].points[0].y, 62);
+    EXPECT_EQ(got[1].points[0].state, TOUCH_RELEASED);
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
+
 TEST(TouchPointer, HeldReportDrivesThePointerPressed) {
     touch_queue().clear();
     gesture_queue().clear();

@@ -4,6 +4,7 @@
 #include "thirdpart/fft/ne10_fft.h"
 #include "tests/support/temp_root.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <vector>
@@ -120,12 +121,39 @@ TEST_F(EngineTest, BuffersGoAtTheEarliestFiveSecondsAfterSwitchOff) {
     EXPECT_FALSE(e.has_buffers());
 }
 
-TEST_F(EngineTest, StoppedAcquisitionKeepsBuffersAsTheyAre) {
+TEST_F(EngineTest, StoppedAcquisitionTakesNoBuffers) {
     links.running = false;
     engine = std::make_unique<MathFFT>(13);
     engine->set_onoff(1);
     engine->update_buffers();
     EXPECT_FALSE(engine->has_buffers());
+}
+
+// Switched off while stopped, the engine gave nothing back (tens of MB held until the next run);
+// on again, it takes new buffers when records come and names the line right.
+TEST_F(EngineTest, SwitchedOffWhileStoppedGivesItsBuffersBack) {
+    osc::ScopedFakeClock clock;
+    MathFFT& e = make_engine();
+    ASSERT_TRUE(run_record(sine_record(8192, 2048.0f, 500.0f, 100)));
+    links.running = false;
+    e.set_onoff(0);
+    e.update_buffers();
+    EXPECT_TRUE(e.has_buffers());  // within the hold
+    clock->advance_ms(5100);
+    e.update_buffers();
+    EXPECT_FALSE(e.has_buffers());
+
+    e.set_onoff(1);
+    e.update_buffers();
+    EXPECT_FALSE(e.has_buffers());
+    links.running = true;
+    e.update_buffers();
+    ASSERT_TRUE(e.has_buffers());
+    ASSERT_TRUE(run_record(sine_record(8192, 2048.0f, 500.0f, 37)));
+    const float* m = e.get_sample_buffer(false);
+    const float* peak = std::max_element(m + 2, m + 4097);
+    EXPECT_EQ(peak - m, 37);
+    EXPECT_LT(m[100], *peak * 1e-3f);  // nothing left of the record before
 }
 
 } // namespace

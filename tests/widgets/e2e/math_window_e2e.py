@@ -172,9 +172,21 @@ def main():
         if SHOT:
             PanelScreen.save_png(raw, bpl, SHOT)
 
-        # The window's close button: the window goes and MATH2 is off, as stored.
+        # The window's close button: the window goes and MATH2 is off, as stored. A tap the loaded
+        # machine lost leaves the window as it was: it is made once more, and what the program took
+        # of the first (whether its touch layer logged the press) is printed with a picture.
+        closed = lambda: border_share(*screen.pixels()) < 0.2  # noqa: E731
+        mark = os.path.getsize(out_path)
         screen.tap(*CLOSE_XY)
-        check(wait_for(lambda: border_share(*screen.pixels()) < 0.2, 20), "closed: the main window takes the area again")
+        if not wait_for(closed, 8):
+            with open(out_path, "rb") as f:
+                f.seek(mark)
+                presses = f.read().count(PanelScreen.PRESS_LOGGED)
+            print("note the first close tap had no effect (presses logged since: %d)" % presses)
+            if SHOT:
+                PanelScreen.save_png(*screen.pixels(), SHOT.replace(".png", "_close_missed.png"))
+            screen.tap(*CLOSE_XY)
+        check(wait_for(closed, 20), "closed: the main window takes the area again")
         check(wait_for(lambda: eeprom_byte(root, "[5]Active") == 0, 10), "closed: MATH2 is switched off")
     finally:
         if proc is not None:

@@ -256,6 +256,28 @@ TEST(SimAcquisition, ControlRegistersHoldFreezeRearmAndClear) {
     EXPECT_EQ(b.fpga.irqs_pending(), 4u);
 }
 
+// The program's settings pass (hold, new registers, release) while a capture waits for the
+// generator's words: the capture runs with the registers after the pass, as its record is read
+// as one of the new settings. It ran with the ones before and a screen of the old time base
+// passed for the new one.
+TEST(SimAcquisition, ASettingsPassDuringTheGeneratorWaitGivesTheNewSettings) {
+    Bench b;
+    b.signals(sine(1000, 2.0));
+    b.record(1000, 62, 256, 50);
+    int calls = 0;
+    b.acq.set_generator_source([&b, &calls]() -> std::shared_ptr<const SimGeneratorOutput> {
+        if (calls++ == 0) {
+            b.fpga.write(2, 15);
+            b.record(1000, 62, 1, 1);
+            b.fpga.write(2, 0);
+        }
+        return nullptr;
+    });
+    ASSERT_TRUE(b.acq.complete_acquisition());
+    EXPECT_EQ(b.acq.last_capture().settings.decimation, 1u);
+    b.acq.set_generator_source(nullptr);
+}
+
 // A ramp of exactly one code per ADC sample through the trigger point: 2 Vpp triangle at
 // 312.5 kHz rises 2000 codes in 2000 samples.
 SignalSpec ramp() {

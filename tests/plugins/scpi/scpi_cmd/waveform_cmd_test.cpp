@@ -237,6 +237,40 @@ TEST_F(WaveformCmd, PreambleDescribesTheNextReadAndCountsAverages) {
     EXPECT_EQ(send(":WAV:YREF?\n"), "2048\r\n");
 }
 
+// A raw read sends the record from its start on: the origin is the time of that first point,
+// so a client that reads the record in parts places every part where it lies.
+TEST_F(WaveformCmd, RawOriginIsTheTimeOfTheReadsFirstPoint) {
+    AcquireControl* ctl = get_acquire_controller();
+    DATA_ZOOM_INFO& s = ctl->get_model(0)->source_info;
+    const DATA_ZOOM_INFO kept = s;
+    const auto depth = ctl->get_memory_pkg_depth();
+    ctl->set_memory_pkg_depth(1000, false);
+    s = DATA_ZOOM_INFO{};
+    // 1000 points of 2 ns from point 200 on, the trigger at point 700.
+    s.Left = s.FromLeft = 200;
+    s.Right = s.FromRight = 1200;
+    s.SampleTime = 2000;
+    s.Trigger = 700;
+    send(":WAV:MODE RAW\n");
+    struct Row {
+        const char* start;
+        int first; // the record point the read sends first
+    };
+    for (const Row& r :
+         {Row{"", 0}, Row{":WAV:STAR 250\n", 250}, Row{":WAV:STAR 999\n", 999}, Row{":WAV:STAR 0\n", 0}}) {
+        if (*r.start)
+            send(r.start);
+        const double want = (200 + r.first - 700) * 2e-9;
+        EXPECT_NEAR(std::strtod(send(":WAV:XOR?\n").c_str(), nullptr), want, 1e-15) << r.start;
+        EXPECT_NEAR(std::strtod(split(send(":WAV:PRE?\n"), ',')[5].c_str(), nullptr), want, 1e-15) << r.start;
+        EXPECT_NEAR(std::strtod(send(":WAV:XINC?\n").c_str(), nullptr), 2e-9, 1e-18) << r.start;
+    }
+    EXPECT_EQ(errors(), std::vector<int>{});
+    send(":WAV:MODE NORM\n");
+    ctl->set_memory_pkg_depth(depth, false);
+    s = kept;
+}
+
 TEST_F(WaveformCmd, FileImageOfOneChannelDecompressesToItsRecord) {
     AcquireModel* m = get_acquire_controller()->get_model(0);
     m->record(false).data_info.DataDepth = 25000;

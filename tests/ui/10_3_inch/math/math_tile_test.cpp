@@ -77,6 +77,37 @@ TEST_F(MathTile, ALongExpressionUnitIsCutAndTheScaleStaysTerminated) {
     EXPECT_EQ(shown.find("KLMNO"), std::string::npos) << shown;
 }
 
+// The scale reads its unit once: a product takes the unit of its sources' kinds (a volt channel
+// times a volt channel is "VV", times an ampere channel "W"); an expression's own unit text
+// follows a scale that has none.
+TEST_F(MathTile, TheScaleCarriesItsUnitOnce) {
+    y->get_model(4)->set_active(true, true);
+    auto* tile = new kel_ch_state_math(gScreen(), 4);
+    struct Case {
+        int type;
+        int ch2_unit; // 0 volts, 1 amperes
+        const char* expression_unit;
+        const char* unit;
+    } const cases[] = {
+        {0, 0, "", "VV"}, {0, 1, "", "W"}, {1, 0, "V", "V"}, {1, 1, "W", "W"},
+    };
+    mc->set_src1(4, 0, true);
+    mc->set_src2(4, 1, true);
+    mc->set_base_opt(4, 2, true);
+    for (const Case& c : cases) {
+        y->get_model(1)->set_unit(static_cast<std::uint8_t>(c.ch2_unit), true);
+        mc->set_math_type(4, c.type, true);
+        mc->set_expression_unit(4, c.expression_unit, static_cast<std::uint32_t>(std::strlen(c.expression_unit) + 1),
+                                true);
+        deliver();
+        const std::string shown = text(tile->scale_label);
+        // The number and its prefix, then exactly the unit.
+        const std::size_t unit_at = shown.find_first_not_of("0123456789.-+ pnumkMGT\xC2\xB5");
+        EXPECT_EQ(unit_at == std::string::npos ? "" : shown.substr(unit_at), c.unit)
+            << shown << " type " << c.type << " CH2 unit " << c.ch2_unit;
+    }
+}
+
 TEST_F(MathTile, ATimebaseChangeKeepsTheCutOffsInHertz) {
     XControl* x = get_x_controller();
     mc->set_math_type(7, 2, true);
