@@ -4,6 +4,7 @@
 #include "plugins/scpi/parser/scpi_types.h"
 
 #include <functional>
+#include <thread>
 
 // The one callbacks record shared by every session.
 extern const scpi_session_callbacks scpi_session_callbacks_default;
@@ -26,3 +27,6 @@ bool scpi_debug_enabled();
 // answered then and the link stays busy until the message ends. The work takes the locks it
 // needs itself.
 int scpi_run_long_unit(scpi_context_t* ctx, const std::function<int()>& work);
+
+// Whether the thread is running a long unit now (inside scpi_run_long_unit).
+bool scpi_runs_long_unit(std::thread::id thread);

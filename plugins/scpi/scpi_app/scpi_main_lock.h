@@ -1,22 +1,31 @@
 #pragma once
-// The guard every setting handler takes before it changes the instrument: "mtxMainThread"
-// with a 5000 ms timed lock, labelled with the handler's name. When the lock is not had in
-// time the handler returns -1 and queues nothing (the parser reports -200):
+// The lock of the command handlers that change the instrument: "mtxMainThread", given up
+// (handler failing with -200) after 5000 ms of waiting:
 //     scpi_main_lock lk(__func__);
 //     if (!lk.owns_lock())
 //         return -1;
-// Remote clients' messages run side by side, and the lock goes to whoever takes it first once
-// it is free: a message of several autosets would take it again at once after each one, and a
-// setting of another client waiting for it would run out of time. So a remote message lets
-// the handlers that wait go first between two of its units (scpi_main_lock_let_in).
+// Remote clients' messages run side by side, so a handler may wait behind another client's
+// long unit (scpi_run_long_unit: an autoset, a setup load), which holds the lock for seconds,
+// on a loaded instrument for more than 5 s. That work is known to end: the time it holds the
+// lock is not counted against the 5 s, only the time the lock is held by other work (a holder
+// that never lets go still ends the wait).
+// The lock goes to whoever takes it first once it is free: a message of several autosets would
+// take it again at once after each one, so a remote message lets the handlers that wait go
+// first between two of its units (scpi_main_lock_let_in).
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include "base/global_mutexes.h"
 #include "base/named_lock.h"
+#include "platform/mono_clock.h"
+#include "plugins/scpi/scpi_app/scpi_app.h"
 
 constexpr long SCPI_MAIN_LOCK_TIMEOUT_MS = 5000;
+// How long each try for the lock lasts before the holder is looked at again.
+constexpr long SCPI_MAIN_LOCK_TRY_MS = 20;
 
 // Handlers waiting for the lock now, and how many such waits have ended.
 inline std::atomic<int> g_scpi_main_lock_waiting{0};
@@ -25,16 +34,40 @@ inline std::atomic<unsigned> g_scpi_main_lock_waits_ended{0};
 class scpi_main_lock : public named_lock<timed_recursive_mutex> {
 public:
     explicit scpi_main_lock(const char* handler)
-        : named_lock<timed_recursive_mutex>(mtxMainThread, "mtxMainThread", handler, begin_wait()) {
-        ++g_scpi_main_lock_waits_ended;
-        --g_scpi_main_lock_waiting;
+        : named_lock<timed_recursive_mutex>(mtxMainThread, "mtxMainThread", handler, wait()) {
+        // The hold wait() took is the guard's own now (the mutex is recursive).
+        if (pre_held_) {
+            pre_held_ = false;
+            mtxMainThread.unlock();
+        }
     }
 
 private:
-    static long begin_wait() {
+    // Takes the mutex (one hold, pre_held_ set) and leaves the guard a take that cannot wait;
+    // when the time ran out, the guard's one last try.
+    static long wait() {
+        if (mtxMainThread.try_lock()) {
+            pre_held_ = true;
+            return 0;
+        }
         ++g_scpi_main_lock_waiting;
-        return SCPI_MAIN_LOCK_TIMEOUT_MS;
+        long left = SCPI_MAIN_LOCK_TIMEOUT_MS;
+        while (left > 0) {
+            const std::int64_t start = osc::mono_ms();
+            if (mtxMainThread.timed_lock(std::min(left, SCPI_MAIN_LOCK_TRY_MS))) {
+                pre_held_ = true;
+                break;
+            }
+            if (!scpi_runs_long_unit(mtxMainThread.owner()))
+                left -= static_cast<long>(std::max<std::int64_t>(osc::mono_ms() - start, 1));
+        }
+        ++g_scpi_main_lock_waits_ended;
+        --g_scpi_main_lock_waiting;
+        return 0;
     }
+
+    // Set between wait() and the end of the guard's constructor on the same thread.
+    static inline thread_local bool pre_held_ = false;
 };
 
 // Between two units of a remote message: while handlers wait for the lock, gives them up to

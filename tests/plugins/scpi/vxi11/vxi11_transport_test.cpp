@@ -24,6 +24,7 @@
 #include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
 #include "plugins/scpi/scpi_app/scpi_main_lock.h"
 #include "platform/mono_clock.h"
+#include "tests/support/patience.h"
 #include "vxi11_gen.h"
 #include "tests/plugins/scpi/vxi11/vxi11_server_fixture.h"
 
@@ -78,9 +79,34 @@ int lock_hold(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
     });
 }
 
+// A long unit that holds "mtxMainThread" for the given milliseconds of the instrument's clock
+// (a test clock, moved on by the unit in steps) once a setting waits for the lock: an autoset on
+// a loaded machine holds it for longer than a handler's 5 s.
+int lock_hold_clock(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
+    scpi_token_t t;
+    if (!scpi_next_param(ctx, &t, true))
+        return -1;
+    const long ms = strtol(std::string(t.text, t.len).c_str(), nullptr, 10);
+    return scpi_run_long_unit(ctx, [ms] {
+        scpi_main_lock lk("lock_hold_clock");
+        if (!lk.owns_lock())
+            return -1;
+        const auto give_up = std::chrono::steady_clock::now() + osc::test::ceiling(std::chrono::seconds(30));
+        while (!g_setting_waits.load() && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (long done = 0; done < ms; done += 100) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            osc::sleep_ms(100);
+        }
+        ++g_holds_done;
+        return 1;
+    });
+}
+
 const scpi_cmd_entry_t kLockTable[] = {
     {":LOCKtest:SET", lock_setting, nullptr, 0, 0, nullptr, 0, nullptr, 0},
     {":LOCKtest:HOLD", lock_hold, nullptr, 0, 0, nullptr, 0, nullptr, 0},
+    {":LOCKtest:CLOCkhold", lock_hold_clock, nullptr, 0, 0, nullptr, 0, nullptr, 0},
     {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
 };
 
@@ -903,6 +929,29 @@ TEST_F(Vxi11ServerTest, SettingWaitingForTheMainLockGetsItBetweenAnotherMessages
     EXPECT_EQ(g_setting, 9);
     EXPECT_LT(holds_by_then, kUnits) << "the setting waited for the whole message";
     EXPECT_EQ(setter.query(lid, ":SYSTem:ERRor?").substr(0, 2), "0,");
+}
+
+// Another client's long unit (an autoset) holding "mtxMainThread" for longer than a handler's
+// 5 s is not the setting's own wait: it counts only while the lock is held by other work, so
+// the setting runs once the unit lets the lock go, instead of failing with -200 behind it.
+TEST_F(Vxi11ServerTest, SettingBehindAnotherClientsLongUnitIsNotChargedItsLength) {
+    static scpi_cmd_group group(":LOCKtest", kLockTable);
+    osc::ScopedFakeClock clock;
+    Client busy(port()), setter(port());
+    long busy_lid = 0, lid = 0;
+    ASSERT_EQ(busy.link("inst0", &busy_lid), 0);
+    ASSERT_EQ(setter.link("inst0", &lid), 0);
+    busy.set_timeout(60);
+    setter.set_timeout(60);
+    g_holds_done = 0;
+    g_setting = 0;
+    g_setting_waits = false;
+    ASSERT_EQ(busy.write(busy_lid, ":LOCKtest:CLOCkhold 8000;:TEST:ECHO? busy").error, 0);
+    EXPECT_EQ(setter.write(lid, ":LOCKtest:SET 11").error, 0);
+    EXPECT_EQ(g_holds_done.load(), 1) << "the setting ran only after the long unit";
+    EXPECT_EQ(g_setting, 11);
+    EXPECT_EQ(setter.query(lid, ":SYSTem:ERRor?").substr(0, 2), "0,");
+    EXPECT_EQ(busy.read(busy_lid).data, "busy\r\n");
 }
 
 // Two clients' long units at once: the second runs beside the first, a third client is
