@@ -187,37 +187,31 @@ void fail(const char* text) { fputs(text, stderr); }
 
 Vxi11Worker::Vxi11Worker() {
     try {
-        thread_ = std::thread(loop, state_);
+        thread_ = std::thread(loop, &state_);
     } catch (const std::system_error&) {
         // No thread to be had: ok() says so, and the messages run on the server's thread.
     }
 }
 
 Vxi11Worker::~Vxi11Worker() {
-    bool idle;
     {
-        std::lock_guard<std::mutex> lk(state_->m);
-        state_->quit = true;
-        idle = !state_->running && !state_->task;
+        std::lock_guard<std::mutex> lk(state_.m);
+        state_.quit = true;
     }
-    state_->cv.notify_one();
-    if (!thread_.joinable())
-        return;
-    if (idle)
-        thread_.detach();
-    else
+    state_.cv.notify_all();
+    if (thread_.joinable())
         thread_.join();
 }
 
 void Vxi11Worker::run(std::function<void()> task) {
     {
-        std::lock_guard<std::mutex> lk(state_->m);
-        state_->task = std::move(task);
+        std::lock_guard<std::mutex> lk(state_.m);
+        state_.task = std::move(task);
     }
-    state_->cv.notify_one();
+    state_.cv.notify_all();
 }
 
-void Vxi11Worker::loop(std::shared_ptr<State> state) {
+void Vxi11Worker::loop(State* state) {
     std::unique_lock<std::mutex> lk(state->m);
     for (;;) {
         state->cv.wait(lk, [&] { return state->quit || state->task; });
@@ -228,11 +222,34 @@ void Vxi11Worker::loop(std::shared_ptr<State> state) {
         state->running = true;
         lk.unlock();
         task();
-        // The task's captures go before the worker can be told it is idle.
+        // The task's captures go before the worker counts as idle.
         task = nullptr;
         lk.lock();
         state->running = false;
+        state->cv.notify_all();
     }
+}
+
+void Vxi11Worker::wait_idle() {
+    std::unique_lock<std::mutex> lk(state_.m);
+    state_.cv.wait(lk, [&] { return !state_.running && !state_.task; });
+}
+
+void Vxi11WorkerPool::GiveBack::operator()(Vxi11Worker* worker) const {
+    std::unique_ptr<Vxi11Worker> owned(worker);
+    if (!pool || !worker->ok() || pool->idle_.size() >= static_cast<std::size_t>(VXI11_MAX_LINKS))
+        return;
+    pool->idle_.push_back(std::move(owned));
+}
+
+Vxi11WorkerPool::Handle Vxi11WorkerPool::take() {
+    if (!idle_.empty()) {
+        Handle worker(idle_.back().release(), GiveBack{this});
+        idle_.pop_back();
+        return worker;
+    }
+    ++made_;
+    return Handle(new Vxi11Worker(), GiveBack{this});
 }
 
 Vxi11Server::Vxi11Server() = default;
@@ -352,6 +369,10 @@ void Vxi11Server::shutdown_transports() {
         connection_closed(c);
         svc_destroy(c);
     }
+    // A link's worker outlives the link: its message must end before the session goes.
+    for (auto& [lid, link] : links_)
+        if (link.worker && link.worker->ok())
+            link.worker->wait_idle();
     links_.clear();
     jobs_.clear();
     {
@@ -514,7 +535,7 @@ bool Vxi11Server::start_write(Vxi11Link* link, const Caller& from, const char* d
         return true;
     }
     if (!link->worker)
-        link->worker = std::make_unique<Vxi11Worker>();
+        link->worker = workers_.take();
     if (!from.xprt || !link->worker->ok()) {
         // Answered at once: the message runs here.
         run_write(link, data, n, end, r);

@@ -19,10 +19,10 @@
 // At most 64 connections are kept, and beyond that the one quiet for longest (preferring one
 // without links) is closed.
 //
-// Messages: every link runs its messages on a worker thread of its own, one message after the
-// other, while this thread goes on serving the other connections, so that a message that
-// takes seconds (an autoset, a setup load, a message of twenty of them) holds up no other
-// client. A device_write is answered when its message has run; a message that reaches a long
+// Messages: every link runs its messages on a worker thread of its own (taken from the server's
+// idle workers, and given back when the link ends), one message after the other, while this
+// thread goes on serving the other connections, so that a message that takes seconds (an
+// autoset, a setup load, a message of twenty of them) holds up no other client. A device_write is answered when its message has run; a message that reaches a long
 // unit (scpi_run_long_unit) is answered as soon as that unit starts, the link staying busy
 // until the message ends. While a link is busy, the calls of the connection that sent its
 // message wait for the end, in the order they came (a device_read then returns the message's
@@ -97,14 +97,15 @@ constexpr long VXI11_REFUSED_LID = 8888888;
 class Vxi11Worker {
 public:
     Vxi11Worker();
-    // Waits for a task still to run or running; an idle thread ends on its own, unwaited, so
-    // that closing a link never holds up the server thread.
+    // Waits for a task still to run or running.
     ~Vxi11Worker();
     Vxi11Worker(const Vxi11Worker&) = delete;
     Vxi11Worker& operator=(const Vxi11Worker&) = delete;
     // False when the thread could not be had.
     bool ok() const { return thread_.joinable(); }
     void run(std::function<void()> task);
+    // Returns once no task waits or runs.
+    void wait_idle();
     // Set for the running message: it ends after its running unit.
     std::atomic<bool> stop{false};
 
@@ -116,9 +117,31 @@ private:
         bool running = false;
         bool quit = false;
     };
-    static void loop(std::shared_ptr<State> state);
-    std::shared_ptr<State> state_ = std::make_shared<State>();
+    static void loop(State* state);
+    State state_;
     std::thread thread_;
+};
+
+// The workers of the links, kept when a link ends for the next one: a thread made and ended
+// for every link would leave its stack and allocator pages behind each time, and the churn of
+// clients would keep raising the memory the program holds. A worker given back while its last
+// task still finishes takes the next link's task after it. At most one worker per link exists
+// (VXI11_MAX_LINKS). Server thread only.
+class Vxi11WorkerPool {
+public:
+    struct GiveBack {
+        Vxi11WorkerPool* pool = nullptr;
+        void operator()(Vxi11Worker* worker) const;
+    };
+    using Handle = std::unique_ptr<Vxi11Worker, GiveBack>;
+    // An idle worker, or a new one when none is idle.
+    Handle take();
+    // Workers made so far (idle or lent out, the ended ones counted too).
+    std::size_t made() const { return made_; }
+
+private:
+    std::vector<std::unique_ptr<Vxi11Worker>> idle_;
+    std::size_t made_ = 0;
 };
 
 struct Vxi11Link {
@@ -137,8 +160,8 @@ struct Vxi11Link {
     bool reply_unread = false;
     // Block data beyond what the waiting command takes: the rest of the message is dropped.
     bool discard_to_end = false;
-    // Made with the link's first message.
-    std::unique_ptr<Vxi11Worker> worker;
+    // Taken from the server's workers with the link's first message, given back with the link.
+    Vxi11WorkerPool::Handle worker;
 };
 
 class Vxi11Server {
@@ -190,6 +213,8 @@ public:
     std::size_t queued_bytes() const { return queued_bytes_.load(); }
     // A message of the link is running.
     bool is_busy(long lid) const { return jobs_.count(lid) != 0; }
+    // Worker threads made so far.
+    std::size_t workers_made() const { return workers_.made(); }
 
     // Where an RPC call came from and how its reply goes back, for a reply sent later.
     struct Caller {
@@ -273,6 +298,8 @@ private:
     int wake_[2] = {-1, -1};
     std::atomic<bool> stopping_{false};
     long next_lid_ = 0;
+    // Before the links: they give their workers back as they go.
+    Vxi11WorkerPool workers_;
     std::map<long, Vxi11Link> links_;
     std::set<__rpc_svcxprt*> connections_;
     std::atomic<std::size_t> link_count_{0};

@@ -135,6 +135,24 @@ TEST_F(Vxi11ServerTest, CreateLinkNamesTheDeviceAndCountsLinks) {
     EXPECT_EQ(server_.link_count(), 1u);
 }
 
+// Clients that keep making links, sending a message on each and dropping it (by destroy_link or
+// with their connection) run on the same few worker threads instead of a new thread per link;
+// links at once each have their own.
+TEST_F(Vxi11ServerTest, LinksComingAndGoingReuseTheirWorkers) {
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_TRUE(eventually([&] { return server_.link_count() == 0; })) << round;
+        Client c(port());
+        long a = 0, b = 0;
+        ASSERT_EQ(c.link("inst0", &a), 0);
+        ASSERT_EQ(c.link("inst0", &b), 0);
+        EXPECT_EQ(c.query(a, ":TEST:ECHO? a"), "a\r\n");
+        EXPECT_EQ(c.query(b, ":TEST:ECHO? b"), "b\r\n");
+        if (round % 2)
+            EXPECT_EQ(c.unlink(a), 0);
+    }
+    EXPECT_EQ(server_.workers_made(), 2u) << "two links at a time";
+}
+
 TEST_F(Vxi11ServerTest, SixteenLinksAtMostAndAClosedConnectionFreesItsLinks) {
     std::vector<long> lids;
     {
