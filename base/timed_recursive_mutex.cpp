@@ -56,3 +56,8 @@ bool timed_recursive_mutex::timed_lock(long ms) {
         cv_.wait_for(g, std::chrono::milliseconds(std::min<std::int64_t>(left, 10)));
     }
 }
+
+std::thread::id timed_recursive_mutex::owner() {
+    std::lock_guard<std::mutex> g(m_);
+    return depth_ ? owner_ : std::thread::id{};
+}

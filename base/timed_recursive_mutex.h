@@ -17,6 +17,8 @@ public:
     void unlock();
     // True when the mutex was obtained within ms milliseconds (ms <= 0: one try).
     bool timed_lock(long ms);
+    // The thread that holds the mutex now (a default id when none does).
+    std::thread::id owner();
 
 private:
     bool try_take_locked(std::thread::id self);

@@ -92,6 +92,9 @@ class Vxi11:
     def __init__(self, port, timeout=30.0):
         self.sock = socket.create_connection(("127.0.0.1", port), timeout)
         self.xid = random.getrandbits(31)
+        # The io_timeout of writes and reads: as long as the client itself waits (a VISA
+        # client gives its own timeout), so that a read behind a long message waits for it.
+        self.io_ms = int(timeout * 1000)
 
     def close(self):
         self.sock.close()
@@ -127,13 +130,13 @@ class Vxi11:
         return lid if error == 0 else None
 
     def write(self, lid, data, end=True):
-        r = self.call(DEVICE_WRITE, struct.pack(">iIII", lid, 1000, 0, END if end else 0) + opaque(data))
+        r = self.call(DEVICE_WRITE, struct.pack(">iIII", lid, self.io_ms, 0, END if end else 0) + opaque(data))
         return struct.unpack(">i", r[:4])[0]
 
     def read(self, lid):
         data = b""
         while True:
-            r = self.call(DEVICE_READ, struct.pack(">iIIIii", lid, 1 << 20, 1000, 0, 0, 0))
+            r = self.call(DEVICE_READ, struct.pack(">iIIIii", lid, 1 << 20, self.io_ms, 0, 0, 0))
             error, reason, n = struct.unpack(">iiI", r[:12])
             if error:
                 raise RpcError("read error %d" % error)
@@ -201,6 +204,10 @@ class Waits:
         if not v:
             return "none measured"
         return "%d, median %.3f s, 99%% %.3f s, worst %.3f s" % (len(v), v[len(v) // 2], v[int(len(v) * 0.99)], v[-1])
+
+    def over(self, seconds):
+        with self.lock:
+            return len(self.values) - bisect.bisect_right(self.values, seconds)
 
     def worst(self):
         with self.lock:
@@ -648,6 +655,50 @@ def rss_kb(pid):
     return 0
 
 
+def rss_by_kind(pid):
+    """The program's resident memory (kB) by what holds it, from its memory map: "stacks" (the
+    threads' stacks: a writable mapping behind a one-page guard), "pools" (the allocator's
+    pools of the threads: 64 MiB-aligned reservations), "heap" (the main pool), "files"
+    (code and mapped files) and "other" (large blocks the allocator maps one by one, buffers),
+    with the number of threads."""
+    kinds = {"stacks": 0, "pools": 0, "heap": 0, "files": 0, "other": 0}
+    try:
+        lines = read("/proc/%d/smaps" % pid).decode("latin-1").splitlines()
+        threads = len(os.listdir("/proc/%d/task" % pid))
+    except OSError:
+        return kinds, 0
+    maps = []
+    for line in lines:
+        head = line.split()
+        if head and "-" in head[0] and len(head) >= 5 and not head[0].endswith(":"):
+            start, end = (int(x, 16) for x in head[0].split("-"))
+            maps.append({"start": start, "end": end, "perms": head[1], "path": head[5] if len(head) > 5 else "",
+                         "inode": head[4], "rss": 0})
+        elif maps and line.startswith("Rss:"):
+            maps[-1]["rss"] = int(line.split()[1])
+    pool = 64 << 20
+    for i, m in enumerate(maps):
+        prev = maps[i - 1] if i else None
+        if m["path"] == "[heap]":
+            kind = "heap"
+        elif m["inode"] != "0" or m["path"]:
+            kind = "files"
+        elif m["start"] % pool == 0 and m["perms"].startswith("rw") and m["end"] - m["start"] < pool:
+            kind = "pools"
+        elif (prev and prev["end"] == m["start"] and prev["perms"].startswith("---")
+              and prev["end"] - prev["start"] <= 64 << 10 and m["end"] - m["start"] <= 16 << 20):
+            kind = "stacks"
+        else:
+            kind = "other"
+        kinds[kind] += m["rss"]
+    return kinds, threads
+
+
+def rss_kinds_text(pid):
+    kinds, threads = rss_by_kind(pid)
+    return "%s; %d threads" % (", ".join("%s %.1f" % (k, v / 1024) for k, v in kinds.items()), threads)
+
+
 def fd_count(pid):
     try:
         return len(os.listdir("/proc/%d/fd" % pid))
@@ -738,7 +789,7 @@ def main():
         threads.append(threading.Thread(target=slot_crowd, args=(ports["ctrl"], deadline, totals)))
         for t in threads:
             t.start()
-        warm, samples, most_fds = None, [], rest_fds
+        warm, warm_kinds, samples, most_fds = None, "-", [], rest_fds
         while any(t.is_alive() for t in threads):
             time.sleep(5)
             if proc.poll() is not None:
@@ -748,10 +799,12 @@ def main():
             samples.append((time.monotonic() - start, kb))
             if warm is None and time.monotonic() >= warm_at:
                 warm = kb
+                warm_kinds = rss_kinds_text(proc.pid)
         for t in threads:
             t.join()
         secs = time.monotonic() - start
         end_kb = rss_kb(proc.pid) if proc.poll() is None else 0
+        end_kinds = rss_kinds_text(proc.pid) if proc.poll() is None else "-"
         end_fds = fd_count(proc.pid) if proc.poll() is None else -1
         alive = proc.poll() is None
         status = stop(proc, 120)
@@ -769,7 +822,8 @@ def main():
         print("web: %d queries, %d pictures, %d requests without the login refused (%d more at the door)" %
               (g("web_queries"), g("web_pictures"), g("web_refused"), g("web_refused_at_connect")))
         print("long messages: %d (%s)" % (g("long_messages"), LONG_RUNS.summary()))
-        print("short queries of the other clients: %s (goal <= %.1f s)" % (SHORT_WAITS.summary(), SHORT_WAIT_GOAL))
+        print("short queries of the other clients: %s (goal <= %.1f s; %d over it)" %
+              (SHORT_WAITS.summary(), SHORT_WAIT_GOAL, SHORT_WAITS.over(SHORT_WAIT_GOAL)))
         print("half-open flood: %d connections opened, %d closed by the program; slot crowd: %d connected, %d "
               "dropped or refused" % (g("flood_opened"), g("flood_closed"), g("crowd_connected"), g("crowd_dropped")))
         print("owner logins under the crowd: %s" % OWNER_LOGINS.summary())
@@ -780,6 +834,8 @@ def main():
             print("  " + note)
         print("RSS: %.1f MB before the clients, %s after warm-up, %.1f MB at the end" %
               (rest_kb / 1024, "%.1f MB" % (warm / 1024) if warm else "-", end_kb / 1024))
+        print("RSS by kind (MB) after warm-up: %s" % warm_kinds)
+        print("RSS by kind (MB) at the end: %s" % end_kinds)
         print("RSS samples (s, MB): " + ", ".join("%.0f:%.1f" % (t, kb / 1024) for t, kb in samples[::12]))
         print("sanitizer reports: %d" % len(reports))
         for line in reports[:20]:

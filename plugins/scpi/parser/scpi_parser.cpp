@@ -152,8 +152,8 @@ bool scpi_parse(scpi_context_t* ctx, char* text, size_t len) {
     bool result = true;
     size_t off = 0;
     while (off < len) {
-        if (off > 0 && ctx->unit_done)
-            ctx->unit_done(ctx);
+        if (ctx->unit_done && !ctx->unit_done(ctx))
+            break;
         const size_t span = scpi_detect_unit(ctx, text + off, len - off);
         if (span == 0)
             break;

@@ -173,11 +173,11 @@ struct scpi_context_t {
     char* header_text;
 
     const scpi_session_callbacks* cb;
-    // Called between the units of a message, where a transport may serve other sessions
-    // (NULL: none).
-    void (*unit_done)(scpi_context_t* ctx);
-    // Runs work(arg), the long part of a unit (a setup load), where the transport can serve
-    // other sessions meanwhile, and answers its result (NULL: on the calling thread).
+    // Called before each unit of a message: false ends the message there (the transport
+    // stops it; NULL: every unit runs).
+    bool (*unit_done)(scpi_context_t* ctx);
+    // Runs work(arg), the long part of a unit (a setup load, an autoset), and answers its
+    // result; the transport learns that the message will take long (NULL: just runs it).
     int (*run_long)(scpi_context_t* ctx, int (*work)(void* arg), void* arg);
 
     int64_t output_count;

@@ -1,8 +1,11 @@
 #include "plugins/scpi/scpi_app/scpi_app.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "plugins/scpi/parser/scpi_error.h"
 #include "plugins/scpi/scpi_app/scpi_port.h"
@@ -10,7 +13,6 @@
 namespace {
 
 std::atomic<bool> g_debug{false};
-thread_local scpi_lock_wait_fn t_lock_wait = nullptr;
 
 
 size_t trailing_line_end(const char* end, uint32_t len) {
@@ -23,7 +25,29 @@ size_t trailing_line_end(const char* end, uint32_t len) {
 
 } // namespace
 
+namespace {
+
+// The threads inside a long unit now (one entry per unit, nested units included).
+std::mutex g_long_units_mtx;
+std::vector<std::thread::id> g_long_units;
+
+struct LongUnitMark {
+    LongUnitMark() {
+        std::lock_guard<std::mutex> lk(g_long_units_mtx);
+        g_long_units.push_back(std::this_thread::get_id());
+    }
+    ~LongUnitMark() {
+        std::lock_guard<std::mutex> lk(g_long_units_mtx);
+        auto it = std::find(g_long_units.begin(), g_long_units.end(), std::this_thread::get_id());
+        if (it != g_long_units.end())
+            g_long_units.erase(it);
+    }
+};
+
+} // namespace
+
 int scpi_run_long_unit(scpi_context_t* ctx, const std::function<int()>& work) {
+    const LongUnitMark mark;
     if (!ctx || !ctx->run_long)
         return work();
     return ctx->run_long(
@@ -31,8 +55,13 @@ int scpi_run_long_unit(scpi_context_t* ctx, const std::function<int()>& work) {
         const_cast<std::function<int()>*>(&work));
 }
 
-void scpi_set_lock_wait(scpi_lock_wait_fn fn) { t_lock_wait = fn; }
-scpi_lock_wait_fn scpi_lock_wait() { return t_lock_wait; }
+bool scpi_runs_long_unit(std::thread::id thread) {
+    if (thread == std::thread::id{})
+        return false;
+    std::lock_guard<std::mutex> lk(g_long_units_mtx);
+    return std::find(g_long_units.begin(), g_long_units.end(), thread) != g_long_units.end();
+}
+
 
 void scpi_set_debug(bool on) { g_debug = on; }
 bool scpi_debug_enabled() { return g_debug; }

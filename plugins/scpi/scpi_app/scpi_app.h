@@ -4,6 +4,7 @@
 #include "plugins/scpi/parser/scpi_types.h"
 
 #include <functional>
+#include <thread>
 
 // The one callbacks record shared by every session.
 extern const scpi_session_callbacks scpi_session_callbacks_default;
@@ -21,16 +22,11 @@ size_t scpi_write(scpi_context_t* ctx, const char* data, size_t len);
 void scpi_set_debug(bool on);
 bool scpi_debug_enabled();
 
-// Runs the long part of a command (loading a setup file) through the session's transport:
-// over VXI-11 on a thread of its own while the server keeps serving the other connections,
-// the message that sent it waiting for the result as usual; elsewhere on the calling thread.
-// The work takes the locks it needs itself and does not touch the session.
+// Runs the long part of a command (an autoset, loading a setup file) and answers its result.
+// The session's transport learns that the message takes long: over VXI-11 the write is
+// answered then and the link stays busy until the message ends. The work takes the locks it
+// needs itself.
 int scpi_run_long_unit(scpi_context_t* ctx, const std::function<int()>& work);
 
-// The wait of a thread that serves several remote clients while the lock a handler needs is
-// held elsewhere: called between short tries for the lock, it serves the other clients' calls
-// that are ready (without blocking) and returns true, or false when it cannot serve now (the
-// lock is then waited for as usual). Set per thread; nullptr (the default) for none.
-using scpi_lock_wait_fn = bool (*)();
-void scpi_set_lock_wait(scpi_lock_wait_fn fn);
-scpi_lock_wait_fn scpi_lock_wait();
+// Whether the thread is running a long unit now (inside scpi_run_long_unit).
+bool scpi_runs_long_unit(std::thread::id thread);

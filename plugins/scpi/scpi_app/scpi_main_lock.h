@@ -1,16 +1,22 @@
 #pragma once
-// The guard every setting handler takes before it changes the instrument: "mtxMainThread"
-// with a 5000 ms timed lock, labelled with the handler's name. When the lock is not had in
-// time the handler returns -1 and queues nothing (the parser reports -200):
+// The lock of the command handlers that change the instrument: "mtxMainThread", given up
+// (handler failing with -200) after 5000 ms of waiting:
 //     scpi_main_lock lk(__func__);
 //     if (!lk.owns_lock())
 //         return -1;
-// On a thread that serves several remote clients (scpi_set_lock_wait), a handler that does
-// not get the lock at once leaves its wait to the other clients: their ready calls are served
-// between short tries, so that an autoset or a setup load holding the lock for seconds holds
-// up only the message that waits for it.
+// Remote clients' messages run side by side, so a handler may wait behind another client's
+// long unit (scpi_run_long_unit: an autoset, a setup load), which holds the lock for seconds,
+// on a loaded instrument for more than 5 s. That work is known to end: the time it holds the
+// lock is not counted against the 5 s, only the time the lock is held by other work (a holder
+// that never lets go still ends the wait).
+// The lock goes to whoever takes it first once it is free: a message of several autosets would
+// take it again at once after each one, so a remote message lets the handlers that wait go
+// first between two of its units (scpi_main_lock_let_in).
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 #include "base/global_mutexes.h"
 #include "base/named_lock.h"
@@ -18,16 +24,18 @@
 #include "plugins/scpi/scpi_app/scpi_app.h"
 
 constexpr long SCPI_MAIN_LOCK_TIMEOUT_MS = 5000;
-// How long a handler on a serving thread waits before it serves the others, and how long each
-// try between two such rounds lasts.
-constexpr long SCPI_MAIN_LOCK_SERVE_AFTER_MS = 20;
-constexpr long SCPI_MAIN_LOCK_TRY_MS = 10;
+// How long each try for the lock lasts before the holder is looked at again.
+constexpr long SCPI_MAIN_LOCK_TRY_MS = 20;
+
+// Handlers waiting for the lock now, and how many such waits have ended.
+inline std::atomic<int> g_scpi_main_lock_waiting{0};
+inline std::atomic<unsigned> g_scpi_main_lock_waits_ended{0};
 
 class scpi_main_lock : public named_lock<timed_recursive_mutex> {
 public:
     explicit scpi_main_lock(const char* handler)
-        : named_lock<timed_recursive_mutex>(mtxMainThread, "mtxMainThread", handler, wait_serving()) {
-        // The hold wait_serving() took is the guard's own now (the mutex is recursive).
+        : named_lock<timed_recursive_mutex>(mtxMainThread, "mtxMainThread", handler, wait()) {
+        // The hold wait() took is the guard's own now (the mutex is recursive).
         if (pre_held_) {
             pre_held_ = false;
             mtxMainThread.unlock();
@@ -35,34 +43,41 @@ public:
     }
 
 private:
-    // With a serving wait installed: takes the mutex (one hold, pre_held_ set), serving the
-    // others between short tries, and leaves the guard a take that cannot wait; 0 when the
-    // time ran out. Without one: the whole timeout for the guard's own take.
-    static long wait_serving() {
-        const scpi_lock_wait_fn serve = scpi_lock_wait();
-        if (!serve)
-            return SCPI_MAIN_LOCK_TIMEOUT_MS;
-        // Only the time spent waiting for the mutex counts against the timeout: the calls
-        // served between the tries (another client's autoset among them) are not this
-        // handler's wait.
-        long left = SCPI_MAIN_LOCK_TIMEOUT_MS;
-        long slice = SCPI_MAIN_LOCK_SERVE_AFTER_MS;
-        while (left > 0) {
-            const long wait = std::min(left, slice);
-            const std::int64_t start = osc::mono_ms();
-            if (mtxMainThread.timed_lock(wait)) {
-                pre_held_ = true;
-                return 0;
-            }
-            left -= static_cast<long>(std::max<std::int64_t>(osc::mono_ms() - start, wait));
-            if (left <= 0 || !serve())
-                break;
-            slice = SCPI_MAIN_LOCK_TRY_MS;
+    // Takes the mutex (one hold, pre_held_ set) and leaves the guard a take that cannot wait;
+    // when the time ran out, the guard's one last try.
+    static long wait() {
+        if (mtxMainThread.try_lock()) {
+            pre_held_ = true;
+            return 0;
         }
-        // Out of time (one last try), or no serving now: the rest waited for as usual.
-        return std::max(left, 0L);
+        ++g_scpi_main_lock_waiting;
+        long left = SCPI_MAIN_LOCK_TIMEOUT_MS;
+        while (left > 0) {
+            const std::int64_t start = osc::mono_ms();
+            if (mtxMainThread.timed_lock(std::min(left, SCPI_MAIN_LOCK_TRY_MS))) {
+                pre_held_ = true;
+                break;
+            }
+            if (!scpi_runs_long_unit(mtxMainThread.owner()))
+                left -= static_cast<long>(std::max<std::int64_t>(osc::mono_ms() - start, 1));
+        }
+        ++g_scpi_main_lock_waits_ended;
+        --g_scpi_main_lock_waiting;
+        return 0;
     }
 
-    // Set between wait_serving() and the end of the guard's constructor on the same thread.
+    // Set between wait() and the end of the guard's constructor on the same thread.
     static inline thread_local bool pre_held_ = false;
 };
+
+// Between two units of a remote message: while handlers wait for the lock, gives them up to
+// most_ms to take it (returns as soon as one wait has ended, at once when none waits).
+inline void scpi_main_lock_let_in(long most_ms) {
+    if (g_scpi_main_lock_waiting.load() <= 0)
+        return;
+    const unsigned ended = g_scpi_main_lock_waits_ended.load();
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(most_ms);
+    while (g_scpi_main_lock_waiting.load() > 0 && g_scpi_main_lock_waits_ended.load() == ended &&
+           std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}

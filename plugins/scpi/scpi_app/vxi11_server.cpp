@@ -24,6 +24,7 @@
 
 #include "plugins/scpi/scpi_app/SCPI_LAN.h"
 #include "plugins/scpi/scpi_app/scpi_app.h"
+#include "plugins/scpi/scpi_app/scpi_main_lock.h"
 #include "base/ThreadNameRegistry.h"
 #include "base/ThreadStartBarrier.h"
 #include "platform/mono_clock.h"
@@ -56,11 +57,6 @@ constexpr off_t kSpoolKeep = 64 * 1024;
 constexpr std::size_t kReplyKeep = 128 * 1024;
 // How often the loop looks at stalled reply queues while any exists.
 constexpr int kOutboxPollMs = 250;
-// How long a message runs before the other connections are served between its units.
-constexpr std::int64_t kServeBetweenUnitsMs = 10;
-// Messages sent while others run are served the same way, up to this many running at once;
-// beyond that a message runs to its end before the next call is read.
-constexpr int kMaxServeDepth = 4;
 
 std::atomic<Vxi11Server*> g_current{nullptr};
 
@@ -72,21 +68,46 @@ bool polled_by_library(int fd) {
     return false;
 }
 
-void unit_done_hook(scpi_context_t*) {
-    if (Vxi11Server* s = g_current.load())
-        s->serve_between_units();
+// What a worker's running message is: set on the worker's thread for the message's length.
+struct Work {
+    Vxi11Server* server;
+    long lid;
+    Vxi11Worker* worker;
+    // The device_write's answer as far as it is known (the size fed, before the message runs).
+    const Device_WriteResp* answer;
+    bool long_told;
+};
+thread_local Work* t_work = nullptr;
+
+// How long a message lets other clients' handlers that wait for the main lock go first.
+constexpr long kLetInMs = 200;
+
+bool unit_done_hook(scpi_context_t*) {
+    if (!t_work)
+        return true;
+    if (t_work->worker->stop.load())
+        return false;
+    // Only a message that has run a long unit (an autoset holds the lock for seconds) makes
+    // the others wait; a short message never waits for them.
+    if (t_work->long_told)
+        scpi_main_lock_let_in(kLetInMs);
+    return true;
 }
 
-bool lock_wait_hook() {
-    Vxi11Server* s = g_current.load();
-    return s && s->serve_while_waiting();
-}
-
-int long_unit_hook(scpi_context_t* ctx, int (*work)(void*), void* arg) {
-    if (Vxi11Server* s = g_current.load())
-        return s->run_long_unit(ctx, work, arg);
+int long_unit_hook(scpi_context_t*, int (*work)(void*), void* arg) {
+    // The write is answered now; the message goes on, its link busy until it ends.
+    if (t_work && !t_work->long_told) {
+        t_work->long_told = true;
+        t_work->server->post_news(t_work->lid, false, t_work->answer->error,
+                                  static_cast<std::uint32_t>(t_work->answer->size));
+    }
     return work(arg);
 }
+
+// The bodies of device_write (on a worker) and device_read, and device clear (further down).
+void run_write(Vxi11Link* link, const char* data, uint32_t n, bool end, Device_WriteResp* r);
+void fill_read(Vxi11Link* link, uint32_t want, Device_ReadResp* r);
+void clear_link(Vxi11Link* link);
 
 // Connections of the TCP transport share one operations table; a copy of it whose destroy
 // tells the server first lets links end with their connection.
@@ -109,6 +130,21 @@ std::map<SVCXPRT*, CallOf> g_calls;
 
 bool_t watched_recv(SVCXPRT* xprt, struct rpc_msg* msg) {
     const bool_t ok = g_conn_ops->xp_recv(xprt, msg);
+    if (ok) {
+        const auto flavor = msg->rm_call.cb_cred.oa_flavor;
+        g_calls[xprt] = CallOf{msg->rm_xid, flavor == AUTH_NONE || flavor == AUTH_SYS};
+    } else {
+        g_calls.erase(xprt);
+    }
+    return ok;
+}
+
+// The UDP transport's operations, with a receive that notes each call the same way.
+XpOps g_udp_ops;
+const XpOps* g_udp_base_ops = nullptr;
+
+bool_t udp_recv(SVCXPRT* xprt, struct rpc_msg* msg) {
+    const bool_t ok = g_udp_base_ops->xp_recv(xprt, msg);
     if (ok) {
         const auto flavor = msg->rm_call.cb_cred.oa_flavor;
         g_calls[xprt] = CallOf{msg->rm_xid, flavor == AUTH_NONE || flavor == AUTH_SYS};
@@ -149,10 +185,79 @@ void fail(const char* text) { fputs(text, stderr); }
 
 } // namespace
 
+Vxi11Worker::Vxi11Worker() {
+    try {
+        thread_ = std::thread(loop, &state_);
+    } catch (const std::system_error&) {
+        // No thread to be had: ok() says so, and the messages run on the server's thread.
+    }
+}
+
+Vxi11Worker::~Vxi11Worker() {
+    {
+        std::lock_guard<std::mutex> lk(state_.m);
+        state_.quit = true;
+    }
+    state_.cv.notify_all();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void Vxi11Worker::run(std::function<void()> task) {
+    {
+        std::lock_guard<std::mutex> lk(state_.m);
+        state_.task = std::move(task);
+    }
+    state_.cv.notify_all();
+}
+
+void Vxi11Worker::loop(State* state) {
+    std::unique_lock<std::mutex> lk(state->m);
+    for (;;) {
+        state->cv.wait(lk, [&] { return state->quit || state->task; });
+        if (!state->task)
+            return;
+        std::function<void()> task = std::move(state->task);
+        state->task = nullptr;
+        state->running = true;
+        lk.unlock();
+        task();
+        // The task's captures go before the worker counts as idle.
+        task = nullptr;
+        lk.lock();
+        state->running = false;
+        state->cv.notify_all();
+    }
+}
+
+void Vxi11Worker::wait_idle() {
+    std::unique_lock<std::mutex> lk(state_.m);
+    state_.cv.wait(lk, [&] { return !state_.running && !state_.task; });
+}
+
+void Vxi11WorkerPool::GiveBack::operator()(Vxi11Worker* worker) const {
+    std::unique_ptr<Vxi11Worker> owned(worker);
+    if (!pool || !worker->ok() || pool->idle_.size() >= static_cast<std::size_t>(VXI11_MAX_LINKS))
+        return;
+    pool->idle_.push_back(std::move(owned));
+}
+
+Vxi11WorkerPool::Handle Vxi11WorkerPool::take() {
+    if (!idle_.empty()) {
+        Handle worker(idle_.back().release(), GiveBack{this});
+        idle_.pop_back();
+        return worker;
+    }
+    ++made_;
+    return Handle(new Vxi11Worker(), GiveBack{this});
+}
+
 Vxi11Server::Vxi11Server() = default;
 
 Vxi11Server::~Vxi11Server() {
     shutdown_transports();
+    if (news_fd_ >= 0)
+        close(news_fd_);
     if (spool_fd_ >= 0)
         close(spool_fd_);
     if (wake_[0] >= 0)
@@ -168,6 +273,12 @@ Vxi11Server* Vxi11Server::current() { return g_current.load(); }
 bool Vxi11Server::start(bool with_portmapper) {
     with_portmapper_ = with_portmapper;
     if (wake_[0] < 0 && pipe(wake_) != 0) {
+        fail("cannot create udp service.");
+        return false;
+    }
+    if (news_fd_ < 0)
+        news_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (news_fd_ < 0) {
         fail("cannot create udp service.");
         return false;
     }
@@ -200,6 +311,12 @@ bool Vxi11Server::start(bool with_portmapper) {
         return false;
     }
     udp_port_ = udp_->xp_port;
+    if (udp_->xp_ops != &g_udp_ops) {
+        g_udp_base_ops = udp_->xp_ops;
+        g_udp_ops = *g_udp_base_ops;
+        g_udp_ops.xp_recv = udp_recv;
+        udp_->xp_ops = &g_udp_ops;
+    }
     struct Program {
         rpcprog_t prog;
         rpcvers_t vers;
@@ -238,6 +355,13 @@ bool Vxi11Server::start(bool with_portmapper) {
 void Vxi11Server::shutdown_transports() {
     if (!udp_ && !tcp_)
         return;
+    // Running messages stop after their running unit; the links' workers are waited for when
+    // the links go.
+    for (auto& [lid, job] : jobs_) {
+        auto it = links_.find(lid);
+        if (it != links_.end() && it->second.worker)
+            it->second.worker->stop = true;
+    }
     // Open connections end here; their links go with them.
     while (!connections_.empty()) {
         SVCXPRT* c = *connections_.begin();
@@ -245,7 +369,16 @@ void Vxi11Server::shutdown_transports() {
         connection_closed(c);
         svc_destroy(c);
     }
+    // A link's worker outlives the link: its message must end before the session goes.
+    for (auto& [lid, link] : links_)
+        if (link.worker && link.worker->ok())
+            link.worker->wait_idle();
     links_.clear();
+    jobs_.clear();
+    {
+        std::lock_guard<std::mutex> lk(news_mtx_);
+        news_.clear();
+    }
     link_count_ = 0;
     outbox_.clear();
     queued_bytes_ = 0;
@@ -268,7 +401,6 @@ void Vxi11Server::shutdown_transports() {
 }
 
 bool Vxi11Server::run() {
-    scpi_set_lock_wait(lock_wait_hook);
     while (!stopping_.load()) {
         if (!serve_once(-1))
             return false;
@@ -278,7 +410,6 @@ bool Vxi11Server::run() {
 }
 
 bool Vxi11Server::serve_once(int timeout_ms) {
-    scpi_set_lock_wait(lock_wait_hook);
     if (!poll_and_serve(fds_, timeout_ms))
         return false;
     drop_stalled_output();
@@ -286,29 +417,39 @@ bool Vxi11Server::serve_once(int timeout_ms) {
     return true;
 }
 
-bool Vxi11Server::poll_and_serve(std::vector<pollfd>& fds, int timeout_ms, int extra_fd) {
+bool Vxi11Server::poll_and_serve(std::vector<pollfd>& fds, int timeout_ms) {
+    const int wait_end = expire_waits();
     fds.assign(svc_pollfd, svc_pollfd + svc_max_pollfd);
     const std::size_t served = fds.size();
     for (pollfd& p : fds) {
-        if (p.fd >= 0 && running_on(p.fd))
-            p.fd = -1;
+        if (p.fd < 0)
+            continue;
         // A connection with replies waiting is written to, not read from: its next calls wait
-        // in its socket until the client has taken what it asked for.
-        else if (p.fd >= 0 && outbox_.count(p.fd))
+        // in its socket until the client has taken what it asked for. So do the calls of a
+        // connection whose call waits for a running message.
+        if (outbox_.count(p.fd))
             p.events = POLLOUT;
+        else if (held(p.fd))
+            p.fd = -1;
     }
     fds.push_back(pollfd{wake_[0], POLLIN, 0});
-    if (extra_fd >= 0)
-        fds.push_back(pollfd{extra_fd, POLLIN, 0});
+    fds.push_back(pollfd{news_fd_, POLLIN, 0});
     if (!outbox_.empty() && (timeout_ms < 0 || timeout_ms > kOutboxPollMs))
         timeout_ms = kOutboxPollMs;
+    if (wait_end >= 0 && (timeout_ms < 0 || timeout_ms > wait_end))
+        timeout_ms = wait_end;
     const int r = poll(fds.data(), fds.size(), timeout_ms);
     if (r < 0)
         return errno == EINTR;
+    if (fds[served + 1].revents) {
+        std::uint64_t count = 0;
+        (void)!read(news_fd_, &count, sizeof count);
+        take_worker_news();
+    }
+    expire_waits();
     if (r == 0 || fds[served].revents)
         return true;
     note_activity(fds);
-    const std::uint64_t round = ++rounds_;
     for (std::size_t i = 0; i < served; ++i) {
         pollfd p = fds[i];
         if (!p.revents)
@@ -318,15 +459,6 @@ bool Vxi11Server::poll_and_serve(std::vector<pollfd>& fds, int timeout_ms, int e
                 drop_connection(p.fd);
             continue;
         }
-        if (rounds_ != round) {
-            // Calls were served between the units of a message since this poll: what it saw
-            // ready may have been taken (the library ends a connection whose read finds
-            // nothing), so look again.
-            pollfd again{p.fd, p.events, 0};
-            if (poll(&again, 1, 0) <= 0 || !again.revents)
-                continue;
-            p = again;
-        }
         // A connection that ended meanwhile (the library destroyed it and closed its socket)
         // polls as an invalid descriptor: the library would look up its connection, find none
         // and abort the program.
@@ -334,102 +466,322 @@ bool Vxi11Server::poll_and_serve(std::vector<pollfd>& fds, int timeout_ms, int e
             continue;
         svc_getreq_poll(&p, 1);
     }
+    std::size_t waiting = 0;
+    for (const auto& [lid, job] : jobs_)
+        waiting += job.waiting.size();
+    waiting_count_ = waiting;
     return true;
 }
 
-void Vxi11Server::begin_write(long lid, int fd) {
-    running_.push_back(Running{lid, fd, false, osc::mono_ms()});
+bool Vxi11Server::Caller::same_client(const Caller& o) const {
+    if (!xprt || xprt != o.xprt)
+        return false;
+    return fd >= 0 || (addr_len == o.addr_len && memcmp(&addr, &o.addr, addr_len) == 0);
 }
 
-void Vxi11Server::end_write() {
-    if (running_.empty())
-        return;
-    const Running ended = running_.back();
-    running_.pop_back();
-    if (ended.orphaned) {
-        links_.erase(ended.lid);
-        link_count_ = links_.size();
+bool Vxi11Server::caller_of(SVCXPRT* xprt, Caller* out) const {
+    if (!xprt || xprt == tcp_)
+        return false;
+    auto call = g_calls.find(xprt);
+    if (call == g_calls.end() || !call->second.plain)
+        return false;
+    if (xprt == udp_) {
+        // A datagram's answer goes back to where it came from.
+        const netbuf& from = xprt->xp_rtaddr;
+        if (xprt->xp_ops != &g_udp_ops || !from.buf || from.len == 0 || from.len > sizeof out->addr)
+            return false;
+        memcpy(&out->addr, from.buf, from.len);
+        out->addr_len = static_cast<socklen_t>(from.len);
+        out->fd = -1;
+    } else {
+        if (xprt->xp_ops != &g_watched_ops)
+            return false;
+        out->fd = xprt->xp_fd;
     }
+    out->xprt = xprt;
+    out->xid = call->second.xid;
+    return true;
 }
 
-bool Vxi11Server::is_busy(long lid) const {
-    for (const Running& r : running_)
-        if (r.lid == lid)
+bool Vxi11Server::repeated(long lid, const Caller& from) const {
+    // A UDP client that hears nothing sends its call again, with the same id.
+    auto it = jobs_.find(lid);
+    if (from.fd >= 0 || it == jobs_.end())
+        return false;
+    const Job& job = it->second;
+    if (from.same_client(job.from) && from.xid == job.from.xid)
+        return true;
+    for (const Waiting& w : job.waiting)
+        if (from.same_client(w.from) && from.xid == w.from.xid)
             return true;
     return false;
 }
 
-bool Vxi11Server::may_serve_others() const {
-    return !running_.empty() && depth_ < kMaxServeDepth && !stopping_.load();
+bool Vxi11Server::held(int fd) const {
+    for (const auto& [lid, job] : jobs_)
+        if (job.from.fd == fd && (!job.answered || !job.waiting.empty()))
+            return true;
+    return false;
 }
 
-void Vxi11Server::serve_between_units() {
-    if (!may_serve_others() || osc::mono_ms() - running_.back().last_yield_ms < kServeBetweenUnitsMs)
-        return;
-    std::vector<pollfd> fds;
-    ++depth_;
-    poll_and_serve(fds, 0);
-    --depth_;
-    running_.back().last_yield_ms = osc::mono_ms();
+bool Vxi11Server::start_write(Vxi11Link* link, const Caller& from, const char* data, std::uint32_t n, int flags,
+                              void* reply) {
+    auto* r = static_cast<Device_WriteResp*>(reply);
+    memset(r, 0, sizeof *r);
+    const bool end = (flags & VXI11_FLAG_END) != 0;
+    if (link->discard_to_end) {
+        r->size = n;
+        link->discard_to_end = !end;
+        return true;
+    }
+    if (!link->worker)
+        link->worker = workers_.take();
+    if (!from.xprt || !link->worker->ok()) {
+        // Answered at once: the message runs here.
+        run_write(link, data, n, end, r);
+        return true;
+    }
+    const long lid = link->lid;
+    Job& job = jobs_[lid];
+    job = Job{};
+    job.from = from;
+    Vxi11Worker* worker = link->worker.get();
+    worker->stop = false;
+    auto payload = std::make_shared<std::string>(data, n);
+    worker->run([this, link, lid, worker, payload, end] {
+        Device_WriteResp answer;
+        memset(&answer, 0, sizeof answer);
+        Work work{this, lid, worker, &answer, false};
+        t_work = &work;
+        run_write(link, payload->data(), static_cast<uint32_t>(payload->size()), end, &answer);
+        t_work = nullptr;
+        post_news(lid, true, answer.error, static_cast<std::uint32_t>(answer.size));
+    });
+    return false;
 }
 
-bool Vxi11Server::serve_while_waiting() {
-    if (!may_serve_others())
+bool Vxi11Server::wait_write(long lid, const Caller& from, const char* data, std::uint32_t n, int flags,
+                             std::uint32_t io_timeout_ms, void* reply) {
+    auto* r = static_cast<Device_WriteResp*>(reply);
+    memset(r, 0, sizeof *r);
+    if (repeated(lid, from))
         return false;
-    std::vector<pollfd> fds;
-    ++depth_;
-    const bool polled = poll_and_serve(fds, 0);
-    --depth_;
-    if (!polled)
+    auto it = jobs_.find(lid);
+    if (it == jobs_.end() || !from.same_client(it->second.from)) {
+        r->error = VXI11_DEVICE_LOCKED;
+        return true;
+    }
+    Waiting w;
+    w.from = from;
+    w.write = true;
+    w.data.assign(data, n);
+    w.flags = flags;
+    w.deadline_ms = osc::mono_ms() + io_timeout_ms;
+    it->second.waiting.push_back(std::move(w));
+    return false;
+}
+
+bool Vxi11Server::wait_read(long lid, const Caller& from, std::uint32_t request_size, std::uint32_t io_timeout_ms,
+                            void* reply) {
+    auto* r = static_cast<Device_ReadResp*>(reply);
+    if (repeated(lid, from))
         return false;
-    drop_stalled_output();
-    track_connections();
-    running_.back().last_yield_ms = osc::mono_ms();
+    auto it = jobs_.find(lid);
+    if (it == jobs_.end() || !from.same_client(it->second.from)) {
+        r->error = VXI11_DEVICE_LOCKED;
+        return true;
+    }
+    Waiting w;
+    w.from = from;
+    w.request_size = request_size;
+    w.deadline_ms = osc::mono_ms() + io_timeout_ms;
+    it->second.waiting.push_back(std::move(w));
+    return false;
+}
+
+bool Vxi11Server::stop_busy(long lid, const Caller& from, bool destroy) {
+    auto it = jobs_.find(lid);
+    auto link = links_.find(lid);
+    if (it == jobs_.end() || link == links_.end() || !from.same_client(it->second.from))
+        return false;
+    link->second.worker->stop = true;
+    if (destroy)
+        it->second.orphaned = true;
+    else
+        it->second.clear = true;
     return true;
 }
 
-int Vxi11Server::run_long_unit(scpi_context_t* ctx, int (*work)(void*), void* arg) {
-    if (!may_serve_others())
-        return work(arg);
-    auto busy = links_.find(running_.back().lid);
-    if (busy == links_.end() || !busy->second.session || busy->second.session->context() != ctx)
-        return work(arg);
-    const int done_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (done_fd < 0)
-        return work(arg);
-    std::atomic<bool> done{false};
-    int result = -1;
-    std::thread worker;
-    try {
-        worker = std::thread([&] {
-            result = work(arg);
-            done = true;
-            const std::uint64_t one = 1;
-            (void)!write(done_fd, &one, sizeof one);
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had: the work runs here, holding up the others as before.
-        close(done_fd);
-        return work(arg);
+void Vxi11Server::abort_link(long lid) {
+    auto it = jobs_.find(lid);
+    auto link = links_.find(lid);
+    if (it == jobs_.end() || link == links_.end())
+        return;
+    Job& job = it->second;
+    link->second.worker->stop = true;
+    if (!job.answered) {
+        answer_write(job.from, VXI11_ABORTED, 0);
+        job.answered = true;
     }
-    // The other connections are served until the work ends; the running messages'
-    // connections stay unread and calls on their links answer error 11 meanwhile. A long unit
-    // of a message sent meanwhile runs the same way, and this one's end then waits for its end.
-    // Once the server stops, or polling fails, the work is only waited for.
-    std::vector<pollfd> fds;
-    while (!done.load() && !stopping_.load()) {
-        ++depth_;
-        const bool polled = poll_and_serve(fds, -1, done_fd);
-        --depth_;
-        if (!polled)
-            break;
-        drop_stalled_output();
-        track_connections();
+    for (const Waiting& w : job.waiting) {
+        if (w.write)
+            answer_write(w.from, VXI11_ABORTED, 0);
+        else
+            answer_error_read(w.from, VXI11_ABORTED);
     }
-    worker.join();
-    close(done_fd);
-    running_.back().last_yield_ms = osc::mono_ms();
-    return result;
+    job.waiting.clear();
+}
+
+void Vxi11Server::post_news(long lid, bool ended, int error, std::uint32_t size) {
+    {
+        std::lock_guard<std::mutex> lk(news_mtx_);
+        news_.push_back(News{lid, ended, error, size});
+    }
+    const std::uint64_t one = 1;
+    (void)!write(news_fd_, &one, sizeof one);
+}
+
+void Vxi11Server::take_worker_news() {
+    std::vector<News> news;
+    {
+        std::lock_guard<std::mutex> lk(news_mtx_);
+        news.swap(news_);
+    }
+    for (const News& n : news) {
+        if (n.ended)
+            message_ended(n.lid, n.error, n.size);
+        else
+            long_unit_started(n.lid, n.error, n.size);
+    }
+}
+
+void Vxi11Server::long_unit_started(long lid, int error, std::uint32_t size) {
+    auto it = jobs_.find(lid);
+    if (it == jobs_.end() || it->second.answered)
+        return;
+    answer_write(it->second.from, error, size);
+    it->second.answered = true;
+}
+
+void Vxi11Server::message_ended(long lid, int error, std::uint32_t size) {
+    auto it = jobs_.find(lid);
+    if (it == jobs_.end())
+        return;
+    Job job = std::move(it->second);
+    jobs_.erase(it);
+    if (!job.answered)
+        answer_write(job.from, error, size);
+    auto link_it = links_.find(lid);
+    if (link_it == links_.end())
+        return;
+    Vxi11Link* link = &link_it->second;
+    if (link->worker && link->worker->stop.load()) {
+        // What the message held back unparsed goes with the units it did not run.
+        scpi_context_t* ctx = link->session->context();
+        ctx->in_pos = 0;
+        if (ctx->in_buf)
+            ctx->in_buf[0] = '\0';
+        link->worker->stop = false;
+    }
+    if (job.clear)
+        clear_link(link);
+    if (job.orphaned) {
+        for (const Waiting& w : job.waiting) {
+            if (w.write)
+                answer_write(w.from, VXI11_INVALID_LINK, 0);
+            else
+                answer_error_read(w.from, VXI11_INVALID_LINK);
+        }
+        links_.erase(link_it);
+        link_count_ = links_.size();
+        return;
+    }
+    // The calls that waited run in their order; a write starts the next message, and the
+    // calls behind it wait for that one.
+    while (!job.waiting.empty()) {
+        Waiting w = std::move(job.waiting.front());
+        job.waiting.pop_front();
+        if (!w.write) {
+            answer_read(w.from, link, w.request_size);
+            continue;
+        }
+        Device_WriteResp r;
+        if (start_write(link, w.from, w.data.data(), static_cast<std::uint32_t>(w.data.size()), w.flags, &r)) {
+            answer_write(w.from, r.error, static_cast<std::uint32_t>(r.size));
+            continue;
+        }
+        jobs_[lid].waiting = std::move(job.waiting);
+        return;
+    }
+}
+
+int Vxi11Server::expire_waits() {
+    const std::int64_t now = osc::mono_ms();
+    std::int64_t next = -1;
+    for (auto& [lid, job] : jobs_) {
+        for (auto w = job.waiting.begin(); w != job.waiting.end();) {
+            if (w->deadline_ms > now) {
+                const std::int64_t left = w->deadline_ms - now;
+                next = next < 0 ? left : std::min(next, left);
+                ++w;
+                continue;
+            }
+            if (w->write)
+                answer_write(w->from, VXI11_IO_TIMEOUT, 0);
+            else
+                answer_error_read(w->from, VXI11_IO_TIMEOUT);
+            w = job.waiting.erase(w);
+        }
+    }
+    return next < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(next, INT_MAX));
+}
+
+void Vxi11Server::answer(const Caller& to, void* xdr_proc, void* result) {
+    if (!to.xprt || (to.fd < 0 && to.xprt != udp_) || (to.fd >= 0 && closing_.count(to.fd)))
+        return;
+    struct rpc_msg msg;
+    memset(&msg, 0, sizeof msg);
+    msg.rm_direction = REPLY;
+    msg.rm_reply.rp_stat = MSG_ACCEPTED;
+    msg.acpted_rply.ar_verf = _null_auth;
+    msg.acpted_rply.ar_stat = SUCCESS;
+    msg.acpted_rply.ar_results.where = static_cast<caddr_t>(result);
+    msg.acpted_rply.ar_results.proc = reinterpret_cast<xdrproc_t>(xdr_proc);
+    if (to.fd >= 0) {
+        encode_reply(to.fd, to.xid, &msg);
+        return;
+    }
+    // One datagram, as the transport would send it (its buffer bounds what it carries).
+    msg.rm_xid = to.xid;
+    char buf[kTransportBuffer];
+    XDR xdrs;
+    xdrmem_create(&xdrs, buf, sizeof buf, XDR_ENCODE);
+    const bool ok = xdr_replymsg(&xdrs, &msg);
+    const u_int used = xdr_getpos(&xdrs);
+    xdr_destroy(&xdrs);
+    if (ok)
+        (void)!sendto(udp_->xp_fd, buf, used, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&to.addr), to.addr_len);
+}
+
+void Vxi11Server::answer_write(const Caller& to, int error, std::uint32_t size) {
+    Device_WriteResp r;
+    memset(&r, 0, sizeof r);
+    r.error = error;
+    r.size = size;
+    answer(to, reinterpret_cast<void*>(xdr_Device_WriteResp), &r);
+}
+
+void Vxi11Server::answer_read(const Caller& to, Vxi11Link* link, std::uint32_t request_size) {
+    Device_ReadResp r;
+    fill_read(link, request_size, &r);
+    answer(to, reinterpret_cast<void*>(xdr_Device_ReadResp), &r);
+}
+
+void Vxi11Server::answer_error_read(const Caller& to, int error) {
+    Device_ReadResp r;
+    memset(&r, 0, sizeof r);
+    r.error = error;
+    answer(to, reinterpret_cast<void*>(xdr_Device_ReadResp), &r);
 }
 
 bool Vxi11Server::send_reply(SVCXPRT* xprt, struct rpc_msg* msg) {
@@ -692,11 +1044,8 @@ void Vxi11Server::connection_closed(SVCXPRT* xprt) {
         if (it->second.connection != xprt) {
             ++it;
         } else if (is_busy(it->first)) {
-            // The message running on the link (sent over another connection) still uses it:
-            // it ends with that message.
-            for (Running& r : running_)
-                if (r.lid == it->first)
-                    r.orphaned = true;
+            // The message running on the link still uses it: it ends with that message.
+            jobs_[it->first].orphaned = true;
             it->second.connection = nullptr;
             ++it;
         } else {
@@ -704,6 +1053,15 @@ void Vxi11Server::connection_closed(SVCXPRT* xprt) {
         }
     }
     link_count_ = links_.size();
+    // Whatever waits for an answer on the connection has no one to take it.
+    for (auto& [lid, job] : jobs_) {
+        if (job.from.xprt == xprt) {
+            job.from = Caller{};
+            job.answered = true;
+        }
+        for (auto w = job.waiting.begin(); w != job.waiting.end();)
+            w = w->from.xprt == xprt ? job.waiting.erase(w) : std::next(w);
+    }
 }
 
 Vxi11Link* Vxi11Server::open_link(const char* device, SVCXPRT* xprt, int* error) {
@@ -968,35 +1326,28 @@ Create_LinkResp* create_link_1_svc(Create_LinkParms* args, struct svc_req* rq) {
 }
 
 Device_WriteResp* device_write_1_svc(Device_WriteParms* args, struct svc_req* rq) {
-    // Calls served between the units of this message answer through the same record: the
-    // answer is built apart and copied in at the end.
+    // A reply sent later (the message runs on the link's worker) answers from the server's
+    // own record: null tells the dispatch to send nothing now.
     static Device_WriteResp r;
-    Device_WriteResp answer;
-    memset(&answer, 0, sizeof answer);
+    memset(&r, 0, sizeof r);
     Vxi11Server* s = g_current.load();
     Vxi11Link* link = link_of(args->lid);
-    if (!link || s->is_busy(args->lid)) {
-        answer.error = link ? VXI11_DEVICE_LOCKED : VXI11_INVALID_LINK;
-        r = answer;
+    if (!link) {
+        r.error = VXI11_INVALID_LINK;
         return &r;
     }
-    scpi_context_t* ctx = link->session->context();
+    Vxi11Server::Caller from;
+    const bool later = s->caller_of(rq->rq_xprt, &from);
     const uint32_t n = args->data.data_len;
-    const bool end = (args->flags & VXI11_FLAG_END) != 0;
-    if (link->discard_to_end) {
-        answer.size = n;
-        link->discard_to_end = !end;
-        r = answer;
-        return &r;
+    if (s->is_busy(args->lid)) {
+        if (!later) {
+            r.error = VXI11_DEVICE_LOCKED;
+            return &r;
+        }
+        return s->wait_write(args->lid, from, args->data.data_val, n, args->flags, args->io_timeout, &r) ? &r
+                                                                                                        : nullptr;
     }
-    s->begin_write(args->lid, rq->rq_xprt->xp_fd);
-    if (ctx->block_pending && ctx->block_state != SCPI_BLOCK_COMPLETE)
-        write_block_data(link, args->data.data_val, n, end, &answer);
-    else
-        write_message(link, args->data.data_val, n, end, &answer);
-    s->end_write();
-    r = answer;
-    return &r;
+    return s->start_write(link, from, args->data.data_val, n, args->flags, &r) ? &r : nullptr;
 }
 
 Device_ReadResp* device_read_1_svc(Device_ReadParms* args, struct svc_req* rq) {
@@ -1005,31 +1356,61 @@ Device_ReadResp* device_read_1_svc(Device_ReadParms* args, struct svc_req* rq) {
     r.reason = VXI11_REASON_END;
     Vxi11Link* link = link_of(args->lid);
     Vxi11Server* s = g_current.load();
-    if (!link || s->is_busy(args->lid)) {
-        r.error = link ? VXI11_DEVICE_LOCKED : VXI11_INVALID_LINK;
+    if (!link) {
+        r.error = VXI11_INVALID_LINK;
         return &r;
     }
-    scpi_context_t* ctx = link->session->context();
     uint32_t want = static_cast<uint32_t>(args->requestSize);
-    if (s && s->is_udp(rq->rq_xprt) && want > kUdpReadLimit)
+    if (s->is_udp(rq->rq_xprt) && want > kUdpReadLimit)
         want = kUdpReadLimit;
+    if (s->is_busy(args->lid)) {
+        Vxi11Server::Caller from;
+        if (!s->caller_of(rq->rq_xprt, &from)) {
+            r.error = VXI11_DEVICE_LOCKED;
+            return &r;
+        }
+        return s->wait_read(args->lid, from, want, args->io_timeout, &r) ? &r : nullptr;
+    }
+    fill_read(link, want, &r);
+    return &r;
+}
+
+} // extern "C"
+
+namespace {
+
+void run_write(Vxi11Link* link, const char* data, uint32_t n, bool end, Device_WriteResp* r) {
+    scpi_context_t* ctx = link->session->context();
+    if (ctx->block_pending && ctx->block_state != SCPI_BLOCK_COMPLETE)
+        write_block_data(link, data, n, end, r);
+    else
+        write_message(link, data, n, end, r);
+}
+
+void fill_read(Vxi11Link* link, uint32_t want, Device_ReadResp* r) {
+    memset(r, 0, sizeof *r);
+    r->reason = VXI11_REASON_END;
+    scpi_context_t* ctx = link->session->context();
     const uint32_t len = ctx->send_buf ? ctx->send_len : 0;
     if (link->read_pos > len)
         link->read_pos = 0;
     const uint32_t rest = len - link->read_pos;
-    r.data.data_val = ctx->send_buf ? ctx->send_buf + link->read_pos : nullptr;
+    r->data.data_val = ctx->send_buf ? ctx->send_buf + link->read_pos : nullptr;
     if (want >= rest) {
         // The last piece carries END; the next read starts at the beginning again.
-        r.data.data_len = rest;
+        r->data.data_len = rest;
         link->read_pos = 0;
         link->reply_unread = false;
     } else {
-        r.data.data_len = want;
-        r.reason = VXI11_REASON_REQCNT;
+        r->data.data_len = want;
+        r->reason = VXI11_REASON_REQCNT;
         link->read_pos += want;
     }
-    return &r;
 }
+
+} // namespace
+
+extern "C" {
 
 Device_ReadStbResp* device_readstb_1_svc(Device_GenericParms* args, struct svc_req*) {
     static Device_ReadStbResp r;
@@ -1060,14 +1441,19 @@ Device_Error* answer_ok() {
 extern "C" {
 
 Device_Error* device_trigger_1_svc(Device_GenericParms* a, struct svc_req*) { return answer_link(a->lid); }
-Device_Error* device_clear_1_svc(Device_GenericParms* a, struct svc_req*) {
+Device_Error* device_clear_1_svc(Device_GenericParms* a, struct svc_req* rq) {
     static Device_Error r;
+    Vxi11Server* s = g_current.load();
     Vxi11Link* link = link_of(a->lid);
     r.error = link ? VXI11_OK : VXI11_INVALID_LINK;
-    if (link && g_current.load()->is_busy(a->lid))
-        r.error = VXI11_DEVICE_LOCKED;
-    else if (link)
+    if (link && s->is_busy(a->lid)) {
+        // Only the client of the running message may clear it.
+        Vxi11Server::Caller from;
+        if (!s->caller_of(rq->rq_xprt, &from) || !s->stop_busy(a->lid, from, false))
+            r.error = VXI11_DEVICE_LOCKED;
+    } else if (link) {
         clear_link(link);
+    }
     return &r;
 }
 Device_Error* device_remote_1_svc(Device_GenericParms* a, struct svc_req*) { return answer_link(a->lid); }
@@ -1083,16 +1469,24 @@ Device_DocmdResp* device_docmd_1_svc(Device_DocmdParms* a, struct svc_req*) {
     return &r;
 }
 
-Device_Error* destroy_link_1_svc(Device_Link* lid, struct svc_req*) {
+Device_Error* destroy_link_1_svc(Device_Link* lid, struct svc_req* rq) {
     static Device_Error r;
     Vxi11Server* s = g_current.load();
-    r.error = s ? s->close_link(*lid) : VXI11_INVALID_LINK;
+    Vxi11Server::Caller from;
+    if (s && s->is_busy(*lid) && s->caller_of(rq->rq_xprt, &from) && s->stop_busy(*lid, from, true))
+        r.error = VXI11_OK;
+    else
+        r.error = s ? s->close_link(*lid) : VXI11_INVALID_LINK;
     return &r;
 }
 
 Device_Error* create_intr_chan_1_svc(Device_RemoteFunc*, struct svc_req*) { return answer_ok(); }
 Device_Error* destroy_intr_chan_1_svc(void*, struct svc_req*) { return answer_ok(); }
-Device_Error* device_abort_1_svc(Device_Link*, struct svc_req*) { return answer_ok(); }
+Device_Error* device_abort_1_svc(Device_Link* lid, struct svc_req*) {
+    if (Vxi11Server* s = g_current.load())
+        s->abort_link(*lid);
+    return answer_ok();
+}
 
 void* device_intr_srq_1_svc(Device_SrqParms*, struct svc_req*) {
     static char empty;

@@ -19,29 +19,38 @@
 // At most 64 connections are kept, and beyond that the one quiet for longest (preferring one
 // without links) is closed.
 //
-// Long messages: while a message runs, the calls of the other connections are served between
-// its units (every 10 ms at most), so that one long message does not hold up every other
-// client. The connection of the running message is not read meanwhile, and calls from other
-// connections on its link answer error 11 (device locked). A single unit that takes long
-// (a setup load, an autoset) runs its work on a thread of its own meanwhile, and the other
-// connections are served the same way until it ends. A message that arrives while another
-// runs is run the same way inside it (up to four at once), and ends before the one it
-// arrived in.
+// Messages: every link runs its messages on a worker thread of its own (taken from the server's
+// idle workers, and given back when the link ends), one message after the other, while this
+// thread goes on serving the other connections, so that a message that takes seconds (an
+// autoset, a setup load, a message of twenty of them) holds up no other client. A device_write is answered when its message has run; a message that reaches a long
+// unit (scpi_run_long_unit) is answered as soon as that unit starts, the link staying busy
+// until the message ends. While a link is busy, the calls of the connection that sent its
+// message wait for the end, in the order they came (a device_read then returns the message's
+// reply; a device_write runs after it), each for at most its io_timeout (then error 15);
+// calls on the link from other connections answer error 11 (device locked). device_abort
+// reaches a busy link: the message stops after its running unit and a call that waits on the
+// link answers error 23. device_clear and destroy_link on a busy link, from the connection of
+// its message, stop the message the same way, and its reply or the link go when it ends.
 //
-// Threads: every procedure, the parser and the command handlers run on the thread that
-// calls run(), apart from the work of a long unit; stop() may be called from any thread. One server exists per process at a time
-// (the RPC library's dispatch state is global).
+// Threads: the RPC procedures run on the thread that calls run(); the parser and the command
+// handlers run on the links' workers; stop() may be called from any thread. One server exists
+// per process at a time (the RPC library's dispatch state is global).
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <poll.h>
+#include <sys/socket.h>
 
 struct __rpc_svcxprt;
 struct scpi_context_t;
@@ -54,7 +63,9 @@ enum : int {
     VXI11_DEVICE_LOCKED = 11,
     VXI11_OUT_OF_RESOURCES = 9,
     VXI11_DEVICE_NOT_ACCESSIBLE = 21,
+    VXI11_IO_TIMEOUT = 15,
     VXI11_IO_ERROR = 17,
+    VXI11_ABORTED = 23,
 };
 // device_read reasons.
 enum : int {
@@ -82,6 +93,57 @@ constexpr std::uint32_t VXI11_UDP_MAX_RECV_SIZE = 1024;
 // Link id answered when create_link refuses the device name.
 constexpr long VXI11_REFUSED_LID = 8888888;
 
+// The thread a link's messages run on: one task at a time, handed over by the server thread.
+class Vxi11Worker {
+public:
+    Vxi11Worker();
+    // Waits for a task still to run or running.
+    ~Vxi11Worker();
+    Vxi11Worker(const Vxi11Worker&) = delete;
+    Vxi11Worker& operator=(const Vxi11Worker&) = delete;
+    // False when the thread could not be had.
+    bool ok() const { return thread_.joinable(); }
+    void run(std::function<void()> task);
+    // Returns once no task waits or runs.
+    void wait_idle();
+    // Set for the running message: it ends after its running unit.
+    std::atomic<bool> stop{false};
+
+private:
+    struct State {
+        std::mutex m;
+        std::condition_variable cv;
+        std::function<void()> task;
+        bool running = false;
+        bool quit = false;
+    };
+    static void loop(State* state);
+    State state_;
+    std::thread thread_;
+};
+
+// The workers of the links, kept when a link ends for the next one: a thread made and ended
+// for every link would leave its stack and allocator pages behind each time, and the churn of
+// clients would keep raising the memory the program holds. A worker given back while its last
+// task still finishes takes the next link's task after it. At most one worker per link exists
+// (VXI11_MAX_LINKS). Server thread only.
+class Vxi11WorkerPool {
+public:
+    struct GiveBack {
+        Vxi11WorkerPool* pool = nullptr;
+        void operator()(Vxi11Worker* worker) const;
+    };
+    using Handle = std::unique_ptr<Vxi11Worker, GiveBack>;
+    // An idle worker, or a new one when none is idle.
+    Handle take();
+    // Workers made so far (idle or lent out, the ended ones counted too).
+    std::size_t made() const { return made_; }
+
+private:
+    std::vector<std::unique_ptr<Vxi11Worker>> idle_;
+    std::size_t made_ = 0;
+};
+
 struct Vxi11Link {
     long lid = 0;
     // TCP connection that created the link; null for a link created over UDP.
@@ -98,6 +160,8 @@ struct Vxi11Link {
     bool reply_unread = false;
     // Block data beyond what the waiting command takes: the rest of the message is dropped.
     bool discard_to_end = false;
+    // Taken from the server's workers with the link's first message, given back with the link.
+    Vxi11WorkerPool::Handle worker;
 };
 
 class Vxi11Server {
@@ -143,39 +207,63 @@ public:
     // verifier, record mark); a call with credentials of a kind that may wrap its results is
     // answered by the library itself, through a memory file.
     bool send_reply(__rpc_svcxprt* xprt, struct rpc_msg* msg);
+    // Calls that wait for the running message of their link.
+    std::size_t waiting_calls() const { return waiting_count_.load(); }
     // Bytes waiting in the reply queues.
     std::size_t queued_bytes() const { return queued_bytes_.load(); }
-    // A device_write on the link, received on the socket fd, starts and ends.
-    void begin_write(long lid, int fd);
-    void end_write();
-    // Between two units of the running message: serves the other connections' calls when the
-    // message has run long enough since it started or since the last such round.
-    void serve_between_units();
-    // A handler of the running message waits for a lock held elsewhere: serves the calls of
-    // the other connections that are ready, without blocking. False when it may not (no
-    // message running, too many served inside one another, stopping, polling failed).
-    bool serve_while_waiting();
-    // The long part of a unit of the running message, on a thread of its own while the other
-    // connections are served; work's result. Anywhere else the work runs here.
-    int run_long_unit(scpi_context_t* ctx, int (*work)(void*), void* arg);
-    // A message of the link is running (calls of other connections are served only while
-    // one runs).
-    bool is_busy(long lid) const;
+    // A message of the link is running.
+    bool is_busy(long lid) const { return jobs_.count(lid) != 0; }
+    // Worker threads made so far.
+    std::size_t workers_made() const { return workers_.made(); }
+
+    // Where an RPC call came from and how its reply goes back, for a reply sent later.
+    struct Caller {
+        __rpc_svcxprt* xprt = nullptr;
+        // Socket of a TCP connection; -1 for UDP, whose replies go to addr.
+        int fd = -1;
+        std::uint32_t xid = 0;
+        sockaddr_storage addr{};
+        socklen_t addr_len = 0;
+        bool same_client(const Caller& o) const;
+    };
+    // The caller of the call being dispatched, when its reply can be sent later by the server
+    // (false: it must be answered at once).
+    bool caller_of(__rpc_svcxprt* xprt, Caller* out) const;
+    // A UDP call sent again (same client, same id) while the first one still waits.
+    bool repeated(long lid, const Caller& from) const;
+    // Procedure bodies for the calls that may wait for a running message. Each answers its
+    // reply record now (true) or takes the call over and answers it later (false).
+    bool start_write(Vxi11Link* link, const Caller& from, const char* data, std::uint32_t n, int flags, void* reply);
+    bool wait_write(long lid, const Caller& from, const char* data, std::uint32_t n, int flags,
+                    std::uint32_t io_timeout_ms, void* reply);
+    bool wait_read(long lid, const Caller& from, std::uint32_t request_size, std::uint32_t io_timeout_ms,
+                   void* reply);
+    // device_clear and destroy_link on a busy link from the connection of its message: the
+    // message stops after its running unit, and its reply (clear) or the link (destroy) go
+    // when it ends. False when the caller may not (another connection's call).
+    bool stop_busy(long lid, const Caller& from, bool destroy);
+    // device_abort: a running message of the link stops after its running unit; its write, if
+    // not answered yet, and the calls waiting on the link answer error 23.
+    void abort_link(long lid);
 
 private:
     void shutdown_transports();
-    // Polls the sockets (those of running messages left out) and serves what is ready.
-    // extra_fd, when given, is polled too (a wake-up of its own).
-    bool poll_and_serve(std::vector<pollfd>& fds, int timeout_ms, int extra_fd = -1);
-    // Whether a running message came in on the socket.
-    bool running_on(int fd) const {
-        for (const Running& r : running_)
-            if (r.fd == fd)
-                return true;
-        return false;
-    }
-    // Other connections may be served inside the running message.
-    bool may_serve_others() const;
+    // Polls the sockets (those whose calls wait for a running message left out) and serves
+    // what is ready, the workers' news first.
+    bool poll_and_serve(std::vector<pollfd>& fds, int timeout_ms);
+    // Whether calls of the socket wait for a running message (its next calls stay unread).
+    bool held(int fd) const;
+    // The workers' news: a message reached a long unit, or ended.
+    void take_worker_news();
+    void long_unit_started(long lid, int error, std::uint32_t size);
+    void message_ended(long lid, int error, std::uint32_t size);
+    // Answers the calls that waited past their io_timeout; the time to the next such end.
+    int expire_waits();
+    // Sends a reply record to a caller taken over earlier.
+    void answer(const Caller& to, void* xdr_proc, void* result);
+    void answer_write(const Caller& to, int error, std::uint32_t size);
+    void answer_read(const Caller& to, Vxi11Link* link, std::uint32_t request_size);
+    void answer_error_read(const Caller& to, int error);
     // Follows the connections the RPC library accepted and closed, and closes the quietest
     // beyond the cap.
     void track_connections();
@@ -210,6 +298,8 @@ private:
     int wake_[2] = {-1, -1};
     std::atomic<bool> stopping_{false};
     long next_lid_ = 0;
+    // Before the links: they give their workers back as they go.
+    Vxi11WorkerPool workers_;
     std::map<long, Vxi11Link> links_;
     std::set<__rpc_svcxprt*> connections_;
     std::atomic<std::size_t> link_count_{0};
@@ -227,22 +317,43 @@ private:
     // Where each reply record is put together before it is sent.
     std::unique_ptr<char[]> reply_buf_;
     std::size_t reply_cap_ = 0;
-    // The running device_writes, the first one outermost: one sent while another runs is
-    // served inside it and ends first.
-    struct Running {
-        long lid;
-        // Socket the write came in on.
-        int fd;
-        // The connection that made the link closed meanwhile: the link ends with the message.
-        bool orphaned;
-        // When the other connections were last served between its units.
-        std::int64_t last_yield_ms;
+    // A call of the sending connection that waits for the running message of its link.
+    struct Waiting {
+        Caller from;
+        bool write = false;
+        std::string data;
+        int flags = 0;
+        std::uint32_t request_size = 0;
+        std::int64_t deadline_ms = 0;
     };
-    std::vector<Running> running_;
-    // How many rounds of serving other connections run inside each other.
-    int depth_ = 0;
-    // Counts poll rounds, so that a round can tell that another one ran inside it.
-    std::uint64_t rounds_ = 0;
+    // The running message of a link.
+    struct Job {
+        Caller from;
+        // The device_write has been answered (a long unit started, or an abort came).
+        bool answered = false;
+        // The connection that made the link closed, or destroy_link came: the link ends with
+        // the message.
+        bool orphaned = false;
+        // device_clear came: what the message leaves in the session goes when it ends.
+        bool clear = false;
+        std::deque<Waiting> waiting;
+    };
+    std::map<long, Job> jobs_;
+    std::atomic<std::size_t> waiting_count_{0};
+    // Worker news, from the workers' threads.
+    struct News {
+        long lid;
+        bool ended;
+        int error;
+        std::uint32_t size;
+    };
+    std::mutex news_mtx_;
+    std::vector<News> news_;
+    int news_fd_ = -1;
+
+public:
+    // From a worker's thread.
+    void post_news(long lid, bool ended, int error, std::uint32_t size);
 };
 
 // Registers the programs with the portmapper and serves them on the calling thread until

@@ -7,6 +7,8 @@
   it runs: its *IDN? queries are answered all along, none waiting for a good part of the run;
 - a setting sent by a second client while the autoset runs waits for the autoset (which holds
   the acquisition lock), but a third client's *IDN? queries do not wait with it;
+- a message of five autosets: another client's *IDN? sent after the message started is
+  answered before the message ends (told by the order in which the two finish);
 - a waveform save followed at once by a picture save writes both files, or the client finds
   the failure in its error queue; never an acknowledged save that is silently dropped.
 
@@ -171,6 +173,43 @@ def check_setting_during_autoset(inst):
     probe.close()
 
 
+def check_long_message(inst):
+    other = open_vxi11(60, 60000)
+    check(other is not None, "a second client connects")
+    if other is None:
+        return
+    order = []
+    lock = threading.Lock()
+    written = threading.Event()
+    result = {}
+
+    def long_message():
+        try:
+            # The write is answered once the first autoset has started; the read waits for the
+            # message's end.
+            inst.write(";".join([":AUTO"] * 5) + ";*IDN?")
+            written.set()
+            result["reply"] = inst.read().strip()
+        except Exception as e:  # noqa: BLE001
+            result["reply"] = "exception %r" % e
+        written.set()
+        with lock:
+            order.append("long message")
+    t = threading.Thread(target=long_message)
+    t.start()
+    written.wait(ceiling(120))
+    answer = other.query("*IDN?").strip()
+    with lock:
+        order.append("other *IDN?")
+    t.join()
+    print("five autosets in one message; finished in the order %s" % order)
+    check(answer != "", "the other client's *IDN? is answered")
+    check(result.get("reply", "") == answer, "the long message ends with its own *IDN?: %r" % result.get("reply"))
+    check(order == ["other *IDN?", "long message"],
+          "the other client's *IDN? was answered before the long message ended: %s" % order)
+    other.close()
+
+
 def check_back_to_back_saves(inst, root):
     for r in range(3):
         error(inst)
@@ -205,6 +244,7 @@ def main():
         check_long_load(inst, root)
         check_long_autoset(inst)
         check_setting_during_autoset(inst)
+        check_long_message(inst)
         inst.write(":CHANnel1:DISPlay ON")
         check_back_to_back_saves(inst, root)
         inst.close()

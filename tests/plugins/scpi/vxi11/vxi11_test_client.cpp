@@ -26,10 +26,10 @@ bool call(CLIENT* c, rpcproc_t proc, xdrproc_t xa, Args* args, xdrproc_t xr, Res
 
 #define XDR(fn) reinterpret_cast<xdrproc_t>(fn)
 
-Device_WriteParms write_parms(long lid, const std::string& data, bool end) {
+Device_WriteParms write_parms(long lid, const std::string& data, bool end, std::uint32_t io_timeout_ms = 1000) {
     Device_WriteParms p{};
     p.lid = lid;
-    p.io_timeout = 1000;
+    p.io_timeout = io_timeout_ms;
     p.flags = end ? 8 : 0;
     p.data.data_len = static_cast<u_int>(data.size());
     p.data.data_val = const_cast<char*>(data.data());
@@ -57,6 +57,7 @@ Client::Client(std::uint16_t port, bool udp) {
 }
 
 void Client::set_timeout(int seconds) {
+    io_timeout_ms_ = static_cast<std::uint32_t>(seconds) * 1000;
     timeval t{seconds, 0};
     if (clnt_)
         clnt_control(clnt_, CLSET_TIMEOUT, reinterpret_cast<char*>(&t));
@@ -90,7 +91,7 @@ int Client::unlink(long lid) {
 }
 
 WriteResult Client::write(long lid, const std::string& data, bool end) {
-    Device_WriteParms p = write_parms(lid, data, end);
+    Device_WriteParms p = write_parms(lid, data, end, io_timeout_ms_);
     Device_WriteResp res;
     Device_WriteResp* r = &res;
     WriteResult w;
@@ -105,7 +106,7 @@ ReadResult Client::read(long lid, std::uint32_t request_size) {
     Device_ReadParms p{};
     p.lid = lid;
     p.requestSize = request_size;
-    p.io_timeout = 1000;
+    p.io_timeout = io_timeout_ms_;
     ReadResult out;
     Device_ReadResp res;
     Device_ReadResp* r = &res;
@@ -173,6 +174,21 @@ bool Client::null_call() {
     timeval t{10, 0};
     return clnt_call(clnt_, NULLPROC, reinterpret_cast<xdrproc_t>(xdr_void), nullptr,
                      reinterpret_cast<xdrproc_t>(xdr_void), nullptr, t) == RPC_SUCCESS;
+}
+
+int abort_link(std::uint16_t port, long lid) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int sock = RPC_ANYSOCK;
+    CLIENT* c = clnttcp_create(&addr, DEVICE_ASYNC, DEVICE_ASYNC_VERSION, &sock, 0, 0);
+    if (!c)
+        return -1;
+    Device_Error r;
+    const bool ok = call(c, device_abort, XDR(xdr_Device_Link), &lid, XDR(xdr_Device_Error), &r);
+    clnt_destroy(c);
+    return ok ? static_cast<int>(r.error) : -1;
 }
 
 namespace {

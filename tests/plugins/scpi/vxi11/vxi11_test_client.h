@@ -27,8 +27,10 @@ public:
     Client& operator=(const Client&) = delete;
 
     bool ok() const { return clnt_ != nullptr; }
-    // How long a call waits for its answer (10 s unless set).
+    // How long a call waits for its answer (10 s unless set), and the io_timeout its writes
+    // and reads give (1 s unless set; set_timeout sets it to the same time).
     void set_timeout(int seconds);
+    void set_io_timeout(std::uint32_t ms) { io_timeout_ms_ = ms; }
     // create_link: error, lid, abort port and maximum receive size.
     int link(const std::string& device, long* lid, std::uint16_t* abort_port = nullptr,
                     std::uint32_t* max_recv = nullptr);
@@ -44,7 +46,11 @@ public:
 
 private:
     __rpc_client* clnt_ = nullptr;
+    std::uint32_t io_timeout_ms_ = 1000;
 };
+
+// device_abort of the link, over a connection of its own to the server's abort port.
+int abort_link(std::uint16_t port, long lid);
 
 // Clients that misbehave speak through raw sockets: DEVICE_CORE calls encoded as TCP records
 // (record mark included).
