@@ -17,3 +17,5 @@ bool FreedMemory::give_back() {
     free_low_ = mallinfo2().fordblks;
     return released;
 }
+
+void keep_freed_memory_in_one_pool() { mallopt(M_ARENA_MAX, 1); }

@@ -289,6 +289,7 @@ constexpr int kThreadCount = sizeof kThreads / sizeof kThreads[0];
 } // namespace
 
 int main(int argc, char** argv) {
+    keep_freed_memory_in_one_pool();
     if (!osc::runtime_root_ready("oscillograph"))
         return 2;
     std::printf("this is from talvenoxa\n");

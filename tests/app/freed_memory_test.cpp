@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <malloc.h>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -93,4 +94,30 @@ TEST(FreedMemory, GivesBackAgainOnlyAfterMoreWasFreed) {
     EXPECT_FALSE(freed.give_back());
     free_all(kept);
     std::free(pin);
+}
+
+// In a process of its own: a pool a thread took before the switch stays with it, and later
+// threads take over the pools of ended ones.
+TEST(FreedMemory, WhatAThreadFreedAtItsPoolsTopGoesBack) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            keep_freed_memory_in_one_pool();
+            // A big block freed lets the allocator keep up to twice its size free at a pool's top.
+            void* big = std::malloc(std::size_t{24} << 20);
+            std::memset(big, 1, std::size_t{24} << 20);
+            std::free(big);
+            // A thread's blocks all freed: they end in the top of the pool they came from.
+            std::thread([] {
+                std::vector<void*> blocks = fill(std::size_t{40} << 20);
+                free_all(blocks);
+            }).join();
+            const std::size_t before = resident_bytes();
+            FreedMemory freed;
+            const bool given = freed.give_back();
+            const std::size_t after = resident_bytes();
+            std::fprintf(stderr, "given back %d, resident %zu -> %zu KB\n", given, before >> 10, after >> 10);
+            std::exit(given && after + (std::size_t{32} << 20) < before ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
