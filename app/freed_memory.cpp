@@ -2,11 +2,20 @@
 
 #include <malloc.h>
 
-bool give_back_freed_memory(std::size_t cache_bytes) {
+bool FreedMemory::give_back() {
     // Free bytes summed over every pool; cheap beside the trim, which walks each pool's free
     // chunks and releases the pages inside them.
-    const struct mallinfo2 info = mallinfo2();
-    if (info.fordblks <= cache_bytes)
+    const std::size_t free_now = mallinfo2().fordblks;
+    // Free memory taken again since the last give-back lowers the mark: what is freed after
+    // that is new resident memory even where the total only comes back to where it was.
+    if (free_now < free_low_)
+        free_low_ = free_now;
+    if (free_now <= cache_ || free_now <= free_low_)
         return false;
-    return malloc_trim(0) != 0;
+    const bool released = malloc_trim(0) != 0;
+    // The main pool's top may have shrunk: the next give-back compares with what is left.
+    free_low_ = mallinfo2().fordblks;
+    return released;
 }
+
+void keep_freed_memory_in_one_pool() { mallopt(M_ARENA_MAX, 1); }

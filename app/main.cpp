@@ -158,7 +158,10 @@ void ui_start() {
 void wave_ui_timer(lv_timer_t*) { run_wave_ui_actions(); }
 
 // Freed memory beyond a small cache goes back to the system (app/freed_memory.h).
-void freed_memory_timer(lv_timer_t*) { give_back_freed_memory(); }
+void freed_memory_timer(lv_timer_t*) {
+    static FreedMemory freed;
+    freed.give_back();
+}
 
 // Step 17: the key device, its group and the main screen, under the UI lock although no
 // other thread runs yet, so that the lock discipline holds from the first object on.
@@ -286,6 +289,7 @@ constexpr int kThreadCount = sizeof kThreads / sizeof kThreads[0];
 } // namespace
 
 int main(int argc, char** argv) {
+    keep_freed_memory_in_one_pool();
     if (!osc::runtime_root_ready("oscillograph"))
         return 2;
     std::printf("this is from talvenoxa\n");

@@ -10,13 +10,15 @@ is waited for, before the resident size is taken, so the figure is what a user w
 back gets. Prints the resident size (and its anonymous part, and how much of that is the main
 heap) after the start, after each sweep, after the analog channels are switched off, and once
 more after the hold; with --runs N the whole start-and-sweep is repeated and min/median/max
-printed.
+printed. With --owners the resident size at each point is also split by owner: the main heap,
+the threads' own allocator pools, the other anonymous mappings (large blocks with pages of their
+own, the program's zeroed data), thread stacks and mapped files (code, fonts).
 
 A setting put back must give its memory back: the second sweep may not add what the first one
 did, and switching the channels off must not keep what they took.
 
 Run it in a network of its own (the program registers with the portmapper there):
-  python3 tests/support/private_net.py /usr/bin/python3 bench/command_sweep_memory.py <src> <build> [--runs N]"""
+  python3 tests/support/private_net.py /usr/bin/python3 bench/command_sweep_memory.py <src> <build> [--runs N] [--owners]"""
 import csv
 import importlib.util
 import os
@@ -29,6 +31,7 @@ import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 RUNS = int(sys.argv[sys.argv.index("--runs") + 1]) if "--runs" in sys.argv else 1
+OWNERS = "--owners" in sys.argv
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import READY, open_vxi11, read, start_instrument, stop, wait_for  # noqa: E402
 
@@ -61,7 +64,57 @@ def heap_mb(pid):
     return rss / 1024.0
 
 
+# A thread's own allocator pool is a mapping at a 64 MB boundary, what it does not use yet
+# reserved (no access) up to the next one.
+POOL_SPAN = 64 << 20
+
+
+def stack_pointers(pid):
+    """The stack pointer of each thread waiting in a system call."""
+    out = []
+    for tid in os.listdir("/proc/%d/task" % pid):
+        try:
+            fields = read("/proc/%d/task/%s/syscall" % (pid, tid)).decode().split()
+            out.append(int(fields[-2], 16))
+        except (OSError, ValueError, IndexError):
+            pass
+    return out
+
+
+def owners_mb(pid):
+    """Resident MB by owner (see the module's text)."""
+    maps, cur = [], None
+    for line in read("/proc/%d/smaps" % pid).decode("latin-1").splitlines():
+        m = re.match(r"([0-9a-f]+)-([0-9a-f]+) (\S+) \S+ \S+ \S+\s*(.*)", line)
+        if m:
+            cur = [int(m.group(1), 16), int(m.group(2), 16), m.group(3), m.group(4).strip(), 0]
+            maps.append(cur)
+        elif line.startswith("Rss:"):
+            cur[4] = int(line.split()[1])
+    sps = stack_pointers(pid)
+    out = {}
+    for i, (lo, hi, perm, path, rss) in enumerate(maps):
+        nxt = maps[i + 1] if i + 1 < len(maps) else None
+        if path == "[heap]":
+            k = "main heap"
+        elif path == "[stack]" or any(lo <= sp < hi for sp in sps):
+            k = "stacks"
+        elif path.startswith("/"):
+            k = "files"
+        elif path.startswith("["):
+            k = "other"
+        elif lo % POOL_SPAN == 0 and (hi - lo == POOL_SPAN or (nxt and nxt[2].startswith("---") and nxt[0] == hi
+                                                              and nxt[1] - lo == POOL_SPAN)):
+            k = "thread pools"
+        else:
+            k = "other anonymous"
+        out[k] = out.get(k, 0) + rss / 1024.0
+    return out
+
+
 def sample(pid):
+    if OWNERS:
+        print("    " + ", ".join("%s %.1f MB" % kv for kv in sorted(owners_mb(pid).items())), flush=True)
     return status_mb(pid, "VmRSS"), status_mb(pid, "RssAnon"), heap_mb(pid)
 
 

@@ -519,15 +519,21 @@ void SimDecoder::run_pass() {
     for (int src : sources) {
         std::int64_t origin = 0;
         const bool digital = src >= SimBusSignals::kFirstDigital;
-        const std::vector<std::uint16_t> rec = read_path_.record(digital ? 4 : src, &origin);
+        const SimRecordPtr rec = read_path_.record_data(digital ? 4 : src, &origin);
         const std::int64_t w0 = origin + offset;
-        const std::int64_t avail = static_cast<std::int64_t>(rec.size()) - std::max<std::int64_t>(w0, 0);
+        const std::int64_t start = std::max<std::int64_t>(w0, 0);
+        const std::int64_t avail = rec ? rec->size() - start : 0;
         std::size_t n = avail > 0 ? static_cast<std::size_t>(avail) : 0;
         if (depth > 0)
             n = std::min<std::size_t>(n, depth);
+        // Only the window decoded is read: a record of millions of points made whole here
+        // would stay made for as long as it is the channel's record.
+        std::vector<std::uint16_t> window(n);
+        if (n > 0)
+            rec->read(start, n, window.data());
         Line lv(n);
         for (std::size_t k = 0; k < n; ++k) {
-            const std::uint16_t w = rec[static_cast<std::size_t>(std::max<std::int64_t>(w0, 0)) + k];
+            const std::uint16_t w = window[k];
             lv[k] = digital ? (w >> (src - SimBusSignals::kFirstDigital)) & 1u : (w >= r.comparator[src & 3] ? 1 : 0);
         }
         if (!have) {

@@ -193,6 +193,53 @@ TEST(SimDecoder, APassThroughTheRegistersLeavesPaddedRecordsAndTheDoneBit) {
     EXPECT_EQ(std::count(got.begin() + 40, got.end(), 0), 8);
 }
 
+// A channel's record made as it is read (a capture of millions of points): the decoder reads
+// the window it decodes and leaves the record unmade, as the record stays the channel's for
+// as long as the capture does.
+TEST(SimDecoder, AnAnalogRecordMadeAsReadIsReadOnlyInTheDecodedWindow) {
+    SimFpga fpga;
+    SimReadPath reads(fpga);
+    SimDecoder decoder(fpga, reads);
+    const SimBusStream s = stream_of(R"({"protocol":"uart","inputs":["D0"],"rate":9600,"text":"AB"})");
+    const double point_ps = 1e12 / s.rate / 16;
+    const auto lines = sample(s, point_ps);
+    const std::int64_t size = static_cast<std::int64_t>(lines[0].size()) + 100;
+    const auto made = std::make_shared<const SimRecordData>(
+        size, [&](std::int64_t first, std::int64_t stride, std::size_t n, std::uint16_t* out) {
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::int64_t i = first + static_cast<std::int64_t>(k) * stride - 100;
+                out[k] = i >= 0 && lines[0][static_cast<std::size_t>(i)] ? 4000 : 100;
+            }
+        });
+    reads.set_record(0, made, 50);
+
+    fpga.write(2602, 0);
+    fpga.write(2608, 16 * 1024);
+    fpga.write(2610, 0);
+    fpga.write(2962, 8 << 2);  // 8 data bits, source CH1
+    fpga.write(2562, 2048);    // CH1's threshold
+    fpga.write(286, 50);
+    fpga.write(288, 0);
+    fpga.write(304, 0);
+    fpga.write(2590, 1);
+    fpga.write(2586, 1);
+    fpga.write(2588, 0);
+    fpga.write(2582, static_cast<std::uint16_t>(lines[0].size()));
+    fpga.write(2584, static_cast<std::uint16_t>(lines[0].size() >> 16));
+    ASSERT_EQ(decoder.passes(), 1u);
+    EXPECT_FALSE(made->is_whole());
+
+    ASSERT_EQ(reads.decoder_bytes_waiting(), 48u);
+    fpga.write(170, 12 << 8 | 12);
+    std::vector<std::uint8_t> got(48);
+    ASSERT_EQ(fpga.bulk_request(48, 48), 0);
+    ASSERT_GE(fpga.bulk_fetch(got.data(), got.size()), 48);
+    std::uint32_t data = 0;
+    std::memcpy(&data, &got[12], 4);
+    EXPECT_EQ(data, 0x41u);
+    EXPECT_EQ(got[20 + 12], 0x42);
+}
+
 namespace {
 
 // The SPI generator's timing for the timing analysis: clock duty, chip-select set-up and
