@@ -167,7 +167,12 @@ void PanelLedControl::led_status_check(const PanelLedState& s) {
     set(20, false);
     set(21, false);
     set(22, false);
-    DEBUG_PRINT("src!!!=%d\r\n", s.trigger_src);
+    // The check runs with every acquisition status change (the trigger lamps): the source is
+    // logged when it changes, not once per acquisition.
+    if (s.trigger_src != logged_src_) {
+        DEBUG_PRINT("src!!!=%d\r\n", s.trigger_src);
+        logged_src_ = s.trigger_src;
+    }
     switch (s.trigger_src) {
     case 0: set(12, true); break;
     case 1: set(22, true); break;
@@ -209,9 +214,13 @@ void PanelLedControl::update_to_hw() {
         return;
     }
     const PanelLedState s = read_panel_led_state();
-    DEBUG_PRINT("update_to_hw begin\r\n");
+    // The frame lines stand around a check that logs its trigger source, so they come with it.
+    const bool traced = s.trigger_src != logged_src_;
+    if (traced)
+        DEBUG_PRINT("update_to_hw begin\r\n");
     led_status_check(s);
-    DEBUG_PRINT("update_to_hw end\r\n");
+    if (traced)
+        DEBUG_PRINT("update_to_hw end\r\n");
     for (int i = 0; i < PANEL_LED_COUNT; ++i) {
         Entry& e = entries_[i];
         if (e.requested == e.sent)

@@ -68,4 +68,6 @@ private:
     std::uint8_t refresh_all_ = 0;
     bool test_mode_ = false;
     Entry entries_[PANEL_LED_COUNT];
+    // The trigger source the status check last logged (none at first).
+    int logged_src_ = -1;
 };

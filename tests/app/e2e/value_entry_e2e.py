@@ -4,10 +4,10 @@ opens its keyboard window, the keys typed there reach the setting, and the setti
 VXI-11 is the typed value. Boxes and keys are found by their texts in the program's layout
 report (OSC_LAYOUT_REPORT), not by fixed places.
 
-Cases: a number with a unit (the HORIZONTAL window's Timebase, typed in µs; the TRIGGER window's
-Level, typed in mV, the first value typed into a new level box), a bit pattern (the I2C trigger's
-Address, typed on the hex keyboard) and an address (the UTILITY window's LAN page, IP address,
-stored by the page's Apply).
+Cases: a number with a unit (the HORIZONTAL window's Timebase, opened by a quick double tap, its
+taps 50 ms apart, and typed in µs; the TRIGGER window's Level, typed in mV, the first value typed
+into a new level box), a bit pattern (the I2C trigger's Address, typed on the hex keyboard) and
+an address (the UTILITY window's LAN page, IP address, stored by the page's Apply).
 
 usage: value_entry_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -75,26 +75,33 @@ class Labels:
         return wait_for(lambda: self.find(text) is not None, seconds, 0.3)
 
 
-def type_value(screen, labels, caption, keys, commit="Enter"):
+def type_value(screen, labels, caption, keys, commit="Enter", quick=False):
     """Double-taps the value box right of caption, then taps keys on the keyboard window that
     opens (known by its commit key: "Enter" on the value keyboards, "Ok" on the hex keyboard);
     True when every key was there to tap and the keyboard window closed after the last (the
-    commit key, or a multiplier key, which enters the value with that multiplier)."""
+    commit key, or a multiplier key, which enters the value with that multiplier). quick: the
+    double tap is a quick one, its taps 50 ms long and 50 ms apart, and it must open the
+    keyboard (made once more only where the program's log shows it took two single taps)."""
     at = labels.box_of(caption)
     box = labels.find(None, after=at) if at else None
     if box is None:
         print("no value box right of %r" % caption)
         return False
-    # On a loaded machine the program can take the two taps of a double tap too far apart
-    # (then it saw one tap, which only selects the box): a box without its keyboard gets the
-    # double tap again.
-    for _ in range(3):
-        screen.double_tap(*box)
-        if labels.wait(commit):
-            break
+    if quick:
+        if not screen.double_tap(*box, hold=0.05, gap=0.05, effect=lambda: labels.find(commit) is not None):
+            print("no keyboard window after a quick double tap on %r at %s" % (caption, box))
+            return False
     else:
-        print("no keyboard window after three double taps on %r at %s" % (caption, box))
-        return False
+        # On a loaded machine the program can take the two taps of a double tap too far apart
+        # (then it saw one tap, which only selects the box): a box without its keyboard gets
+        # the double tap again.
+        for _ in range(3):
+            screen.double_tap(*box)
+            if labels.wait(commit):
+                break
+        else:
+            print("no keyboard window after three double taps on %r at %s" % (caption, box))
+            return False
     typed = ""
     for k in keys:
         spot = labels.find(k)
@@ -166,8 +173,8 @@ def main():
         # A number with a unit: the HORIZONTAL window's Timebase, 2 µs typed as "2" and "µ".
         screen.tap(*TIMEBASE_SUMMARY)
         check(labels.wait("Timebase"), "the HORIZONTAL window shows its Timebase")
-        check(type_value(screen, labels, "Timebase", ["Clear", "2", "µ"]),
-              "the Timebase box takes 2 µ through its keyboard")
+        check(type_value(screen, labels, "Timebase", ["Clear", "2", "µ"], quick=True),
+              "the Timebase box opens its keyboard on a quick double tap and takes 2 µ through it")
         scale = []
 
         def scale_is_typed():

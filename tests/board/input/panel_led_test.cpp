@@ -1,7 +1,9 @@
 #include "core/panel_leds/PanelLedControl.h"
+#include "base/run_switches.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -74,6 +76,42 @@ TEST(PanelLeds, StateChangesSendOnlyTheChangedLedsInEntryOrder) {
     }
     EXPECT_EQ(leds.get_led(32), 0);
     EXPECT_EQ(leds.get_led(36), 0);
+}
+
+// The update runs with every acquisition status change (in NORMAL sweep the trigger lamps
+// change with each acquisition): its log lines come when the trigger source they report
+// changes, not once per acquisition.
+TEST(PanelLeds, StatusUpdatesLogTheTriggerSourceWhenItChanges) {
+    LedRig rig;
+    rig.state.trigger_mode = 1;
+    PanelLedControl leds = rig.make();
+    const std::uint8_t console = get_run_switches()->enUart;
+    get_run_switches()->enUart = 1;
+    const struct {
+        const char* what;
+        int acq_status;
+        int trigger_src;
+        bool logged;
+    } rows[] = {
+        {"the first update", 1, 4, true},
+        {"waiting for a trigger", 2, 4, false},
+        {"triggered", 3, 4, false},
+        {"waiting again", 2, 4, false},
+        {"the source changes", 2, 0, true},
+        {"triggered on it", 3, 0, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        rig.state.acq_status = row.acq_status;
+        rig.state.trigger_src = row.trigger_src;
+        testing::internal::CaptureStdout();
+        leds.update_to_hw();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("update_to_hw begin") != std::string::npos, row.logged) << out;
+        EXPECT_EQ(out.find("src!!!=" + std::to_string(row.trigger_src)) != std::string::npos, row.logged) << out;
+        EXPECT_EQ(out.find("update_to_hw end") != std::string::npos, row.logged) << out;
+    }
+    get_run_switches()->enUart = console;
 }
 
 TEST(PanelLeds, SetLedBoundsRefreshAllAndColours) {

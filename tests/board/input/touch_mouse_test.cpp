@@ -259,6 +259,55 @@ TEST(TouchReader, FramesTakenInOneReadStayReportsOfTheirOwn) {
     ::close(fds[1]);
 }
 
+// A quick double tap (taps some 50 ms apart) reaches a reader that fell behind in fewer reads
+// than frames: the first release and the second press in one read, or all four frames at
+// once. The pointer still goes down and up twice and the second release is a double tap.
+TEST(TouchReader, QuickDoubleTapInFewReadsIsADoubleTap) {
+    const input_event press[] = {ev(EV_KEY, BTN_TOUCH, 1), ev(EV_ABS, ABS_MT_POSITION_X, 369),
+                                 ev(EV_ABS, ABS_MT_POSITION_Y, 152), ev(EV_SYN, SYN_REPORT, 0)};
+    const input_event release[] = {ev(EV_KEY, BTN_TOUCH, 0), ev(EV_SYN, SYN_REPORT, 0)};
+    // Frames per read, in order: press, release, press, release.
+    const struct {
+        const char* name;
+        std::vector<int> frames_per_read;
+    } cases[] = {
+        {"a read per frame", {1, 1, 1, 1}},
+        {"release and next press in one read", {1, 2, 1}},
+        {"the whole double tap in one read", {4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        touch_queue().clear();
+        gesture_queue().clear();
+        gesture_recognizer().reset();
+        touch_lock_cell()->set(0, false);
+        osc::ScopedFakeClock clock;
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        TouchPanelReader reader;
+        int frame = 0;
+        for (int n : c.frames_per_read) {
+            for (int i = 0; i < n; ++i, ++frame) {
+                const bool down = frame % 2 == 0;
+                const std::size_t size = down ? sizeof press : sizeof release;
+                ASSERT_EQ(::write(fds[1], down ? static_cast<const void*>(press) : release, size),
+                          static_cast<ssize_t>(size));
+            }
+            ASSERT_TRUE(reader.read_once(fds[0]));
+        }
+        ::close(fds[0]);
+        ::close(fds[1]);
+        TouchInputLogic dev;
+        std::vector<bool> pointer;
+        while (!dev.is_empty())
+            pointer.push_back(dev.read().pressed);
+        EXPECT_EQ(pointer, (std::vector<bool>{true, false, true, false}));
+        const auto g = gestures();
+        ASSERT_EQ(g.size(), 1u);
+        EXPECT_EQ(g[0].type, 2);
+    }
+}
+
 TEST(TouchPointer, HeldReportDrivesThePointerPressed) {
     touch_queue().clear();
     gesture_queue().clear();
