@@ -2,7 +2,7 @@
 // Attachment states (LAN cable, USB disks, USB device port, mouse, keyboard, logic probe)
 // published as volatile cells, and the monitor loop that keeps them current.
 #include "data/sys_param/DataCellIO.h"
-#include "board/devices/HotplugPort.h"
+#include "board/api/HotplugPort.h"
 #include "runtime_utils/Singleton_template.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 // The variable-gain amplifiers of the analog channels.
-#include "board/channel/CHANNEL_HW_INFO.h"
+#include "board/api/CHANNEL_HW_INFO.h"
 
 class VGA_Ctrl {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // The process-wide input queues, one per source.
-#include "board/input/InputQueue.h"
-#include "board/input/input_records.h"
+#include "board/api/InputQueue.h"
+#include "board/api/input_records.h"
 
 using KeyQueue = InputQueue<KeyEvent, 10>;
 using MouseQueue = InputQueue<MousePosition, 10>;

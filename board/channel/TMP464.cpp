@@ -1,6 +1,6 @@
 #include "board/channel/TMP464.h"
 
-#include "board/channel/FPGA_Ctrl.h"
+#include "board/api/FPGA_Ctrl.h"
 #include "platform/sys_path.h"
 
 #include <atomic>

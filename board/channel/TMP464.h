@@ -2,7 +2,7 @@
 // The board's temperature reader: sensors 0..4 of the multi-channel sensor and 5, the
 // system-on-chip sensor, from their hwmon files (thousandths of a degree); 6 is the FPGA's
 // die temperature from FPGA register 0x1410. Every reading opens its file anew.
-#include "board/channel/TEMPRATURE_Read.h"
+#include "board/api/TEMPRATURE_Read.h"
 
 #include <cstdint>
 #include <map>

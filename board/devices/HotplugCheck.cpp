@@ -1,4 +1,4 @@
-#include "board/devices/HotplugCheck.h"
+#include "board/api/HotplugCheck.h"
 #include "platform/command_policy.h"
 
 #include "board/devices/HidDevCheck.h"
@@ -6,7 +6,7 @@
 #include "data/language/PromptManager.h"
 #include "base/ThreadNameRegistry.h"
 #include "base/ThreadStartBarrier.h"
-#include "board/devices/UdiskCheck.h"
+#include "board/api/UdiskCheck.h"
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"
 #include "platform/mono_clock.h"

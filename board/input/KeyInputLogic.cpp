@@ -2,7 +2,7 @@
 
 #include "board/input/BuzzerControl.h"
 #include "board/input/KeyPanel.h"
-#include "board/input/input_cells.h"
+#include "board/api/input_cells.h"
 
 #include <atomic>
 

@@ -3,7 +3,7 @@
 #include "base/ThreadNameRegistry.h"
 #include "base/ThreadStartBarrier.h"
 #include "base/console_log.h"
-#include "board/input/input_cells.h"
+#include "board/api/input_cells.h"
 #include "platform/mono_clock.h"
 
 #include <algorithm>

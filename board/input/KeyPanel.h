@@ -2,7 +2,7 @@
 // The serial link to the key-panel microcontroller: key records in, LED frames out, the key
 // queue every key producer feeds, and the list of codes remote control has locked.
 #include "board/channel/dev_uart.h"
-#include "board/input/input_queues.h"
+#include "board/api/input_queues.h"
 #include "base/panel_keys.h"
 
 #include <atomic>

@@ -4,7 +4,7 @@
 #include "base/ThreadNameRegistry.h"
 #include "base/ThreadStartBarrier.h"
 #include "platform/input_device_transport.h"
-#include "board/input/input_queues.h"
+#include "board/api/input_queues.h"
 #include "platform/mono_clock.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "core/acquire/AcqLinks.h"
 
-#include "board/channel/ChannelSet.h"
+#include "board/api/ChannelSet.h"
 #include "data/language/GestureAimModel.h"
 #include "core/hardware/HW_TaskManager.h"
 #include "data/language/PromptManager.h"

@@ -13,7 +13,7 @@
 #include "core/acquire/acquire_run_control.h"
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"
-#include "board/channel/FPGA_Ctrl.h"
+#include "board/api/FPGA_Ctrl.h"
 #include "core/mso/ModeDispatcher.h"
 #include "base/global_mutexes.h"
 #include "core/hardware/hw_interface.h"

@@ -6,8 +6,8 @@
 
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireSystem.h"
-#include "board/channel/ChannelSet.h"
-#include "board/channel/DAC.h"
+#include "board/api/ChannelSet.h"
+#include "board/api/DAC.h"
 #include "core/hardware/HW_TaskManager.h"
 #include "core/calibrate/PhyParamCal.h"
 #include "board/channel/TMP464.h"

@@ -1,7 +1,7 @@
 #include "core/frontend/AAD12Q0250_Ctrl.h"
 
 #include "core/hardware/AcqCoreProvider.h"
-#include "board/channel/FPGA_Ctrl.h"
+#include "board/api/FPGA_Ctrl.h"
 #include "board/channel/TMP464.h"
 #include "board/channel/XdmaDevice.h"
 #include "core/calibrate/cFactoryCaliData.h"

@@ -2,9 +2,9 @@
 
 #include "core/frontend/AAD12Q0250_Ctrl.h"
 #include "core/hardware/AcqCoreProvider.h"
-#include "board/channel/FPGA_Ctrl.h"
+#include "board/api/FPGA_Ctrl.h"
 #include "core/hardware/HW_TaskManager.h"
-#include "board/channel/MSO_IO_Ctrl.h"
+#include "board/api/MSO_IO_Ctrl.h"
 #include "core/calibrate/PhyParamCal.h"
 #include "board/channel/VGA_LMH6518_SPI.h"
 #include "base/console_log.h"

@@ -4,7 +4,7 @@
 #include "core/acquire/AcquireModel.h"
 #include "core/acquire/AcquireSystem.h"
 #include "core/hardware/HW_TaskManager.h"
-#include "board/devices/HotplugCheck.h"
+#include "board/api/HotplugCheck.h"
 #include "core/hardware/HwCallbackRegistry.h"
 #include "core/logic_analyzer/LaLayers.h"
 #include "core/horizontal/XControl.h"

@@ -5,7 +5,7 @@
 #include "board/input/KeyPanel.h"
 #include "core/trigger/TriggerControl.h"
 #include "base/console_log.h"
-#include "board/input/input_cells.h"
+#include "board/api/input_cells.h"
 
 #include <atomic>
 

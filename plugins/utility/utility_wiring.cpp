@@ -7,7 +7,7 @@
 #include "base/TaskRegistry.h"
 #include "plugins/utility/kel_utility_control.h"
 #include "core/utils/power_control.h"
-#include "board/gpio/upgrade_build.h"
+#include "board/api/upgrade_build.h"
 
 #include <functional>
 #include <string>

@@ -3,7 +3,7 @@
 #include "board/input/KeyPanel.h"
 #include "base/ThreadStartBarrier.h"
 #include "base/global_mutexes.h"
-#include "board/input/input_queues.h"
+#include "board/api/input_queues.h"
 #include "board/input/ka_indev_devices.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "toolkit/lvgl.h"

@@ -9,7 +9,7 @@
 #include "board/channel/TMP464.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/vertical/YControl.h"
-#include "board/input/input_queues.h"
+#include "board/api/input_queues.h"
 #include "platform/mono_clock.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_special.h"

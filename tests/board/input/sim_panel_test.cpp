@@ -7,7 +7,7 @@
 #include "board/sim/panel/SimPanel.h"
 #include "board/input/TouchPanelReader.h"
 #include "platform/input_device_transport.h"
-#include "board/input/input_queues.h"
+#include "board/api/input_queues.h"
 #include "platform/sys_path.h"
 #include "tests/support/temp_root.h"
 

@@ -5,7 +5,7 @@
 #include "data/language/PromptManager.h"
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"
-#include "board/input/input_queues.h"
+#include "board/api/input_queues.h"
 #include "platform/mono_clock.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "platform/mono_clock.h"
 #include "tests/support/stand_ins.h"
 #include "tests/support/temp_root.h"
-#include "board/gpio/upgrade_build.h"
+#include "board/api/upgrade_build.h"
 #include "plugins/app_upgrade/upgrade_core.h"
 #include "plugins/utility/utility_wiring.h"
 

@@ -2,7 +2,7 @@
 #include "board/input/KeyPanel.h"
 #include "board/sim/display/PanelWindowInput.h"
 #include "board/sim/panel/SimInputApi.h"
-#include "board/input/input_queues.h"
+#include "board/api/input_queues.h"
 #include "thirdpart/lvgl/port/lv_port_disp.h"
 #include "board/sim/display/SimDisplayWindow.h"
 #include "tests/support/temp_root.h"

@@ -11,7 +11,7 @@
 #include "board/input/KeyPanel.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/vertical/YControl.h"
-#include "board/input/input_queues.h"
+#include "board/api/input_queues.h"
 #include "runtime_utils/md5.h"
 #include "tests/plugins/scpi/scpi_cmd/special_session.h"
 #include "tests/support/temp_root.h"

@@ -13,7 +13,7 @@
 #include "core/utils/system_info_control.h"
 #include "tests/support/temp_root.h"
 #include "data/language/utility_basic_control.h"
-#include "board/devices/utility_network_control.h"
+#include "board/api/utility_network_control.h"
 
 #include <ctime>
 #include <filesystem>

@@ -12,7 +12,7 @@
 #include "core/vertical/YControl.h"
 #include "core/acquire/AcquireControl.h"
 #include "base/global_mutexes.h"
-#include "board/input/input_queues.h"
+#include "board/api/input_queues.h"
 #include "board/input/ka_indev_devices.h"
 #include "data/lvgl_interface/kasv_font_manager.h"
 #include "data/lvgl_interface/kel_custom_events.h"
