@@ -148,7 +148,7 @@ double drift_calibration_temperature() { return PhyParamCal::instance().get_cal_
 
 double drift_board_temperature() {
     float t = -100.0f;
-    TMP464* r = get_tmp464();
+    TEMPRATURE_Read* r = get_tmp464();
     if (!r || r->get_temperature(2, &t) != 1)
         return -100.0;
     return t;

@@ -10,6 +10,7 @@
 #include "core/wave_display/FrameRing.h"
 #include "runtime_utils/HookRegistry.h"
 #include "board/api/HotplugCheck.h"
+#include "board/devices/hotplug_monitor.h"
 #include "board/input/KeyPanel.h"
 #include "core/mso/ModeDispatcher.h"
 #include "board/input/MouseReader.h"

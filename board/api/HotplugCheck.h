@@ -57,6 +57,3 @@ private:
     bool values_[CELL_COUNT] = {};
     DataCellIO<bool>* cells_[CELL_COUNT];
 };
-
-int open_uevent_socket();
-void* hotplug_check_thread(void* start_index);

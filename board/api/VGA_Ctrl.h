@@ -13,3 +13,7 @@ public:
     virtual void set_gain_max(int ch) = 0;
     virtual void set_gain_min(int ch) = 0;
 };
+
+// The process's amplifier driver; creating it needs the offset converter object first.
+void vga_init();
+VGA_Ctrl* get_vga();

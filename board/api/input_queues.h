@@ -3,6 +3,8 @@
 #include "board/api/InputQueue.h"
 #include "board/api/input_records.h"
 
+#include <functional>
+
 using KeyQueue = InputQueue<KeyEvent, 10>;
 using MouseQueue = InputQueue<MousePosition, 10>;
 using TouchQueue = InputQueue<TouchReport, 10>;
@@ -19,3 +21,7 @@ bool push_touch_report(const TouchReport& report);
 bool gesture_queue_empty();
 // Waits for and takes the oldest gesture.
 void gesture_queue_take(GestureEvent* out);
+
+// Where the pointer position goes with each mouse read (the status bar's pointer cells, which
+// the wheel dispatch reads); empty until the status bar's settings are connected.
+std::function<void(int x, int y)>& mouse_position_hook();

@@ -30,7 +30,5 @@ private:
     std::map<int, std::string> paths;
 };
 
-// The current reader, created on first use.
-TMP464* get_tmp464();
 // Makes a new reader the current one (start-up, on the main thread).
 TMP464* create_tmp464();

@@ -101,7 +101,7 @@ void vga_init() {
         g_vga.store(new VGA_LMH6518_SPI());
 }
 
-VGA_LMH6518_SPI* get_vga() {
+VGA_Ctrl* get_vga() {
     while (!g_vga.load())
         vga_init();
     return g_vga.load();

@@ -33,7 +33,3 @@ private:
     std::uint16_t vga_word[kChannels] = {};
     std::uint16_t vga_sent[kChannels] = {};
 };
-
-// The process's amplifier driver; creating it needs the offset converter object first.
-void vga_init();
-VGA_LMH6518_SPI* get_vga();

@@ -1,4 +1,5 @@
 #include "board/api/HotplugCheck.h"
+#include "board/devices/hotplug_monitor.h"
 #include "platform/command_policy.h"
 
 #include "board/devices/HidDevCheck.h"

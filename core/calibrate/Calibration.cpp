@@ -5,7 +5,7 @@
 #include "core/hardware/HW_TaskManager.h"
 #include "runtime_utils/LoadingBar.h"
 #include "core/calibrate/PhyParamCal.h"
-#include "board/channel/TMP464.h"
+#include "board/api/TEMPRATURE_Read.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"

@@ -2,8 +2,7 @@
 
 #include "core/hardware/AcqCoreProvider.h"
 #include "board/api/FPGA_Ctrl.h"
-#include "board/channel/TMP464.h"
-#include "board/channel/XdmaDevice.h"
+#include "board/api/TEMPRATURE_Read.h"
 #include "core/calibrate/cFactoryCaliData.h"
 #include "base/console_log.h"
 #include "core/hardware/hw_interface.h"

@@ -6,9 +6,9 @@
 #include "core/hardware/HW_TaskManager.h"
 #include "board/api/MSO_IO_Ctrl.h"
 #include "core/calibrate/PhyParamCal.h"
-#include "board/channel/VGA_LMH6518_SPI.h"
+#include "board/api/VGA_Ctrl.h"
 #include "base/console_log.h"
-#include "board/channel/dac_ctrl.h"
+#include "board/api/DAC.h"
 #include "platform/mono_clock.h"
 
 #include <cmath>

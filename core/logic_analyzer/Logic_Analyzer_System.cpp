@@ -9,7 +9,7 @@
 #include "core/logic_analyzer/LaLayers.h"
 #include "core/horizontal/XControl.h"
 #include "base/console_log.h"
-#include "board/channel/dac_ctrl.h"
+#include "board/api/DAC.h"
 #include "core/hardware/hw_interface.h"
 #include "platform/mono_clock.h"
 

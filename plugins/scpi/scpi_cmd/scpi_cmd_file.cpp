@@ -4,7 +4,6 @@
 #include "board/api/HotplugCheck.h"
 #include "data/language/PromptManager.h"
 #include "board/api/UdiskCheck.h"
-#include "board/devices/UdiskPorts.h"
 #include "plugins/bode/bode_control.h"
 #include "data/language/dialog_content.h"
 #include "plugins/storage/kel_ref_control.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/api/HotplugCheck.h"
+#include "board/devices/hotplug_monitor.h"
 #include "board/sim/hotplug/SimHotplug.h"
 #include "board/api/UdiskCheck.h"
 #include "base/global_mutexes.h"
