@@ -16,7 +16,7 @@
 #include "core/wave_display/MeasIndicator.h"
 #include "board/devices/DrmDisplays.h"
 #include "board/api/HotplugCheck.h"
-#include "board/devices/RearPanelClock.h"
+#include "board/api/RearPanelClock.h"
 #include "board/api/kel_indev_net.h"
 #include "board/api/utility_network_control.h"
 #include "board/api/upgrade_build.h"

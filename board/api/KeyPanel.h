@@ -1,7 +1,7 @@
 #pragma once
 // The serial link to the key-panel microcontroller: key records in, LED frames out, the key
 // queue every key producer feeds, and the list of codes remote control has locked.
-#include "board/channel/dev_uart.h"
+#include "board/api/dev_uart.h"
 #include "board/api/input_queues.h"
 #include "base/panel_keys.h"
 

@@ -1,7 +1,7 @@
 #include "board/channel/DAC_128S085.h"
 
 #include "base/console_log.h"
-#include "board/channel/spiDriver.h"
+#include "board/api/spiDriver.h"
 
 #include <cmath>
 

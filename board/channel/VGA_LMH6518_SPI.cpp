@@ -4,7 +4,7 @@
 #include "board/channel/dac_ctrl.h"
 #include "platform/mono_clock.h"
 #include "base/named_lock.h"
-#include "board/channel/spiDriver.h"
+#include "board/api/spiDriver.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "board/channel/dev_uart.h"
+#include "board/api/dev_uart.h"
 
 #include "platform/sys_path.h"
 

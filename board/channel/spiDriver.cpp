@@ -1,4 +1,4 @@
-#include "board/channel/spiDriver.h"
+#include "board/api/spiDriver.h"
 
 #include "base/console_log.h"
 #include "platform/spi_device_transport.h"

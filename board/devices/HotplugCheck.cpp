@@ -3,7 +3,7 @@
 #include "platform/command_policy.h"
 
 #include "board/devices/HidDevCheck.h"
-#include "board/input/KeyPanel.h"
+#include "board/api/KeyPanel.h"
 #include "data/language/PromptManager.h"
 #include "base/ThreadNameRegistry.h"
 #include "base/ThreadStartBarrier.h"

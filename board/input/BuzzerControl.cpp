@@ -1,4 +1,4 @@
-#include "board/input/BuzzerControl.h"
+#include "board/api/BuzzerControl.h"
 
 #include "base/ThreadNameRegistry.h"
 #include "base/ThreadStartBarrier.h"

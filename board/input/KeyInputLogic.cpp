@@ -1,7 +1,7 @@
 #include "board/input/KeyInputLogic.h"
 
-#include "board/input/BuzzerControl.h"
-#include "board/input/KeyPanel.h"
+#include "board/api/BuzzerControl.h"
+#include "board/api/KeyPanel.h"
 #include "board/api/input_cells.h"
 
 #include <atomic>

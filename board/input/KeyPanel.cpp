@@ -1,4 +1,4 @@
-#include "board/input/KeyPanel.h"
+#include "board/api/KeyPanel.h"
 
 #include "base/ThreadNameRegistry.h"
 #include "base/ThreadStartBarrier.h"

@@ -1,6 +1,6 @@
 #include "board/input/MouseReader.h"
 
-#include "board/input/KeyPanel.h"
+#include "board/api/KeyPanel.h"
 #include "base/ThreadNameRegistry.h"
 #include "base/ThreadStartBarrier.h"
 #include "platform/input_device_transport.h"

@@ -1,6 +1,6 @@
 #include "board/input/TouchPanelReader.h"
 
-#include "board/input/BuzzerControl.h"
+#include "board/api/BuzzerControl.h"
 #include "board/input/GestureRecognizer.h"
 #include "data/language/PromptManager.h"
 #include "base/ThreadNameRegistry.h"

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "board/api/input_queues.h"
-#include "board/input/KeyPanel.h"
+#include "board/api/KeyPanel.h"
 #include "runtime_utils/Singleton_template.h"
 #include "board/input/TouchPanelReader.h"
 #include "board/input/ka_indev.h"

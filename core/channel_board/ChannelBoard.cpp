@@ -1,7 +1,7 @@
 #include "core/channel_board/ChannelBoard.h"
 
 #include "core/hardware/HW_TaskManager.h"
-#include "board/input/KeyPanel.h"
+#include "board/api/KeyPanel.h"
 #include "core/channel_board/ProbeControl.h"
 #include "base/ThreadNameRegistry.h"
 #include "base/ThreadStartBarrier.h"

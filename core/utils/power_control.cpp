@@ -8,7 +8,7 @@
 #include "data/sys_param/cell_hooks.h"
 #include "platform/command_runner.h"
 #include "base/console_log.h"
-#include "board/channel/dev_uart.h"
+#include "board/api/dev_uart.h"
 #include "base/global_mutexes.h"
 #include "platform/mono_clock.h"
 #include "base/named_lock.h"

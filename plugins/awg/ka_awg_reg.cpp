@@ -3,7 +3,7 @@
 #include "plugins/awg/awg_command_queue.h"
 #include "base/console_log.h"
 #include "platform/mono_clock.h"
-#include "board/channel/spiDriver.h"
+#include "board/api/spiDriver.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "plugins/pass_fail/pass_fail_links.h"
 
 #include "core/acquire/AcquireControl.h"
-#include "board/input/BuzzerControl.h"
+#include "board/api/BuzzerControl.h"
 #include "core/channel_order/ChannelOrder.h"
 #include "board/api/FPGA_Ctrl.h"
 #include "plugins/pass_fail/PassFailControl.h"

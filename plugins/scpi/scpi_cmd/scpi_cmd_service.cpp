@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/channel_order/ChannelOrder.h"
-#include "board/input/KeyPanel.h"
+#include "board/api/KeyPanel.h"
 #include "board/api/TEMPRATURE_Read.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/vertical/YControl.h"

@@ -6,7 +6,7 @@
 #include "core/autoset/AutoSetControl.h"
 #include "core/calibrate/Calibration.h"
 #include "core/hardware/HW_TaskManager.h"
-#include "board/input/KeyPanel.h"
+#include "board/api/KeyPanel.h"
 #include "core/panel_leds/PanelLedControl.h"
 #include "plugins/pass_fail/PassFailControl.h"
 #include "core/mso/UtilityOutput.h"

@@ -1,5 +1,5 @@
 #include "base/dev_time.h"
-#include "board/channel/dev_uart.h"
+#include "board/api/dev_uart.h"
 #include "platform/mono_clock.h"
 #include "tests/support/temp_root.h"
 

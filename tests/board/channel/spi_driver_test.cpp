@@ -1,5 +1,5 @@
 #include "tests/board/channel/front_end_rig.h"
-#include "board/channel/spiDriver.h"
+#include "board/api/spiDriver.h"
 #include "board/channel/spiWriter.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "board/input/BuzzerControl.h"
+#include "board/api/BuzzerControl.h"
 #include "board/input/KeyInputLogic.h"
-#include "board/input/KeyPanel.h"
+#include "board/api/KeyPanel.h"
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"
 #include "platform/mono_clock.h"

@@ -1,6 +1,6 @@
-#include "board/input/BuzzerControl.h"
+#include "board/api/BuzzerControl.h"
 #include "core/channel_board/ChannelBoard.h"
-#include "board/input/KeyPanel.h"
+#include "board/api/KeyPanel.h"
 #include "core/panel_leds/PanelLedControl.h"
 #include "core/channel_board/ProbeControl.h"
 #include "board/sim/panel/SimInputApi.h"

@@ -1,5 +1,5 @@
 #include "board/input/GestureRecognizer.h"
-#include "board/input/KeyPanel.h"
+#include "board/api/KeyPanel.h"
 #include "board/input/MouseReader.h"
 #include "board/input/TouchPanelReader.h"
 #include "data/language/PromptManager.h"

@@ -2,9 +2,9 @@
 // engine's links, and the rear-panel reference clock driven by the clock-sync setting and
 // reporting its lock back through the periodic task list.
 #include "core/channel_board/ChannelBoard.h"
-#include "board/input/KeyPanel.h"
+#include "board/api/KeyPanel.h"
 #include "data/language/PromptManager.h"
-#include "board/devices/RearPanelClock.h"
+#include "board/api/RearPanelClock.h"
 #include "base/TaskRegistry.h"
 #include "plugins/utility/kel_utility_control.h"
 #include "platform/mono_clock.h"

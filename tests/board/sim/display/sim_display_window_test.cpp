@@ -1,5 +1,5 @@
 #include "board/devices/DrmDisplays.h"
-#include "board/input/KeyPanel.h"
+#include "board/api/KeyPanel.h"
 #include "board/sim/display/PanelWindowInput.h"
 #include "board/sim/panel/SimInputApi.h"
 #include "board/api/input_queues.h"

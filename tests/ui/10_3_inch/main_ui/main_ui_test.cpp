@@ -2,7 +2,7 @@
 // simulator's pseudo-terminal, the key-panel reader, the keypad input device and the screen's
 // key event; results read back through the controllers.
 #include "core/channel_order/ChannelOrder.h"
-#include "board/input/KeyPanel.h"
+#include "board/api/KeyPanel.h"
 #include "data/language/LanguagePromptMessage.h"
 #include "data/language/PromptManager.h"
 #include "core/channel_board/ProbeControl.h"
