@@ -68,7 +68,7 @@
 #include "core/hardware/HwPassHooks.h"
 #include "board/api/MSO_IO_Ctrl.h"
 #include "core/mso/ModeDispatcher.h"
-#include "board/api/KeyPanel.h"
+#include "board/input/KeyPanelUart.h"
 #include "core/autoset/AutoSetControl.h"
 #include "core/counter/kel_counter_system.h"
 #include "core/measure/MeasCoreProvider.h"

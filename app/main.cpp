@@ -3,7 +3,7 @@
 // library and the display before any UI object, the UI before the threads that drive it.
 #include "app/autoset_wiring.h"
 #include "board/channel/BRISKA_FPGA.h"
-#include "board/api/BuzzerControl.h"
+#include "board/input/buzzer_thread.h"
 #include "core/calibrate/Calibration.h"
 #include "core/channel_board/ChannelBoard.h"
 #include "board/api/FpgaWriteRecord.h"
@@ -11,7 +11,7 @@
 #include "runtime_utils/HookRegistry.h"
 #include "board/api/HotplugCheck.h"
 #include "board/devices/hotplug_monitor.h"
-#include "board/api/KeyPanel.h"
+#include "board/input/KeyPanelUart.h"
 #include "core/mso/ModeDispatcher.h"
 #include "board/input/MouseReader.h"
 #include "plugins/scpi/usb/SCPI_USBTMC.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The process-wide input queues, one per source.
+// The process-wide input queues, one per source, and the hook the mouse position goes to.
 #include "board/api/InputQueue.h"
 #include "board/api/input_records.h"
 

@@ -77,7 +77,7 @@ bool PowerControl::start() {
     if (reader_.joinable())
         return true;
     if (!port_)
-        port_ = std::make_unique<dev_uart>();
+        port_.reset(dev_uart::create());
     port_->dev_init(kPortPath);
     port_ready_.store(true);
     if (port_->set_dev_param(19200, 8, 1, 'N') < 0) {

@@ -1,6 +1,6 @@
 // The key-panel thread: its group holds the active screen, and a key is handled only with
 // "mtxMainThread" and then "mtx_lvgl" held, so a UI thread busy in the toolkit delays it.
-#include "board/api/KeyPanel.h"
+#include "board/input/KeyPanelUart.h"
 #include "base/ThreadStartBarrier.h"
 #include "base/global_mutexes.h"
 #include "board/api/input_queues.h"

@@ -1,4 +1,4 @@
-#include "board/api/KeyPanel.h"
+#include "board/input/KeyPanelUart.h"
 #include "base/global_mutexes.h"
 #include "board/api/input_queues.h"
 #include "board/input/ka_indev_devices.h"

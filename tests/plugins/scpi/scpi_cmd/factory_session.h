@@ -5,7 +5,7 @@
 // providers are fakes that record what they were asked; the utility control's factory requests
 // are drained into a log of what each one started.
 #include "core/calibrate/Calibration.h"
-#include "board/api/KeyPanel.h"
+#include "board/input/KeyPanelUart.h"
 #include "core/panel_leds/PanelLedControl.h"
 #include "board/api/input_queues.h"
 #include "plugins/storage/kel_storage_control.h"

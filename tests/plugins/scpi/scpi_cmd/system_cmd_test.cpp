@@ -4,7 +4,7 @@
 // addresses, the square outputs, the key lock, the frequency read-out's sources and the
 // clearing of the user storage.
 #include "core/utils/DeviceIdentity.h"
-#include "board/api/KeyPanel.h"
+#include "board/input/KeyPanelUart.h"
 #include "tests/support/cell_observer.h"
 #include "plugins/utility/kel_utility_control.h"
 #include "platform/mono_clock.h"
