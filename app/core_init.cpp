@@ -12,7 +12,7 @@
 #include "core/horizontal/XSystem.h"
 #include "core/channel_board/ChannelBoard.h"
 #include "core/channel_order/ChannelOrder.h"
-#include "board/channel/ChannelSet.h"
+#include "board/api/ChannelSet.h"
 #include "core/frontend/FrontEndCoreProvider.h"
 #include "base/TaskRegistry.h"
 #include "core/mso/CoreYLinks.h"
@@ -64,11 +64,11 @@
 #include "core/hardware/HW_TaskManager.h"
 #include "app/fill_steps.h"
 #include "runtime_utils/HookRegistry.h"
-#include "board/devices/HotplugCheck.h"
+#include "board/api/HotplugCheck.h"
 #include "core/hardware/HwPassHooks.h"
-#include "board/channel/MSO_IO_Ctrl.h"
+#include "board/api/MSO_IO_Ctrl.h"
 #include "core/mso/ModeDispatcher.h"
-#include "board/input/KeyPanel.h"
+#include "board/input/KeyPanelUart.h"
 #include "core/autoset/AutoSetControl.h"
 #include "core/counter/kel_counter_system.h"
 #include "core/measure/MeasCoreProvider.h"
@@ -92,7 +92,7 @@
 #include "plugins/pass_fail/PassFailEnv.h"
 #include "plugins/awg/control/kel_awg_set_contr.h"
 #include "app/UtilityYLinks.h"
-#include "board/devices/WifiControl.h"
+#include "board/api/WifiControl.h"
 #include "core/wave_display/wave_window/WaveWindow.h"
 #include "core/horizontal/XControl.h"
 #include "core/acquire/AcqLinks.h"
@@ -124,7 +124,7 @@
 #include "data/sys_param/sys_param.h"
 #include "core/mso/temperature_drift_compensation.h"
 #include "data/language/utility_basic_control.h"
-#include "board/devices/utility_network_control.h"
+#include "board/api/utility_network_control.h"
 
 #include <algorithm>
 #include <atomic>
@@ -148,7 +148,7 @@ double drift_calibration_temperature() { return PhyParamCal::instance().get_cal_
 
 double drift_board_temperature() {
     float t = -100.0f;
-    TMP464* r = get_tmp464();
+    TEMPRATURE_Read* r = get_tmp464();
     if (!r || r->get_temperature(2, &t) != 1)
         return -100.0;
     return t;

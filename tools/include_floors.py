@@ -6,14 +6,19 @@ usage: include_floors.py <source dir> [--check] [--files] [--table FILE]
   (no option)  the upward includes by folder pair, the declared exceptions and the cycles
   --check      exit status 1 on an upward include no exception declares, on an exception that
                matches no include any more, on a cycle between folders that no exception
-               explains, on a source folder the table does not place, and on a floor folder
-               below the top of the tree (top folders are floors: a folder below the top would
-               let one top folder hold two floors)
+               explains, on a source folder the table does not place, on a floor folder below
+               the top of the tree (top folders are floors: a folder below the top would let one
+               top folder hold two floors), on an include from a higher floor into a folder with
+               an interface that misses the interface and no `wiring` line declares, and on a
+               `wiring` line that matches no include any more
   --files      each upward include, file by file
 
 A file's folder is the longest folder of the table its path starts with; its floor is that
 folder's floor. An include from a lower floor to a higher one is an upward include: it fails
-the check unless an `allow` line of the table declares its folder pair."""
+the check unless an `allow` line of the table declares its folder pair. A folder with an
+`interface` line is reached from the floors above only through the interface's paths (folders
+or files); a `wiring` line declares, by folder pair, who may include the rest of it (the
+composition that creates the concrete objects)."""
 import collections
 import os
 import re
@@ -29,8 +34,9 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
 def read_table(path):
     """Floors bottom-up as (name, [folders]); exceptions as (from folder, to folder, reason);
-    declared cycles within a floor as ([folders], reason)."""
-    floors, allows, loops = [], [], []
+    declared cycles within a floor as ([folders], reason); interfaces as {folder: [paths]};
+    wirings past an interface as (from folder, to folder, reason)."""
+    floors, allows, loops, interfaces, wirings = [], [], [], {}, []
     for number, line in enumerate(open(path), 1):
         line = line.split("#", 1)[0].strip()
         if not line:
@@ -44,15 +50,25 @@ def read_table(path):
             allows.append((a, b, tail.strip()))
         elif word == "cycle" and len(head.split()) > 1 and tail.strip():
             loops.append((head.split(), tail.strip()))
+        elif word == "interface" and len(head.split()) == 1 and tail.split():
+            folder = head.strip()
+            outside = [p for p in tail.split() if not p.startswith(folder)]
+            if outside:
+                sys.exit("%s:%d: an interface lies inside its folder %s: %s"
+                         % (path, number, folder, " ".join(outside)))
+            interfaces[folder] = tail.split()
+        elif word == "wiring" and "->" in head and tail.strip():
+            a, b = (x.strip() for x in head.split("->"))
+            wirings.append((a, b, tail.strip()))
         else:
-            sys.exit("%s:%d: not a floor, allow or cycle line (allow and cycle need a reason): %s"
-                     % (path, number, line))
-    return floors, allows, loops
+            sys.exit("%s:%d: not a floor, allow, cycle, interface or wiring line (allow and cycle"
+                     " need a reason, so does wiring): %s" % (path, number, line))
+    return floors, allows, loops, interfaces, wirings
 
 
 class Table:
     def __init__(self, path):
-        self.floors, self.allows, self.loops = read_table(path)
+        self.floors, self.allows, self.loops, self.interfaces, self.wirings = read_table(path)
         self.folder_floor = {}
         for level, (_, folders) in enumerate(self.floors):
             for folder in folders:
@@ -71,6 +87,23 @@ class Table:
 
     def allow_for(self, source, target):
         for rule in self.allows:
+            if source.startswith(rule[0]) and target.startswith(rule[1]):
+                return rule
+        return None
+
+    def past_interface(self, source, target):
+        """The folder whose interface an include from a higher floor misses; None when the
+        include stays on its floor, goes down through the interface, or the folder has none."""
+        folder = self.folder_of(target)
+        paths = self.interfaces.get(folder)
+        if not paths or self.floor_of(source) <= self.floor_of(target):
+            return None
+        if any(target == p or (p.endswith("/") and target.startswith(p)) for p in paths):
+            return None
+        return folder
+
+    def wiring_for(self, source, target):
+        for rule in self.wirings:
             if source.startswith(rule[0]) and target.startswith(rule[1]):
                 return rule
         return None
@@ -172,6 +205,9 @@ def main():
     for folder in sorted(table.folder_floor):
         if folder.strip("/").count("/"):
             failures.append("floor folder below the top of the tree: %s" % folder)
+    for folder in sorted(table.interfaces):
+        if folder not in table.folder_floor:
+            failures.append("interface of a folder without a floor: %s" % folder)
     unplaced = sorted({os.path.dirname(f) or "." for f in files if table.floor_of(f) is None})
     for folder in unplaced:
         failures.append("folder without a floor: %s/" % folder)
@@ -230,6 +266,31 @@ def main():
         if not any(set(loop[0]) == set(group) for loop in table.loops):
             print("cycle between folders without the exceptions: %s" % " ".join(group))
             failures.append("cycle between folders without the exceptions: %s" % " ".join(group))
+    # Past an interface: the floors above a folder with an interface include only its paths,
+    # unless a wiring line declares the pair.
+    past = collections.Counter()
+    used_wirings = set()
+    for f, target in edges:
+        folder = table.past_interface(f, target)
+        if folder is None:
+            continue
+        rule = table.wiring_for(f, target)
+        if rule:
+            used_wirings.add(rule)
+        else:
+            past[(folder, f, target)] += 1
+    for (folder, f, target), n in sorted(past.items()):
+        print("past the interface of %s: %s -> %s" % (folder, f, target))
+        failures.append("include past the interface of %s: %s -> %s" % (folder, f, target))
+    for rule in table.wirings:
+        if rule not in used_wirings:
+            failures.append("wiring matches no include any more: %s -> %s" % rule[:2])
+    for folder, paths in sorted(table.interfaces.items()):
+        print("interface of %s: %s; %d includes past it, %d declared by %d wiring lines"
+              % (folder, " ".join(paths), sum(n for (fo, _, _), n in past.items() if fo == folder),
+                 sum(1 for f, t in edges if table.past_interface(f, t) == folder and table.wiring_for(f, t)),
+                 len(table.wirings)))
+
     plain_groups = [set(g) for g in cycles(plain)]
     for loop in table.loops:
         if set(loop[0]) not in plain_groups:

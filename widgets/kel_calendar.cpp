@@ -16,7 +16,7 @@
 #include "toolkit/lvgl.h"
 #include "platform/mono_clock.h"
 #include "widgets/popup_registry.h"
-#include "board/devices/utility_network_control.h"
+#include "board/api/utility_network_control.h"
 #include "usr_lib/window_services.h"
 
 #include <cstdio>

@@ -5,7 +5,7 @@
 
 #include "data/language/PromptManager.h"
 #include "data/lvgl_interface/kel_custom_events.h"
-#include "board/devices/kel_indev_net.h"
+#include "board/api/kel_indev_net.h"
 #include "widgets/kel_ip_edit.h"
 #include "widgets/kel_line_edit_box.h"
 

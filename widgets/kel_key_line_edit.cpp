@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "base/console_log.h"
-#include "board/input/input_records.h"
+#include "board/api/input_records.h"
 #include "widgets/keyboard_text.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "data/lvgl_interface/kel_obj_sample.h"

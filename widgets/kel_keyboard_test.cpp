@@ -2,7 +2,7 @@
 
 #include "core/hardware/HW_TaskManager.h"
 #include "base/console_log.h"
-#include "board/input/KeyPanel.h"
+#include "board/api/KeyPanel.h"
 #include "data/language/LanguageDialogContent.h"
 #include "core/panel_leds/PanelLedControl.h"
 #include "core/hardware/hw_command_table.h"

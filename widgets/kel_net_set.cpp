@@ -1,17 +1,17 @@
 #include "widgets/kel_net_set.h"
 
-#include "board/devices/HotplugCheck.h"
+#include "board/api/HotplugCheck.h"
 #include "runtime_utils/PrivateConfig.h"
 #include "data/lvgl_interface/kel_btn.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "data/lvgl_interface/kel_img.h"
-#include "board/devices/kel_indev_wifi.h"
+#include "board/api/kel_indev_wifi.h"
 #include "data/lvgl_interface/kel_label.h"
 #include "widgets/kel_switch.h"
 #include "data/lvgl_interface/kel_widget.h"
 #include "data/language/kel_language_win.h"
 #include "toolkit/lvgl.h"
-#include "board/devices/utility_network_control.h"
+#include "board/api/utility_network_control.h"
 #include "usr_lib/window_services.h"
 
 #include <mutex>

@@ -1,13 +1,13 @@
 #include "board/channel/BRISKA_FPGA.h"
 
-#include "board/channel/FpgaWriteRecord.h"
+#include "board/api/FpgaWriteRecord.h"
 
 #include "base/named_lock.h"
 
 #include "platform/command_runner.h"
 #include "base/dev_time.h"
-#include "board/channel/fpga_irq_state.h"
-#include "board/channel/fpga_spi_frame.h"
+#include "board/api/fpga_irq_state.h"
+#include "board/api/fpga_spi_frame.h"
 #include "platform/mono_clock.h"
 #include "platform/sys_path.h"
 

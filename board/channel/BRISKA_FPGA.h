@@ -2,7 +2,7 @@
 // The board's FPGA link: registers over the register SPI device, bulk data through the
 // bulk driver's shared mapping, the interrupt as SIGIO from the interrupt device. All of it
 // goes through the FPGA transport seam.
-#include "board/channel/FPGA_Ctrl.h"
+#include "board/api/FPGA_Ctrl.h"
 #include "platform/fpga_transport.h"
 #include "platform/wake_signal.h"
 

@@ -1,7 +1,7 @@
 #include "board/channel/DAC_128S085.h"
 
 #include "base/console_log.h"
-#include "board/channel/spiDriver.h"
+#include "board/channel/spidev_driver.h"
 
 #include <cmath>
 
@@ -17,7 +17,7 @@ constexpr std::uint16_t kInitFrame = 0x9000;
 bool DAC_128S085::send(int converter, std::uint16_t frame) {
     if (converter != 0)
         return false;
-    spiDriver spi;
+    spidev_driver spi;
     spi.init(kNode, kSpiMode);
     if (spi.get_fd() < 0) {
         ERROR_HEADER();

@@ -2,7 +2,7 @@
 // The generator's 8-line, 12-bit converter on "/dev/spidev0.1": 16-bit frames, line in bits
 // 14..12, code in bits 11..0, sent full duplex at 1 MHz in mode 2. Lines 8..11 would belong
 // to a second converter that has no path on this board: writes to them fail without I/O.
-#include "board/channel/DAC.h"
+#include "board/api/DAC.h"
 
 class DAC_128S085 : public DAC {
 public:

@@ -2,7 +2,7 @@
 // The board's two 8-line, 16-bit offset converters: lines 0..7 on "/dev/spidev0.0", lines
 // 8..15 on "/dev/spidev0.1". Every word opens the node (mode 2), is written as 4 bytes most
 // significant first, and closes it; the converters keep their outputs, nothing is read back.
-#include "board/channel/DAC.h"
+#include "board/api/DAC.h"
 
 class DAC_MS5268_DUAL_CHIP : public DAC {
 public:

@@ -1,4 +1,4 @@
-#include "board/channel/FPGA_Ctrl.h"
+#include "board/api/FPGA_Ctrl.h"
 
 #include "base/console_log.h"
 

@@ -1,4 +1,4 @@
-#include "board/channel/FpgaWriteRecord.h"
+#include "board/api/FpgaWriteRecord.h"
 
 #include "board/channel/fpga_register_names.h"
 #include "platform/sys_path.h"

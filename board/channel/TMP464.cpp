@@ -1,6 +1,6 @@
 #include "board/channel/TMP464.h"
 
-#include "board/channel/FPGA_Ctrl.h"
+#include "board/api/FPGA_Ctrl.h"
 #include "platform/sys_path.h"
 
 #include <atomic>
@@ -82,7 +82,7 @@ int TMP464::get_temperature(int index, float* out) {
     return 1;
 }
 
-TMP464* get_tmp464() {
+TEMPRATURE_Read* get_tmp464() {
     if (!g_reader.load())
         create_tmp464();
     return g_reader.load();

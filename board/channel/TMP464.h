@@ -2,7 +2,7 @@
 // The board's temperature reader: sensors 0..4 of the multi-channel sensor and 5, the
 // system-on-chip sensor, from their hwmon files (thousandths of a degree); 6 is the FPGA's
 // die temperature from FPGA register 0x1410. Every reading opens its file anew.
-#include "board/channel/TEMPRATURE_Read.h"
+#include "board/api/TEMPRATURE_Read.h"
 
 #include <cstdint>
 #include <map>
@@ -30,7 +30,5 @@ private:
     std::map<int, std::string> paths;
 };
 
-// The current reader, created on first use.
-TMP464* get_tmp464();
 // Makes a new reader the current one (start-up, on the main thread).
 TMP464* create_tmp464();

@@ -4,7 +4,7 @@
 #include "board/channel/dac_ctrl.h"
 #include "platform/mono_clock.h"
 #include "base/named_lock.h"
-#include "board/channel/spiDriver.h"
+#include "board/channel/spidev_driver.h"
 
 #include <algorithm>
 #include <atomic>
@@ -34,7 +34,7 @@ void VGA_LMH6518_SPI::configure(int ch, int, int, int filter) {
     DEBUG_PRINT("+++++++++++++++++++++++++++++++++++++++++++VGA_LMH6518_SPI::configure\r");
     if (!valid(ch))
         return;
-    spiDriver spi;
+    spidev_driver spi;
     spi.init(kNodes[ch], 0);
     DEBUG_PRINT("debug     dev_name = %s \n", kNodes[ch]);
     if (spi.get_fd() < 0) {
@@ -101,7 +101,7 @@ void vga_init() {
         g_vga.store(new VGA_LMH6518_SPI());
 }
 
-VGA_LMH6518_SPI* get_vga() {
+VGA_Ctrl* get_vga() {
     while (!g_vga.load())
         vga_init();
     return g_vga.load();

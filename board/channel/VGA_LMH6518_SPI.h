@@ -4,7 +4,7 @@
 // bit 4, filter code in bits 8..6. A word is sent, as [0, high, low] at 2 MHz, only when it
 // differs from the word last sent; a word counts as sent only once the chip took it, so a
 // failed send is repeated by the next call.
-#include "board/channel/VGA_Ctrl.h"
+#include "board/api/VGA_Ctrl.h"
 
 #include <cstdint>
 
@@ -33,7 +33,3 @@ private:
     std::uint16_t vga_word[kChannels] = {};
     std::uint16_t vga_sent[kChannels] = {};
 };
-
-// The process's amplifier driver; creating it needs the offset converter object first.
-void vga_init();
-VGA_LMH6518_SPI* get_vga();

@@ -2,7 +2,7 @@
 
 #include "platform/command_runner.h"
 #include "base/console_log.h"
-#include "board/gpio/gpio_platform.h"
+#include "board/api/gpio_platform.h"
 #include "board/channel/kernel_module.h"
 #include "platform/mono_clock.h"
 #include "base/run_switches.h"

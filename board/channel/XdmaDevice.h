@@ -4,6 +4,8 @@
 // One device object per process, created on the first request; only the ADC's phase
 // operation asks for it. Every step runs through an XdmaBringUpHost, so the order of the
 // steps can be followed without a PCIe device.
+#include "board/api/FPGA_Ctrl.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -76,8 +78,6 @@ private:
 // Bring-up attempts of one request before it gives up.
 inline constexpr int kXdmaInitAttempts = 3;
 
-// The process's device; while there is none, one bounded bring-up (null when it failed).
-XdmaDevice* get_xdma_device();
 // Runs up to kXdmaInitAttempts bring-ups with a rescan and a 10 ms pause between them.
 int xdma_dev_init();
 // The same on a host of a test's own; the device it made (or null). The caller owns it.

@@ -1,4 +1,4 @@
-#include "board/channel/fpga_irq_state.h"
+#include "board/api/fpga_irq_state.h"
 
 #include "platform/wake_signal.h"
 

@@ -4,7 +4,7 @@
 // a coupling bit z (set for coupling 0) and a 2-bit attenuator code from the range index.
 // A word counts as sent only once it went out, so a failed send is repeated by the next one;
 // every send attempt is followed by the relays' 20 ms settling time.
-#include "board/channel/MSO_IO_Ctrl.h"
+#include "board/api/MSO_IO_Ctrl.h"
 
 #include <cstdint>
 #include <mutex>

@@ -37,6 +37,8 @@ DrmDisplays& DrmDisplays::instance() {
     return d;
 }
 
+DisplayPlanes& display_planes() { return DrmDisplays::instance(); }
+
 DrmDisplaysPort& DrmDisplays::port() {
     static DrmDisplaysPort p;
     return p;

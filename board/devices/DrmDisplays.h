@@ -2,6 +2,7 @@
 // The instrument's outputs: the built-in panel and an HDMI monitor while one is plugged in.
 // The UI flush copies into both UI planes; the display thread fills the wave planes after
 // each vertical blank of the panel.
+#include "board/api/DisplayPlanes.h"
 #include "platform/drm/DrmBackend.h"
 
 #include <atomic>
@@ -18,7 +19,7 @@ struct DrmDisplaysPort {
     std::function<void(unsigned ms)> sleep_ms;
 };
 
-class DrmDisplays {
+class DrmDisplays final : public DisplayPlanes {
 public:
     static DrmDisplays& instance();
     static DrmDisplaysPort& port();
@@ -33,12 +34,12 @@ public:
     bool hdmi_connected() const { return hdmi_connected_; }
     bool has_hdmi();
 
-    void drm_wait_vblank();
-    std::uint8_t* get_wave_buffer();
-    std::uint8_t* get_ui_buffer();
+    void drm_wait_vblank() override;
+    std::uint8_t* get_wave_buffer() override;
+    std::uint8_t* get_ui_buffer() override;
     // The HDMI wave plane; the caller holds drm_mutex_hdmi() while it uses the pointer.
-    std::uint8_t* get_hdmi_wave_buffer();
-    DrmOutput* main_output() { return main_.get(); }
+    std::uint8_t* get_hdmi_wave_buffer() override;
+    DrmOutput* main_output() override { return main_.get(); }
     // Copies the flushed HDMI area into that output (called by the flush under "mutex_hdmi").
     void flush_hdmi_area(int x1, int y1, int x2, int y2, const std::uint32_t* rows, int stride);
 
@@ -48,7 +49,7 @@ public:
     // saw the picture at one count need not compose it again while the count stays.
     std::uint64_t panel_changes() const { return changes_.load(std::memory_order_acquire); }
     // The display thread has written a new frame into the wave plane.
-    void wave_plane_written() { changes_.fetch_add(1, std::memory_order_acq_rel); }
+    void wave_plane_written() override { changes_.fetch_add(1, std::memory_order_acq_rel); }
     // The same picture as PNG.
     bool write_screenshot(const char* host_path);
 

@@ -1,4 +1,4 @@
-#include "board/devices/RearPanelClock.h"
+#include "board/api/RearPanelClock.h"
 #include "platform/command_policy.h"
 
 #include "data/language/PromptManager.h"

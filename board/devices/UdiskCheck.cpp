@@ -1,4 +1,4 @@
-#include "board/devices/UdiskCheck.h"
+#include "board/api/UdiskCheck.h"
 
 #include "platform/shell_quote.h"
 #include "platform/sys_path.h"

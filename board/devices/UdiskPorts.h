@@ -1,17 +1,14 @@
 #pragma once
-// The USB port paths ("1.2", the "devpath" of the USB device) of the attached USB disks, as
-// the production interface test reports them. The real board asks udev for the block devices
-// on the USB bus; the simulated board reads the port file that each simulated stick leaves
-// under "/sim-state/usb-ports".
+// The USB port paths of the attached USB disks (udisk_ports, declared with UdiskCheck). The
+// real board asks udev for the block devices on the USB bus; the simulated board reads the
+// port file that each simulated stick leaves under "/sim-state/usb-ports".
+#include "board/api/UdiskCheck.h"
+
 #include <string>
 #include <utility>
 #include <vector>
 
 inline constexpr const char* kSimUsbPortDir = "/sim-state/usb-ports";
-
-// Ascending, one entry per disk: of consecutive devices with the same port (a disk and its
-// partitions) only the first counts. Empty when nothing is attached or the enumeration fails.
-std::vector<std::string> udisk_ports();
 
 // The list rule on (device node, port) pairs in enumeration order: only nodes "/dev/sd...",
 // a port equal to the one taken last skipped, the rest sorted.

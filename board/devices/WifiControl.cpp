@@ -1,4 +1,4 @@
-#include "board/devices/WifiControl.h"
+#include "board/api/WifiControl.h"
 
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"

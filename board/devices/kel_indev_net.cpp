@@ -1,5 +1,5 @@
 #include "platform/atomic_file.h"
-#include "board/devices/kel_indev_net.h"
+#include "board/api/kel_indev_net.h"
 
 #include "base/console_log.h"
 #include "platform/sys_path.h"

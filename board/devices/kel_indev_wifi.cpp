@@ -1,16 +1,16 @@
-#include "board/devices/kel_indev_wifi.h"
+#include "board/api/kel_indev_wifi.h"
 
-#include "board/devices/HotplugCheck.h"
+#include "board/api/HotplugCheck.h"
 #include "data/language/PromptManager.h"
 #include "base/TaskRegistry.h"
-#include "board/devices/WifiControl.h"
+#include "board/api/WifiControl.h"
 #include "platform/command_runner.h"
 #include "base/console_log.h"
-#include "board/devices/kel_indev_net.h"
+#include "board/api/kel_indev_net.h"
 #include "base/long_task.h"
 #include "platform/mono_clock.h"
 #include "platform/sys_path.h"
-#include "board/devices/utility_network_control.h"
+#include "board/api/utility_network_control.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "board/devices/utility_network_control.h"
+#include "board/api/utility_network_control.h"
 
-#include "board/devices/HotplugCheck.h"
+#include "board/api/HotplugCheck.h"
 #include "runtime_utils/LoadingBar.h"
-#include "board/devices/kel_indev_net.h"
-#include "board/devices/kel_indev_wifi.h"
+#include "board/api/kel_indev_net.h"
+#include "board/api/kel_indev_wifi.h"
 #include "base/long_task.h"
 #include "data/sys_param/text_cell.h"
 #include "board/devices/utility_network_model.h"

@@ -1,9 +1,9 @@
-#include "board/gpio/gpio_platform.h"
+#include "board/api/gpio_platform.h"
 
 #include "platform/shell_quote.h"
 #include "platform/sys_path.h"
 #include "platform/system_printf.h"
-#include "board/gpio/upgrade_build.h"
+#include "board/api/upgrade_build.h"
 
 #include <array>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "board/input/BuzzerControl.h"
+#include "board/input/buzzer_thread.h"
 
 #include "base/ThreadNameRegistry.h"
 #include "base/ThreadStartBarrier.h"

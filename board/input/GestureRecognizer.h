@@ -1,6 +1,6 @@
 #pragma once
 // Turns the touch reports of one or two fingers into gestures: taps, holds, slides, pinches.
-#include "board/input/input_records.h"
+#include "board/api/input_records.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "board/input/KeyInputLogic.h"
 
-#include "board/input/BuzzerControl.h"
-#include "board/input/KeyPanel.h"
-#include "board/input/input_cells.h"
+#include "board/api/BuzzerControl.h"
+#include "board/api/KeyPanel.h"
+#include "board/api/input_cells.h"
 
 #include <atomic>
 

@@ -1,10 +1,10 @@
 #include "board/input/MouseReader.h"
 
-#include "board/input/KeyPanel.h"
+#include "board/api/KeyPanel.h"
 #include "base/ThreadNameRegistry.h"
 #include "base/ThreadStartBarrier.h"
 #include "platform/input_device_transport.h"
-#include "board/input/input_queues.h"
+#include "board/api/input_queues.h"
 #include "platform/mono_clock.h"
 
 #include <cstdint>

@@ -1,14 +1,14 @@
 #include "board/input/TouchPanelReader.h"
 
-#include "board/input/BuzzerControl.h"
+#include "board/api/BuzzerControl.h"
 #include "board/input/GestureRecognizer.h"
 #include "data/language/PromptManager.h"
 #include "base/ThreadNameRegistry.h"
 #include "base/ThreadStartBarrier.h"
 #include "base/console_log.h"
-#include "board/input/input_cells.h"
+#include "board/api/input_cells.h"
 #include "platform/input_device_transport.h"
-#include "board/input/input_queues.h"
+#include "board/api/input_queues.h"
 #include "platform/mono_clock.h"
 
 #include <cstdio>

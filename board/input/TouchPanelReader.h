@@ -1,7 +1,7 @@
 #pragma once
 // The touch screen's reader: finds the touch event device, turns its events into touch reports
 // for the touch queue, and the touch device's side that feeds the gesture recogniser.
-#include "board/input/input_records.h"
+#include "board/api/input_records.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "board/input/input_cells.h"
+#include "board/api/input_cells.h"
 
 #include "data/sys_param/DataCellBase.h"
 

@@ -1,4 +1,4 @@
-#include "board/input/input_queues.h"
+#include "board/api/input_queues.h"
 
 // Built before main runs, so producers started early never see a missing queue.
 static KeyQueue g_key_queue;

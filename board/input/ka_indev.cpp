@@ -1,7 +1,7 @@
 #include "board/input/ka_indev.h"
 
 #include "base/global_mutexes.h"
-#include "board/input/input_queues.h"
+#include "board/api/input_queues.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 
 lv_timer_t* ka_timer_create(void*, lv_timer_cb_t callback, uint32_t period_ms, void* user_data) {

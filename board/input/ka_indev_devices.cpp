@@ -3,7 +3,7 @@
 #include "board/input/KeyInputLogic.h"
 #include "board/input/MouseReader.h"
 #include "base/global_mutexes.h"
-#include "board/input/input_queues.h"
+#include "board/api/input_queues.h"
 #include "data/lvgl_interface/ui_startup.h"
 
 #include <atomic>

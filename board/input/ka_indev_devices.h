@@ -2,7 +2,8 @@
 // The three input devices: front-panel keys, touch screen, mouse.
 #include <functional>
 
-#include "board/input/KeyPanel.h"
+#include "board/api/input_queues.h"
+#include "board/api/KeyPanel.h"
 #include "runtime_utils/Singleton_template.h"
 #include "board/input/TouchPanelReader.h"
 #include "board/input/ka_indev.h"
@@ -49,10 +50,6 @@ private:
     int last_x_ = 640;
     int last_y_ = 400;
 };
-
-// Where the pointer position goes with each mouse read (the status bar's pointer cells, which
-// the wheel dispatch reads); empty until the status bar's settings are connected.
-std::function<void(int x, int y)>& mouse_position_hook();
 
 // The mouse device, null before the mouse thread created it.
 ka_indev_mouse* get_ka_indev_mouse();

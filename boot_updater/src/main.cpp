@@ -8,7 +8,7 @@
 #include "platform/runtime_root.h"
 #include "boot_updater/src/ui/src/main_window.h"
 #include "boot_updater/src/updater_board.h"
-#include "board/gpio/upgrade_build.h"
+#include "board/api/upgrade_build.h"
 
 int main(int, char**) {
     if (!osc::runtime_root_ready("boot_updater"))

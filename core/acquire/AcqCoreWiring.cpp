@@ -3,7 +3,7 @@
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireCoreProvider.h"
 #include "core/acquire/AcquireSystem.h"
-#include "board/channel/ChannelSet.h"
+#include "board/api/ChannelSet.h"
 #include "core/frontend/FrontEndCoreProvider.h"
 #include "core/hardware/HwPassHooks.h"
 #include "core/measure/MeasCoreProvider.h"

@@ -1,6 +1,6 @@
 #include "core/acquire/AcqEngineLinks.h"
 
-#include "board/channel/ChannelSet.h"
+#include "board/api/ChannelSet.h"
 #include "core/hardware/HW_TaskManager.h"
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"

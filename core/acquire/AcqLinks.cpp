@@ -1,10 +1,10 @@
 #include "core/acquire/AcqLinks.h"
 
-#include "board/channel/ChannelSet.h"
+#include "board/api/ChannelSet.h"
 #include "data/language/GestureAimModel.h"
 #include "core/hardware/HW_TaskManager.h"
 #include "data/language/PromptManager.h"
-#include "board/channel/TMP464.h"
+#include "board/api/TEMPRATURE_Read.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/horizontal/XControl.h"
 #include "core/horizontal/XSystem.h"
@@ -235,6 +235,6 @@ void AcqLinks::gesture_aim_off() {
 }
 
 bool AcqLinks::board_temperature(float* out) {
-    TMP464* t = get_tmp464();
+    TEMPRATURE_Read* t = get_tmp464();
     return t && t->get_temperature(2, out) == 1;
 }

@@ -7,7 +7,7 @@
 #include "core/acquire/acquire_modes.h"
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"
-#include "board/channel/fpga_irq_state.h"
+#include "board/api/fpga_irq_state.h"
 #include "core/hardware/hw_command_table.h"
 #include "core/hardware/hw_interface.h"
 

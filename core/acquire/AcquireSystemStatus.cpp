@@ -4,7 +4,7 @@
 
 #include "core/acquire/AcqEngineLinks.h"
 #include "core/acquire/AcqLinks.h"
-#include "board/channel/FPGA_Ctrl.h"
+#include "board/api/FPGA_Ctrl.h"
 #include "core/acquire/acquire_modes.h"
 #include "core/acquire/acquire_run_control.h"
 #include "base/console_log.h"

@@ -6,7 +6,7 @@
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireSystem.h"
 #include "core/channel_order/ChannelOrder.h"
-#include "board/channel/FPGA_Ctrl.h"
+#include "board/api/FPGA_Ctrl.h"
 #include "core/hardware/HW_TaskManager.h"
 #include "data/language/PromptManager.h"
 #include "core/trigger/TriggerControl.h"

@@ -12,7 +12,7 @@
 //   8, 9 accepted, nothing runs
 // Progress reaches the user through five setting cells, the loading bar, the front-panel key
 // lock and prompts; what lies outside the acquisition core goes through CalibrationLinks.
-#include "board/channel/CHANNEL_HW_INFO.h"
+#include "board/api/CHANNEL_HW_INFO.h"
 
 #include <atomic>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // per ADC code, three trigger-source records and the board temperature at calibration.
 // Layout (2064 bytes, little-endian): head, cal_temp, 4 channel tables of 14 rows of three
 // (ac0, dc0, gain) triples (pre, post, trg), 3 trigger records (zero A, zero B, gain), tail.
-#include "board/channel/CHANNEL_HW_INFO.h"
+#include "board/api/CHANNEL_HW_INFO.h"
 #include "runtime_utils/Singleton_template.h"
 
 #include <cstddef>

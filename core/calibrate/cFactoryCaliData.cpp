@@ -1,7 +1,7 @@
 #include "core/calibrate/cFactoryCaliData.h"
 #include "platform/command_policy.h"
 
-#include "board/channel/TMP464.h"
+#include "board/api/TEMPRATURE_Read.h"
 #include "core/calibrate/cali_file_io.h"
 #include "base/console_log.h"
 #include "platform/local_time.h"

@@ -6,7 +6,7 @@
 
 #include "core/acquire/AcquireControl.h"
 #include "core/channel_order/ChannelOrder.h"
-#include "board/channel/ChannelSet.h"
+#include "board/api/ChannelSet.h"
 #include "core/hardware/HW_TaskManager.h"
 #include "core/calibrate/PhyParamCal.h"
 #include "core/trigger/TriggerControl.h"

@@ -1,7 +1,7 @@
 #include "core/channel_board/ChannelBoard.h"
 
 #include "core/hardware/HW_TaskManager.h"
-#include "board/input/KeyPanel.h"
+#include "board/api/KeyPanel.h"
 #include "core/channel_board/ProbeControl.h"
 #include "base/ThreadNameRegistry.h"
 #include "base/ThreadStartBarrier.h"
@@ -53,7 +53,7 @@ float probe_factor_from_ratio(const std::string& ratio) {
 }
 
 ChannelBoard::ChannelBoard() : info_(4) {
-    auto* port = new dev_uart();
+    dev_uart* port = dev_uart::create();
     port->dev_init(CHANNEL_BOARD_PORT);
     port_.store(port);
     if (port->set_dev_param(115200, 8, 1, 'N') < 0)

@@ -2,7 +2,7 @@
 // The serial link to the channel-board microcontroller that watches the probe sockets:
 // probe LED and identification requests out; presence, probe-key and identification
 // reports in.
-#include "board/channel/dev_uart.h"
+#include "board/api/dev_uart.h"
 
 #include <atomic>
 #include <cstdint>

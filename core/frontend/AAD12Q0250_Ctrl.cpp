@@ -1,9 +1,8 @@
 #include "core/frontend/AAD12Q0250_Ctrl.h"
 
 #include "core/hardware/AcqCoreProvider.h"
-#include "board/channel/FPGA_Ctrl.h"
-#include "board/channel/TMP464.h"
-#include "board/channel/XdmaDevice.h"
+#include "board/api/FPGA_Ctrl.h"
+#include "board/api/TEMPRATURE_Read.h"
 #include "core/calibrate/cFactoryCaliData.h"
 #include "base/console_log.h"
 #include "core/hardware/hw_interface.h"

@@ -4,7 +4,7 @@
 // full-scale, fine-gain and offset codes of the factory calibration, the gains corrected
 // for board temperature. The calibration steps change those codes in the image and on the
 // chip and report how much they moved.
-#include "board/channel/ADC_Ctrl.h"
+#include "board/api/ADC_Ctrl.h"
 #include "platform/fpga_registers.h"
 
 #include <atomic>

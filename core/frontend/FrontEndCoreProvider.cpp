@@ -1,6 +1,6 @@
 #include "core/frontend/FrontEndCoreProvider.h"
 
-#include "board/channel/ChannelSet.h"
+#include "board/api/ChannelSet.h"
 
 void FrontEndCoreProvider::front_end_update() {
     if (ChannelSet* set = get_channel_set())

@@ -2,13 +2,13 @@
 
 #include "core/frontend/AAD12Q0250_Ctrl.h"
 #include "core/hardware/AcqCoreProvider.h"
-#include "board/channel/FPGA_Ctrl.h"
+#include "board/api/FPGA_Ctrl.h"
 #include "core/hardware/HW_TaskManager.h"
-#include "board/channel/MSO_IO_Ctrl.h"
+#include "board/api/MSO_IO_Ctrl.h"
 #include "core/calibrate/PhyParamCal.h"
-#include "board/channel/VGA_LMH6518_SPI.h"
+#include "board/api/VGA_Ctrl.h"
 #include "base/console_log.h"
-#include "board/channel/dac_ctrl.h"
+#include "board/api/DAC.h"
 #include "platform/mono_clock.h"
 
 #include <cmath>

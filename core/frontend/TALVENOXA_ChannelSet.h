@@ -1,7 +1,7 @@
 #pragma once
 // This board's front end: four channels of attenuator relay, variable-gain amplifier and a
 // coarse/fine offset converter pair, all sampled by one interleaving ADC.
-#include "board/channel/ChannelSet.h"
+#include "board/api/ChannelSet.h"
 
 class AAD12Q0250_Ctrl;
 class VGA_Ctrl;

@@ -1,6 +1,6 @@
 #include "core/hardware/HW_TaskManager.h"
 
-#include "board/channel/FPGA_Ctrl.h"
+#include "board/api/FPGA_Ctrl.h"
 #include "core/hardware/hw_interface.h"
 #include "base/console_log.h"
 #include "base/dev_time.h"

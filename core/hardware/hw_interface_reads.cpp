@@ -4,7 +4,7 @@
 
 #include "core/hardware/AcqCoreProvider.h"
 #include "base/console_log.h"
-#include "board/channel/fpga_spi_frame.h"
+#include "board/api/fpga_spi_frame.h"
 #include "core/hardware/hw_interface_regs.h"
 #include "platform/mono_clock.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The small write helpers the register operations share, over the FPGA register map
 // (fpga_registers.h). Private to hw_interface*.cpp.
-#include "board/channel/FPGA_Ctrl.h"
+#include "board/api/FPGA_Ctrl.h"
 #include "platform/fpga_registers.h"
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 #include "core/hardware/HW_TaskManager.h"
-#include "board/devices/HotplugCheck.h"
+#include "board/api/HotplugCheck.h"
 #include "core/logic_analyzer/Logic_Analyzer_Control.h"
 #include "core/panel_leds/PanelLedControl.h"
 #include "data/language/PromptManager.h"

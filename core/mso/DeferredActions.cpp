@@ -1,7 +1,7 @@
 #include "core/mso/DeferredActions.h"
 
 #include "base/console_log.h"
-#include "board/channel/fpga_irq_state.h"
+#include "board/api/fpga_irq_state.h"
 #include "base/lock_order.h"
 #include "base/named_lock.h"
 

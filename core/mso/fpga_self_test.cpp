@@ -1,6 +1,6 @@
 #include "core/mso/fpga_self_test.h"
 
-#include "board/channel/FPGA_Ctrl.h"
+#include "board/api/FPGA_Ctrl.h"
 #include "base/console_log.h"
 #include "platform/mono_clock.h"
 

@@ -6,7 +6,7 @@
 #include "core/mso/MsoLoopHooks.h"
 #include "core/acquire/acquire_modes.h"
 #include "core/acquire/acquire_run_control.h"
-#include "board/channel/fpga_irq_state.h"
+#include "board/api/fpga_irq_state.h"
 
 void connect_acquisition_to_mso_loop() {
     MsoLoopHooks& h = mso_loop_hooks();

@@ -3,7 +3,7 @@
 #include "core/acquire/AcquireControl.h"
 #include "core/hardware/HW_TaskManager.h"
 #include "core/calibrate/PhyParamCal.h"
-#include "board/channel/TMP464.h"
+#include "board/api/TEMPRATURE_Read.h"
 #include "core/vertical/YControl.h"
 #include "platform/atomic_file.h"
 #include "core/hardware/hw_interface.h"
@@ -38,7 +38,7 @@ double program_cal_temperature() { return PhyParamCal::instance().get_cal_temp()
 
 double program_board_temperature() {
     float t = static_cast<float>(kUnknown);
-    TMP464* r = get_tmp464();
+    TEMPRATURE_Read* r = get_tmp464();
     if (!r || r->get_temperature(2, &t) != 1)
         return kUnknown;
     return t;

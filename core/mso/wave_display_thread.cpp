@@ -1,6 +1,6 @@
 #include "core/mso/wave_display_thread.h"
 
-#include "board/devices/DrmDisplays.h"
+#include "board/api/DisplayPlanes.h"
 #include "platform/drm/DrmGeometry.h"
 #include "core/wave_display/FrameRing.h"
 #include "base/ThreadNameRegistry.h"
@@ -39,7 +39,7 @@ bool wave_display_thread_setup() {
     return true;
 }
 
-void wave_display_show_next(FrameRing& ring, DrmDisplays& displays) {
+void wave_display_show_next(FrameRing& ring, DisplayPlanes& displays) {
     ring.consume();
     displays.drm_wait_vblank();
     const std::uint32_t* src = ring.read_buffer();
@@ -61,7 +61,7 @@ void* wave_display_thread(void* start_index) {
         ERROR_PRINT("wave_display_thread: no frame ring\n");
         return nullptr;
     }
-    DrmDisplays& displays = DrmDisplays::instance();
+    DisplayPlanes& displays = display_planes();
     for (;;)
         wave_display_show_next(*ring, displays);
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 class FrameRing;
-class DrmDisplays;
+class DisplayPlanes;
 
 // Thread body (the fourth thread of the start order). Never returns.
 void* wave_display_thread(void* start_index);
@@ -19,7 +19,7 @@ bool wave_display_thread_setup();
 
 // One turn of the loop: waits for a filled frame, waits for the next vertical blank and copies
 // the frame. A missing scan-out buffer is skipped.
-void wave_display_show_next(FrameRing& ring, DrmDisplays& displays);
+void wave_display_show_next(FrameRing& ring, DisplayPlanes& displays);
 
 // Copies the 424 rows of 1000 pixels of a frame (rows 4000 bytes apart) into a plane whose
 // rows are `pitch` bytes apart.

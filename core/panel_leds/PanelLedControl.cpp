@@ -2,10 +2,10 @@
 
 #include "core/hardware/AcqCoreProvider.h"
 #include "core/channel_order/ChannelOrder.h"
-#include "board/input/KeyPanel.h"
+#include "board/api/KeyPanel.h"
 #include "core/trigger/TriggerControl.h"
 #include "base/console_log.h"
-#include "board/input/input_cells.h"
+#include "board/api/input_cells.h"
 
 #include <atomic>
 

@@ -8,7 +8,7 @@
 #include "data/sys_param/cell_hooks.h"
 #include "platform/command_runner.h"
 #include "base/console_log.h"
-#include "board/channel/dev_uart.h"
+#include "board/api/dev_uart.h"
 #include "base/global_mutexes.h"
 #include "platform/mono_clock.h"
 #include "base/named_lock.h"
@@ -77,7 +77,7 @@ bool PowerControl::start() {
     if (reader_.joinable())
         return true;
     if (!port_)
-        port_ = std::make_unique<dev_uart>();
+        port_.reset(dev_uart::create());
     port_->dev_init(kPortPath);
     port_ready_.store(true);
     if (port_->set_dev_param(19200, 8, 1, 'N') < 0) {

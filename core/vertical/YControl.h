@@ -4,7 +4,7 @@
 // change the model cells and mark hardware command slots; the acquisition thread brings
 // them to the hardware.
 #include "usr_lib/Assistant.h"
-#include "board/channel/CHANNEL_HW_INFO.h"
+#include "board/api/CHANNEL_HW_INFO.h"
 #include "data/sys_param/DataCellIO.h"
 #include "core/vertical/YModel.h"
 

@@ -2,9 +2,9 @@
 
 #include "core/frontend/AAD12Q0250_Ctrl.h"
 #include "core/channel_order/ChannelOrder.h"
-#include "board/channel/ChannelSet.h"
+#include "board/api/ChannelSet.h"
 #include "core/hardware/HwCallbackRegistry.h"
-#include "board/channel/MSO_IO_Ctrl.h"
+#include "board/api/MSO_IO_Ctrl.h"
 #include "core/frontend/TALVENOXA_ChannelSet.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YLinks.h"

@@ -3,7 +3,7 @@
 // and gain through the channel set, the software ground of ground-coupled channels, the
 // open-channel mask, and the ADC's auto-calibration. Its operations run as hardware
 // command callbacks on the acquisition thread; calibration calls the baseline directly.
-#include "board/channel/CHANNEL_HW_INFO.h"
+#include "board/api/CHANNEL_HW_INFO.h"
 
 class AcquireSystem;
 class ChannelSet;

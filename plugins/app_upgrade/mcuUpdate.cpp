@@ -1,10 +1,10 @@
 #include "plugins/app_upgrade/mcuUpdate.h"
 
-#include "board/gpio/gpio_platform.h"
+#include "board/api/gpio_platform.h"
 #include "platform/mono_clock.h"
 #include "platform/sys_path.h"
 #include "plugins/app_upgrade/update_config.h"
-#include "board/gpio/upgrade_build.h"
+#include "board/api/upgrade_build.h"
 #include "plugins/app_upgrade/upgrade_log.h"
 
 #include <algorithm>

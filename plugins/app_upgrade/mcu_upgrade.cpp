@@ -3,7 +3,7 @@
 
 #include "plugins/app_upgrade/mcuUpdate.h"
 #include "platform/sys_path.h"
-#include "board/gpio/upgrade_build.h"
+#include "board/api/upgrade_build.h"
 #include "plugins/app_upgrade/upgrade_log.h"
 
 #include <fcntl.h>

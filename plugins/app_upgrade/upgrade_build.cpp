@@ -1,4 +1,4 @@
-#include "board/gpio/upgrade_build.h"
+#include "board/api/upgrade_build.h"
 
 #include <mutex>
 

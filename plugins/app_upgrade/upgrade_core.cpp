@@ -1,13 +1,13 @@
 #include "plugins/app_upgrade/upgrade_core.h"
 
 #include "base/console_log.h"
-#include "board/gpio/gpio_platform.h"
+#include "board/api/gpio_platform.h"
 #include "plugins/app_upgrade/mcu_upgrade.h"
 #include "platform/runSystemCMD.h"
 #include "platform/shell_quote.h"
 #include "platform/sys_path.h"
 #include "plugins/app_upgrade/update_config.h"
-#include "board/gpio/upgrade_build.h"
+#include "board/api/upgrade_build.h"
 #include "plugins/app_upgrade/upgrade_log.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include "base/ThreadNameRegistry.h"
 #include "base/console_log.h"
-#include "board/channel/spiDriver.h"
+#include "board/api/spiDriver.h"
 
 #include <condition_variable>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "plugins/awg/awg_model.h"
 
-#include "board/devices/UdiskCheck.h"
+#include "board/api/UdiskCheck.h"
 #include "data/sys_param/cell_factory.h"
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "plugins/awg/awg_command_queue.h"
 #include "base/console_log.h"
 #include "platform/mono_clock.h"
-#include "board/channel/spiDriver.h"
+#include "board/api/spiDriver.h"
 
 #include <cmath>
 #include <cstdio>
@@ -127,7 +127,7 @@ std::uint16_t ka_awg_reg::offset_data(int port, std::uint16_t value) {
 void ka_awg_reg::ka_awg_reg_init() {
     // The driver lives for the process; a later bring-up (a test re-attaching the node)
     // reopens the same one.
-    static spiDriver* spi = new spiDriver();
+    static spiDriver* spi = spiDriver::create();
     spi->init(kDevice, 0);
     awg_command_queue::set_device(spi);
 

@@ -4,7 +4,7 @@
 #include "plugins/awg/awg_amp_table.h"
 #include "plugins/awg/awg_cal_parser.h"
 #include "base/console_log.h"
-#include "board/channel/dac_ctrl.h"
+#include "board/api/DAC.h"
 #include "platform/atomic_file.h"
 #include "plugins/awg/ka_awg_reg.h"
 #include "platform/mono_clock.h"

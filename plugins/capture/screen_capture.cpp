@@ -6,7 +6,8 @@
 #include <memory>
 #include <mutex>
 
-#include "board/devices/DrmDisplays.h"
+#include "board/api/DisplayPlanes.h"
+#include "platform/drm/DrmBackend.h"
 #include "core/wave_display/FrameRing.h"
 #include "base/global_mutexes.h"
 #include "usr_lib/draw/kel_draw_font_manager.h"
@@ -54,8 +55,8 @@ using Bitmap = std::unique_ptr<bitmap_record, BitmapFree>;
 // The panel's current scan-out buffers, or null when the display has none (or one too small
 // to hold a screen).
 const uint8_t* ui_scanout(uint32_t* pitch) {
-    DrmOutput* out = DrmDisplays::instance().main_output();
-    uint8_t* p = DrmDisplays::instance().get_ui_buffer();
+    DrmOutput* out = display_planes().main_output();
+    uint8_t* p = display_planes().get_ui_buffer();
     if (!out || !p || out->ui.pitch < (uint32_t)kScreenW * 4 || out->ui.size < (uint64_t)out->ui.pitch * kScreenH)
         return nullptr;
     *pitch = out->ui.pitch;
@@ -63,8 +64,8 @@ const uint8_t* ui_scanout(uint32_t* pitch) {
 }
 
 const uint8_t* wave_scanout() {
-    DrmOutput* out = DrmDisplays::instance().main_output();
-    uint8_t* p = DrmDisplays::instance().get_wave_buffer();
+    DrmOutput* out = display_planes().main_output();
+    uint8_t* p = display_planes().get_wave_buffer();
     if (!out || !p || out->wave.size < (uint64_t)kWavePlanePitch * kWaveWinH)
         return nullptr;
     return p;

@@ -2,10 +2,10 @@
 
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireModel.h"
-#include "board/input/BuzzerControl.h"
+#include "board/api/BuzzerControl.h"
 #include "plugins/pass_fail/PassFailControl.h"
 #include "plugins/pass_fail/PassFailEnv.h"
-#include "board/channel/TMP464.h"
+#include "board/api/TEMPRATURE_Read.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"
 #include "core/calibrate/board_helpers.h"
@@ -50,7 +50,7 @@ void connect_temperature_test() {
     };
     ops.read_volts = [](int ch, double* v) { return kel_dvm_system::instance().measure(ch, kel_dvm_system::kAcRms, v); };
     ops.read_temperature = [](float* c) {
-        TMP464* t = get_tmp464();
+        TEMPRATURE_Read* t = get_tmp464();
         return t && t->get_temperature(2, c) == 1;
     };
     ops.sleep_ms = [](int ms) { osc::sleep_ms(ms); };

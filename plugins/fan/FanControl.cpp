@@ -1,6 +1,6 @@
 #include "plugins/fan/FanControl.h"
 
-#include "board/channel/TMP464.h"
+#include "board/api/TEMPRATURE_Read.h"
 #include "plugins/fan/kel_temp_control.h"
 #include "platform/mono_clock.h"
 #include "platform/shell_quote.h"

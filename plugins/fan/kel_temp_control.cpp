@@ -1,6 +1,6 @@
 #include "plugins/fan/kel_temp_control.h"
 
-#include "board/input/BuzzerControl.h"
+#include "board/api/BuzzerControl.h"
 #include "data/language/PromptManager.h"
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"

@@ -1,9 +1,9 @@
 #include "plugins/pass_fail/pass_fail_links.h"
 
 #include "core/acquire/AcquireControl.h"
-#include "board/input/BuzzerControl.h"
+#include "board/api/BuzzerControl.h"
 #include "core/channel_order/ChannelOrder.h"
-#include "board/channel/FPGA_Ctrl.h"
+#include "board/api/FPGA_Ctrl.h"
 #include "plugins/pass_fail/PassFailControl.h"
 #include "plugins/pass_fail/PassFailEnv.h"
 #include "data/language/PromptManager.h"

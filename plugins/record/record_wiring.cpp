@@ -3,7 +3,7 @@
 #include "core/acquire/AcqEngineLinks.h"
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireSystem.h"
-#include "board/input/BuzzerControl.h"
+#include "board/api/BuzzerControl.h"
 #include "core/hardware/HwCallbackRegistry.h"
 #include "core/hardware/HW_TaskManager.h"
 #include "core/mso/MsoLoopHooks.h"

@@ -7,7 +7,7 @@
 #include "plugins/decode/DecodeLinks.h"
 #include "plugins/decode/DecodeControl.h"
 #include "plugins/decode/DecodeSystem.h"
-#include "board/channel/FPGA_Ctrl.h"
+#include "board/api/FPGA_Ctrl.h"
 #include "core/logic_analyzer/Logic_Analyzer_Control.h"
 #include "core/horizontal/XControl.h"
 #include "core/area_zoom/kel_area_zoom_control.h"

@@ -1,6 +1,6 @@
 #include "plugins/storage/storage.h"
 
-#include "board/devices/UdiskCheck.h"
+#include "board/api/UdiskCheck.h"
 #include "platform/command_policy.h"
 #include "platform/local_time.h"
 #include "platform/sys_path.h"

@@ -2,7 +2,7 @@
 
 #include "core/mso/ModeDispatcher.h"
 #include "data/language/PromptManager.h"
-#include "board/devices/UdiskCheck.h"
+#include "board/api/UdiskCheck.h"
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"
 #include "base/global_mutexes.h"

@@ -1,13 +1,13 @@
 #include "plugins/utility/utility_wiring.h"
 
 #include "core/channel_board/ChannelBoard.h"
-#include "board/input/KeyPanel.h"
+#include "board/api/KeyPanel.h"
 #include "data/language/PromptManager.h"
-#include "board/devices/RearPanelClock.h"
+#include "board/api/RearPanelClock.h"
 #include "base/TaskRegistry.h"
 #include "plugins/utility/kel_utility_control.h"
 #include "core/utils/power_control.h"
-#include "board/gpio/upgrade_build.h"
+#include "board/api/upgrade_build.h"
 
 #include <functional>
 #include <string>

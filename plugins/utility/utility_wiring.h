@@ -1,7 +1,7 @@
 #pragma once
 // Where the utility settings meet the board in the instrument program.
-#include "board/devices/RearPanelClock.h"
-#include "board/gpio/upgrade_build.h"
+#include "board/api/RearPanelClock.h"
+#include "board/api/upgrade_build.h"
 
 // States which program the shared upgrade engine serves and lends it the key-panel and
 // channel-board links, their readers' run flags and the power board's restart notice. Before

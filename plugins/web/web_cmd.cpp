@@ -12,11 +12,11 @@
 #include "plugins/web/SCPI_WEB.h"
 #include "runtime_utils/base64.h"
 #include "base/console_log.h"
-#include "board/devices/kel_indev_net.h"
+#include "board/api/kel_indev_net.h"
 #include "data/language/language_package.h"
 #include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
 #include "data/language/utility_basic_control.h"
-#include "board/devices/utility_network_control.h"
+#include "board/api/utility_network_control.h"
 #include "plugins/web/web_control.h"
 
 namespace {

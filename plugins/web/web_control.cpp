@@ -20,7 +20,7 @@
 #include "platform/sys_path.h"
 #include "core/utils/system_info_control.h"
 #include "platform/system_printf.h"
-#include "board/devices/utility_network_control.h"
+#include "board/api/utility_network_control.h"
 #include "plugins/web/web_cmd.h"
 #include "plugins/web_ctrl_lib/web_password_hash.h"
 

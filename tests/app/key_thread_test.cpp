@@ -1,9 +1,9 @@
 // The key-panel thread: its group holds the active screen, and a key is handled only with
 // "mtxMainThread" and then "mtx_lvgl" held, so a UI thread busy in the toolkit delays it.
-#include "board/input/KeyPanel.h"
+#include "board/input/KeyPanelUart.h"
 #include "base/ThreadStartBarrier.h"
 #include "base/global_mutexes.h"
-#include "board/input/input_queues.h"
+#include "board/api/input_queues.h"
 #include "board/input/ka_indev_devices.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "toolkit/lvgl.h"

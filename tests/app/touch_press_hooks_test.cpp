@@ -1,7 +1,7 @@
 // The touch device's press hooks as the touch thread installs them, driven through the
 // simulated touch panel: windows first, then drop lists, then popups.
 #include "base/global_mutexes.h"
-#include "board/input/input_queues.h"
+#include "board/api/input_queues.h"
 #include "board/input/ka_indev_devices.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "widgets/kel_drop_btn.h"

@@ -18,7 +18,7 @@
 #include "platform/sys_path.h"
 #include "tests/support/temp_root.h"
 #include "platform/runSystemCMD.h"
-#include "board/gpio/upgrade_build.h"
+#include "board/api/upgrade_build.h"
 #include "boot_updater/src/ui/src/updater_texts.h"
 #include "plugins/app_upgrade/upgrade_log.h"
 

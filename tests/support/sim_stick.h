@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "board/devices/UdiskCheck.h"
+#include "board/api/UdiskCheck.h"
 #include "tests/support/temp_root.h"
 
 namespace osc::test {

@@ -12,6 +12,13 @@ TABLE = "floor low: low/\nfloor mid: mid/\nfloor top: top/\n"
 PEERS = "floor low: low/ side/\nfloor top: top/\n"
 UP = {"low/a.cpp": '#include "b.h"\n', "mid/b.h": ""}
 LOOP = {"low/a.h": '#include "b.h"\n', "side/b.h": '#include "a.h"\n'}
+# A low floor with an interface: the floors above include low/api/ and the declared low/port.h,
+# the drivers only from low/ itself and from the wiring on top.
+FACE = TABLE + "interface low/: low/api/ low/port.h\n"
+FACE_FILES = {"low/api/a.h": "", "low/port.h": "", "low/drv/d.h": '#include "low/api/a.h"\n',
+              "low/drv/d.cpp": '#include "low/drv/d.h"\n#include "low/port.h"\n',
+              "mid/b.cpp": '#include "low/api/a.h"\n#include "low/port.h"\n'}
+WIRED = dict(FACE_FILES, **{"top/main.cpp": '#include "low/drv/d.h"\n'})
 
 # (case, files {path: text}, floor table, passes, a line the report must name)
 CASES = [
@@ -45,6 +52,24 @@ CASES = [
     ("a declared cycle passes", LOOP, PEERS + "cycle low/ side/: why\n", True, None),
     ("a declared cycle that is gone fails", {"low/a.h": "", "side/b.h": '#include "a.h"\n'},
      PEERS + "cycle low/ side/: why\n", False, "declared cycle no longer there: low/ side/"),
+    ("the floors above reach a folder through its interface folder and files; the folder itself"
+     " includes its drivers", FACE_FILES, FACE, True, None),
+    ("a driver header included from a floor above fails, file by file",
+     dict(FACE_FILES, **{"mid/c.cpp": '#include "d.h"\n'}), FACE, False,
+     "include past the interface of low/: mid/c.cpp -> low/drv/d.h"),
+    ("a driver header included from the top floor fails without a wiring line", WIRED, FACE, False,
+     "include past the interface of low/: top/main.cpp -> low/drv/d.h"),
+    ("a wiring line lets its folder pair past the interface", WIRED,
+     FACE + "wiring top/ -> low/: creates the drivers\n", True, None),
+    ("a wiring line covers only its own pair",
+     dict(WIRED, **{"mid/c.cpp": '#include "low/drv/d.h"\n'}),
+     FACE + "wiring top/ -> low/: creates the drivers\n", False,
+     "include past the interface of low/: mid/c.cpp -> low/drv/d.h"),
+    ("a wiring line that matches nothing any more fails", FACE_FILES,
+     FACE + "wiring top/ -> low/: creates the drivers\n", False,
+     "wiring matches no include any more: top/ -> low/"),
+    ("an interface path outside its folder is refused", FACE_FILES,
+     TABLE + "interface low/: mid/\n", False, "an interface lies inside its folder low/: mid/"),
 ]
 
 

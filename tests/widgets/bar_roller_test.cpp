@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "board/input/input_records.h"
+#include "board/api/input_records.h"
 #include "widgets/kel_bar.h"
 #include "data/lvgl_interface/kel_btn.h"
 #include "data/lvgl_interface/kel_label.h"

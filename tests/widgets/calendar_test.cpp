@@ -13,7 +13,7 @@
 #include "platform/mono_clock.h"
 #include "widgets/popup_registry.h"
 #include "tests/support/stand_ins.h"
-#include "board/devices/utility_network_control.h"
+#include "board/api/utility_network_control.h"
 #include "tests/widgets/window_fixture.h"
 
 #include <cstdio>

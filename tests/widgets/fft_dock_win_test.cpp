@@ -8,7 +8,7 @@
 #include "core/wave_display/wave_window/WaveWindow.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"
-#include "board/input/input_records.h"
+#include "board/api/input_records.h"
 #include "widgets/kel_dock_cont.h"
 #include "ui/10_3_inch/dock/kel_fft_dock_win.h"
 #include "data/lvgl_interface/kel_label.h"

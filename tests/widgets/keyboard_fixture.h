@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "board/input/KeyPanel.h"
+#include "board/input/KeyPanelUart.h"
 #include "data/language/LanguagePromptMessage.h"
 #include "core/panel_leds/PanelLedControl.h"
 #include "board/sim/panel/SimInputApi.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "board/input/input_records.h"
+#include "board/api/input_records.h"
 #include "widgets/kel_edit_amp.h"
 #include "widgets/kel_hex_bin_keyboard.h"
 #include "widgets/kel_hex_box.h"

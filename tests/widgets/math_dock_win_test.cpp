@@ -3,7 +3,7 @@
 #include "plugins/math/MathControl.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"
-#include "board/input/input_records.h"
+#include "board/api/input_records.h"
 #include "widgets/kel_dock_cont.h"
 #include "widgets/kel_even_label.h"
 #include "data/lvgl_interface/kel_label.h"

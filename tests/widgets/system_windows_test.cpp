@@ -1,7 +1,7 @@
 // The self-test screens (key, LED and touch) with keys from a keypad input device and LED frames
 // read back from the simulated key panel, and the network and probe settings windows over their
 // cells.
-#include "board/devices/HotplugCheck.h"
+#include "board/api/HotplugCheck.h"
 #include "core/panel_leds/PanelLedControl.h"
 #include "runtime_utils/PrivateConfig.h"
 #include "core/channel_board/ProbeControl.h"
@@ -16,7 +16,7 @@
 #include "tests/widgets/keyboard_fixture.h"
 #include "widgets/keyboard_test_table.h"
 #include "base/panel_keys.h"
-#include "board/devices/utility_network_control.h"
+#include "board/api/utility_network_control.h"
 
 #include <algorithm>
 #include <chrono>

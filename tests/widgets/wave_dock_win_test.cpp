@@ -1,7 +1,7 @@
 // The waveform dock window base: drawing area and conversions, handle drags, cursor knobs
 // and which handles show.
 #include "core/wave_display/wave_window/WaveWindow.h"
-#include "board/input/input_records.h"
+#include "board/api/input_records.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "widgets/kel_dock_cont.h"
 #include "widgets/kel_even_label.h"

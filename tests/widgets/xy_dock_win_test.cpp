@@ -4,7 +4,7 @@
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"
-#include "board/input/input_records.h"
+#include "board/api/input_records.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "widgets/kel_dock_cont.h"
 #include "widgets/kel_even_label.h"

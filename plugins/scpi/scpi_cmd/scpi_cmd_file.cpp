@@ -1,10 +1,9 @@
 #include "plugins/scpi/scpi_cmd/scpi_cmd_file.h"
 #include "platform/command_policy.h"
 
-#include "board/devices/HotplugCheck.h"
+#include "board/api/HotplugCheck.h"
 #include "data/language/PromptManager.h"
-#include "board/devices/UdiskCheck.h"
-#include "board/devices/UdiskPorts.h"
+#include "board/api/UdiskCheck.h"
 #include "plugins/bode/bode_control.h"
 #include "data/language/dialog_content.h"
 #include "plugins/storage/kel_ref_control.h"

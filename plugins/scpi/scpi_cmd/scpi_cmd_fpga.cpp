@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "board/channel/FPGA_Ctrl.h"
-#include "board/channel/FpgaWriteRecord.h"
+#include "board/api/FPGA_Ctrl.h"
+#include "board/api/FpgaWriteRecord.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_special.h"
 #include "plugins/scpi/parser/scpi_error.h"

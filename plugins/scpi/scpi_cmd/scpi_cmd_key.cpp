@@ -6,7 +6,7 @@
 #include "plugins/scpi/scpi_cmd/scpi_cmd_key.h"
 
 #include "core/hardware/HW_TaskManager.h"
-#include "board/input/KeyPanel.h"
+#include "board/api/KeyPanel.h"
 #include "core/panel_leds/PanelLedControl.h"
 #include "base/panel_keys.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"

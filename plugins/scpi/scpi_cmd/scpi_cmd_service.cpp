@@ -5,11 +5,11 @@
 #include <string>
 
 #include "core/channel_order/ChannelOrder.h"
-#include "board/input/KeyPanel.h"
-#include "board/channel/TMP464.h"
+#include "board/api/KeyPanel.h"
+#include "board/api/TEMPRATURE_Read.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/vertical/YControl.h"
-#include "board/input/input_queues.h"
+#include "board/api/input_queues.h"
 #include "platform/mono_clock.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_special.h"
@@ -159,7 +159,7 @@ int scpi_read_temperature(scpi_context_t* ctx, int op, scpi_value_t* result) {
     scpi_main_lock lk(__func__);
     if (!lk.owns_lock())
         return -1;
-    TMP464* t = get_tmp464();
+    TEMPRATURE_Read* t = get_tmp464();
     float celsius = 0.0f;
     if (t)
         t->get_temperature(sensor, &celsius); // a failed read answers the reader's value

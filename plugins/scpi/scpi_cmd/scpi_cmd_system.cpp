@@ -6,14 +6,14 @@
 #include "core/autoset/AutoSetControl.h"
 #include "core/calibrate/Calibration.h"
 #include "core/hardware/HW_TaskManager.h"
-#include "board/input/KeyPanel.h"
+#include "board/api/KeyPanel.h"
 #include "core/panel_leds/PanelLedControl.h"
 #include "plugins/pass_fail/PassFailControl.h"
 #include "core/mso/UtilityOutput.h"
-#include "board/gpio/gpio_platform.h"
+#include "board/api/gpio_platform.h"
 #include "core/counter/kel_counter_control.h"
 #include "core/counter/kel_counter_system.h"
-#include "board/devices/kel_indev_net.h"
+#include "board/api/kel_indev_net.h"
 #include "core/utils/kel_status_bar_control.h"
 #include "plugins/utility/kel_utility_control.h"
 #include "platform/local_time.h"
@@ -30,7 +30,7 @@
 #include "core/utils/system_info_control.h"
 #include "platform/system_printf.h"
 #include "data/language/utility_basic_control.h"
-#include "board/devices/utility_network_control.h"
+#include "board/api/utility_network_control.h"
 
 #include <arpa/inet.h>
 #include <cstdio>

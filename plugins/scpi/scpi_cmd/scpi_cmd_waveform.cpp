@@ -18,7 +18,7 @@
 
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireSystem.h"
-#include "board/channel/FPGA_Ctrl.h"
+#include "board/api/FPGA_Ctrl.h"
 #include "core/hardware/HW_TaskManager.h"
 #include "core/logic_analyzer/Logic_Analyzer_System.h"
 #include "core/horizontal/XControl.h"

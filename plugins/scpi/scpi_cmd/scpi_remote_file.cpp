@@ -1,7 +1,7 @@
 #include "plugins/scpi/scpi_cmd/scpi_remote_file.h"
 
 #include "data/language/PromptManager.h"
-#include "board/devices/UdiskCheck.h"
+#include "board/api/UdiskCheck.h"
 #include "plugins/scpi/parser/scpi_error.h"
 #include "plugins/scpi/parser/scpi_value.h"
 #include "platform/sys_path.h"

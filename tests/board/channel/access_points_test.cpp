@@ -32,7 +32,7 @@ TEST_F(AccessPointsTest, DriversAreCreatedOnceAndAFailedConverterSetUpIsRetried)
     EXPECT_EQ(get_dac_ctrl(), dac);
     EXPECT_EQ(fe.dac_low.log().size(), 3u);
 
-    VGA_LMH6518_SPI* vga = get_vga();
+    VGA_Ctrl* vga = get_vga();
     EXPECT_EQ(get_vga(), vga);
     MSO_IO_Ctrl* io = get_mso_io();
     EXPECT_EQ(io, &get_talvenoxa_io());

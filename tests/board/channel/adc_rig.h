@@ -3,7 +3,7 @@
 // and a board temperature the test sets.
 #include "core/frontend/AAD12Q0250_Ctrl.h"
 #include "board/sim/adc/SimAdcBridge.h"
-#include "board/channel/TEMPRATURE_Read.h"
+#include "board/api/TEMPRATURE_Read.h"
 #include "core/calibrate/cFactoryCaliData.h"
 #include "tests/board/channel/link_rig.h"
 

@@ -1,4 +1,4 @@
-#include "board/channel/ChannelSet.h"
+#include "board/api/ChannelSet.h"
 #include "core/frontend/FrontEndCoreProvider.h"
 #include "core/calibrate/PhyParamCal.h"
 #include "board/sim/adc/SimAdcCodeModel.h"

@@ -1,5 +1,5 @@
 #include "base/dev_time.h"
-#include "board/channel/dev_uart.h"
+#include "board/channel/dev_uart_tty.h"
 #include "platform/mono_clock.h"
 #include "tests/support/temp_root.h"
 
@@ -38,7 +38,7 @@ protected:
 
     osc::test::TempRoot root;
     int master = -1;
-    dev_uart port;
+    dev_uart_tty port;
 };
 
 TEST_F(SerialPort, RawEightNoneOneWithFiveSecondReads) {
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SerialPortOpen, MissingDeviceLeavesPortClosed) {
     osc::test::TempRoot root;
-    dev_uart port;
+    dev_uart_tty port;
     testing::internal::CaptureStderr();
     EXPECT_EQ(port.dev_init("/dev/ttyS9"), -1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("dev_uart::dev_init: open failed"), std::string::npos);

@@ -1,5 +1,5 @@
 #include "tests/board/channel/front_end_rig.h"
-#include "board/channel/spiDriver.h"
+#include "board/channel/spidev_driver.h"
 #include "board/channel/spiWriter.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ TEST_F(SpiDriverTest, LongTransfersGoOutInRequestsOfAtMost4096Bytes) {
     std::vector<std::uint8_t> tx(10000), rx(10000, 0xEE);
     for (std::size_t i = 0; i < tx.size(); ++i)
         tx[i] = static_cast<std::uint8_t>(i * 7);
-    spiDriver spi;
+    spidev_driver spi;
     spi.init("/dev/spidev1.0", 0);
     ASSERT_GE(spi.get_fd(), 0);
     EXPECT_EQ(spi.transfer(tx.data(), rx.data(), 10000, 2000000), 0);
@@ -52,14 +52,14 @@ TEST_F(SpiDriverTest, LongTransfersGoOutInRequestsOfAtMost4096Bytes) {
 
 TEST_F(SpiDriverTest, AFailedRequestEndsTheTransferWithAFailure) {
     std::vector<std::uint8_t> tx(5000, 1);
-    spiDriver spi;
+    spidev_driver spi;
     spi.init("/dev/spidev1.0", 0);
     chip.set_failing(true);
     EXPECT_EQ(spi.transfer(tx.data(), nullptr, 5000, 1000000), -1);
     chip.set_failing(false);
     EXPECT_TRUE(chip.log().empty());
 
-    spiDriver missing;
+    spidev_driver missing;
     missing.init("/dev/spidev9.9", 0);
     EXPECT_LT(missing.get_fd(), 0);
     EXPECT_EQ(missing.transfer(tx.data(), nullptr, 2, 1000000), -1);
@@ -68,7 +68,7 @@ TEST_F(SpiDriverTest, AFailedRequestEndsTheTransferWithAFailure) {
 TEST_F(SpiDriverTest, AModeThatReadsBackDifferentlyIsReportedAndTheNodeStaysOpen) {
     chip.forced_mode = 1;
     testing::internal::CaptureStdout();
-    spiDriver spi;
+    spidev_driver spi;
     spi.init("/dev/spidev1.0", 2);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("spi set SPI_IOC_WR_MODE32 failed!"), std::string::npos) << out;

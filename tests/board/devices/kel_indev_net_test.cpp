@@ -1,4 +1,4 @@
-#include "board/devices/kel_indev_net.h"
+#include "board/api/kel_indev_net.h"
 #include "tests/support/stand_ins.h"
 #include "tests/support/temp_root.h"
 

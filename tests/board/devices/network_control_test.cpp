@@ -1,13 +1,13 @@
 // The network settings model: address texts, the wired DHCP task, applying an address mode,
 // factory default, and the hot-plug monitor reaching the model through its port.
-#include "board/devices/HotplugCheck.h"
+#include "board/api/HotplugCheck.h"
 #include "board/sim/hotplug/SimHotplug.h"
-#include "board/devices/kel_indev_net.h"
+#include "board/api/kel_indev_net.h"
 #include "base/long_task.h"
 #include "tests/support/stand_ins.h"
 #include "data/sys_param/sys_param.h"
 #include "tests/support/temp_root.h"
-#include "board/devices/utility_network_control.h"
+#include "board/api/utility_network_control.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "board/devices/RearPanelClock.h"
+#include "board/api/RearPanelClock.h"
 #include "tests/support/stand_ins.h"
 #include "tests/support/temp_root.h"
 

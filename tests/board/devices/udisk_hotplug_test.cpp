@@ -1,6 +1,7 @@
 #include "board/devices/HidDevCheck.h"
-#include "board/devices/HotplugCheck.h"
-#include "board/devices/UdiskCheck.h"
+#include "board/api/HotplugCheck.h"
+#include "board/devices/hotplug_monitor.h"
+#include "board/api/UdiskCheck.h"
 #include "tests/support/stand_ins.h"
 #include "tests/support/temp_root.h"
 

@@ -1,15 +1,15 @@
 // The Wi-Fi adapter against the simulated radio of the wpa_cli and wpa_supplicant stand-ins:
 // scan parsing, the status and list tasks, and the join with its three outcomes and cancel.
-#include "board/devices/HotplugCheck.h"
+#include "board/api/HotplugCheck.h"
 #include "base/TaskRegistry.h"
-#include "board/devices/WifiControl.h"
-#include "board/devices/kel_indev_net.h"
-#include "board/devices/kel_indev_wifi.h"
+#include "board/api/WifiControl.h"
+#include "board/api/kel_indev_net.h"
+#include "board/api/kel_indev_wifi.h"
 #include "base/long_task.h"
 #include "platform/mono_clock.h"
 #include "tests/support/stand_ins.h"
 #include "tests/support/temp_root.h"
-#include "board/devices/utility_network_control.h"
+#include "board/api/utility_network_control.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "board/input/BuzzerControl.h"
+#include "board/input/buzzer_thread.h"
 #include "platform/input_device_transport.h"
 #include "platform/mono_clock.h"
 

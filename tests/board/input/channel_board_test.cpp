@@ -1,6 +1,6 @@
 #include "core/channel_board/ChannelBoard.h"
 #include "core/channel_board/ProbeControl.h"
-#include "board/input/input_queues.h"
+#include "board/api/input_queues.h"
 #include "platform/mono_clock.h"
 #include "tests/board/input/pty_rig.h"
 

@@ -1,6 +1,6 @@
-#include "board/input/KeyPanel.h"
+#include "board/input/KeyPanelUart.h"
 #include "base/global_mutexes.h"
-#include "board/input/input_queues.h"
+#include "board/api/input_queues.h"
 #include "board/input/ka_indev_devices.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "toolkit/lvgl.h"

@@ -1,6 +1,6 @@
-#include "board/input/BuzzerControl.h"
+#include "board/api/BuzzerControl.h"
 #include "board/input/KeyInputLogic.h"
-#include "board/input/KeyPanel.h"
+#include "board/input/KeyPanelUart.h"
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"
 #include "platform/mono_clock.h"
@@ -59,7 +59,7 @@ protected:
     osc::test::TempRoot root;
     osc::test::PtyPort pty{root, "/dev/ttyS3"};
     osc::ScopedFakeClock clock;
-    KeyPanel panel;
+    KeyPanelUart panel;
 };
 
 TEST_F(KeyPanelLink, KnobSpeedFollowsTheGapBetweenPressesOfOneCode) {
@@ -184,7 +184,7 @@ TEST(KeyInput, CodeZeroRepeatsTheLastCodeAndSpeedSitsInTheHighHalf) {
 
 TEST(KeyInput, VoiceClicksOnPressNeverOnRelease) {
     key_queue().clear();
-    KeyPanel panel;
+    KeyPanelUart panel;
     for (std::uint8_t voice : {0, 1}) {
         voice_cell()->set(voice, false);
         for (std::uint8_t state : {0, 1}) {
@@ -202,7 +202,7 @@ TEST(KeyInput, VoiceClicksOnPressNeverOnRelease) {
 
 TEST(KeyInput, TheConsumerBlocksUntilAnEventArrives) {
     key_queue().clear();
-    KeyPanel panel;
+    KeyPanelUart panel;
     KeyInput got;
     std::thread t([&] { got = read_key_input(&panel); });
     KeyPanel::push_key_event(50, 1, 3);

@@ -1,13 +1,13 @@
-#include "board/input/BuzzerControl.h"
+#include "board/api/BuzzerControl.h"
 #include "core/channel_board/ChannelBoard.h"
-#include "board/input/KeyPanel.h"
+#include "board/input/KeyPanelUart.h"
 #include "core/panel_leds/PanelLedControl.h"
 #include "core/channel_board/ProbeControl.h"
 #include "board/sim/panel/SimInputApi.h"
 #include "board/sim/panel/SimPanel.h"
 #include "board/input/TouchPanelReader.h"
 #include "platform/input_device_transport.h"
-#include "board/input/input_queues.h"
+#include "board/api/input_queues.h"
 #include "platform/sys_path.h"
 #include "tests/support/temp_root.h"
 
@@ -44,7 +44,7 @@ protected:
 };
 
 TEST_F(SimulatedPanel, KeysInLedFramesOutThroughThePseudoTerminal) {
-    KeyPanel* kp = create_key_panel();
+    KeyPanelUart* kp = create_key_panel();
     ASSERT_TRUE(osc::sim::press_key(KAE_KEY_CH1));
     // The panel sends the press and the release as two records: on a busy machine they can
     // arrive in two reads, so read until both are queued (bounded).
@@ -73,7 +73,7 @@ TEST_F(SimulatedPanel, KeysInLedFramesOutThroughThePseudoTerminal) {
 // The key thread waits on the port for the panel's next bytes; an LED frame written meanwhile
 // (the acquisition thread's LED slot) must not wait for a key.
 TEST_F(SimulatedPanel, LedFrameGoesOutWhileTheKeyReaderWaits) {
-    KeyPanel* kp = create_key_panel();
+    KeyPanelUart* kp = create_key_panel();
     std::thread reader([kp] { kp->read_once(); });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the reader is waiting
     const auto t0 = std::chrono::steady_clock::now();

@@ -1,11 +1,11 @@
 #include "board/input/GestureRecognizer.h"
-#include "board/input/KeyPanel.h"
+#include "board/api/KeyPanel.h"
 #include "board/input/MouseReader.h"
 #include "board/input/TouchPanelReader.h"
 #include "data/language/PromptManager.h"
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"
-#include "board/input/input_queues.h"
+#include "board/api/input_queues.h"
 #include "platform/mono_clock.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "tests/core/acquire/acq_fixture.h"
-#include "board/channel/fpga_irq_state.h"
+#include "board/api/fpga_irq_state.h"
 
 #include <functional>
 #include <thread>

@@ -8,7 +8,7 @@
 #include "runtime_utils/LoadingBar.h"
 #include "core/logic_analyzer/Logic_Analyzer_Control.h"
 #include "core/logic_analyzer/LaLayers.h"
-#include "board/devices/HotplugCheck.h"
+#include "board/api/HotplugCheck.h"
 #include "board/sim/fpga/SimBusSignals.h"
 #include "core/mso/ModeDispatcher.h"
 #include "core/calibrate/PhyParamCal.h"

@@ -14,7 +14,7 @@
 #include "core/trigger/TriggerSystem.h"
 #include "core/mso/FactoryTest.h"
 #include "core/hardware/HW_TaskManager.h"
-#include "board/devices/HotplugCheck.h"
+#include "board/api/HotplugCheck.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/acquire/acquire_enums.h"
 #include "plugins/fan/kel_temp_control.h"

@@ -2,7 +2,7 @@
 // the codes the simulated ADC then delivers for a known input.
 #include "tests/board/channel/adc_rig.h"
 #include "board/channel/DAC_MS5268_DUAL_CHIP.h"
-#include "board/channel/MSO_IO_Ctrl.h"
+#include "board/api/MSO_IO_Ctrl.h"
 #include "core/calibrate/PhyParamCal.h"
 #include "board/sim/adc/SimAdcCodeModel.h"
 #include "board/sim/frontend/SimFrontEnd.h"

@@ -1,5 +1,5 @@
 #include "tests/core/hardware/hw_test_rig.h"
-#include "board/channel/ChannelSet.h"
+#include "board/api/ChannelSet.h"
 #include "core/hardware/HwCallbackRegistry.h"
 #include "core/vertical/YSystem.h"
 #include "tests/core/vertical/y_fixture.h"

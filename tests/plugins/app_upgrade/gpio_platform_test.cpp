@@ -1,4 +1,4 @@
-#include "board/gpio/gpio_platform.h"
+#include "board/api/gpio_platform.h"
 #include "board/sim/mcu_bootloader/sim_gpio_lines.h"
 #include "platform/sysfs_gpio.h"
 #include "tests/support/temp_root.h"

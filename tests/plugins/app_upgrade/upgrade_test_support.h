@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the upgrade engine's suites: the engine's log collected in memory, and the build
 // variant switched for one test.
-#include "board/gpio/upgrade_build.h"
+#include "board/api/upgrade_build.h"
 #include "plugins/app_upgrade/upgrade_log.h"
 
 #include <mutex>

@@ -7,7 +7,7 @@
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"
-#include "board/devices/HotplugCheck.h"
+#include "board/api/HotplugCheck.h"
 #include "plugins/decode/DecodeControl.h"
 #include "core/logic_analyzer/Logic_Analyzer_Control.h"
 #include "core/logic_analyzer/Logic_Analyzer_System.h"

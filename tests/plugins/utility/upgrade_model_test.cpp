@@ -3,13 +3,13 @@
 // mode through the board's package-manager stand-in.
 #include "core/mso/ModeDispatcher.h"
 #include "data/language/PromptManager.h"
-#include "board/devices/UdiskCheck.h"
+#include "board/api/UdiskCheck.h"
 #include "tests/support/sim_stick.h"
 #include "plugins/storage/kel_storage_control.h"
 #include "tests/support/stand_ins.h"
 #include "platform/sys_path.h"
 #include "tests/support/temp_root.h"
-#include "board/gpio/upgrade_build.h"
+#include "board/api/upgrade_build.h"
 #include "plugins/utility/upgrade_model.h"
 
 #include <gtest/gtest.h>

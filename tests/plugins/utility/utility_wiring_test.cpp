@@ -2,15 +2,15 @@
 // engine's links, and the rear-panel reference clock driven by the clock-sync setting and
 // reporting its lock back through the periodic task list.
 #include "core/channel_board/ChannelBoard.h"
-#include "board/input/KeyPanel.h"
+#include "board/api/KeyPanel.h"
 #include "data/language/PromptManager.h"
-#include "board/devices/RearPanelClock.h"
+#include "board/api/RearPanelClock.h"
 #include "base/TaskRegistry.h"
 #include "plugins/utility/kel_utility_control.h"
 #include "platform/mono_clock.h"
 #include "tests/support/stand_ins.h"
 #include "tests/support/temp_root.h"
-#include "board/gpio/upgrade_build.h"
+#include "board/api/upgrade_build.h"
 #include "plugins/app_upgrade/upgrade_core.h"
 #include "plugins/utility/utility_wiring.h"
 

@@ -10,7 +10,7 @@
 #include "plugins/web/web_cmd.h"
 #include "plugins/web/web_control.h"
 #include "plugins/web_ctrl_lib/web_password_hash.h"
-#include "board/devices/utility_network_control.h"
+#include "board/api/utility_network_control.h"
 
 
 namespace {

@@ -4,7 +4,7 @@
 // reporting the slides of the gesture event to its owner.
 #include <array>
 
-#include "board/input/input_records.h"
+#include "board/api/input_records.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "data/lvgl_interface/kel_img.h"
 #include "toolkit/lvgl.h"

@@ -5,7 +5,7 @@
 
 #include "core/horizontal/XControl.h"
 #include "base/console_log.h"
-#include "board/input/input_records.h"
+#include "board/api/input_records.h"
 #include "core/area_zoom/kel_area_trans.h"
 #include "core/area_zoom/kel_area_zoom_control.h"
 #include "data/lvgl_interface/kel_custom_events.h"

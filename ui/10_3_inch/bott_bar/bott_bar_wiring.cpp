@@ -7,7 +7,7 @@
 #include "ui/10_3_inch/bott_bar/bott_bar_links.h"
 #include "plugins/bode/bode_control.h"
 #include "ui/10_3_inch/channel/channel_links.h"
-#include "board/input/ka_indev_devices.h"
+#include "board/api/input_queues.h"
 #include "ui/10_3_inch/bott_bar/kel_bott_bar.h"
 #include "widgets/kel_calendar.h"
 #include "data/lvgl_interface/kel_obj_sample.h"

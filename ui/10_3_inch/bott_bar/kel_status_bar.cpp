@@ -1,7 +1,7 @@
 #include "ui/10_3_inch/bott_bar/kel_status_bar.h"
 
-#include "board/devices/HotplugCheck.h"
-#include "board/devices/UdiskCheck.h"
+#include "board/api/HotplugCheck.h"
+#include "board/api/UdiskCheck.h"
 #include "ui/10_3_inch/bott_bar/bott_bar_links.h"
 #include "base/global_mutexes.h"
 #include "data/lvgl_interface/kel_custom_events.h"
@@ -18,7 +18,7 @@
 #include "plugins/storage/storage.h"
 #include "platform/sys_path.h"
 #include "base/ThreadNameRegistry.h"
-#include "board/devices/utility_network_control.h"
+#include "board/api/utility_network_control.h"
 
 #include <atomic>
 #include <cstdio>

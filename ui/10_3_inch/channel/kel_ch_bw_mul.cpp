@@ -1,7 +1,7 @@
 #include "ui/10_3_inch/channel/kel_ch_bw_mul.h"
 
 #include "ui/10_3_inch/channel/channel_cells.h"
-#include "board/input/input_records.h"
+#include "board/api/input_records.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "widgets/kel_drop_btn.h"
 #include "widgets/kel_spinbox.h"

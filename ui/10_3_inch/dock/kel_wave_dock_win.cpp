@@ -5,7 +5,7 @@
 
 #include "core/wave_display/wave_window/WaveWindow.h"
 #include "base/console_log.h"
-#include "board/input/input_records.h"
+#include "board/api/input_records.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "widgets/kel_dock_cont.h"
 #include "widgets/kel_even_label.h"

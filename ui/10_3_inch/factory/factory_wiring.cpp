@@ -1,7 +1,7 @@
 #include "ui/10_3_inch/factory/factory_wiring.h"
 
 #include "core/frontend/AAD12Q0250_Ctrl.h"
-#include "board/channel/FPGA_Ctrl.h"
+#include "board/api/FPGA_Ctrl.h"
 #include "plugins/fan/FanControl.h"
 #include "plugins/math/adc_error_cells.h"
 #include "ui/10_3_inch/main_ui/default_setup.h"

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "plugins/fan/FanControl.h"
-#include "board/channel/TMP464.h"
+#include "board/api/TEMPRATURE_Read.h"
 #include "base/global_mutexes.h"
 #include "data/lvgl_interface/kel_img.h"
 #include "data/lvgl_interface/kel_label.h"

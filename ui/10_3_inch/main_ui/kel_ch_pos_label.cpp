@@ -5,7 +5,7 @@
 
 #include "core/channel_order/ChannelOrder.h"
 #include "core/vertical/YControl.h"
-#include "board/input/input_records.h"
+#include "board/api/input_records.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "data/lvgl_interface/kel_label.h"
 #include "data/lvgl_interface/kel_style.h"

@@ -15,7 +15,7 @@
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"
 #include "base/global_mutexes.h"
-#include "board/input/input_records.h"
+#include "board/api/input_records.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "ui/10_3_inch/main_ui/level_line_geometry.h"
 #include "toolkit/lvgl.h"

@@ -7,7 +7,7 @@
 #include "data/lvgl_interface/kel_obj_sample.h"
 #include "widgets/kel_probe_set.h"
 #include "plugins/utility/kel_utility_control.h"
-#include "board/devices/utility_network_control.h"
+#include "board/api/utility_network_control.h"
 
 void connect_system_windows() {
     get_bott_bar_links().toggle_net_settings = [] { net_set_toggle(gScreen()); };

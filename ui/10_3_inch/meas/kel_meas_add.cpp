@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "board/devices/HotplugCheck.h"
+#include "board/api/HotplugCheck.h"
 #include "core/vertical/YControl.h"
 #include "data/lvgl_interface/kel_btn.h"
 #include "data/lvgl_interface/kel_custom_events.h"

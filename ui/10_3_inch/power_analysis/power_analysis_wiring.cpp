@@ -2,7 +2,7 @@
 
 #include "core/acquire/AcquireControl.h"
 #include "core/autoset/AutoSetControl.h"
-#include "board/input/BuzzerControl.h"
+#include "board/api/BuzzerControl.h"
 #include "data/sys_param/DataCellIO.h"
 #include "core/mso/DeferredActions.h"
 #include "plugins/math/FFTControl.h"

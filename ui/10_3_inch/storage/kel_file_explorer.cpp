@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "board/devices/HotplugCheck.h"
+#include "board/api/HotplugCheck.h"
 #include "data/language/PromptManager.h"
-#include "board/devices/UdiskCheck.h"
+#include "board/api/UdiskCheck.h"
 #include "data/language/dialog_content.h"
 #include "widgets/file_chooser.h"
 #include "data/lvgl_interface/kel_btn.h"

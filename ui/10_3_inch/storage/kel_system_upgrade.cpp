@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "board/devices/HotplugCheck.h"
+#include "board/api/HotplugCheck.h"
 #include "data/language/PromptManager.h"
 #include "data/language/dialog_content.h"
 #include "data/lvgl_interface/kel_btn.h"
@@ -18,7 +18,7 @@
 #include "core/utils/system_info_control.h"
 #include "plugins/app_upgrade/upgrade_core.h"
 #include "plugins/utility/upgrade_model.h"
-#include "board/devices/utility_network_control.h"
+#include "board/api/utility_network_control.h"
 
 namespace {
 

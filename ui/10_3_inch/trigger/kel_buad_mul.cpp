@@ -1,7 +1,7 @@
 #include "ui/10_3_inch/trigger/kel_buad_mul.h"
 
 #include "usr_lib/Assistant.h"
-#include "board/input/input_records.h"
+#include "board/api/input_records.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "widgets/kel_drop_btn.h"
 #include "widgets/kel_key_line_edit.h"

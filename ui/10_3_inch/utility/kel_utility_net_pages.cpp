@@ -4,17 +4,17 @@
 #include <cstdlib>
 #include <string>
 
-#include "board/devices/HotplugCheck.h"
+#include "board/api/HotplugCheck.h"
 #include "data/language/PromptManager.h"
 #include "data/lvgl_interface/kel_btn.h"
 #include "data/lvgl_interface/kel_custom_events.h"
-#include "board/devices/kel_indev_net.h"
+#include "board/api/kel_indev_net.h"
 #include "widgets/kel_ip_box.h"
 #include "widgets/kel_knob_box_num.h"
 #include "data/lvgl_interface/kel_label.h"
 #include "widgets/kel_one_check_box.h"
 #include "widgets/kel_switch.h"
-#include "board/devices/utility_network_control.h"
+#include "board/api/utility_network_control.h"
 #include "plugins/web/web_control.h"
 
 namespace {

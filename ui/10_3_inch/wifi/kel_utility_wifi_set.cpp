@@ -5,12 +5,12 @@
 
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "widgets/kel_ip_box.h"
-#include "board/devices/kel_indev_wifi.h"
+#include "board/api/kel_indev_wifi.h"
 #include "data/lvgl_interface/kel_label.h"
 #include "widgets/kel_one_check_box.h"
 #include "ui/10_3_inch/wifi/kel_wifi_set.h"
 #include "toolkit/lvgl.h"
-#include "board/devices/utility_network_control.h"
+#include "board/api/utility_network_control.h"
 
 namespace {
 constexpr int kCaptionWidth = 75;  // one eighth of the page

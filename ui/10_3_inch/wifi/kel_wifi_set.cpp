@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "board/devices/WifiControl.h"
+#include "board/api/WifiControl.h"
 #include "data/language/dialog_content.h"
 #include "widgets/kel_checkbox.h"
 #include "data/lvgl_interface/kel_custom_events.h"
-#include "board/devices/kel_indev_wifi.h"
+#include "board/api/kel_indev_wifi.h"
 #include "widgets/kel_key_line_edit.h"
 #include "data/lvgl_interface/kel_label.h"
 #include "widgets/kel_label_box.h"
@@ -18,7 +18,7 @@
 #include "plugins/utility/kel_utility_control.h"
 #include "ui/10_3_inch/utility/kel_utility_set.h"
 #include "toolkit/lvgl.h"
-#include "board/devices/utility_network_control.h"
+#include "board/api/utility_network_control.h"
 
 namespace {
 

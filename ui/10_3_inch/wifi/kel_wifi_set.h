@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "board/devices/kas_wifi_info.h"
+#include "board/api/kas_wifi_info.h"
 #include "data/lvgl_interface/kel_btn.h"
 #include "data/lvgl_interface/kel_widget.h"
 

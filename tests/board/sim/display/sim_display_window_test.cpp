@@ -1,8 +1,8 @@
 #include "board/devices/DrmDisplays.h"
-#include "board/input/KeyPanel.h"
+#include "board/input/KeyPanelUart.h"
 #include "board/sim/display/PanelWindowInput.h"
 #include "board/sim/panel/SimInputApi.h"
-#include "board/input/input_queues.h"
+#include "board/api/input_queues.h"
 #include "thirdpart/lvgl/port/lv_port_disp.h"
 #include "board/sim/display/SimDisplayWindow.h"
 #include "tests/support/temp_root.h"
@@ -134,7 +134,7 @@ TEST(SimDisplayWindow, UnderXvfbAKeyReachesTheKeyPanelSimulator) {
     setenv("DISPLAY", x.display(), 1);
     key_queue().clear();
     ASSERT_TRUE(osc::sim::start_sim_panel());
-    KeyPanel* kp = create_key_panel();
+    KeyPanelUart* kp = create_key_panel();
     ASSERT_NE(kp, nullptr);
     SimDisplayWindow w;
     bool opened = false;

@@ -5,9 +5,9 @@
 // providers are fakes that record what they were asked; the utility control's factory requests
 // are drained into a log of what each one started.
 #include "core/calibrate/Calibration.h"
-#include "board/input/KeyPanel.h"
+#include "board/input/KeyPanelUart.h"
 #include "core/panel_leds/PanelLedControl.h"
-#include "board/input/input_queues.h"
+#include "board/api/input_queues.h"
 #include "plugins/storage/kel_storage_control.h"
 #include "plugins/utility/kel_utility_control.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_factory.h"

@@ -2,7 +2,7 @@
 // test: the block frame and its checks, a block fed back through a session restoring a changed
 // setting, damaged blocks refused with -230, file names that could leave their folder refused
 // with -257, and the USB port list of the interface test.
-#include "board/devices/HotplugCheck.h"
+#include "board/api/HotplugCheck.h"
 #include "board/devices/UdiskPorts.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YLinks.h"

@@ -8,10 +8,10 @@
 
 #include "core/acquire/AcquireControl.h"
 #include "core/channel_order/ChannelOrder.h"
-#include "board/input/KeyPanel.h"
+#include "board/api/KeyPanel.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/vertical/YControl.h"
-#include "board/input/input_queues.h"
+#include "board/api/input_queues.h"
 #include "runtime_utils/md5.h"
 #include "tests/plugins/scpi/scpi_cmd/special_session.h"
 #include "tests/support/temp_root.h"

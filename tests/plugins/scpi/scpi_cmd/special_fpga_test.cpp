@@ -3,7 +3,7 @@
 #include <map>
 
 #include "core/utils/DeviceIdentity.h"
-#include "board/channel/FpgaWriteRecord.h"
+#include "board/api/FpgaWriteRecord.h"
 #include "tests/board/channel/link_rig.h"
 #include "tests/plugins/scpi/scpi_cmd/special_session.h"
 #include "core/utils/system_info_control.h"

@@ -4,7 +4,7 @@
 // addresses, the square outputs, the key lock, the frequency read-out's sources and the
 // clearing of the user storage.
 #include "core/utils/DeviceIdentity.h"
-#include "board/input/KeyPanel.h"
+#include "board/input/KeyPanelUart.h"
 #include "tests/support/cell_observer.h"
 #include "plugins/utility/kel_utility_control.h"
 #include "platform/mono_clock.h"
@@ -13,7 +13,7 @@
 #include "core/utils/system_info_control.h"
 #include "tests/support/temp_root.h"
 #include "data/language/utility_basic_control.h"
-#include "board/devices/utility_network_control.h"
+#include "board/api/utility_network_control.h"
 
 #include <ctime>
 #include <filesystem>

@@ -11,7 +11,7 @@
 #include "core/area_zoom/kel_area_histo_control.h"
 #include "core/area_zoom/kel_area_zoom_control.h"
 #include "data/lvgl_interface/kel_custom_events.h"
-#include "board/input/input_records.h"
+#include "board/api/input_records.h"
 #include "tests/widgets/window_fixture.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // The bottom bar on the simulated board: the analog tiles as the channel settings change and as
 // they are tapped, the wheel over them, and the status bar's clock, USB folders, network icon
 // and clock set-up commands through the board's stand-ins.
-#include "board/devices/HotplugCheck.h"
+#include "board/api/HotplugCheck.h"
 #include "data/language/LanguagePromptMessage.h"
-#include "board/devices/UdiskCheck.h"
+#include "board/api/UdiskCheck.h"
 #include "core/vertical/YLinks.h"
 #include "ui/10_3_inch/bott_bar/bott_bar_links.h"
 #include "ui/10_3_inch/digital/digital_wiring.h"
@@ -23,7 +23,7 @@
 #include "plugins/fan/kel_temp_control.h"
 #include "platform/local_time.h"
 #include "platform/mono_clock.h"
-#include "board/devices/utility_network_control.h"
+#include "board/api/utility_network_control.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // The cursor control: positions kept per waveform window through timebase and X-mode changes,
 // steps, Y and XY codes, the resets, the couplings to the measurement gate and the math
 // advance range, the result tick and the cursor LEDs on the simulated key panel.
-#include "board/input/KeyPanel.h"
+#include "board/input/KeyPanelUart.h"
 #include "core/panel_leds/PanelLedControl.h"
 #include "board/sim/panel/SimInputApi.h"
 #include "board/sim/panel/SimPanel.h"

@@ -2,7 +2,7 @@
 // simulator's pseudo-terminal, the key-panel reader, the keypad input device and the screen's
 // key event; results read back through the controllers.
 #include "core/channel_order/ChannelOrder.h"
-#include "board/input/KeyPanel.h"
+#include "board/input/KeyPanelUart.h"
 #include "data/language/LanguagePromptMessage.h"
 #include "data/language/PromptManager.h"
 #include "core/channel_board/ProbeControl.h"
@@ -12,7 +12,7 @@
 #include "core/vertical/YControl.h"
 #include "core/acquire/AcquireControl.h"
 #include "base/global_mutexes.h"
-#include "board/input/input_queues.h"
+#include "board/api/input_queues.h"
 #include "board/input/ka_indev_devices.h"
 #include "data/lvgl_interface/kasv_font_manager.h"
 #include "data/lvgl_interface/kel_custom_events.h"
@@ -162,7 +162,7 @@ protected:
         ASSERT_TRUE(osc::sim::press_key(code));
         std::vector<KeyEvent> records;
         for (int i = 0; i < 200 && records.size() < 2; ++i) {
-            get_key_panel()->read_once();
+            create_key_panel()->read_once();
             KeyEvent r;
             while (key_queue().try_pop(&r))
                 records.push_back(r);

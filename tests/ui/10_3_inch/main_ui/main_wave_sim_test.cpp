@@ -39,7 +39,7 @@
 #include "core/wave_display/wave_window/WaveDisplayHooks.h"
 #include "core/wave_display/wave_window/WaveWindow.h"
 #include "base/global_mutexes.h"
-#include "board/input/input_records.h"
+#include "board/api/input_records.h"
 #include "data/lvgl_interface/kasv_font_manager.h"
 #include "ui/10_3_inch/main_ui/kel_ch_pos_label.h"
 #include "data/lvgl_interface/kel_custom_events.h"

@@ -13,7 +13,7 @@
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"
 #include "base/global_mutexes.h"
-#include "board/input/input_records.h"
+#include "board/api/input_records.h"
 #include "data/lvgl_interface/kasv_font_manager.h"
 #include "ui/10_3_inch/main_ui/kel_ch_pos_label.h"
 #include "data/lvgl_interface/kel_custom_events.h"

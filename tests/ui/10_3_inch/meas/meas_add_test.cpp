@@ -6,7 +6,7 @@
 #include <regex>
 #include <string>
 
-#include "board/devices/HotplugCheck.h"
+#include "board/api/HotplugCheck.h"
 #include "core/vertical/YControl.h"
 #include "data/lvgl_interface/kel_btn.h"
 #include "widgets/kel_drop_btn.h"

@@ -3,7 +3,7 @@
 // captured records, and the SOA view judges each capture against the mask. The controllers are
 // joined as the start-up joins them.
 #include "core/acquire/AcquireControl.h"
-#include "board/input/BuzzerControl.h"
+#include "board/api/BuzzerControl.h"
 #include "core/measure/MeasDriver.h"
 #include "board/sim/fpga/SimBoardSignals.h"
 #include "core/trigger/TriggerControl.h"

@@ -1,7 +1,7 @@
 // The SOA view drawn from the program's power-analysis joins: the control's axes, mask and
 // sources reach the plot, and each acquisition's verdict reaches the control's counters and,
 // for a failure with "sound" chosen, the buzzer.
-#include "board/input/BuzzerControl.h"
+#include "board/api/BuzzerControl.h"
 #include "plugins/power_analysis/kel_power_analysis_control.h"
 #include "ui/10_3_inch/power_analysis/power_analysis_wiring.h"
 #include "data/sys_param/sys_param.h"

@@ -8,9 +8,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "board/devices/HotplugCheck.h"
+#include "board/api/HotplugCheck.h"
+#include "board/devices/hotplug_monitor.h"
 #include "board/sim/hotplug/SimHotplug.h"
-#include "board/devices/UdiskCheck.h"
+#include "board/api/UdiskCheck.h"
 #include "base/global_mutexes.h"
 #include "data/lvgl_interface/kel_btn.h"
 #include "widgets/kel_btn_title.h"

@@ -8,7 +8,7 @@
 
 #include "core/panel_leds/PanelLedControl.h"
 #include "board/sim/panel/SimPanel.h"
-#include "board/input/KeyPanel.h"
+#include "board/input/KeyPanelUart.h"
 #include "ui/10_3_inch/timing_analyze/kel_analyze_hex_box.h"
 #include "ui/10_3_inch/timing_analyze/kel_analyze_hex_keyboard.h"
 #include "ui/10_3_inch/timing_analyze/kel_analyze_hex_textarea.h"

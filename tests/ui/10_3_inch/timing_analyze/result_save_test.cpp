@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "board/devices/UdiskCheck.h"
+#include "board/api/UdiskCheck.h"
 #include "tests/support/stand_ins.h"
 #include "ui/10_3_inch/timing_analyze/kel_analyze_res_save.h"
 #include "ui/10_3_inch/timing_analyze/kel_analyze_res_setting.h"

@@ -9,7 +9,7 @@
 #include "plugins/timing_analyze/AnalyzeControl.h"
 #include "plugins/timing_analyze/spi_analyzer/SPI_Analyzer.h"
 #include "plugins/timing_analyze/bus_analyzers.h"
-#include "board/input/input_records.h"
+#include "board/api/input_records.h"
 #include "widgets/kel_drop_btn.h"
 #include "widgets/kel_drop_btn_title.h"
 #include "widgets/kel_key_line_edit.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "board/devices/HotplugCheck.h"
+#include "board/api/HotplugCheck.h"
 #include "data/lvgl_interface/kel_btn.h"
 #include "widgets/kel_ip_box.h"
 #include "widgets/kel_ip_edit.h"
@@ -13,7 +13,7 @@
 #include "widgets/kel_switch.h"
 #include "ui/10_3_inch/utility/kel_utility_net_pages.h"
 #include "tests/ui/10_3_inch/utility/utility_fixture.h"
-#include "board/devices/utility_network_control.h"
+#include "board/api/utility_network_control.h"
 #include "plugins/web/web_control.h"
 
 namespace osc::test {

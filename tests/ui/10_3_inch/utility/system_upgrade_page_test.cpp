@@ -5,9 +5,9 @@
 #include <string>
 
 #include "tests/support/stand_ins.h"
-#include "board/devices/HotplugCheck.h"
+#include "board/api/HotplugCheck.h"
 #include "core/mso/ModeDispatcher.h"
-#include "board/devices/UdiskCheck.h"
+#include "board/api/UdiskCheck.h"
 #include "tests/support/sim_stick.h"
 #include "data/lvgl_interface/kel_btn.h"
 #include "widgets/kel_file_box.h"
@@ -16,7 +16,7 @@
 #include "plugins/storage/kel_storage_control.h"
 #include "ui/10_3_inch/storage/kel_system_upgrade.h"
 #include "core/utils/system_info_control.h"
-#include "board/gpio/upgrade_build.h"
+#include "board/api/upgrade_build.h"
 #include "plugins/utility/upgrade_model.h"
 #include "tests/ui/10_3_inch/utility/utility_fixture.h"
 

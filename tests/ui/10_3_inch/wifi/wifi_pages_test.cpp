@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "board/devices/HotplugCheck.h"
+#include "board/api/HotplugCheck.h"
 #include "base/TaskRegistry.h"
-#include "board/devices/WifiControl.h"
+#include "board/api/WifiControl.h"
 #include "widgets/kel_checkbox.h"
 #include "widgets/kel_ip_box.h"
 #include "widgets/kel_ip_edit.h"
-#include "board/devices/kel_indev_wifi.h"
+#include "board/api/kel_indev_wifi.h"
 #include "data/lvgl_interface/kel_label.h"
 #include "widgets/kel_label_box.h"
 #include "widgets/kel_one_check_box.h"
@@ -20,7 +20,7 @@
 #include "base/long_task.h"
 #include "platform/mono_clock.h"
 #include "tests/ui/10_3_inch/utility/utility_fixture.h"
-#include "board/devices/utility_network_control.h"
+#include "board/api/utility_network_control.h"
 
 namespace osc::test {
 namespace {

@@ -15,3 +15,9 @@ public:
     virtual std::uint32_t voltage_to_code(double microvolts) = 0;
     virtual double code_to_voltage(std::uint32_t code) = 0;
 };
+
+// Creates the converter object and runs its set-up unless it exists; a failed set-up drops
+// the object, is logged, and waits 1 s so that get_dac_ctrl retries once a second.
+void dac_init();
+// The converter object, calling dac_init until one exists.
+DAC* get_dac_ctrl();

@@ -4,8 +4,6 @@
 #include <atomic>
 #include <cstdint>
 
-constexpr const char* BUZZER_DEVICE = "/dev/input/event0";
-
 class BuzzerControl {
 public:
     // A beep still sounding is replaced: the new tone at once, the new duration from now.
@@ -23,11 +21,5 @@ public:
     static std::int32_t remaining_ms();
 };
 
-// The controller; null (with an error line) before create_buzzer_controller.
+// The controller; null (with an error line) before the composition created it.
 BuzzerControl* get_buzzer_controller();
-// Clears the request, starts the buzzer thread once and creates the controller.
-BuzzerControl* create_buzzer_controller();
-// Stops and joins the buzzer thread (exit and tests).
-void stop_buzzer_thread();
-
-void* buzzer_execute_thread(void* start_index);

@@ -1,6 +1,6 @@
 #pragma once
 // The variable-gain amplifiers of the analog channels.
-#include "board/channel/CHANNEL_HW_INFO.h"
+#include "board/api/CHANNEL_HW_INFO.h"
 
 class VGA_Ctrl {
 public:
@@ -13,3 +13,7 @@ public:
     virtual void set_gain_max(int ch) = 0;
     virtual void set_gain_min(int ch) = 0;
 };
+
+// The process's amplifier driver; creating it needs the offset converter object first.
+void vga_init();
+VGA_Ctrl* get_vga();

@@ -1,7 +1,9 @@
 #pragma once
-// The process-wide input queues, one per source.
-#include "board/input/InputQueue.h"
-#include "board/input/input_records.h"
+// The process-wide input queues, one per source, and the hook the mouse position goes to.
+#include "board/api/InputQueue.h"
+#include "board/api/input_records.h"
+
+#include <functional>
 
 using KeyQueue = InputQueue<KeyEvent, 10>;
 using MouseQueue = InputQueue<MousePosition, 10>;
@@ -19,3 +21,7 @@ bool push_touch_report(const TouchReport& report);
 bool gesture_queue_empty();
 // Waits for and takes the oldest gesture.
 void gesture_queue_take(GestureEvent* out);
+
+// Where the pointer position goes with each mouse read (the status bar's pointer cells, which
+// the wheel dispatch reads); empty until the status bar's settings are connected.
+std::function<void(int x, int y)>& mouse_position_hook();

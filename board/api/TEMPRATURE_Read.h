@@ -10,3 +10,6 @@ public:
 protected:
     ~TEMPRATURE_Read() = default;
 };
+
+// The board's temperature reader, created on first use.
+TEMPRATURE_Read* get_tmp464();

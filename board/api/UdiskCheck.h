@@ -48,3 +48,9 @@ private:
     int stored_hosts_ = 0;
     bool inserted_ = false;
 };
+
+// The USB port paths ("1.2", the "devpath" of the USB device) of the attached USB disks, as
+// the production interface test reports them. Ascending, one entry per disk: of consecutive
+// devices with the same port (a disk and its partitions) only the first counts. Empty when
+// nothing is attached or the enumeration fails.
+std::vector<std::string> udisk_ports();

@@ -1,7 +1,7 @@
 #pragma once
 // The front end's relay and switch word: assembled from the channel settings, sent to the
 // board only when it changed.
-#include "board/channel/CHANNEL_HW_INFO.h"
+#include "board/api/CHANNEL_HW_INFO.h"
 
 #include <functional>
 

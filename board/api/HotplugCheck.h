@@ -2,7 +2,7 @@
 // Attachment states (LAN cable, USB disks, USB device port, mouse, keyboard, logic probe)
 // published as volatile cells, and the monitor loop that keeps them current.
 #include "data/sys_param/DataCellIO.h"
-#include "board/devices/HotplugPort.h"
+#include "board/api/HotplugPort.h"
 #include "runtime_utils/Singleton_template.h"
 
 #include <cstdint>
@@ -57,6 +57,3 @@ private:
     bool values_[CELL_COUNT] = {};
     DataCellIO<bool>* cells_[CELL_COUNT];
 };
-
-int open_uevent_socket();
-void* hotplug_check_thread(void* start_index);

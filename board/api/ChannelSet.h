@@ -2,7 +2,7 @@
 // The per-channel analog front end as the rest of the system sees it: input settings, the
 // pre-offset converter codes, the gain path, the offset from calibration data, the sample
 // rate for a set of open channels, and the ADC calibration steps passed through.
-#include "board/channel/CHANNEL_HW_INFO.h"
+#include "board/api/CHANNEL_HW_INFO.h"
 
 #include <cstdint>
 #include <functional>

@@ -57,3 +57,8 @@ public:
     // The registered link or null, without logging (safe in a signal handler).
     static FPGA_Ctrl* registered();
 };
+
+// The PCIe link to the FPGA, opaque above the board. The process's device; while there is
+// none, one bounded bring-up (null when it failed).
+class XdmaDevice;
+XdmaDevice* get_xdma_device();

@@ -1,9 +1,9 @@
-#include "board/input/KeyPanel.h"
+#include "board/input/KeyPanelUart.h"
 
 #include "base/ThreadNameRegistry.h"
 #include "base/ThreadStartBarrier.h"
 #include "base/console_log.h"
-#include "board/input/input_cells.h"
+#include "board/api/input_cells.h"
 #include "platform/mono_clock.h"
 
 #include <algorithm>
@@ -15,7 +15,12 @@ namespace {
 constexpr int kReadWaitMs = 5000;  // the port's read time-out (VTIME 50)
 constexpr int kPollSliceMs = 50;
 std::mutex g_panel_mtx;
-KeyPanel* g_panel = nullptr;
+KeyPanelUart* g_panel = nullptr;
+
+KeyPanelUart* current_panel() {
+    std::lock_guard<std::mutex> lk(g_panel_mtx);
+    return g_panel;
+}
 } // namespace
 
 std::uint32_t knob_speed_for_gap(std::int64_t gap_ms) {
@@ -26,16 +31,16 @@ std::uint32_t knob_speed_for_gap(std::int64_t gap_ms) {
     return static_cast<std::uint32_t>(500 / gap_ms);
 }
 
-KeyPanel::KeyPanel() = default;
+KeyPanelUart::KeyPanelUart() = default;
 
-KeyPanel::~KeyPanel() {
+KeyPanelUart::~KeyPanelUart() {
     std::lock_guard<std::mutex> lk(port_mtx_);
     delete port_;
     port_ = nullptr;
 }
 
-void KeyPanel::init() {
-    auto* port = new dev_uart();
+void KeyPanelUart::init() {
+    dev_uart* port = dev_uart::create();
     port->dev_init(KEY_PANEL_PORT);
     if (port->set_dev_param(115200, 8, 1, 'N') < 0)
         ERROR_PRINT("set_dev_param failed\n");
@@ -43,9 +48,9 @@ void KeyPanel::init() {
     port_ = port;
 }
 
-int KeyPanel::port_fd() const { return port_ ? port_->fd() : -1; }
+int KeyPanelUart::port_fd() const { return port_ ? port_->fd() : -1; }
 
-int KeyPanel::write_data(const void* bytes, int length) {
+int KeyPanelUart::write_data(const void* bytes, int length) {
     int r = -1;
     {
         std::lock_guard<std::mutex> lk(port_mtx_);
@@ -59,7 +64,7 @@ int KeyPanel::write_data(const void* bytes, int length) {
     return r;
 }
 
-int KeyPanel::read_data(void* destination, int length) {
+int KeyPanelUart::read_data(void* destination, int length) {
     if (!destination || length < 0 || length > 10) {
         ERROR_PRINT("data is nullptr\n");
         return -1;
@@ -72,7 +77,7 @@ int KeyPanel::read_data(void* destination, int length) {
     return length;
 }
 
-int KeyPanel::led_status_ctrl(std::uint8_t led_id, std::uint8_t value) {
+int KeyPanelUart::led_status_ctrl(std::uint8_t led_id, std::uint8_t value) {
     const std::uint8_t frame[6] = {0x55, 0x06, 0x00, led_id, value, 0x0A};
     if (write_data(frame, 6) < 0) {
         ERROR_PRINT("Wirte sbuf error");
@@ -82,7 +87,7 @@ int KeyPanel::led_status_ctrl(std::uint8_t led_id, std::uint8_t value) {
     return 1;
 }
 
-int KeyPanel::set_led_color(std::uint8_t, std::uint32_t) { return 0; }
+int KeyPanelUart::set_led_color(std::uint8_t, std::uint32_t) { return 0; }
 
 void KeyPanel::push_key_event(std::uint8_t code, std::uint8_t state, std::uint32_t speed) {
     KeyEvent ev;
@@ -92,34 +97,34 @@ void KeyPanel::push_key_event(std::uint8_t code, std::uint8_t state, std::uint32
     key_queue().push(ev);
 }
 
-void KeyPanel::block_all_keys() {
+void KeyPanelUart::block_all_keys() {
     std::lock_guard<std::mutex> lk(blocked_mtx_);
     blocked_.clear();
     for (int c = 0; c <= 254; ++c)
         blocked_.push_back(static_cast<std::uint8_t>(c));
 }
 
-void KeyPanel::block_key(std::uint8_t code) {
+void KeyPanelUart::block_key(std::uint8_t code) {
     std::lock_guard<std::mutex> lk(blocked_mtx_);
     blocked_.push_back(code);
 }
 
-void KeyPanel::unblock_key(std::uint8_t code) {
+void KeyPanelUart::unblock_key(std::uint8_t code) {
     std::lock_guard<std::mutex> lk(blocked_mtx_);
     blocked_.erase(std::remove(blocked_.begin(), blocked_.end(), code), blocked_.end());
 }
 
-void KeyPanel::clear_blocked_keys() {
+void KeyPanelUart::clear_blocked_keys() {
     std::lock_guard<std::mutex> lk(blocked_mtx_);
     blocked_.clear();
 }
 
-bool KeyPanel::is_key_blocked(std::uint8_t code) {
+bool KeyPanelUart::is_key_blocked(std::uint8_t code) {
     std::lock_guard<std::mutex> lk(blocked_mtx_);
     return std::find(blocked_.begin(), blocked_.end(), code) != blocked_.end();
 }
 
-bool KeyPanel::all_keys_blocked() {
+bool KeyPanelUart::all_keys_blocked() {
     std::lock_guard<std::mutex> lk(blocked_mtx_);
     return blocked_.size() == 255;
 }
@@ -148,7 +153,7 @@ bool KeyPanel::wait_reader_stopped(int timeout_ms) {
     return true;
 }
 
-void KeyPanel::handle_bytes(const std::uint8_t* bytes, int n, std::int64_t t_ref) {
+void KeyPanelUart::handle_bytes(const std::uint8_t* bytes, int n, std::int64_t t_ref) {
     t_ref_ = t_ref;
     if (n <= 0 || input_cells::key_locked())
         return;
@@ -170,7 +175,7 @@ void KeyPanel::handle_bytes(const std::uint8_t* bytes, int n, std::int64_t t_ref
     }
 }
 
-bool KeyPanel::read_once(std::int64_t t_ref) {
+bool KeyPanelUart::read_once(std::int64_t t_ref) {
     if (!run_flag().load())
         return false;
     // The knob's gap is measured from the start of the pass that waits for the next step.
@@ -219,15 +224,12 @@ bool KeyPanel::read_once(std::int64_t t_ref) {
     return true;
 }
 
-KeyPanel* get_key_panel() {
-    std::lock_guard<std::mutex> lk(g_panel_mtx);
-    return g_panel;
-}
+KeyPanel* get_key_panel() { return current_panel(); }
 
-KeyPanel* create_key_panel() {
+KeyPanelUart* create_key_panel() {
     std::lock_guard<std::mutex> lk(g_panel_mtx);
     if (!g_panel) {
-        g_panel = new KeyPanel();
+        g_panel = new KeyPanelUart();
         g_panel->init();
     }
     return g_panel;
@@ -247,7 +249,7 @@ void* read_data_thread_handler(void* start_index) {
         reader_on_line().store(true);
         if (!KeyPanel::run_flag().load())
             break;
-        if (KeyPanel* kp = get_key_panel())
+        if (KeyPanelUart* kp = current_panel())
             kp->read_once();
         else
             osc::sleep_ms(1);

@@ -1,14 +1,16 @@
-#include "board/channel/spiDriver.h"
+#include "board/channel/spidev_driver.h"
 
 #include "base/console_log.h"
 #include "platform/spi_device_transport.h"
 
-spiDriver::~spiDriver() {
+spiDriver* spiDriver::create() { return new spidev_driver(); }
+
+spidev_driver::~spidev_driver() {
     if (fd >= 0)
         osc::spi_device_transport().close(fd);
 }
 
-void spiDriver::init(const std::string& path, std::uint32_t mode) {
+void spidev_driver::init(const std::string& path, std::uint32_t mode) {
     if (fd >= 0)
         osc::spi_device_transport().close(fd);
     fd = osc::spi_device_transport().open(path, false);
@@ -16,7 +18,7 @@ void spiDriver::init(const std::string& path, std::uint32_t mode) {
         set_mode(mode);
 }
 
-void spiDriver::set_mode(std::uint32_t mode) {
+void spidev_driver::set_mode(std::uint32_t mode) {
     if (fd < 0)
         return;
     auto& t = osc::spi_device_transport();
@@ -28,7 +30,7 @@ void spiDriver::set_mode(std::uint32_t mode) {
         std::printf("spi set %s failed!\n", "SPI_IOC_WR_MODE32");
 }
 
-int spiDriver::transfer(const std::uint8_t* tx, std::uint8_t* rx, std::uint32_t length, std::uint32_t speed_hz) {
+int spidev_driver::transfer(const std::uint8_t* tx, std::uint8_t* rx, std::uint32_t length, std::uint32_t speed_hz) {
     if (!tx || length == 0)
         return 0;
     if (fd < 0)

@@ -1,7 +1,7 @@
 #pragma once
 // The ADC of the analog front end as the channel facade and the calibration procedures
 // see it. Positions without behaviour on this board keep their place in the table.
-#include "board/channel/CHANNEL_HW_INFO.h"
+#include "board/api/CHANNEL_HW_INFO.h"
 
 #include <cstdint>
 

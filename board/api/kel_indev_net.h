@@ -1,8 +1,8 @@
 #pragma once
 // Wired and wireless interface configuration through systemd-networkd files, and the
 // address-text helpers of the network pages. Interface selector: false eth0, true wlan0.
-#include "board/devices/NetModelPort.h"
-#include "board/devices/NetworkParam.h"
+#include "board/api/NetModelPort.h"
+#include "board/api/NetworkParam.h"
 
 #include <cstdint>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "board/channel/dev_uart.h"
+#include "board/channel/dev_uart_tty.h"
 
 #include "platform/sys_path.h"
 
@@ -37,21 +37,23 @@ bool baud_code(int rate, speed_t* code) {
 
 } // namespace
 
-dev_uart::~dev_uart() { dev_close(); }
+dev_uart_tty::~dev_uart_tty() { dev_close(); }
 
-int dev_uart::open_port() {
+dev_uart* dev_uart::create() { return new dev_uart_tty(); }
+
+int dev_uart_tty::open_port() {
     fd_ = ::open(osc::sys_path(path_ ? path_ : "").c_str(), O_RDWR | O_TRUNC | O_CLOEXEC);
     if (fd_ < 0)
         std::perror("dev_uart::dev_init: open failed\n");
     return fd_;
 }
 
-int dev_uart::dev_init(const char* path) {
+int dev_uart_tty::dev_init(const char* path) {
     path_ = path;
     return open_port();
 }
 
-int dev_uart::set_dev_param(int baud, int data_bits, int stop_bits, char parity) {
+int dev_uart_tty::set_dev_param(int baud, int data_bits, int stop_bits, char parity) {
     termios opt;
     if (tcgetattr(fd_, &opt) != 0) {
         std::perror("SetupSerial 1");
@@ -124,7 +126,7 @@ int dev_uart::set_dev_param(int baud, int data_bits, int stop_bits, char parity)
     return 1;
 }
 
-int dev_uart::dev_read(void* buffer, std::size_t size) {
+int dev_uart_tty::dev_read(void* buffer, std::size_t size) {
     if (!buffer)
         return -1;
     ssize_t n = ::read(fd_, buffer, size);
@@ -136,7 +138,7 @@ int dev_uart::dev_read(void* buffer, std::size_t size) {
     return static_cast<int>(n);
 }
 
-int dev_uart::dev_write(const void* bytes, std::size_t length) {
+int dev_uart_tty::dev_write(const void* bytes, std::size_t length) {
     if (!bytes)
         return -1;
     ssize_t n = ::write(fd_, bytes, length);
@@ -150,7 +152,7 @@ int dev_uart::dev_write(const void* bytes, std::size_t length) {
     return static_cast<int>(n);
 }
 
-int dev_uart::dev_reopen() {
+int dev_uart_tty::dev_reopen() {
     if (fd_ > 0)
         ::close(fd_);
     fd_ = -1;
@@ -158,9 +160,9 @@ int dev_uart::dev_reopen() {
     return tcflush(fd_, TCIOFLUSH);
 }
 
-int dev_uart::dev_flush(int queue_selector) { return tcflush(fd_, queue_selector); }
+int dev_uart_tty::dev_flush(int queue_selector) { return tcflush(fd_, queue_selector); }
 
-int dev_uart::dev_close() {
+int dev_uart_tty::dev_close() {
     int r = 0;
     if (fd_ > 0) {
         r = ::close(fd_);

@@ -10,7 +10,7 @@
 // from the air and passwords from the user, so no shell ever sees them, and a password never
 // appears in a log. The published list and the link texts are written by the acquisition
 // thread and read by the UI thread: one mutex of the object guards both.
-#include "board/devices/kas_wifi_info.h"
+#include "board/api/kas_wifi_info.h"
 
 #include <atomic>
 #include <cstdint>
