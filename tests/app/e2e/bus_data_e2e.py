@@ -14,7 +14,6 @@ import os
 import shutil
 import sys
 import tempfile
-import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
@@ -78,14 +77,28 @@ def main():
         second = os.path.join(root, "second.txt")
         proc = restart_instrument(BUILD, root, ["uart"], screen=screen.name, out=os.path.basename(second), err=None)
         check(wait_for(lambda: STARTED in read(second), 180), "second start")
-        time.sleep(2)
-        for _ in range(10):  # 1 us/div to 2 ms/div
-            screen.press("Left")
-            time.sleep(0.3)
 
         rm = pyvisa.ResourceManager("@py")
         inst = rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR")
         inst.timeout = ceiling(20000)
+
+        # 1 us/div to 2 ms/div with the timebase key, the user's way: each press is seen in the
+        # timebase before the next, and a press the loaded machine lost (the program still
+        # starting its window) is made again.
+        def scale():
+            try:
+                return float(inst.query(":TIM:SCAL?"))
+            except Exception:
+                return None
+        now = scale()
+        for _ in range(20):
+            if now is not None and now >= 2e-3 * 0.99:
+                break
+            before = now
+            screen.press("Left")
+            wait_for(lambda: scale() not in (None, before), 15, step=0.2)
+            now = scale()
+        check(now is not None and abs(now - 2e-3) < 2e-3 * 0.01, "the timebase key steps to 2 ms/div: %r" % now)
         inst.write(":BUS1:FORMat ASCII")
 
         def decoded():

@@ -19,7 +19,8 @@ their faults; each must give the right answer or a clear error, never a silent w
    "Hello" or says why on the queue, never an empty table with no error.
 
 With --pause every command is followed by a pause of a second, as a user typing; without it the
-commands go back to back.
+commands go back to back. The reads right after a start (3) and the first *RST (4) send nothing a
+pause would follow: they run without --pause only, on a start of their own.
 
 usage: client_orders_e2e.py <source dir> <build dir> [--pause]
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -347,17 +348,23 @@ def main():
         fft_after_autoset(inst)
         every_depth(inst)
         back_to_back(inst)
+        if PAUSE:
+            # The orders right after a start and the first *RST take no pause: the run without
+            # pauses checks them, on a start of its own; here only the pauses inside the setup
+            # block are new.
+            short_setup_block(inst)
         inst.close()
         stop(proc)
 
-        proc, inst = started()
-        if inst is None:
-            return 1
-        right_after_start(inst)
-        first_reset(inst)
-        short_setup_block(inst)
-        inst.close()
-        stop(proc)
+        if not PAUSE:
+            proc, inst = started()
+            if inst is None:
+                return 1
+            right_after_start(inst)
+            first_reset(inst)
+            short_setup_block(inst)
+            inst.close()
+            stop(proc)
 
         proc, inst = started(bus_on_d0)
         if inst is None:

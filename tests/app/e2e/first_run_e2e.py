@@ -275,9 +275,12 @@ def timebase_changes(screen):
         screen.step_timebase("Left")  # back to 500 us/div, running
         check(wait_for(lambda: half_period_px(*screen.pixels()) in range(120, 131), 45),
               "running, back at 500 us/div")
-        first_colour = level_label_colour(*screen.pixels())
-        screen.press("3")  # CH3 on and selected
-        wait_for(lambda: level_label_colour(*screen.pixels()) != first_colour, 45, 0.3)
+        # CH3 on and selected, seen over the link (its level label need not be the column's
+        # brightest); a press the loaded machine lost is made once more.
+        for _ in range(2):
+            screen.press("3")
+            if wait_for(lambda: lxi(":CHAN3:DISP?")[1] in ("1", "ON"), 45, 0.5):
+                break
         check(stop_acquisition(), ":STOP stops the acquisition")
         screen.settle(60, quiet=1.0)  # stopped: the picture holds still
         raw, bpl = screen.pixels()

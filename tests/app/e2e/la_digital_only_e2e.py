@@ -190,11 +190,14 @@ def live(inst, scale, seen):
             frames_repeat(rows[3], SPI_VALUES) and all(seen["edges"].values()) and any(words))
 
 
-def tap_until(screen, xy, box, what):
-    """A tap that changed its box; a tap the loaded machine lost is made once more."""
+def tap_until(screen, xy, box, what, settle=True):
+    """A tap that changed its box, and what it changed there drawn (the box holds still; the
+    rest of the screen need not: the digital traces run once a channel is on); a tap the loaded
+    machine lost is made once more."""
     for _ in range(3):
         if screen.changes(lambda: screen.tap(*xy), box, 30):
-            screen.settle(60, quiet=0.5)
+            if settle:
+                screen.settle(60, quiet=0.5, box=box)
             return True
     check(False, what)
     return False
@@ -206,7 +209,9 @@ def switch_digital_on(screen):
     tap_until(screen, SWITCH, SWITCH_BOX, "the window's switch turns the digital channels on")
     for xy, box in PRESETS:
         tap_until(screen, xy, box, "a preset switches four channels on")
-    tap_until(screen, CLOSE, WINDOW, "the window closes")
+    # Closed, the window's place shows the running traces: nothing there holds still, and the
+    # next steps go over the link.
+    tap_until(screen, CLOSE, WINDOW, "the window closes", settle=False)
 
 
 def stopped_at(inst, scale):

@@ -68,6 +68,11 @@ def timebase():
         return None
 
 
+def screen_drawn(screen):
+    """Whether the panel window shows anything but black."""
+    raw, bpl = screen.pixels()
+    return bool(bpl) and any(raw)
+
 
 def main():
     if shutil.which("Xvfb") is None or shutil.which("lxi") is None:
@@ -101,6 +106,8 @@ def main():
         check(wait_for(lambda: "1" in led_lines(read(second).decode("latin-1"), DIGITAL_KEY_LED), 60),
               "the stored analyzer is on: the digital key's LED lights")
         # CH1 on by its key: its LED lights (a press the loaded machine lost is made once more).
+        # The first press goes once the panel window shows a picture: one before is lost.
+        check(wait_for(lambda: screen_drawn(screen), 60, 0.2), "the panel window shows the program's picture")
         mark = len(read(second))
         for _ in range(2):
             screen.press("1")

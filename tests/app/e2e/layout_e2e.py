@@ -19,6 +19,7 @@ import re
 import shutil
 import sys
 import tempfile
+import time
 from collections import Counter
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
@@ -51,8 +52,9 @@ def app(col, row):
     return (414 + col * 64 + 38, 48 + 4 + row * 80 + 38)
 
 
-# What opens a window: taps and keys, each waited for until the screen's windows change. A
-# window closes by its close button (top right of its frame), or by the steps given. The fourth
+# What opens a window: taps and keys, each waited for until the screen's windows change; a "tap?"
+# may change none (a press outside a launcher that closed as its entry opened, a switch inside a
+# window). A window closes by its close button (top right of its frame), or by the steps given. The fourth
 # field names parts of the main screen that the opening steps switch on for good (the
 # measurement menu's add button shows the result area, "Item"), which stay after the close.
 WINDOWS = [
@@ -65,18 +67,18 @@ WINDOWS = [
     ("ANALYZE", [("key", "n")], [("key", "n")]),
     ("DEFAULT", [("key", "Home")], None),
     ("LAUNCHER", [("tap", APPS)], [("tap", OUTSIDE)]),
-    ("UTILITY", [("tap", APPS), ("tap", (965, 178)), ("tap", OUTSIDE)], None),
-    ("REF", [("tap", APPS), ("tap", app(5, 0)), ("tap", OUTSIDE)], None),
-    ("SEARCH", [("tap", APPS), ("tap", app(7, 0)), ("tap", OUTSIDE)], None),
+    ("UTILITY", [("tap", APPS), ("tap", (965, 178)), ("tap?", OUTSIDE)], None),
+    ("REF", [("tap", APPS), ("tap", app(5, 0)), ("tap?", OUTSIDE)], None),
+    ("SEARCH", [("tap", APPS), ("tap", app(7, 0)), ("tap?", OUTSIDE)], None),
     ("BODE", [("tap", APPS), ("tap", app(2, 2))], None),  # the launcher closes as Bode opens
-    ("POWER", [("tap", APPS), ("tap", app(4, 1)), ("tap", OUTSIDE)], None),
+    ("POWER", [("tap", APPS), ("tap", app(4, 1)), ("tap?", OUTSIDE)], None),
     ("EDIT TOOLBAR", [("tap", APPS), ("tap", (963, 421))], None),
-    ("PASS FAIL", [("tap", APPS), ("tap", app(5, 1)), ("tap", OUTSIDE)], None),
-    ("NAVIGATION", [("tap", APPS), ("tap", app(0, 1)), ("tap", OUTSIDE)], None),
-    ("MARK", [("tap", APPS), ("tap", app(2, 1)), ("tap", OUTSIDE)], None),
-    ("STORAGE", [("tap", APPS), ("tap", app(6, 1)), ("tap", OUTSIDE)], None),
-    ("DISPLAY", [("tap", APPS), ("tap", app(7, 1)), ("tap", OUTSIDE)], None),
-    ("HISTOGRAM", [("tap", APPS), ("tap", app(6, 0)), ("tap", OUTSIDE)], None),
+    ("PASS FAIL", [("tap", APPS), ("tap", app(5, 1)), ("tap?", OUTSIDE)], None),
+    ("NAVIGATION", [("tap", APPS), ("tap", app(0, 1)), ("tap?", OUTSIDE)], None),
+    ("MARK", [("tap", APPS), ("tap", app(2, 1)), ("tap?", OUTSIDE)], None),
+    ("STORAGE", [("tap", APPS), ("tap", app(6, 1)), ("tap?", OUTSIDE)], None),
+    ("DISPLAY", [("tap", APPS), ("tap", app(7, 1)), ("tap?", OUTSIDE)], None),
+    ("HISTOGRAM", [("tap", APPS), ("tap", app(6, 0)), ("tap?", OUTSIDE)], None),
     # The cursor readout (its title bar carries the setting and help buttons) shows while the
     # cursors are on: switched on in the CURSOR window, and off again to close it.
     ("CURSOR READOUT", [("key", "C"), ("tap", CURSORS_SWITCH), ("tap", CURSORS_CLOSE)],
@@ -93,7 +95,7 @@ WINDOWS = [
     ("GENERATOR", [("remote", ":WP1:ADDR50 1"), ("label", "G1")], None),
     # The counter's result tile: its scrolling name stands beside the source label in the result
     # strip, which stays shown after the window closes (last, as it takes room from the waveform).
-    ("COUNTER RESULT", [("tap", APPS), ("tap", app(3, 0)), ("tap", COUNTER_DISPLAY)], None, {"Item"}),
+    ("COUNTER RESULT", [("tap", APPS), ("tap", app(3, 0)), ("tap?", COUNTER_DISPLAY)], None, {"Item"}),
 ]
 
 
@@ -123,14 +125,68 @@ def act(screen, report, inst, how):
         screen.tap(*what)
 
 
+# How the program logs the release of a touch (with its start-up log, "uart").
+RELEASE_LOGGED = b"22 Record_Coordinates"
+
+
+def output_size(screen):
+    try:
+        return os.path.getsize(screen.program_output) if screen.program_output else None
+    except OSError:
+        return None
+
+
+def released_since(screen, mark):
+    """Whether the program has taken the release of a touch since mark in its output."""
+    with open(screen.program_output, "rb") as f:
+        f.seek(mark)
+        return RELEASE_LOGGED in f.read()
+
+
 def run_steps(screen, report, steps, inst=None):
     """Each step, then a wait (at most 30 s: a loaded machine) until the shown windows change (a
-    remote command changes what the next step looks for, which waits for it itself)."""
+    remote command changes what the next step looks for, which waits for it itself). A "tap?",
+    which may change no window, is waited for until the program has taken it (its release in
+    the program's log) and then a short while for its windows or its labels; without the log,
+    as any tap."""
     for how in steps:
         before = report.take()[0]
+        shown = shown_texts(report)
+        mark = output_size(screen)
         act(screen, report, inst, how)
-        if how[0] != "remote":
-            wait_for(lambda: report.take()[0] != before, 30, 0.3)
+        if how[0] == "remote":
+            continue
+        if how[0] == "tap?" and mark is not None:
+            if wait_for(lambda: released_since(screen, mark), 30, 0.2):
+                wait_for(lambda: report.take()[0] != before or shown_texts(report) != shown, 3, 0.3)
+                continue
+        wait_for(lambda: report.take()[0] != before, 30, 0.3)
+
+
+def shown_texts(report):
+    """The texts of the labels of the last report, digits aside (a clock, a running value)."""
+    return sorted(re.sub(r"\d", "#", t) for _box, t in report.labels)
+
+
+def fault_keys(faults):
+    return sorted(key_of("", f) for f in faults or [])
+
+
+def settled_report(report, seconds=10, quiet=0.5):
+    """Reports taken until two of them quiet seconds apart show the same windows and faults (a
+    window that slides in or lays out its contents moves them): the last (windows, faults), also
+    when they did not hold still within the ceiling of seconds. The report comes from the object
+    tree, so a label that scrolls or a trace that runs does not keep it from holding."""
+    last = [report.take()]
+
+    def held():
+        time.sleep(quiet)
+        now = report.take()
+        same = now[0] == last[0][0] and fault_keys(now[1]) == fault_keys(last[0][1])
+        last[0] = now
+        return same
+    wait_for(held, seconds, 0)
+    return last[0]
 
 
 def names(windows, stays=()):
@@ -193,9 +249,9 @@ def main():
             check(opened, "%s opens" % name)
             if not opened:
                 continue
-            screen.settle(seconds=10, quiet=0.5, box=(0, 46, 1024, 505))
-            windows, faults = report.take()
+            windows, faults = settled_report(report)
             if SHOTS:
+                screen.settle(seconds=10, quiet=0.5, box=(0, 46, 1024, 505))
                 Shot(screen).save(os.path.join(SHOTS, "layout_%s.png" % name))
                 shutil.copy(report.path, os.path.join(SHOTS, "layout_%s.txt" % name))
             for f in faults or []:

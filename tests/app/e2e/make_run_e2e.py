@@ -97,7 +97,7 @@ def in_terminal(root):
         check(read(os.path.join(root, "sys/class/pwm/pwmchip2/pwm0/enable")) == b"1\n", "PWM enabled")
         check(not os.path.exists(os.path.join(os.path.dirname(root), "it")), "nothing made beside the root")
         os.write(fd, b"\x03")
-        end = time.monotonic() + 30
+        end = time.monotonic() + ceiling(30)
         while time.monotonic() < end:
             done, status = os.waitpid(pid, os.WNOHANG)
             if done:

@@ -15,7 +15,7 @@ import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import open_vxi11, read, start_instrument, stop, vxi11_turn, wait_for  # noqa: E402
+from osc_program import ceiling, open_vxi11, read, start_instrument, stop, vxi11_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 READY = b"Thread [ hotplug_check_thread ] initialized"
@@ -58,7 +58,7 @@ def main():
         changes = [time.monotonic()]
         inst.write(":REC:PLAY ON")
         # Polled well inside the interval: every frame shown for a second is seen.
-        end = time.monotonic() + 60 + FRAMES * INTERVAL_S
+        end = time.monotonic() + ceiling(60) + FRAMES * INTERVAL_S
         while time.monotonic() < end:
             frame = current(inst)
             if frame != seen[-1]:

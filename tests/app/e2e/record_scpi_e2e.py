@@ -18,7 +18,7 @@ import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import first_start, lxi, start_remote, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import ceiling, first_start, lxi, start_remote, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 from osc_settings import set_eeprom_cells  # noqa: E402
 
@@ -68,8 +68,8 @@ def main():
         inst.write(":REC:PLAY:MOD LOOP")
         inst.write(":REC:PLAY ON")
         seen = set()
-        deadline = time.time() + 20
-        while time.time() < deadline and len(seen) < 3:
+        deadline = time.monotonic() + ceiling(20)
+        while time.monotonic() < deadline and len(seen) < 3:
             seen.add(inst.query(":REC:PLAY:CURR?").strip())
             time.sleep(0.05)
         check(len(seen) >= 3, "the shown frame advances while playing: %r" % sorted(seen))

@@ -16,7 +16,7 @@ import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import read, stop, wait_for  # noqa: E402
+from osc_program import ceiling, read, stop, wait_for  # noqa: E402
 from osc_program import lxi_run  # noqa: E402  (the ceilings of the waits)
 from e2e_checks import check, failures  # noqa: E402
 import web_control_rig as rig  # noqa: E402
@@ -27,11 +27,12 @@ PASSWORD = 'se"cret'
 PONG = b'{"reply_type":"pong"}'
 
 
-async def recv_or_close(ws, seconds=5):
+async def recv_or_close(ws, seconds=5, within=None):
     """The next message other than a keep-alive pong, or ("closed", code) when the server
-    closes instead, or None when nothing comes in time."""
+    closes instead, or None when nothing comes within the ceiling of `seconds` (or, for a check
+    that nothing comes, within exactly `within` seconds)."""
     import websockets
-    end = time.monotonic() + seconds
+    end = time.monotonic() + (within if within is not None else ceiling(seconds))
     try:
         while True:
             m = await asyncio.wait_for(ws.recv(), max(0.01, end - time.monotonic()))
@@ -60,7 +61,7 @@ async def scenario(ctrl, pic, lzo, Image, idn_lxi, out_path):
     async with websockets.connect(url) as a, websockets.connect(url) as b:
         # Without a login SCPI commands are refused (no reply, connection open).
         await send(a, req_type="scpi_cmd", uuid="u1", cmd="*IDN?", messageId="7")
-        check(await recv_or_close(a, 1) is None, "scpi_cmd without login gets nothing")
+        check(await recv_or_close(a, within=1) is None, "scpi_cmd without login gets nothing")
         await send(a, req_type="login", uuid="u1", user_name="admin", password="wrong")
         check(json.loads(await a.recv()) == {"reply_type": "login_res", "status": "failed",
                                              "reason": "user name or password is wrong"}, "wrong password")
@@ -80,7 +81,7 @@ async def scenario(ctrl, pic, lzo, Image, idn_lxi, out_path):
         if idn_lxi is not None:
             check(idn.strip() == idn_lxi.strip(), "same identity as over VXI-11: %r / %r" % (idn, idn_lxi))
         await send(a, req_type="scpi_cmd", uuid="u1", cmd=":TIMebase:SCALe 0.001")
-        check(await recv_or_close(a, 1) is None, "a setting returns nothing")
+        check(await recv_or_close(a, within=1) is None, "a setting returns nothing")
         await send(a, req_type="frp_config", uuid="u1", frp_server_ip="1.2.3.4", web_port="abc",
                    pic_port="2", ctrl_port="3")
         r = await recv_or_close(a, 20)
@@ -126,7 +127,7 @@ async def scenario(ctrl, pic, lzo, Image, idn_lxi, out_path):
         a.pong = counted_answer
         await send(a, req_type="ping", uuid="u1")
         check(json.loads(await a.recv()) == {"reply_type": "pong"}, "pong")
-        end = time.monotonic() + 60
+        end = time.monotonic() + ceiling(60)
         while asks[0] < 2 and time.monotonic() < end:
             await asyncio.sleep(0.1)
         await send(a, req_type="login_state", uuid="u1")
@@ -144,7 +145,7 @@ async def scenario(ctrl, pic, lzo, Image, idn_lxi, out_path):
         def closed_line():
             line[0] = next((x for x in read(out_path).splitlines() if x.startswith(b"webCtrl: login of u1 silent")), b"")
             return line[0] != b""
-        end = time.monotonic() + 60
+        end = time.monotonic() + ceiling(60)
         while not closed_line() and time.monotonic() < end:
             await asyncio.sleep(0.2)
         a.transport.resume_reading()

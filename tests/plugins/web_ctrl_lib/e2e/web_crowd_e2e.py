@@ -24,12 +24,12 @@ import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import read, stop, wait_for  # noqa: E402
+from osc_program import ceiling, read, stop, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 import web_control_rig as rig  # noqa: E402
 
 PASSWORD = "crowd-secret"
-# The longest wait for any one event (a reply, a login, a start).
+# The longest wait for any one event (a reply, a login, a start), before ceiling().
 CEILING = 60
 # The program's descriptor limit during the test, and what the floods may open.
 PROGRAM_FDS = 1024
@@ -124,13 +124,13 @@ async def connect_from(url_port, addr):
     s.setblocking(False)
     await asyncio.get_running_loop().sock_connect(s, ("127.0.0.1", url_port))
     return await websockets.connect("ws://127.0.0.1:%d" % url_port, sock=s, ping_interval=None,
-                                    open_timeout=CEILING)
+                                    open_timeout=ceiling(CEILING))
 
 
 async def request(ws, reply_type, **req):
     await ws.send(json.dumps(req))
     while True:
-        r = json.loads(await asyncio.wait_for(ws.recv(), CEILING))
+        r = json.loads(await asyncio.wait_for(ws.recv(), ceiling(CEILING)))
         if r.get("reply_type") == reply_type:
             return r
 
@@ -144,9 +144,9 @@ async def info_serial(ws, uuid):
 async def owner_login(ctrl, uuid):
     """(seconds until the owner's login succeeded, or None), retrying refused connections."""
     t0 = time.monotonic()
-    while time.monotonic() - t0 < CEILING:
+    while time.monotonic() - t0 < ceiling(CEILING):
         try:
-            ws = await asyncio.wait_for(connect_from(ctrl, "127.0.0.1"), CEILING)
+            ws = await asyncio.wait_for(connect_from(ctrl, "127.0.0.1"), ceiling(CEILING))
         except Exception:
             await asyncio.sleep(0.2)
             continue
@@ -165,7 +165,7 @@ async def owner_login(ctrl, uuid):
 async def signout(ws, uuid):
     try:
         await ws.send(json.dumps({"req_type": "signout", "uuid": uuid}))
-        await asyncio.wait_for(ws.wait_closed(), CEILING)
+        await asyncio.wait_for(ws.wait_closed(), ceiling(CEILING))
     except Exception:
         pass
 
@@ -203,7 +203,7 @@ async def scenario(ctrl, pic, pid, out_path):
     crowd = []
     for i in range(CROWD):
         try:
-            crowd.append((i, await asyncio.wait_for(connect_from(ctrl, "127.0.1.%d" % (i + 1)), CEILING)))
+            crowd.append((i, await asyncio.wait_for(connect_from(ctrl, "127.0.1.%d" % (i + 1)), ceiling(CEILING))))
         except Exception:
             pass
     print("crowd: %d of %d connected" % (len(crowd), CROWD))

@@ -10,7 +10,6 @@ import os
 import shutil
 import sys
 import tempfile
-import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
@@ -105,8 +104,9 @@ def main():
         check(shown > 3000, "the default toolbar shows its four buttons (%d pixels)" % shown)
         # APPS, then the launcher's edit button (bottom right of the launcher's 404 px high
         # background below its 4 px title), then Clear (bottom right of the centred editor, left
-        # of Default). The simulated panel may miss a press while the program settles: the
-        # sequence is repeated while nothing was stored.
+        # of Default). Each of the first two taps is followed by the window it opens drawn (the
+        # screen holds still: every channel is off); the simulated panel may miss a press while
+        # the program settles, so the sequence is repeated while nothing was stored.
         path = os.path.join(root, APP_ID_FILE)
 
         def cleared():
@@ -114,12 +114,15 @@ def main():
             return text.startswith("app_id:") and "13" not in text and text.count("32") >= 50
 
         for _ in range(3):
-            screen.tap(*APPS)
-            time.sleep(1)
-            screen.tap(1024 - 20 - 30, 48 + 4 + 404 - 20 - 15)
-            time.sleep(1)
+            # A tap that changed the picture landed: it is not made again (a second APPS would
+            # close the launcher), also when the window takes longer to hold still.
+            if not screen.changes(lambda: screen.tap(*APPS), seconds=30):
+                continue
+            screen.settle(30, quiet=0.5)
+            if screen.changes(lambda: screen.tap(1024 - 20 - 30, 48 + 4 + 404 - 20 - 15), seconds=30):
+                screen.settle(30, quiet=0.5)
             screen.tap((1024 + 610) // 2 - 100 - 30, (600 + 440) // 2 - 10 - 15)
-            if wait_for(cleared, 3):
+            if wait_for(cleared, 10):
                 break
         check(wait_for(cleared, 10), "the cleared toolbar is stored: %r" % read(path)[:80])
         check(stop(proc) == 0, "the program ends in order")
