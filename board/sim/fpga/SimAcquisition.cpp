@@ -145,6 +145,7 @@ void SimAcquisition::on_write(std::uint16_t addr, std::uint16_t value) {
     // Runs under the FPGA's lock.
     bool armed_now = false;
     {
+        std::lock_guard<std::mutex> standing(standing_mtx_);
         std::lock_guard<std::mutex> lk(mtx_);
         const bool could = armed_ && !done_ && !held_ && !frozen_;
         switch (addr) {
@@ -362,7 +363,13 @@ bool SimAcquisition::attempt(std::int64_t search_ps) {
     }
     if (sink) {
         const bool replayed = replay.has_value();
-        sink(settings, shown, [this, gen, replayed] { return replayed || generation_.load() == gen; });
+        sink(settings, shown, [this, gen, replayed](const std::function<void()>& count) {
+            std::lock_guard<std::mutex> lk(standing_mtx_);
+            if (!replayed && generation_.load() != gen)
+                return false;
+            count();
+            return true;
+        });
     }
     if (listener)
         listener(stamp);

@@ -182,10 +182,13 @@ public:
     // settings it ran with and the DDR record of every sampled channel (other channels'
     // records are null). Called once per completion, before the interrupt, with no lock
     // of the engine held; the records are shared with the read path, made where read.
-    // `standing` tells whether the capture still stands: a control write (stop, hold, restart,
-    // clear) that came after the completion voids what a sink would count from it.
+    // `if_standing(count)` runs `count` and returns true when the capture still stands: a
+    // control write (stop, hold, restart, clear) that came after the completion voids what a
+    // sink would count from it. Such a write waits for a count under way, so once the write is
+    // done the count is either in or never comes.
+    using StandingCount = std::function<bool(const std::function<void()>& count)>;
     using RecordSink = std::function<void(const SimCaptureSettings& settings, std::array<SimRecordPtr, 4>& records,
-                                          const std::function<bool()>& standing)>;
+                                          const StandingCount& if_standing)>;
     void set_record_sink(RecordSink sink);
     // Where a capture began on the board's time line and the trigger before it (the holdoff
     // runs on from that): enough to run the same capture again.
@@ -239,6 +242,9 @@ private:
     // The state below. Order: the FPGA's lock, then this, then the read path's; never held
     // while calling the FPGA.
     mutable std::mutex mtx_;
+    // Held by a control write and by a sink's count from a completed capture (a write takes it
+    // before mtx_).
+    std::mutex standing_mtx_;
     SimBoardSignals signals_;
     std::atomic<std::uint64_t> generation_{0};  // bumped by every control event that voids a capture
     bool held_ = false;

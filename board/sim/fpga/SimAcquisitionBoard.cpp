@@ -30,7 +30,7 @@ double scan_input_rate(SimFpga& fpga, const SimAcquisition& engine) {
 void attach_acquisition_board(SimFpga& fpga, SimAcquisition& engine, SimScanFifo& fifo, SimDisplayEngine& display,
                               SimPassFail* pass_fail) {
     engine.set_record_sink([&display, pass_fail](const SimCaptureSettings& s, std::array<SimRecordPtr, 4>& records,
-                                                 const std::function<bool()>& standing) {
+                                                 const SimAcquisition::StandingCount& if_standing) {
         for (int ch = 0; ch < 4; ++ch) {
             if (!(s.channel_mask & (1u << ch)))
                 continue;
@@ -50,9 +50,8 @@ void attach_acquisition_board(SimFpga& fpga, SimAcquisition& engine, SimScanFifo
                 std::vector<float> minima, maxima;
                 display.column_extremes(src, minima, maxima);
                 // A stop that came while the columns were worked out leaves the counts as the
-                // program saw them when it stopped.
-                if (standing())
-                    pass_fail->compare(src, minima.data(), maxima.data(), static_cast<int>(minima.size()));
+                // program saw them when it stopped; one that comes during the count waits for it.
+                if_standing([&] { pass_fail->compare(src, minima.data(), maxima.data(), static_cast<int>(minima.size())); });
             }
         }
     });
