@@ -128,8 +128,8 @@ struct CallOf {
 };
 std::map<SVCXPRT*, CallOf> g_calls;
 
-bool_t watched_recv(SVCXPRT* xprt, struct rpc_msg* msg) {
-    const bool_t ok = g_conn_ops->xp_recv(xprt, msg);
+// Notes the call a transport's receive took (or forgets the last one when it took none).
+bool_t note_call(SVCXPRT* xprt, struct rpc_msg* msg, bool_t ok) {
     if (ok) {
         const auto flavor = msg->rm_call.cb_cred.oa_flavor;
         g_calls[xprt] = CallOf{msg->rm_xid, flavor == AUTH_NONE || flavor == AUTH_SYS};
@@ -138,21 +138,14 @@ bool_t watched_recv(SVCXPRT* xprt, struct rpc_msg* msg) {
     }
     return ok;
 }
+
+bool_t watched_recv(SVCXPRT* xprt, struct rpc_msg* msg) { return note_call(xprt, msg, g_conn_ops->xp_recv(xprt, msg)); }
 
 // The UDP transport's operations, with a receive that notes each call the same way.
 XpOps g_udp_ops;
 const XpOps* g_udp_base_ops = nullptr;
 
-bool_t udp_recv(SVCXPRT* xprt, struct rpc_msg* msg) {
-    const bool_t ok = g_udp_base_ops->xp_recv(xprt, msg);
-    if (ok) {
-        const auto flavor = msg->rm_call.cb_cred.oa_flavor;
-        g_calls[xprt] = CallOf{msg->rm_xid, flavor == AUTH_NONE || flavor == AUTH_SYS};
-    } else {
-        g_calls.erase(xprt);
-    }
-    return ok;
-}
+bool_t udp_recv(SVCXPRT* xprt, struct rpc_msg* msg) { return note_call(xprt, msg, g_udp_base_ops->xp_recv(xprt, msg)); }
 
 void watched_destroy(SVCXPRT* xprt) {
     g_dead.erase(xprt);
