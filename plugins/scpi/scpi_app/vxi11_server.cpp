@@ -559,18 +559,15 @@ bool Vxi11Server::wait_write(long lid, const Caller& from, const char* data, std
     memset(r, 0, sizeof *r);
     if (repeated(lid, from))
         return false;
-    auto it = jobs_.find(lid);
-    if (it == jobs_.end() || !from.same_client(it->second.from)) {
-        r->error = VXI11_DEVICE_LOCKED;
-        return true;
-    }
     Waiting w;
     w.from = from;
     w.write = true;
     w.data.assign(data, n);
     w.flags = flags;
-    w.deadline_ms = osc::mono_ms() + io_timeout_ms;
-    it->second.waiting.push_back(std::move(w));
+    if (!queue_behind(lid, std::move(w), io_timeout_ms)) {
+        r->error = VXI11_DEVICE_LOCKED;
+        return true;
+    }
     return false;
 }
 
@@ -579,17 +576,23 @@ bool Vxi11Server::wait_read(long lid, const Caller& from, std::uint32_t request_
     auto* r = static_cast<Device_ReadResp*>(reply);
     if (repeated(lid, from))
         return false;
-    auto it = jobs_.find(lid);
-    if (it == jobs_.end() || !from.same_client(it->second.from)) {
-        r->error = VXI11_DEVICE_LOCKED;
-        return true;
-    }
     Waiting w;
     w.from = from;
     w.request_size = request_size;
+    if (!queue_behind(lid, std::move(w), io_timeout_ms)) {
+        r->error = VXI11_DEVICE_LOCKED;
+        return true;
+    }
+    return false;
+}
+
+bool Vxi11Server::queue_behind(long lid, Waiting&& w, std::uint32_t io_timeout_ms) {
+    auto it = jobs_.find(lid);
+    if (it == jobs_.end() || !w.from.same_client(it->second.from))
+        return false;
     w.deadline_ms = osc::mono_ms() + io_timeout_ms;
     it->second.waiting.push_back(std::move(w));
-    return false;
+    return true;
 }
 
 bool Vxi11Server::stop_busy(long lid, const Caller& from, bool destroy) {

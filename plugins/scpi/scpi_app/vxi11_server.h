@@ -326,6 +326,9 @@ private:
         std::uint32_t request_size = 0;
         std::int64_t deadline_ms = 0;
     };
+    // Queues a call behind its link's running message; false when the caller is not the
+    // connection of that message (or the link runs none), which answers VXI11_DEVICE_LOCKED.
+    bool queue_behind(long lid, Waiting&& w, std::uint32_t io_timeout_ms);
     // The running message of a link.
     struct Job {
         Caller from;
