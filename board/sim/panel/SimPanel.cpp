@@ -211,10 +211,11 @@ bool SimPanel::write_events(int fd, int type, int code, int value, bool sync) {
 }
 
 void SimPanel::wait_touch_drained() {
-    // The controller scans the panel at a fixed rate, so a contact change never shares a
-    // report with the frame before it. A reader that takes both at once would merge a quick
-    // tap into one report and lose the press; so the next frame waits until the node is
-    // empty (bounded: without a reader the frames still go out).
+    // The controller scans the panel at a fixed rate, so a contact change never reaches the
+    // reader in the same moment as the frame before it. The reader stamps each frame with the
+    // time it takes it, and the gesture layer judges taps and double taps by those times: so
+    // the next frame waits until the node is empty (bounded: without a reader the frames
+    // still go out).
     for (int i = 0; i < 50; ++i) {
         int queued = 0;
         if (touch_fd_ < 0 || ::ioctl(touch_fd_, FIONREAD, &queued) != 0 || queued == 0)
