@@ -13,6 +13,8 @@ bool get_prop_core(const lv_obj_t* obj, lv_part_t part, lv_style_prop_t prop, lv
     lv_state_t state = obj->state;
     lv_state_t state_inv = (lv_state_t)~state;
     lv_style_value_t tmp;
+    const uint64_t bit = _lv_style_prop_bit(prop);
+    auto may_hold = [bit](const _lv_obj_style_t* os) { return os->style && (os->style->has & bit); };
     uint32_t i = 0;
     for (; i < obj->style_cnt; i++) {
         const _lv_obj_style_t* os = &obj->styles[i];
@@ -20,7 +22,7 @@ bool get_prop_core(const lv_obj_t* obj, lv_part_t part, lv_style_prop_t prop, lv
             break;
         if (obj->skip_trans)
             continue;
-        if (lv_obj_style_get_selector_part(os->selector) != part)
+        if (lv_obj_style_get_selector_part(os->selector) != part || !may_hold(os))
             continue;
         if (lv_style_get_prop(os->style, prop, &tmp) == LV_RES_OK) {
             *v = tmp;
@@ -37,7 +39,7 @@ bool get_prop_core(const lv_obj_t* obj, lv_part_t part, lv_style_prop_t prop, lv
         if (state_act & state_inv)
             continue;
         // Only a more specific state than the best so far can win; on a tie the earlier entry stays.
-        if ((int32_t)state_act <= weight)
+        if ((int32_t)state_act <= weight || !may_hold(os))
             continue;
         if (lv_style_get_prop(os->style, prop, &tmp) == LV_RES_OK) {
             if (state_act == state) {

@@ -29,6 +29,7 @@ void lv_style_set_prop(lv_style_t* style, lv_style_prop_t prop, lv_style_value_t
     style->props[style->prop_cnt].prop = prop;
     style->props[style->prop_cnt].value = value;
     style->prop_cnt++;
+    style->has |= _lv_style_prop_bit(prop);
 }
 
 bool lv_style_remove_prop(lv_style_t* style, lv_style_prop_t prop) {
@@ -42,13 +43,16 @@ bool lv_style_remove_prop(lv_style_t* style, lv_style_prop_t prop) {
             lv_mem_free(style->props);
             style->props = nullptr;
         }
+        style->has = 0;
+        for (uint16_t j = 0; j < style->prop_cnt; j++)
+            style->has |= _lv_style_prop_bit(style->props[j].prop);
         return true;
     }
     return false;
 }
 
 lv_res_t lv_style_get_prop(const lv_style_t* style, lv_style_prop_t prop, lv_style_value_t* value) {
-    if (!style)
+    if (!style || !(style->has & _lv_style_prop_bit(prop)))
         return LV_RES_INV;
     for (uint16_t i = 0; i < style->prop_cnt; i++) {
         if (style->props[i].prop == prop) {
