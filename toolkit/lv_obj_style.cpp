@@ -110,6 +110,7 @@ lv_style_t* _lv_obj_get_local_style(lv_obj_t* obj, lv_style_selector_t selector)
         return nullptr;
     obj->styles = ns;
     obj->style_cnt++;
+    _lv_style_mark_changed();
     // Shift the shared entries one place on; the new local entry goes after the last local
     // or transition entry.
     for (i = obj->style_cnt - 1; i > 0; i--) {
@@ -140,6 +141,7 @@ void lv_obj_add_style(lv_obj_t* obj, lv_style_t* style, lv_style_selector_t sele
         return;
     obj->styles = ns;
     obj->style_cnt++;
+    _lv_style_mark_changed();
     for (uint32_t j = obj->style_cnt - 1; j > i; j--)
         obj->styles[j] = obj->styles[j - 1];
     lv_memset_00(&obj->styles[i], sizeof(_lv_obj_style_t));
@@ -174,6 +176,7 @@ void lv_obj_remove_style(lv_obj_t* obj, lv_style_t* style, lv_style_selector_t s
         for (uint32_t j = i; j + 1 < obj->style_cnt; j++)
             obj->styles[j] = obj->styles[j + 1];
         obj->style_cnt--;
+        _lv_style_mark_changed();
         if (obj->style_cnt == 0) {
             lv_mem_free(obj->styles);
             obj->styles = nullptr;
@@ -197,6 +200,7 @@ void _lv_obj_style_remove_all_owned(lv_obj_t* obj) {
     lv_mem_free(obj->styles);
     obj->styles = nullptr;
     obj->style_cnt = 0;
+    _lv_style_mark_changed();
 }
 
 void lv_obj_enable_style_refresh(bool en) {

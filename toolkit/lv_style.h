@@ -212,6 +212,12 @@ inline uint64_t _lv_style_prop_bit(lv_style_prop_t prop) {
     return 1ull << (prop & 63);
 }
 
+// A count that grows at every change of a style's properties, of the styles an object uses,
+// of an object's state or of its parent: what was worked out from the styles at one count
+// still holds while the count stays.
+uint32_t _lv_style_generation();
+void _lv_style_mark_changed();
+
 void lv_style_init(lv_style_t* style);
 void lv_style_reset(lv_style_t* style);
 void lv_style_set_prop(lv_style_t* style, lv_style_prop_t prop, lv_style_value_t value);
