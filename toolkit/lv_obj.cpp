@@ -17,6 +17,7 @@
 #include "toolkit/lv_obj_private.h"
 #include "toolkit/lv_obj_scroll.h"
 #include "toolkit/lv_obj_style.h"
+#include "toolkit/lv_style_private.h"
 #include "toolkit/lv_theme.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "toolkit/lv_obj_private.h"
 #include "toolkit/lv_obj_scroll.h"
 #include "toolkit/lv_obj_style.h"
+#include "toolkit/lv_style_private.h"
 
 namespace {
 lv_opa_t scale(lv_opa_t opa, lv_opa_t v) {

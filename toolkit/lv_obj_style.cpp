@@ -4,6 +4,7 @@
 #include "toolkit/lv_mem.h"
 #include "toolkit/lv_obj_pos.h"
 #include "toolkit/lv_obj_private.h"
+#include "toolkit/lv_style_private.h"
 
 namespace {
 bool g_style_refr = true;
@@ -13,8 +14,7 @@ bool get_prop_core(const lv_obj_t* obj, lv_part_t part, lv_style_prop_t prop, lv
     lv_state_t state = obj->state;
     lv_state_t state_inv = (lv_state_t)~state;
     lv_style_value_t tmp;
-    const uint64_t bit = _lv_style_prop_bit(prop);
-    auto may_hold = [bit](const _lv_obj_style_t* os) { return os->style && (os->style->has & bit); };
+    auto may_hold = [prop](const _lv_obj_style_t* os) { return _lv_style_may_hold(os->style, prop); };
     uint32_t i = 0;
     for (; i < obj->style_cnt; i++) {
         const _lv_obj_style_t* os = &obj->styles[i];

@@ -1,4 +1,5 @@
 #include "toolkit/lv_style.h"
+#include "toolkit/lv_style_private.h"
 
 #include "toolkit/lv_font_default.h"
 #include "toolkit/lv_mem.h"
@@ -46,7 +47,7 @@ void lv_style_set_prop(lv_style_t* style, lv_style_prop_t prop, lv_style_value_t
     style->props[style->prop_cnt].prop = prop;
     style->props[style->prop_cnt].value = value;
     style->prop_cnt++;
-    style->has |= _lv_style_prop_bit(prop);
+    style->reserved |= _lv_style_prop_bit(prop);
 }
 
 bool lv_style_remove_prop(lv_style_t* style, lv_style_prop_t prop) {
@@ -61,16 +62,16 @@ bool lv_style_remove_prop(lv_style_t* style, lv_style_prop_t prop) {
             lv_mem_free(style->props);
             style->props = nullptr;
         }
-        style->has = 0;
+        style->reserved = 0;
         for (uint16_t j = 0; j < style->prop_cnt; j++)
-            style->has |= _lv_style_prop_bit(style->props[j].prop);
+            style->reserved |= _lv_style_prop_bit(style->props[j].prop);
         return true;
     }
     return false;
 }
 
 lv_res_t lv_style_get_prop(const lv_style_t* style, lv_style_prop_t prop, lv_style_value_t* value) {
-    if (!style || !(style->has & _lv_style_prop_bit(prop)))
+    if (!_lv_style_may_hold(style, prop))
         return LV_RES_INV;
     for (uint16_t i = 0; i < style->prop_cnt; i++) {
         if (style->props[i].prop == prop) {

@@ -198,25 +198,12 @@ typedef struct {
     lv_style_value_t value;
 } lv_style_const_prop_t;
 
-// A style: its property entries live on the toolkit heap. `has` holds a bit per property
-// id modulo 64 that an entry carries, so that a look-up passes over most styles without
-// reading their entries.
+// A style: its property entries live on the toolkit heap.
 typedef struct {
     lv_style_const_prop_t* props;
     uint16_t prop_cnt;
     uint16_t reserved;
-    uint64_t has;
 } lv_style_t;
-
-inline uint64_t _lv_style_prop_bit(lv_style_prop_t prop) {
-    return 1ull << (prop & 63);
-}
-
-// A count that grows at every change of a style's properties, of the styles an object uses,
-// of an object's state or of its parent: what was worked out from the styles at one count
-// still holds while the count stays.
-uint32_t _lv_style_generation();
-void _lv_style_mark_changed();
 
 void lv_style_init(lv_style_t* style);
 void lv_style_reset(lv_style_t* style);
