@@ -63,7 +63,8 @@ inline uint8_t cov_byte(float cv) {
 inline __m128i seg_cov4(const SegForm& s, float hw, bool round, float px, float py) {
     const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
     const __m128 vx = _mm_add_ps(_mm_set1_ps(px), _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f));
-    const __m128 ax = _mm_set1_ps(s.ax), ay = _mm_set1_ps(s.ay), dx = _mm_set1_ps(s.dx), dy = _mm_set1_ps(s.dy);
+    const __m128 ax = _mm_set1_ps(s.ax), ay = _mm_set1_ps(s.ay), dx = _mm_set1_ps(s.dx),
+                 dy = _mm_set1_ps(s.dy);
     const __m128 rx = _mm_sub_ps(vx, ax), ry = _mm_set1_ps(py - s.ay);
     __m128 t = _mm_div_ps(_mm_add_ps(_mm_mul_ps(rx, dx), _mm_mul_ps(ry, dy)), _mm_set1_ps(s.len2));
     __m128 c;
@@ -81,7 +82,8 @@ inline __m128i seg_cov4(const SegForm& s, float hw, bool round, float px, float 
         __m128 before = _mm_cmplt_ps(along, zero), after = _mm_cmpgt_ps(along, len);
         __m128 out = _mm_or_ps(_mm_and_ps(before, _mm_sub_ps(zero, along)),
                                _mm_andnot_ps(before, _mm_and_ps(after, _mm_sub_ps(along, len))));
-        __m128 perp = _mm_div_ps(_mm_and_ps(_mm_sub_ps(_mm_mul_ps(rx, dy), _mm_mul_ps(ry, dx)), abs_mask), len);
+        __m128 perp =
+            _mm_div_ps(_mm_and_ps(_mm_sub_ps(_mm_mul_ps(rx, dy), _mm_mul_ps(ry, dx)), abs_mask), len);
         __m128 c1 = _mm_add_ps(_mm_sub_ps(_mm_set1_ps(hw), perp), half);
         __m128 c2 = _mm_add_ps(_mm_sub_ps(half, out), half);
         c1 = _mm_min_ps(_mm_max_ps(c1, zero), one);

@@ -89,7 +89,8 @@ void BM_FullRefresh200Objects(benchmark::State& state) {
     lv_ft_font_destroy(s.font);
     lv_deinit();
 }
-BENCHMARK(BM_FullRefresh200Objects)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_FullRefresh200Objects)
+    ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", least)
     ->ComputeStatistics("max", greatest);
 
@@ -104,7 +105,8 @@ void BM_SmallAreaRefresh(benchmark::State& state) {
     lv_ft_font_destroy(s.font);
     lv_deinit();
 }
-BENCHMARK(BM_SmallAreaRefresh)->Unit(benchmark::kMicrosecond)
+BENCHMARK(BM_SmallAreaRefresh)
+    ->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("min", least)
     ->ComputeStatistics("max", greatest);
 
@@ -133,7 +135,8 @@ void BM_ShadowedPanels(benchmark::State& state) {
     mem.reset();
     lv_deinit();
 }
-BENCHMARK(BM_ShadowedPanels)->Unit(benchmark::kMicrosecond)
+BENCHMARK(BM_ShadowedPanels)
+    ->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("min", least)
     ->ComputeStatistics("max", greatest);
 
@@ -144,7 +147,8 @@ void BM_MemsetFrame(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_MemsetFrame)->Unit(benchmark::kMicrosecond)
+BENCHMARK(BM_MemsetFrame)
+    ->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("min", least)
     ->ComputeStatistics("max", greatest);
 

@@ -124,8 +124,8 @@ TEST_F(RenderTest, RedrawFollowsEveryKindOfStyleChange) {
     };
     const Step steps[] = {
         {"as built", [](lv_obj_t*, lv_obj_t*) {}, 0xFF0000FF},
-        {"shared style's colour", [](lv_obj_t*, lv_obj_t*) { lv_style_set_bg_color(&shared, lv_color_hex(0xFF0000)); },
-         0xFFFF0000},
+        {"shared style's colour",
+         [](lv_obj_t*, lv_obj_t*) { lv_style_set_bg_color(&shared, lv_color_hex(0xFF0000)); }, 0xFFFF0000},
         {"pressed", [](lv_obj_t* o, lv_obj_t*) { lv_obj_add_state(o, LV_STATE_PRESSED); }, 0xFF00FF00},
         {"released", [](lv_obj_t* o, lv_obj_t*) { lv_obj_clear_state(o, LV_STATE_PRESSED); }, 0xFFFF0000},
         {"style added", [](lv_obj_t* o, lv_obj_t*) { lv_obj_add_style(o, &extra, 0); }, 0xFFFFFF00},
