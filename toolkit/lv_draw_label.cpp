@@ -36,6 +36,17 @@ void lv_draw_letter(const lv_point_t* pos_p, const lv_area_t* clip, const lv_fon
     if (!clip_to_target(clip, &c) || !_lv_area_intersect(&a, &box, &c))
         return;
     uint8_t bpp = g.bpp ? g.bpp : 8;
+    if (bpp == 8) {
+        // A byte per pixel: read along the bitmap's row.
+        for (int32_t y = a.y1; y <= a.y2; y++) {
+            lv_color_t* row = px_at(a.x1, (lv_coord_t)y);
+            const uint8_t* src = bmp + (size_t)(y - gy) * g.box_w + (a.x1 - gx);
+            for (int32_t i = 0; i <= a.x2 - a.x1; i++)
+                if (src[i])
+                    blend_px(row + i, color, mul_opa(opa, src[i]));
+        }
+        return;
+    }
     for (int32_t y = a.y1; y <= a.y2; y++) {
         lv_color_t* row = px_at(a.x1, (lv_coord_t)y);
         for (int32_t x = a.x1; x <= a.x2; x++) {

@@ -1,7 +1,12 @@
 // Lines, polylines and arcs with anti-aliased edges.
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "toolkit/lv_draw_sw.h"
 
@@ -44,6 +49,51 @@ float seg_cov(const SegForm& s, float hw, bool round, float px, float py) {
     float c = hw - dist + 0.5f;
     return c < 0 ? 0 : (c > 1 ? 1 : c);
 }
+
+// The coverage byte seg_cov gives a pixel (0 where it gives none).
+inline uint8_t cov_byte(float cv) {
+    return cv <= 0 ? 0 : (uint8_t)(cv * 255.0f + 0.5f);
+}
+
+#if defined(__SSE2__)
+// seg_cov for the four pixels (px .. px + 3, py) of a segment of some length, as coverage
+// bytes in the low byte of each lane. Every step is the same single-precision operation as
+// in seg_cov (division and square root are exactly rounded in both), so each pixel gets the
+// very byte seg_cov gives it.
+inline __m128i seg_cov4(const SegForm& s, float hw, bool round, float px, float py) {
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
+    const __m128 vx = _mm_add_ps(_mm_set1_ps(px), _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f));
+    const __m128 ax = _mm_set1_ps(s.ax), ay = _mm_set1_ps(s.ay), dx = _mm_set1_ps(s.dx),
+                 dy = _mm_set1_ps(s.dy);
+    const __m128 rx = _mm_sub_ps(vx, ax), ry = _mm_set1_ps(py - s.ay);
+    __m128 t = _mm_div_ps(_mm_add_ps(_mm_mul_ps(rx, dx), _mm_mul_ps(ry, dy)), _mm_set1_ps(s.len2));
+    __m128 c;
+    if (round) {
+        __m128 tc = _mm_min_ps(_mm_max_ps(t, zero), one);
+        __m128 qx = _mm_sub_ps(_mm_add_ps(ax, _mm_mul_ps(tc, dx)), vx);
+        __m128 qy = _mm_sub_ps(_mm_add_ps(ay, _mm_mul_ps(tc, dy)), _mm_set1_ps(py));
+        __m128 dist = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(qx, qx), _mm_mul_ps(qy, qy)));
+        c = _mm_add_ps(_mm_sub_ps(_mm_set1_ps(hw), dist), half);
+        c = _mm_min_ps(_mm_max_ps(c, zero), one);
+    } else {
+        const __m128 len = _mm_set1_ps(s.len);
+        const __m128 abs_mask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+        __m128 along = _mm_mul_ps(t, len);
+        __m128 before = _mm_cmplt_ps(along, zero), after = _mm_cmpgt_ps(along, len);
+        __m128 out = _mm_or_ps(_mm_and_ps(before, _mm_sub_ps(zero, along)),
+                               _mm_andnot_ps(before, _mm_and_ps(after, _mm_sub_ps(along, len))));
+        __m128 perp =
+            _mm_div_ps(_mm_and_ps(_mm_sub_ps(_mm_mul_ps(rx, dy), _mm_mul_ps(ry, dx)), abs_mask), len);
+        __m128 c1 = _mm_add_ps(_mm_sub_ps(_mm_set1_ps(hw), perp), half);
+        __m128 c2 = _mm_add_ps(_mm_sub_ps(half, out), half);
+        c1 = _mm_min_ps(_mm_max_ps(c1, zero), one);
+        c2 = _mm_min_ps(_mm_max_ps(c2, zero), one);
+        c = _mm_mul_ps(c1, c2);
+    }
+    __m128i v = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(c, _mm_set1_ps(255.0f)), half));
+    return _mm_and_si128(v, _mm_castps_si128(_mm_cmpgt_ps(c, zero)));
+}
+#endif
 
 void draw_segments(const std::vector<Seg>& segs, const lv_area_t* clip, const lv_draw_line_dsc_t* dsc) {
     if (dsc->width <= 0 || dsc->opa < LV_OPA_MIN || segs.empty())
@@ -96,23 +146,44 @@ void draw_segments(const std::vector<Seg>& segs, const lv_area_t* clip, const lv
                 xa = LV_MAX(xa, (int32_t)std::floor(u1 - 0.5f) - 1);
                 xb = LV_MIN(xb, (int32_t)std::ceil(u2 - 0.5f) + 1);
             }
-            for (int32_t x = xa; x <= xb; x++) {
-                float cv = seg_cov(f, hw, round, (float)x + 0.5f, (float)y + 0.5f);
-                if (cv <= 0)
-                    continue;
-                uint8_t v = (uint8_t)(cv * 255.0f + 0.5f);
-                uint8_t& slot = cov[(size_t)(y - a.y1) * w + (x - a.x1)];
-                if (v > slot)
-                    slot = v;
+            uint8_t* slots = &cov[(size_t)(y - a.y1) * w] - a.x1;
+            int32_t x = xa;
+#if defined(__SSE2__)
+            if (f.len2 > 0) {
+                for (; x + 3 <= xb; x += 4) {
+                    __m128i v = seg_cov4(f, hw, round, (float)x + 0.5f, (float)y + 0.5f);
+                    // The four bytes side by side, each slot keeping the best coverage.
+                    v = _mm_packus_epi16(_mm_packs_epi32(v, v), v);
+                    uint32_t packed = (uint32_t)_mm_cvtsi128_si32(v), old;
+                    memcpy(&old, slots + x, 4);
+                    packed = (uint32_t)_mm_cvtsi128_si32(
+                        _mm_max_epu8(_mm_cvtsi32_si128((int)packed), _mm_cvtsi32_si128((int)old)));
+                    memcpy(slots + x, &packed, 4);
+                }
+            }
+#endif
+            for (; x <= xb; x++) {
+                uint8_t v = cov_byte(seg_cov(f, hw, round, (float)x + 0.5f, (float)y + 0.5f));
+                if (v > slots[x])
+                    slots[x] = v;
             }
         }
     }
     for (int32_t y = 0; y < h; y++) {
         lv_color_t* row = px_at(a.x1, (lv_coord_t)(a.y1 + y));
         const uint8_t* cr = &cov[(size_t)y * w];
-        for (int32_t x = 0; x < w; x++)
+        int32_t x = 0;
+        while (x < w) {
+            // Stretches without coverage are passed over eight columns at a time.
+            uint64_t eight;
+            if (x + 8 <= w && (memcpy(&eight, cr + x, 8), eight == 0)) {
+                x += 8;
+                continue;
+            }
             if (cr[x])
                 blend_px(row + x, dsc->color, mul_opa(dsc->opa, cr[x]));
+            x++;
+        }
     }
 }
 } // namespace

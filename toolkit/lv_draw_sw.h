@@ -13,7 +13,7 @@ inline lv_color_t* px_at(lv_coord_t x, lv_coord_t y) {
 
 // Straight-alpha "over": the destination keeps per-pixel alpha (a transparent screen stays
 // transparent where nothing is drawn).
-inline void blend_px(lv_color_t* d, lv_color_t c, uint32_t a) {
+__attribute__((always_inline)) inline void blend_px(lv_color_t* d, lv_color_t c, uint32_t a) {
     if (a == 0)
         return;
     if (a >= 255) {
@@ -28,10 +28,16 @@ inline void blend_px(lv_color_t* d, lv_color_t c, uint32_t a) {
         return;
     }
     if (da == 255) {
-        uint32_t ia = 255 - a;
-        d->ch.red = (uint8_t)((c.ch.red * a + d->ch.red * ia + 127) / 255);
-        d->ch.green = (uint8_t)((c.ch.green * a + d->ch.green * ia + 127) / 255);
-        d->ch.blue = (uint8_t)((c.ch.blue * a + d->ch.blue * ia + 127) / 255);
+        // (c * a + d * (255 - a) + 127) / 255 for blue, green and red side by side, each in a
+        // 16-bit lane: a lane never reaches 65536, and there v / 255 equals
+        // (v + 1 + ((v + 1) >> 8)) >> 8.
+        const uint64_t lanes = 0x00FF00FF00FFull;
+        auto spread = [](uint32_t px) {
+            return (px & 0xFFu) | ((uint64_t)(px & 0xFF00u) << 8) | ((uint64_t)(px & 0xFF0000u) << 16);
+        };
+        uint64_t t = spread(c.full) * a + spread(d->full) * (255 - a) + 0x008000800080ull;
+        uint64_t q = ((t + ((t >> 8) & lanes)) >> 8) & lanes;
+        d->full = 0xFF000000u | (uint32_t)((q & 0xFFu) | ((q >> 8) & 0xFF00u) | ((q >> 16) & 0xFF0000u));
         return;
     }
     uint32_t db = da * (255 - a);  // destination weight * 255

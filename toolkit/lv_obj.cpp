@@ -17,6 +17,7 @@
 #include "toolkit/lv_obj_private.h"
 #include "toolkit/lv_obj_scroll.h"
 #include "toolkit/lv_obj_style.h"
+#include "toolkit/lv_style_private.h"
 #include "toolkit/lv_theme.h"
 
 namespace {
@@ -371,6 +372,7 @@ void set_state(lv_obj_t* obj, lv_state_t new_state) {
         return;
     lv_state_t changed = (lv_state_t)(obj->state ^ new_state);
     obj->state = new_state;
+    _lv_style_mark_changed();
     switch (state_impact(obj, changed)) {
     case StateImpact::Layout:
         lv_obj_refresh_style(obj, LV_PART_ANY, LV_STYLE_PROP_ANY);
@@ -417,6 +419,7 @@ void lv_obj_set_parent(lv_obj_t* obj, lv_obj_t* parent) {
     och.erase(std::remove(och.begin(), och.end(), obj), och.end());
     parent->spec_attr->children.push_back(obj);
     obj->parent = parent;
+    _lv_style_mark_changed(); // inherited properties now come from the new parent
     // Keep the position relative to the new parent.
     lv_obj_move_to(obj, old_pos.x, old_pos.y);
     lv_obj_mark_layout_as_dirty(obj);

@@ -6,6 +6,7 @@
 #include "toolkit/lv_obj_private.h"
 #include "toolkit/lv_obj_scroll.h"
 #include "toolkit/lv_obj_style.h"
+#include "toolkit/lv_style_private.h"
 
 namespace {
 lv_opa_t scale(lv_opa_t opa, lv_opa_t v) {
@@ -24,7 +25,43 @@ bool mix_obj_opa(lv_obj_t* obj, uint32_t part, lv_opa_t* own) {
 }
 } // namespace
 
+namespace {
+void rect_dsc_from_styles(lv_obj_t* obj, uint32_t part, lv_draw_rect_dsc_t* d);
+
+// A descriptor as lv_draw_rect_dsc_init leaves it.
+const lv_draw_rect_dsc_t& fresh_rect_dsc() {
+    static const lv_draw_rect_dsc_t fresh = [] {
+        lv_draw_rect_dsc_t f;
+        lv_draw_rect_dsc_init(&f);
+        return f;
+    }();
+    return fresh;
+}
+} // namespace
+
+// The main part's descriptor is drawn at every refresh of the object, mostly from unchanged
+// styles: filled into a fresh descriptor, it is kept and reused while no style, state or
+// parent changed anywhere.
 void lv_obj_init_draw_rect_dsc(lv_obj_t* obj, uint32_t part, lv_draw_rect_dsc_t* d) {
+    if (part != LV_PART_MAIN || !obj->spec_attr || memcmp(d, &fresh_rect_dsc(), sizeof *d) != 0) {
+        rect_dsc_from_styles(obj, part, d);
+        return;
+    }
+    auto& kept = obj->spec_attr->main_rect;
+    const uint32_t now = _lv_style_generation();
+    if (kept.generation == now && kept.state == obj->state && kept.skip_trans == (bool)obj->skip_trans) {
+        *d = kept.dsc;
+        return;
+    }
+    rect_dsc_from_styles(obj, part, d);
+    kept.dsc = *d;
+    kept.generation = now;
+    kept.state = obj->state;
+    kept.skip_trans = obj->skip_trans;
+}
+
+namespace {
+void rect_dsc_from_styles(lv_obj_t* obj, uint32_t part, lv_draw_rect_dsc_t* d) {
     lv_opa_t opa = lv_obj_get_style_opa(obj, part);
     d->radius = lv_obj_get_style_radius(obj, part);
     if (opa < LV_OPA_MIN) {
@@ -70,6 +107,7 @@ void lv_obj_init_draw_rect_dsc(lv_obj_t* obj, uint32_t part, lv_draw_rect_dsc_t*
         d->bg_img_opa = scale(opa, d->bg_img_opa);
     }
 }
+} // namespace
 
 void lv_obj_init_draw_label_dsc(lv_obj_t* obj, uint32_t part, lv_draw_label_dsc_t* d) {
     d->opa = lv_obj_get_style_text_opa(obj, part);

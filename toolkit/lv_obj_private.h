@@ -2,6 +2,7 @@
 // Private parts of an object that callers never touch.
 #include <vector>
 
+#include "toolkit/lv_draw.h"
 #include "toolkit/lv_obj.h"
 #include "toolkit/lv_obj_scroll.h"
 
@@ -21,6 +22,14 @@ struct _lv_obj_spec_attr_t {
     lv_scroll_snap_t scroll_snap_x = LV_SCROLL_SNAP_NONE;
     lv_scroll_snap_t scroll_snap_y = LV_SCROLL_SNAP_NONE;
     lv_dir_t scroll_dir = LV_DIR_ALL;
+    // The main part's rectangle descriptor as the styles gave it, for the style count,
+    // state and transition setting it was worked out at (count 0: none yet).
+    struct {
+        lv_draw_rect_dsc_t dsc;
+        uint32_t generation = 0;
+        lv_state_t state = 0;
+        bool skip_trans = false;
+    } main_rect;
 };
 
 // Registry of live objects, for lv_obj_is_valid.

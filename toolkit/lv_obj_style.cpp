@@ -4,6 +4,7 @@
 #include "toolkit/lv_mem.h"
 #include "toolkit/lv_obj_pos.h"
 #include "toolkit/lv_obj_private.h"
+#include "toolkit/lv_style_private.h"
 
 namespace {
 bool g_style_refr = true;
@@ -13,6 +14,7 @@ bool get_prop_core(const lv_obj_t* obj, lv_part_t part, lv_style_prop_t prop, lv
     lv_state_t state = obj->state;
     lv_state_t state_inv = (lv_state_t)~state;
     lv_style_value_t tmp;
+    auto may_hold = [prop](const _lv_obj_style_t* os) { return _lv_style_may_hold(os->style, prop); };
     uint32_t i = 0;
     for (; i < obj->style_cnt; i++) {
         const _lv_obj_style_t* os = &obj->styles[i];
@@ -20,7 +22,7 @@ bool get_prop_core(const lv_obj_t* obj, lv_part_t part, lv_style_prop_t prop, lv
             break;
         if (obj->skip_trans)
             continue;
-        if (lv_obj_style_get_selector_part(os->selector) != part)
+        if (lv_obj_style_get_selector_part(os->selector) != part || !may_hold(os))
             continue;
         if (lv_style_get_prop(os->style, prop, &tmp) == LV_RES_OK) {
             *v = tmp;
@@ -37,7 +39,7 @@ bool get_prop_core(const lv_obj_t* obj, lv_part_t part, lv_style_prop_t prop, lv
         if (state_act & state_inv)
             continue;
         // Only a more specific state than the best so far can win; on a tie the earlier entry stays.
-        if ((int32_t)state_act <= weight)
+        if ((int32_t)state_act <= weight || !may_hold(os))
             continue;
         if (lv_style_get_prop(os->style, prop, &tmp) == LV_RES_OK) {
             if (state_act == state) {
@@ -108,6 +110,7 @@ lv_style_t* _lv_obj_get_local_style(lv_obj_t* obj, lv_style_selector_t selector)
         return nullptr;
     obj->styles = ns;
     obj->style_cnt++;
+    _lv_style_mark_changed();
     // Shift the shared entries one place on; the new local entry goes after the last local
     // or transition entry.
     for (i = obj->style_cnt - 1; i > 0; i--) {
@@ -138,6 +141,7 @@ void lv_obj_add_style(lv_obj_t* obj, lv_style_t* style, lv_style_selector_t sele
         return;
     obj->styles = ns;
     obj->style_cnt++;
+    _lv_style_mark_changed();
     for (uint32_t j = obj->style_cnt - 1; j > i; j--)
         obj->styles[j] = obj->styles[j - 1];
     lv_memset_00(&obj->styles[i], sizeof(_lv_obj_style_t));
@@ -172,6 +176,7 @@ void lv_obj_remove_style(lv_obj_t* obj, lv_style_t* style, lv_style_selector_t s
         for (uint32_t j = i; j + 1 < obj->style_cnt; j++)
             obj->styles[j] = obj->styles[j + 1];
         obj->style_cnt--;
+        _lv_style_mark_changed();
         if (obj->style_cnt == 0) {
             lv_mem_free(obj->styles);
             obj->styles = nullptr;
@@ -195,6 +200,7 @@ void _lv_obj_style_remove_all_owned(lv_obj_t* obj) {
     lv_mem_free(obj->styles);
     obj->styles = nullptr;
     obj->style_cnt = 0;
+    _lv_style_mark_changed();
 }
 
 void lv_obj_enable_style_refresh(bool en) {

@@ -1,20 +1,38 @@
 #include "toolkit/lv_style.h"
+#include "toolkit/lv_style_private.h"
 
 #include "toolkit/lv_font_default.h"
 #include "toolkit/lv_mem.h"
 
+namespace {
+uint32_t g_generation = 1;
+} // namespace
+
+uint32_t _lv_style_generation() {
+    return g_generation;
+}
+
+void _lv_style_mark_changed() {
+    // 0 is never a count, so a cache that was never filled never matches.
+    if (++g_generation == 0)
+        g_generation = 1;
+}
+
 void lv_style_init(lv_style_t* style) {
     lv_memset_00(style, sizeof(lv_style_t));
+    _lv_style_mark_changed();
 }
 
 void lv_style_reset(lv_style_t* style) {
     lv_mem_free(style->props);
     lv_memset_00(style, sizeof(lv_style_t));
+    _lv_style_mark_changed();
 }
 
 void lv_style_set_prop(lv_style_t* style, lv_style_prop_t prop, lv_style_value_t value) {
     if (!style || prop == LV_STYLE_PROP_INV || prop == LV_STYLE_PROP_ANY)
         return;
+    _lv_style_mark_changed();
     for (uint16_t i = 0; i < style->prop_cnt; i++) {
         if (style->props[i].prop == prop) {
             style->props[i].value = value;
@@ -29,12 +47,14 @@ void lv_style_set_prop(lv_style_t* style, lv_style_prop_t prop, lv_style_value_t
     style->props[style->prop_cnt].prop = prop;
     style->props[style->prop_cnt].value = value;
     style->prop_cnt++;
+    style->reserved |= _lv_style_prop_bit(prop);
 }
 
 bool lv_style_remove_prop(lv_style_t* style, lv_style_prop_t prop) {
     for (uint16_t i = 0; i < style->prop_cnt; i++) {
         if (style->props[i].prop != prop)
             continue;
+        _lv_style_mark_changed();
         for (uint16_t j = i; j + 1 < style->prop_cnt; j++)
             style->props[j] = style->props[j + 1];
         style->prop_cnt--;
@@ -42,13 +62,16 @@ bool lv_style_remove_prop(lv_style_t* style, lv_style_prop_t prop) {
             lv_mem_free(style->props);
             style->props = nullptr;
         }
+        style->reserved = 0;
+        for (uint16_t j = 0; j < style->prop_cnt; j++)
+            style->reserved |= _lv_style_prop_bit(style->props[j].prop);
         return true;
     }
     return false;
 }
 
 lv_res_t lv_style_get_prop(const lv_style_t* style, lv_style_prop_t prop, lv_style_value_t* value) {
-    if (!style)
+    if (!_lv_style_may_hold(style, prop))
         return LV_RES_INV;
     for (uint16_t i = 0; i < style->prop_cnt; i++) {
         if (style->props[i].prop == prop) {

@@ -2,6 +2,7 @@
 // the frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -10,6 +11,15 @@
 #include "toolkit/tk_mem_disp.h"
 
 namespace {
+
+// Every benchmark reports the least and the greatest of its repetitions beside the median
+// (--benchmark_repetitions=N).
+double least(const std::vector<double>& v) {
+    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+}
+double greatest(const std::vector<double>& v) {
+    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+}
 
 struct Screen {
     std::unique_ptr<osc::toolkit::MemDisplay> mem;
@@ -79,7 +89,10 @@ void BM_FullRefresh200Objects(benchmark::State& state) {
     lv_ft_font_destroy(s.font);
     lv_deinit();
 }
-BENCHMARK(BM_FullRefresh200Objects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRefresh200Objects)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", least)
+    ->ComputeStatistics("max", greatest);
 
 void BM_SmallAreaRefresh(benchmark::State& state) {
     Screen s;
@@ -92,7 +105,10 @@ void BM_SmallAreaRefresh(benchmark::State& state) {
     lv_ft_font_destroy(s.font);
     lv_deinit();
 }
-BENCHMARK(BM_SmallAreaRefresh)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SmallAreaRefresh)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", least)
+    ->ComputeStatistics("max", greatest);
 
 // 40 translucent rounded panels with soft shadows, the way pop-up windows and cards look.
 void BM_ShadowedPanels(benchmark::State& state) {
@@ -119,7 +135,10 @@ void BM_ShadowedPanels(benchmark::State& state) {
     mem.reset();
     lv_deinit();
 }
-BENCHMARK(BM_ShadowedPanels)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShadowedPanels)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", least)
+    ->ComputeStatistics("max", greatest);
 
 void BM_MemsetFrame(benchmark::State& state) {
     std::vector<lv_color_t> frame(1024 * 600);
@@ -128,6 +147,9 @@ void BM_MemsetFrame(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_MemsetFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemsetFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", least)
+    ->ComputeStatistics("max", greatest);
 
 } // namespace

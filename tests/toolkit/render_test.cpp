@@ -93,6 +93,61 @@ TEST_F(RenderTest, ParentOpacityHalvesChildUnlessChildSetsItsOwn) {
     EXPECT_EQ(px(50, 10).ch.alpha, 255);
 }
 
+// An object drawn once and drawn again after a change elsewhere shows the change: a property
+// of a style it shares, a style added or taken away, its state, its parent's opacity, a new
+// parent.
+TEST_F(RenderTest, RedrawFollowsEveryKindOfStyleChange) {
+    static lv_style_t shared, pressed_style, extra;
+    lv_style_init(&shared);
+    lv_style_set_bg_color(&shared, lv_color_hex(0x0000FF));
+    lv_style_set_bg_opa(&shared, LV_OPA_COVER);
+    lv_style_init(&pressed_style);
+    lv_style_set_bg_color(&pressed_style, lv_color_hex(0x00FF00));
+    lv_style_init(&extra);
+    lv_style_set_bg_color(&extra, lv_color_hex(0xFFFF00));
+    lv_obj_t* faded = lv_obj_create(scr_);
+    lv_obj_set_pos(faded, 100, 0);
+    lv_obj_set_size(faded, 50, 50);
+    lv_obj_set_style_opa(faded, 128, 0);
+    lv_obj_t* plain = lv_obj_create(scr_);
+    lv_obj_set_pos(plain, 0, 0);
+    lv_obj_set_size(plain, 50, 50);
+    lv_obj_t* o = lv_obj_create(plain);
+    lv_obj_remove_style_all(o);
+    lv_obj_set_size(o, 20, 20);
+    lv_obj_add_style(o, &shared, 0);
+    lv_obj_add_style(o, &pressed_style, LV_STATE_PRESSED);
+    struct Step {
+        const char* what;
+        void (*change)(lv_obj_t* o, lv_obj_t* faded);
+        uint32_t argb; // the object's pixel afterwards
+    };
+    const Step steps[] = {
+        {"as built", [](lv_obj_t*, lv_obj_t*) {}, 0xFF0000FF},
+        {"shared style's colour",
+         [](lv_obj_t*, lv_obj_t*) { lv_style_set_bg_color(&shared, lv_color_hex(0xFF0000)); }, 0xFFFF0000},
+        {"pressed", [](lv_obj_t* o, lv_obj_t*) { lv_obj_add_state(o, LV_STATE_PRESSED); }, 0xFF00FF00},
+        {"released", [](lv_obj_t* o, lv_obj_t*) { lv_obj_clear_state(o, LV_STATE_PRESSED); }, 0xFFFF0000},
+        {"style added", [](lv_obj_t* o, lv_obj_t*) { lv_obj_add_style(o, &extra, 0); }, 0xFFFFFF00},
+        {"style taken away", [](lv_obj_t* o, lv_obj_t*) { lv_obj_remove_style(o, &extra, 0); }, 0xFFFF0000},
+        {"property taken out of the shared style",
+         [](lv_obj_t*, lv_obj_t*) { lv_style_remove_prop(&shared, LV_STYLE_BG_COLOR); }, 0xFFFFFFFF},
+        {"moved under a half transparent parent", [](lv_obj_t* o, lv_obj_t* f) { lv_obj_set_parent(o, f); },
+         0x80FFFFFF},
+        {"that parent made opaque", [](lv_obj_t*, lv_obj_t* f) { lv_obj_set_style_opa(f, LV_OPA_COVER, 0); },
+         0xFFFFFFFF},
+    };
+    for (const Step& s : steps) {
+        s.change(o, faded);
+        mem_->refresh_all();
+        lv_color_t c = px((lv_coord_t)(o->coords.x1 + 10), (lv_coord_t)(o->coords.y1 + 10));
+        EXPECT_EQ(c.full, s.argb) << s.what;
+    }
+    lv_style_reset(&shared);
+    lv_style_reset(&pressed_style);
+    lv_style_reset(&extra);
+}
+
 TEST_F(RenderTest, ChildCutAtParentEdgeAndHiddenChildDrawsNothing) {
     lv_obj_t* parent = rect(scr_, 10, 10, 50, 50, 0x000000);
     lv_obj_set_style_bg_opa(parent, 0, 0);
