@@ -189,8 +189,10 @@ void create_remaining_components() {
     // After the settings load: the stored clock-sync mode is applied.
     OSC_FILL(create_rear_panel, "plugins/utility/utility_wiring.cpp");
     kel_indev_net::create();
-    // After the network model (core start-up) and the task list: it registers its tasks.
-    kel_indev_wifi::create();
+    // After the network model (core start-up) and the task list: it registers its tasks. Its
+    // module loads and supplicant start take a process each and nothing in the start-up waits
+    // for the adapter, so it comes up beside the rest; it is published once it is up.
+    std::thread([] { kel_indev_wifi::create(); }).detach();
     create_buzzer_controller();
     // The measurement driver, its snapshot task and the indicator lines: without the
     // measurement library no measurement runs (its worker then idles).
@@ -302,7 +304,9 @@ int main(int argc, char** argv) {
     describe_hooks(osc::hook_registry());
     fpga_debug_reset();
     std::perror("main start\n");
-    install_staged_update();
+    // For the power-on upgrade program only: nothing in this program reads the copy, so its
+    // commands run beside the start-up.
+    std::thread(install_staged_update).detach();
     setup_pwm_channel();
     print_build_banner();
     parse_run_switches(argc, argv);

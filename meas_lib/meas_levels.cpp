@@ -328,22 +328,24 @@ int wave_statistics(uint8_t s, const float* data, uint32_t first, uint32_t end) 
         }
         I4 fa, fb;
         if (all_set(fraction_codes(data + i, ka, fa), fraction_codes(data + i + 4, kb, fb))) {
-            // The codes and fractions go through memory: sixteen loads cost less than moving
-            // each lane of a vector register into a general one.
-            alignas(16) int32_t kf[16];
-            std::memcpy(kf, &ka, sizeof ka);
-            std::memcpy(kf + 4, &kb, sizeof kb);
-            std::memcpy(kf + 8, &fa, sizeof fa);
-            std::memcpy(kf + 12, &fb, sizeof fb);
-            asm volatile("" : : "r"(kf) : "memory");
-            lf0[kf[0]] += kOneCount + kf[8];
-            lf1[kf[1]] += kOneCount + kf[9];
-            lf2[kf[2]] += kOneCount + kf[10];
-            lf3[kf[3]] += kOneCount + kf[11];
-            lf0[kf[4]] += kOneCount + kf[12];
-            lf1[kf[5]] += kOneCount + kf[13];
-            lf2[kf[6]] += kOneCount + kf[14];
-            lf3[kf[7]] += kOneCount + kf[15];
+            // Each sample's code and fraction leave the vector registers as one 64-bit word (the
+            // code in its low half, the fraction in its high half): one move per sample, where
+            // storing the vectors and loading code and fraction took three memory steps.
+            typedef uint64_t U2 __attribute__((vector_size(16)));
+            const I4 pair_lo = {0, 4, 1, 5}, pair_hi = {2, 6, 3, 7};
+            const U2 a01 = (U2)__builtin_shuffle(ka, fa, pair_lo), a23 = (U2)__builtin_shuffle(ka, fa, pair_hi);
+            const U2 b01 = (U2)__builtin_shuffle(kb, fb, pair_lo), b23 = (U2)__builtin_shuffle(kb, fb, pair_hi);
+            auto add = [&](int64_t* lane, uint64_t word) {
+                lane[uint32_t(word)] += kOneCount + int64_t(word >> 32);
+            };
+            add(lf0, a01[0]);
+            add(lf1, a01[1]);
+            add(lf2, a23[0]);
+            add(lf3, a23[1]);
+            add(lf0, b01[0]);
+            add(lf1, b01[1]);
+            add(lf2, b23[0]);
+            add(lf3, b23[1]);
             fractional = true;
             if (++packed_groups == kPackedGroups) {
                 for (size_t l = 0; l < size_t(lanes); ++l)

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -15,20 +17,75 @@ float pos_of(const meas_work_area& w, int i) {
     return i >= 0 && i < w.edge_count ? float(w.edges[i].pos) : MEAS_INVALID_POS;
 }
 
-// Largest / smallest usable sample of [lo, hi] (inclusive); FLT_MAX when there is none.
-float range_max(const float* d, long lo, long hi) {
-    float m = FLT_MAX;
-    for (long i = lo; i <= hi; ++i)
-        if (!meas_sample_missing(d[i]) && (m == FLT_MAX || d[i] > m))
+typedef float F4 __attribute__((vector_size(16)));
+typedef int32_t I4 __attribute__((vector_size(16)));
+
+F4 splat(float v) { return F4{v, v, v, v}; }
+F4 load4(const float* p) {
+    F4 x;
+    std::memcpy(&x, p, sizeof x);
+    return x;
+}
+bool any(I4 m) {
+    uint64_t halves[2];
+    std::memcpy(halves, &m, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+// Lanes holding a usable sample (finite and not the FLT_MAX marker).
+I4 usable(F4 x) { return (x < splat(FLT_MAX)) & (x >= splat(-FLT_MAX)); }
+
+// Largest (Max) or smallest usable sample of [lo, hi] (inclusive); FLT_MAX when there is none.
+// Four lanes at a time: the largest or smallest value is the same in any order, except that a
+// zero result could be +0 or -0 depending on which came first, so that one is looked for again
+// sample by sample, as the first of equal samples wins there.
+template <bool Max>
+float range_extreme(const float* d, long lo, long hi) {
+    const float none = Max ? -HUGE_VALF : HUGE_VALF;
+    auto better = [](float x, float m) { return Max ? x > m : x < m; };
+    F4 acc = splat(none);
+    long i = lo;
+    for (; hi - i >= 3; i += 4) {
+        const F4 x = load4(d + i);
+        const F4 v = usable(x) ? x : splat(none);
+        acc = (Max ? v > acc : v < acc) ? v : acc;
+    }
+    float m = none;
+    for (int l = 0; l < 4; ++l)
+        if (better(acc[l], m))
+            m = acc[l];
+    for (; i <= hi; ++i)
+        if (!meas_sample_missing(d[i]) && better(d[i], m))
             m = d[i];
+    if (m == none)
+        return FLT_MAX;
+    if (m == 0.0f) {
+        m = FLT_MAX;
+        for (long k = lo; k <= hi; ++k)
+            if (!meas_sample_missing(d[k]) && (m == FLT_MAX || better(d[k], m)))
+                m = d[k];
+    }
     return m;
 }
-float range_min(const float* d, long lo, long hi) {
-    float m = FLT_MAX;
-    for (long i = lo; i <= hi; ++i)
-        if (!meas_sample_missing(d[i]) && d[i] < m)
-            m = d[i];
-    return m;
+float range_max(const float* d, long lo, long hi) { return range_extreme<true>(d, lo, hi); }
+float range_min(const float* d, long lo, long hi) { return range_extreme<false>(d, lo, hi); }
+
+// The first index k from `from` on, one step of dir (+1 or -1) at a time and before `stop`
+// (never looked at), whose sample passes `hit` (four lanes at once: hit4, sample by sample:
+// hit1); stop when there is none.
+template <class Hit4, class Hit1>
+long first_hit(const float* d, long from, long stop, long dir, Hit4 hit4, Hit1 hit1) {
+    long k = from;
+    if (dir > 0) {
+        for (; stop - k >= 4 && !any(hit4(load4(d + k))); k += 4) {
+        }
+    } else {
+        for (; k - stop >= 4 && !any(hit4(load4(d + k - 3))); k -= 4) {
+        }
+    }
+    for (; k != stop; k += dir)
+        if (hit1(d[k]))
+            return k;
+    return stop;
 }
 
 // Shared body of the two crossing searches; `rising` compares upwards.
@@ -45,20 +102,27 @@ float crossing(const float* d, int from, int to, float c, float guard, bool risi
             return double(i) - double(dir) * std::fabs(double(d[i]) - c) / std::fabs(double(d[i]) - d[b]);
         return double(i);
     };
-    long i = from;
-    while (inside(i) && (meas_sample_missing(d[i]) || !past(d[i])))
-        i += dir;
+    // The scans below look at the samples in their order, four at a time while none of them
+    // ends the scan.
+    const long end = to;  // the first index past the range in the scan's direction
+    const F4 c4 = splat(c), guard4 = splat(guard);
+    const long i = first_hit(
+        d, from, end, dir, [&](F4 x) { return usable(x) & (rising ? x >= c4 : x <= c4); },
+        [&](float x) { return !meas_sample_missing(x) && past(x); });
     if (!inside(i))
         return MEAS_INVALID_POS;
     const double first = interp(i);
-    long g = i;
-    while (inside(g + dir) && (meas_sample_missing(d[g]) || (rising ? d[g] < guard : d[g] > guard)))
-        g += dir;
+    // The guard: the first usable sample from i on that reaches it, or the last one of the
+    // range.
+    long g = first_hit(
+        d, i, end - dir, dir, [&](F4 x) { return usable(x) & (rising ? x >= guard4 : x <= guard4); },
+        [&](float x) { return !meas_sample_missing(x) && (rising ? x >= guard : x <= guard); });
     // Ringing back over the level before the guard: the crossing is the middle of the first
     // and the last one.
-    for (long k = g; k != i; k -= dir) {
-        if (meas_sample_missing(d[k]) || !(rising ? d[k] <= c : d[k] >= c))
-            continue;
+    const long back = first_hit(
+        d, g, i, -dir, [&](F4 x) { return usable(x) & (rising ? x <= c4 : x >= c4); },
+        [&](float x) { return !meas_sample_missing(x) && (rising ? x <= c : x >= c); });
+    for (long k = back; k != i; k -= dir) {
         long after = k + dir;
         while (after != g + dir && meas_sample_missing(d[after]))
             after += dir;

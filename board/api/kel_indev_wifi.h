@@ -29,9 +29,10 @@ public:
     // Time the join waits for the link, in ms.
     static constexpr std::int64_t kJoinTimeoutMs = 9999;
 
-    // The process's adapter on the process's task list and long-task worker; runs init.
+    // The process's adapter on the process's task list and long-task worker; runs init. Once
+    // only; it may run on a thread of its own beside the rest of the start-up.
     static void create();
-    // Null before create.
+    // Null until create has brought the adapter up (init done).
     static kel_indev_wifi* instance();
 
     // An adapter on the given task list and worker (tests); init is not run.

@@ -13,6 +13,7 @@
 #include "board/api/utility_network_control.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -31,7 +32,9 @@ constexpr int kJoinPollMs = 100;
 
 enum PromptId { MSG_ERROR_PASSWORD = 83, MSG_NORMAL_CONNECT_SUCCESS = 86, MSG_NORMAL_CONNECT_FAIL = 87 };
 
-kel_indev_wifi* g_instance = nullptr;
+// Published once the adapter is up: a caller never finds an adapter whose modules or
+// supplicant are still being started.
+std::atomic<kel_indev_wifi*> g_instance{nullptr};
 
 struct Reply {
     int code = -1;  // -1 not run, 1 exit status 0, 0 any other ending
@@ -88,13 +91,15 @@ std::function<void(int)>& kel_indev_wifi::prompt_hook() {
 }
 
 void kel_indev_wifi::create() {
-    if (g_instance)
+    static std::atomic<bool> made{false};
+    if (made.exchange(true))
         return;
-    g_instance = new kel_indev_wifi(TaskRegistry::instance(), &long_task::get_instance());  // lives for the process
-    g_instance->init();
+    auto* w = new kel_indev_wifi(TaskRegistry::instance(), &long_task::get_instance());  // lives for the process
+    w->init();
+    g_instance.store(w, std::memory_order_release);
 }
 
-kel_indev_wifi* kel_indev_wifi::instance() { return g_instance; }
+kel_indev_wifi* kel_indev_wifi::instance() { return g_instance.load(std::memory_order_acquire); }
 
 kel_indev_wifi::kel_indev_wifi(TaskRegistry* tasks, long_task* worker) : tasks_(tasks), worker_(worker) {}
 

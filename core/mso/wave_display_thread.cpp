@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 
 void wave_display_copy_rows(const std::uint32_t* frame, std::uint8_t* plane, std::uint32_t pitch) {
     constexpr std::size_t kRowBytes = std::size_t(FrameRing::kWidth) * 4;
@@ -23,12 +24,19 @@ void wave_display_copy_rows(const std::uint32_t* frame, std::uint8_t* plane, std
         std::memcpy(plane + std::size_t(y) * pitch, frame + std::size_t(y) * FrameRing::kWidth, kRowBytes);
 }
 
-bool wave_display_thread_setup() {
+void wave_display_console_setup() {
     // echo -e turns "\033" into the escape character: "ESC[9;0]" switches console blanking off.
     osc::run_shell("echo -e \"\\033[9;0]\" > " + osc::shell_quoted(osc::sys_path("/dev/tty0")), nullptr);
     osc::run_shell("clear " + osc::shell_quoted(osc::sys_path("/dev/tty0")), nullptr);
     osc::run_shell("echo 0 > " + osc::shell_quoted(osc::sys_path("/sys/class/graphics/fb0/blank")), nullptr);
+}
 
+bool wave_display_thread_setup() {
+    wave_display_console_setup();
+    return wave_display_raise_priority();
+}
+
+bool wave_display_raise_priority() {
     sched_param sp{};
     sp.sched_priority = sched_get_priority_max(SCHED_RR);
     int rc = pthread_setschedparam(pthread_self(), SCHED_RR, &sp);
@@ -55,7 +63,11 @@ void wave_display_show_next(FrameRing& ring, DisplayPlanes& displays) {
 void* wave_display_thread(void* start_index) {
     register_thread_name("wave_display_thread");
     FrameRing* ring = get_frame_ring();
-    wave_display_thread_setup();
+    // The console commands take a process each and no thread waits for them: they run beside
+    // the ordered start instead of holding up the turns of every later thread. Started before
+    // the policy is raised, so neither their thread nor their commands inherit it.
+    std::thread(wave_display_console_setup).detach();
+    wave_display_raise_priority();
     wait_thread_turn(start_index, "wave_display_thread");
     if (!ring) {
         ERROR_PRINT("wave_display_thread: no frame ring\n");

@@ -11,11 +11,13 @@ class DisplayPlanes;
 // Thread body (the fourth thread of the start order). Never returns.
 void* wave_display_thread(void* start_index);
 
-// Start-up of the thread, before its start turn: console blanking off, console cleared, frame
-// buffer unblanked (shell commands through the command runner), then the real-time policy
-// SCHED_RR at its highest priority. A refused policy (no privilege) is logged, not fatal;
-// false then.
+// Start-up of the thread: console blanking off, console cleared, frame buffer unblanked (shell
+// commands through the command runner), then the real-time policy SCHED_RR at its highest
+// priority. A refused policy (no privilege) is logged, not fatal; false then. The thread runs
+// the console steps on a thread of their own and raises its policy before its start turn.
 bool wave_display_thread_setup();
+void wave_display_console_setup();
+bool wave_display_raise_priority();
 
 // One turn of the loop: waits for a filled frame, waits for the next vertical blank and copies
 // the frame. A missing scan-out buffer is skipped.

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,16 +39,73 @@ bool run_time_command(const std::initializer_list<const char*>& argv) {
     return false;
 }
 
+namespace {
+
+// The clock set-up of the start (the commands, then the first zone link) while it runs: a zone
+// link or a network sync waits for it, so no link comes between its commands and no sync's
+// hardware-clock write meets its read of the hardware clock. Begun on the starting thread and
+// ended by the thread that runs the commands.
+class ClockSetUp {
+public:
+    void begin() {
+        std::lock_guard<std::mutex> lk(m_);
+        running_ = true;
+    }
+    void end() {
+        {
+            std::lock_guard<std::mutex> lk(m_);
+            running_ = false;
+        }
+        done_.notify_all();
+    }
+    void wait() {
+        std::unique_lock<std::mutex> lk(m_);
+        done_.wait(lk, [this] { return !running_; });
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable done_;
+    bool running_ = false;
+};
+
+ClockSetUp& clock_set_up() {
+    static ClockSetUp c;
+    return c;
+}
+
+void spawn_clock_job(std::function<void()> job) {
+    if (kel_status_bar_control::port().spawn)
+        kel_status_bar_control::port().spawn(std::move(job));
+    else
+        std::thread(std::move(job)).detach();
+}
+
+} // namespace
+
 void kel_status_bar_control::init() {
     model();
-    run_time_command({"timedatectl", "set-ntp", "0"});
-    run_time_command({"timedatectl", "set-local-rtc", "1"});
-    run_time_command({"hwclock", "--hctosys"});
-    apply_time_zone();
+    // The commands take a process each and nothing else in the start-up waits for them, so
+    // they run beside it; begun here, before the start-up goes on, so that a later zone link
+    // or sync waits for them.
+    clock_set_up().begin();
+    const std::int16_t zone = get_time_zone();  // the default: the settings load comes later
+    spawn_clock_job([zone] {
+        run_time_command({"timedatectl", "set-ntp", "0"});
+        run_time_command({"timedatectl", "set-local-rtc", "1"});
+        run_time_command({"hwclock", "--hctosys"});
+        link_time_zone(zone);
+        clock_set_up().end();
+    });
 }
 
 bool kel_status_bar_control::apply_time_zone() {
-    const std::string target = osc::zone_file_for_hours(get_time_zone());
+    clock_set_up().wait();
+    return link_time_zone(get_time_zone());
+}
+
+bool kel_status_bar_control::link_time_zone(std::int16_t hours) {
+    const std::string target = osc::zone_file_for_hours(hours);
     const int err = osc::link_zone(target);
     if (err != 0) {
         std::printf("time zone link to %s failed: %s\r\n", target.c_str(), std::strerror(err));
@@ -57,14 +116,11 @@ bool kel_status_bar_control::apply_time_zone() {
 }
 
 void kel_status_bar_control::start_network_time_sync() {
-    auto job = [] {
+    spawn_clock_job([] {
+        clock_set_up().wait();
         if (run_time_command({"ntpdate", "-u", kNtpServer}))
             run_time_command({"hwclock", "-w"});
-    };
-    if (port().spawn)
-        port().spawn(job);
-    else
-        std::thread(job).detach();
+    });
 }
 
 #define OSC_SB_CELL(name, type)                                                                        \

@@ -17,7 +17,8 @@ struct status_bar_model;
 inline constexpr const char* kNtpServer = "pool.ntp.org";
 
 struct status_bar_port {
-    // Runs the network time sync; a detached thread unless a test runs it in place.
+    // Runs the clock set-up of init and the network time sync; a detached thread unless a
+    // test runs them in place.
     std::function<void(std::function<void()>)> spawn;
 };
 
@@ -25,11 +26,11 @@ class kel_status_bar_control : public Singleton_template<kel_status_bar_control>
 public:
     static status_bar_port& port();
 
-    // Creates the cells (before the settings load), runs the clock set-up commands in order
-    // and links the zone of "time_zone".
+    // Creates the cells (before the settings load), then runs the clock set-up commands in
+    // order and links the zone of "time_zone", through port().spawn.
     void init();
-    // Links the zone of "time_zone"; false (reported on the console) when the link could not
-    // be made, the previous zone then stays.
+    // Links the zone of "time_zone" once the clock set-up of init is done; false (reported on the
+    // console) when the link could not be made, the previous zone then stays.
     bool apply_time_zone();
     // "ntpdate" against the time server, then "hwclock -w" only when the sync succeeded; runs
     // through port().spawn. Failures are reported on the console.
@@ -60,6 +61,7 @@ private:
     friend class Singleton_template<kel_status_bar_control>;
     kel_status_bar_control() = default;
     status_bar_model& model();
+    static bool link_time_zone(std::int16_t hours);
 
     status_bar_model* model_ = nullptr; // lives for the process
 };

@@ -1,5 +1,7 @@
 #include "tests/meas_lib/meas_fixture.h"
 
+#include <cstring>
+
 namespace {
 
 // Low 1000, high 3000: plateaus long enough for the histogram to settle both levels. The
@@ -253,5 +255,80 @@ TEST_F(MeasEdges, SlowEdgeSitsBetweenFirstCrossingAndLastReturn) {
         EXPECT_EQ(w->edges[0].pos, uint32_t(kRise + c.back / 2)) << c.name;
         EXPECT_EQ(w->edges[1].kind, MEAS_EDGE_FALLING) << c.name;
         EXPECT_EQ(w->edges[1].pos, uint32_t(kFall + c.back / 2)) << c.name;
+    }
+}
+
+namespace {
+
+// The threshold crossing read one sample at a time: the first usable sample from `from` towards
+// `to` (excluded) past the level, interpolated with the one before it; when the data comes back
+// over the level before it reaches the guard (or the range ends), the middle of that first
+// crossing and the last return.
+float crossing_one_by_one(const float* d, int from, int to, float c, float guard, bool rising) {
+    auto missing = [](float x) { return x == FLT_MAX || !std::isfinite(x); };
+    if (from == to)
+        return MEAS_INVALID_POS;
+    const long dir = to > from ? 1 : -1;
+    auto inside = [&](long k) { return dir > 0 ? (k >= from && k < to) : (k <= from && k > to); };
+    auto between = [&](long k) { return dir > 0 ? (k > from && k < to) : (k < from && k > to); };
+    auto interp = [&](long i) -> double {
+        const long b = i - dir;
+        if (between(b) && !missing(d[b]) && d[i] != d[b])
+            return double(i) - double(dir) * std::fabs(double(d[i]) - c) / std::fabs(double(d[i]) - d[b]);
+        return double(i);
+    };
+    long i = from;
+    while (inside(i) && (missing(d[i]) || !(rising ? d[i] >= c : d[i] <= c)))
+        i += dir;
+    if (!inside(i))
+        return MEAS_INVALID_POS;
+    const double first = interp(i);
+    long g = i;
+    while (inside(g + dir) && (missing(d[g]) || (rising ? d[g] < guard : d[g] > guard)))
+        g += dir;
+    for (long k = g; k != i; k -= dir) {
+        if (missing(d[k]) || !(rising ? d[k] <= c : d[k] >= c))
+            continue;
+        long after = k + dir;
+        while (after != g + dir && missing(d[after]))
+            after += dir;
+        if (!inside(after) || missing(d[after]))
+            return float(first);
+        return float((first + interp(after)) / 2.0);
+    }
+    return float(first);
+}
+
+} // namespace
+
+// The crossing searches scan several samples at once; they must find what a reading one sample
+// at a time finds, in both directions, with returns, missing samples, ranges of any length and
+// alignment, and guards that are reached or not.
+TEST_F(MeasEdges, CrossingSearchesMatchAReadingOneSampleAtATime) {
+    uint32_t r = 2024;
+    auto next = [&r](uint32_t n) {
+        r = r * 1664525u + 1013904223u;
+        return (r >> 8) % n;
+    };
+    const float odd[] = {FLT_MAX, -INFINITY, INFINITY, NAN, 0.0f, -0.0f};
+    for (int round = 0; round < 3000; ++round) {
+        const size_t n = 2 + next(90);
+        std::vector<float> x(n);
+        // A ramp with noise (returns over the level) and now and then an odd sample.
+        const float start = float(next(3000)), step = float(int(next(120)) - 60);
+        for (size_t i = 0; i < n; ++i) {
+            x[i] = start + step * float(i) + float(int(next(400)) - 200);
+            if (next(9) == 0)
+                x[i] = odd[next(6)];
+        }
+        const int from = int(next(uint32_t(n))), to = int(next(uint32_t(n + 1))) - (next(4) == 0 ? 1 : 0);
+        const float level = float(next(4000)), guard = next(5) == 0 ? FLT_MAX : level + float(next(800)) - 200.0f;
+        for (bool rising : {true, false}) {
+            const float got = rising ? meas_rise_crossing(x.data(), from, to, level, guard)
+                                     : meas_fall_crossing(x.data(), from, to, level, rising ? guard : 2 * level - guard);
+            const float want = crossing_one_by_one(x.data(), from, to, level, rising ? guard : 2 * level - guard, rising);
+            ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+                << "round " << round << (rising ? " rising" : " falling") << ": " << got << " vs " << want;
+        }
     }
 }

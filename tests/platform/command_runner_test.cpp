@@ -170,6 +170,28 @@ TEST_F(CommandRunner, CommandsOfDifferentThreadsRunSideBySide) {
     EXPECT_EQ(out, "started\nseen\n");
 }
 
+// Module loads and removals started by different threads keep every module in the board's
+// list: a removal that rewrites the list never drops a module loaded meanwhile.
+TEST_F(CommandRunner, ModuleCommandsOfDifferentThreadsKeepEveryModule) {
+    constexpr int kLoads = 12;
+    for (int i = 0; i < kLoads; ++i)
+        root.write("/drv/b" + std::to_string(i) + ".ko", "module");
+    root.write("/drv/a.ko", "module");
+    std::thread reloads([&] {
+        for (int i = 0; i < kLoads; ++i) {
+            osc::run_argv({"insmod", R("/drv/a.ko")}, nullptr);
+            osc::run_argv({"rmmod", "a"}, nullptr);
+        }
+    });
+    for (int i = 0; i < kLoads; ++i)
+        osc::run_argv({"insmod", R("/drv/b" + std::to_string(i) + ".ko")}, nullptr);
+    reloads.join();
+    const std::string list = root.read("/sim-state/modules");
+    for (int i = 0; i < kLoads; ++i)
+        EXPECT_NE(list.find("b" + std::to_string(i) + " "), std::string::npos) << "b" << i << " lost:\n" << list;
+    EXPECT_EQ(list.find("a "), std::string::npos) << list;
+}
+
 // Device-file settings ("echo WORD > FILE") leave what the shell leaves, whether the board
 // writes them itself or not: the file emptied first, a relative name inside the root, a
 // missing folder reported as the shell's failure.

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ void create_status_settings() {
         kel_temp_control::instance();
         HotplugCheck::instance();
         kel_status_bar_control::instance().init();
+        // The clock set-up runs beside the start; the zone link waits for it, as the start's
+        // link after the settings load does, so no test meets its commands.
+        kel_status_bar_control::instance().apply_time_zone();
         return true;
     }();
     (void)once;
@@ -433,6 +437,53 @@ TEST_F(StatusBar, InitRunsTheClockCommandsInOrderThroughTheStandIns) {
         lines.push_back(s);
     EXPECT_EQ(lines, (std::vector<std::string>{"timedatectl set-ntp 0", "timedatectl set-local-rtc 1",
                                                "hwclock --hctosys"}));
+}
+
+// The start's clock set-up runs beside the start-up: the zone link after the settings load and
+// a network sync wait for it, so the hardware clock is read with the zone linked before, the
+// start's zone is linked after the default, and a sync never writes the hardware clock before
+// the set-up has read it.
+TEST_F(StatusBar, ZoneLinkAndSyncWaitForTheStartsClockSetUp) {
+    kel_status_bar_control& c = kel_status_bar_control::instance();
+    const std::string log = root().host("/clock_calls.log");
+    osc::test::add_stand_in(root(), "timedatectl", "echo timedatectl \"$*\" >> " + log);
+    osc::test::add_stand_in(root(), "hwclock",
+                            "echo hwclock \"$*\" $(readlink \"$OSC_ROOT/etc/localtime\") >> " + log);
+    osc::test::add_stand_in(root(), "ntpdate", "echo ntpdate >> " + log);
+    std::filesystem::remove(log);
+    c.set_time_zone(0, false);
+    ASSERT_TRUE(c.apply_time_zone());
+    std::function<void()> set_up;
+    std::vector<std::function<void()>> later;
+    kel_status_bar_control::port().spawn = [&](std::function<void()> job) {
+        if (!set_up)
+            set_up = std::move(job);
+        else
+            later.push_back(std::move(job));
+    };
+    c.init();
+    ASSERT_TRUE(set_up) << "the set-up runs through the spawn port";
+    c.set_time_zone(8, false);  // as the settings load leaves it
+    std::thread stored([&] { c.apply_time_zone(); });
+    c.start_network_time_sync();
+    ASSERT_EQ(later.size(), 1u);
+    std::thread sync(later.front());
+    set_up();
+    stored.join();
+    sync.join();
+    kel_status_bar_control::port().spawn = [](std::function<void()> job) { job(); };
+    osc::test::install_stand_ins(root());
+    EXPECT_EQ(osc::linked_zone(), "/usr/share/zoneinfo/Etc/GMT-8") << "the stored zone is linked last";
+    std::ifstream f(log);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(f, l);)
+        lines.push_back(l);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
+              (std::vector<std::string>{"timedatectl set-ntp 0", "timedatectl set-local-rtc 1",
+                                        "hwclock --hctosys /usr/share/zoneinfo/Etc/UTC", "ntpdate"}))
+        << "nothing comes between the set-up's commands";
+    EXPECT_EQ(lines[4].rfind("hwclock -w", 0), 0u) << lines[4];
 }
 
 } // namespace
