@@ -304,9 +304,9 @@ int main(int argc, char** argv) {
     describe_hooks(osc::hook_registry());
     fpga_debug_reset();
     std::perror("main start\n");
-    // For the power-on upgrade program only: nothing in this program reads the copy, so its
-    // commands run beside the start-up.
-    std::thread(install_staged_update).detach();
+    // Ends before anything else starts: the copy lays the staged files over the root, the
+    // assets and settings the rest of the start-up reads among them.
+    install_staged_update();
     setup_pwm_channel();
     print_build_banner();
     parse_run_switches(argc, argv);
