@@ -30,9 +30,9 @@ of a good setup must leave the error queue empty and a load of a damaged one mus
 request without the login must get no answer. At the end the script reports the work done, the
 wrong answers, failed calls by kind (a flood or crowd connection the program sheds is counted
 as such, not as a failed call), the other clients' waits for a short query while long messages
-ran (at the client and at the program), the owner's login times under the crowd, the program's resident memory and descriptors
-before the clients, after warm-up and at the end, and the sanitizer reports the program wrote
-(into its runtime root). Only loopback addresses (127.0.0.0/8) are used.
+ran (at the client and at the program), the owner's login times under the crowd, the program's
+resident memory and descriptors before the clients, after warm-up and at the end, and the
+sanitizer reports the program wrote (into its runtime root). Only loopback addresses (127.0.0.0/8) are used.
 
 The soak runs in a network of its own when the machine allows it (tests/support/private_net.py:
 its own loopback and portmapper); elsewhere it takes the portmapper turn.
