@@ -15,15 +15,24 @@ minutes by remote clients at once:
 - a slot crowd: 64 WebSocket clients, one per loopback address, that connect and ping every
   10 s without ever logging in, and come back when they are closed.
 
+The clients whose short queries are timed (the VXI-11 clients and the probe) run in processes
+of their own: in the one process that drives the others (the web clients, the crowd, the
+flood) a client's timer also counts the turns it waits for the interpreter. A capture of the
+loopback's packets to and from the VXI-11 port (in a process of its own, where the soak has
+its own network) times each short query again as the program saw it: from a call's first
+packet in to its reply's last packet out, summed over the query's write and read.
+OSC_SOAK_ONE_PROCESS=1 runs every client in this process, as the soak did before.
+
 Each client checks what it can: a message of k "*IDN?" units must be answered with exactly k
 identifications, a query followed by "*IDN?" by a reply ending in the identification (else the
 reply counts as crossed), a block reply must hold the length its header gives, a save or load
 of a good setup must leave the error queue empty and a load of a damaged one must not, and a
 request without the login must get no answer. At the end the script reports the work done, the
-wrong answers, failed calls, the other clients' worst wait for a short query while long messages
-ran, the owner's login times under the crowd, the program's resident memory and descriptors
-before the clients, after warm-up and at the end, and the sanitizer reports the program wrote
-(into its runtime root). Only loopback addresses (127.0.0.0/8) are used.
+wrong answers, failed calls by kind (a flood or crowd connection the program sheds is counted
+as such, not as a failed call), the other clients' waits for a short query while long messages
+ran (at the client and at the program), the owner's login times under the crowd, the program's
+resident memory and descriptors before the clients, after warm-up and at the end, and the
+sanitizer reports the program wrote (into its runtime root). Only loopback addresses (127.0.0.0/8) are used.
 
 The soak runs in a network of its own when the machine allows it (tests/support/private_net.py:
 its own loopback and portmapper); elsewhere it takes the portmapper turn.
@@ -91,6 +100,7 @@ class Vxi11:
 
     def __init__(self, port, timeout=30.0):
         self.sock = socket.create_connection(("127.0.0.1", port), timeout)
+        self.port = self.sock.getsockname()[1]
         self.xid = random.getrandbits(31)
         # The io_timeout of writes and reads: as long as the client itself waits (a VISA
         # client gives its own timeout), so that a read behind a long message waits for it.
@@ -178,6 +188,11 @@ class Totals:
 
     def add(self, note=None, **kw):
         with self.lock:
+            # A failed call is counted by its kind too: what its note says before the details.
+            if kw.get("failed") and note:
+                kind = "failed: " + note.split(": ")[0] + (": " + note.split(": ")[1].split("(")[0]
+                                                           if ": " in note else "")
+                kw[kind] = kw.get(kind, 0) + kw["failed"]
             for k, v in kw.items():
                 self.counts[k] = self.counts.get(k, 0) + v
             if note and len(self.notes) < 20:
@@ -217,6 +232,18 @@ class Waits:
 SHORT_WAITS = Waits()   # other clients' short queries
 LONG_RUNS = Waits()     # the long messages themselves
 OWNER_LOGINS = Waits()  # the web owner's login, from the first try to success
+# The short queries as (client port, wall-clock start, end): matched with the packets the
+# program sent and got, they give each wait as the program saw it.
+SHORT_QUERIES = []
+
+
+def short_query(c, lid, text):
+    """A short query whose wait counts among the short queries'."""
+    t0, w0 = time.monotonic(), time.time()
+    reply = c.query(lid, text)
+    SHORT_WAITS.add(time.monotonic() - t0)
+    SHORT_QUERIES.append((c.port, w0, time.time()))
+    return reply
 
 
 def churn_client(port, deadline, seed, idn, totals):
@@ -226,13 +253,13 @@ def churn_client(port, deadline, seed, idn, totals):
         try:
             c = Vxi11(port)
         except OSError:
-            totals.add(failed=1)
+            totals.add(failed=1, note="churn client: no connection")
             time.sleep(0.1)
             continue
         try:
             lid = c.link()
             if lid is None:
-                totals.add(failed=1)
+                totals.add(failed=1, note="churn client: no link")
                 time.sleep(0.05)
                 continue
             totals.add(links=1)
@@ -242,10 +269,8 @@ def churn_client(port, deadline, seed, idn, totals):
                 what = rnd.random()
                 if what < 0.5:
                     k = rnd.randint(1, 8)
-                    t0 = time.monotonic()
-                    reply = c.query(lid, ";".join(["*IDN?"] * k))
-                    if k == 1:
-                        SHORT_WAITS.add(time.monotonic() - t0)
+                    message = ";".join(["*IDN?"] * k)
+                    reply = short_query(c, lid, message) if k == 1 else c.query(lid, message)
                     if reply != (";".join([idn] * k) + "\r\n").encode():
                         totals.add(crossed=1, note="%d x *IDN? answered %r" % (k, reply[:80]))
                 elif what < 0.8:
@@ -275,7 +300,7 @@ def churn_client(port, deadline, seed, idn, totals):
             if rnd.random() < 0.5:
                 c.unlink(lid)
         except (OSError, RpcError, struct.error):
-            totals.add(failed=1)
+            totals.add(failed=1, note="churn client: %r" % (sys.exc_info()[1],))
         finally:
             c.close()
 
@@ -318,13 +343,13 @@ def file_client(port, root, deadline, seed, totals):
         try:
             c = Vxi11(port, 180.0)
         except OSError:
-            totals.add(failed=1)
+            totals.add(failed=1, note="file client: no connection")
             time.sleep(0.5)
             continue
         try:
             lid = c.link()
             if lid is None:
-                totals.add(failed=1)
+                totals.add(failed=1, note="file client: no link")
                 time.sleep(0.5)
                 continue
             for command in (":CHANnel1:DISPlay ON", ":WAV:SOUR CHAN1", ":WAV:FORM WORD"):
@@ -429,9 +454,7 @@ def probe_client(port, deadline, idn, totals):
                 time.sleep(0.5)
                 continue
             while time.monotonic() < deadline:
-                t0 = time.monotonic()
-                reply = c.query(lid, "*IDN?")
-                SHORT_WAITS.add(time.monotonic() - t0)
+                reply = short_query(c, lid, "*IDN?")
                 if reply != (idn + "\r\n").encode():
                     totals.add(crossed=1, note="probe *IDN? answered %r" % reply[:80])
                 totals.add(probes=1)
@@ -545,7 +568,7 @@ def slot_crowd(ctrl, deadline, totals):
     asyncio.run(all_members())
 
 
-async def web_session(ctrl, pic, deadline, seed, idn, totals):
+async def web_session(ctrl, pic, deadline, seed, idn, totals, step):
     import websockets
     import websockets.exceptions
     rnd = random.Random(seed)
@@ -562,6 +585,7 @@ async def web_session(ctrl, pic, deadline, seed, idn, totals):
     # The owner's login: a connection refused while the crowd fills the share of connections
     # without the login is tried again; the time to success is what the owner waits.
     t0 = time.monotonic()
+    step[0] = "the login connection"
     while True:
         try:
             a = await websockets.connect(url, max_size=None, open_timeout=30)
@@ -572,11 +596,13 @@ async def web_session(ctrl, pic, deadline, seed, idn, totals):
             await asyncio.sleep(0.2)
     async with closing(a):
         await a.send(json.dumps({"req_type": "login", "uuid": uuid, "user_name": "admin", "password": PASSWORD}))
+        step[0] = "the login"
         r = await reply_of(a, "login_res")
         if r.get("status") != "success":
             totals.add(wrong=1, note="web login: %r" % r)
             return
         OWNER_LOGINS.add(time.monotonic() - t0)
+        step[0] = "the picture connection"
         p = await websockets.connect(purl, max_size=None, open_timeout=30)
 
         async def keep_alive():
@@ -589,6 +615,7 @@ async def web_session(ctrl, pic, deadline, seed, idn, totals):
             while time.monotonic() < deadline:
                 what = rnd.random()
                 n += 1
+                step[0] = "a query" if what < 0.5 else "a picture" if what < 0.8 else "a request without the login"
                 if what < 0.5:
                     await a.send(json.dumps({"req_type": "scpi_cmd", "uuid": uuid, "cmd": "*IDN?",
                                              "messageId": str(n)}))
@@ -638,14 +665,141 @@ async def web_session(ctrl, pic, deadline, seed, idn, totals):
 def web_client(ctrl, pic, deadline, seed, idn, totals):
     import websockets
     import websockets.exceptions
+    step = ["-"]
     while time.monotonic() < deadline:
         try:
-            asyncio.run(web_session(ctrl, pic, deadline, seed, idn, totals))
+            asyncio.run(web_session(ctrl, pic, deadline, seed, idn, totals, step))
         except (OSError, asyncio.TimeoutError, websockets.exceptions.WebSocketException) as e:
-            totals.add(failed=1, note="web client: %r" % e)
+            totals.add(failed=1, note="web client: %s: %r" % (step[0], e))
             # A dropped login ends after its last ping: the next one waits for that.
             time.sleep(8)
         seed += 1
+
+
+def own_process(totals, target, *args):
+    """Runs target(*args, totals) in a process of its own, so that its timers never wait for
+    the other clients (one interpreter runs the rest, one thread at a time). Returns the
+    process and a pipe that gets its counts, notes, short queries and result when it ends;
+    started before any thread of this one. With OSC_SOAK_ONE_PROCESS=1 it runs as a thread
+    of this process instead (as the soak ran its clients before), for comparison."""
+    if os.environ.get("OSC_SOAK_ONE_PROCESS") == "1":
+        result = []
+        t = threading.Thread(target=lambda: result.append(target(*args, totals)))
+        t.start()
+        return t, result
+    import multiprocessing
+    ctx = multiprocessing.get_context("fork")
+    reader, writer = ctx.Pipe(duplex=False)
+
+    def run():
+        SHORT_WAITS.values.clear()
+        del SHORT_QUERIES[:]
+        totals = Totals()
+        result = None
+        try:
+            result = target(*args, totals)
+        finally:
+            writer.send((totals.counts, totals.notes, SHORT_WAITS.values, SHORT_QUERIES, result))
+    p = ctx.Process(target=run, daemon=True)
+    p.start()
+    writer.close()
+    return p, reader
+
+
+def gather(child, totals):
+    """Takes in what a client run by own_process counted; its result."""
+    p, reader = child
+    if isinstance(p, threading.Thread):
+        p.join()
+        return reader[0] if reader else None
+    try:
+        counts, notes, waits, queries, result = reader.recv()
+    except EOFError:
+        p.join()
+        totals.add(failed=1, note="a client process ended with status %s" % p.exitcode)
+        return None
+    p.join()
+    totals.add(**counts)
+    for note in notes:
+        totals.add(note=note)
+    for w in waits:
+        SHORT_WAITS.add(w)
+    SHORT_QUERIES.extend(queries)
+    return result
+
+
+def loopback_capture(port, deadline, totals):
+    """The packets to and from the VXI-11 port as the kernel timed them (sent time, once each),
+    those that carry data: (time, client port, True when the program sent it), and the number
+    the kernel dropped. Needs a raw socket (the soak's own network, as root); None without."""
+    import ctypes
+    try:
+        s = socket.socket(socket.AF_PACKET, socket.SOCK_RAW, socket.htons(0x0003))
+        s.bind(("lo", 0))
+    except OSError:
+        return None
+    # The loopback's frames: a 14-byte link header, then IPv4. Keep TCP to or from the port,
+    # its first 160 bytes (the headers).
+    code = [(0x28, 0, 0, 12), (0x15, 0, 8, 0x0800), (0x30, 0, 0, 23), (0x15, 0, 6, 6), (0xb1, 0, 0, 14),
+            (0x48, 0, 0, 14), (0x15, 2, 0, port), (0x48, 0, 0, 16), (0x15, 0, 1, port), (0x06, 0, 0, 160),
+            (0x06, 0, 0, 0)]
+    prog = ctypes.create_string_buffer(b"".join(struct.pack("HBBI", *c) for c in code))
+    s.setsockopt(socket.SOL_SOCKET, 26, struct.pack("HL", len(code), ctypes.addressof(prog)))  # SO_ATTACH_FILTER
+    s.setsockopt(socket.SOL_SOCKET, 33, 64 << 20)  # SO_RCVBUFFORCE
+    s.setsockopt(socket.SOL_SOCKET, 35, 1)  # SO_TIMESTAMPNS
+    s.settimeout(0.5)
+    packets = []
+    while time.monotonic() < deadline + 5:
+        try:
+            data, anc, _flags, addr = s.recvmsg(256, 64)
+        except socket.timeout:
+            continue
+        if addr[2] != 4:  # only as sent (PACKET_OUTGOING): the loopback shows each one twice
+            continue
+        ts = None
+        for level, kind, value in anc:
+            if level == socket.SOL_SOCKET and kind == 35:
+                sec, nsec = struct.unpack("qq", value[:16])
+                ts = sec + nsec / 1e9
+        ip = data[14:]
+        ihl = (ip[0] & 15) * 4
+        (total,) = struct.unpack(">H", ip[2:4])
+        sport, dport = struct.unpack(">HH", ip[ihl:ihl + 4])
+        if ts is None or total - ihl - (ip[ihl + 12] >> 4) * 4 <= 0:
+            continue
+        packets.append((ts, dport if sport == port else sport, sport == port))
+    _seen, drops = struct.unpack("II", s.getsockopt(263, 6, 8))  # SOL_PACKET, PACKET_STATISTICS
+    s.close()
+    return packets, drops
+
+
+def program_waits(queries, packets):
+    """Each short query's wait as the program saw it: from a call's first packet in to its
+    reply's last packet out, summed over the query's calls (its write and its read); what lies
+    between them (the client's own turn) is left out. None where no packet was seen."""
+    by_port = {}
+    for ts, client, mine in sorted(packets):
+        by_port.setdefault(client, ([], []))
+        by_port[client][0].append(ts)
+        by_port[client][1].append(mine)
+    out = []
+    for client, w0, w1 in queries:
+        times, mine = by_port.get(client, ([], []))
+        i, j = bisect.bisect_left(times, w0), bisect.bisect_right(times, w1)
+        calls, call_at, reply_at = [], None, None
+        for k in range(i, j):
+            if not mine[k]:
+                if reply_at is not None:
+                    calls.append(reply_at - call_at)
+                    call_at = reply_at = None
+                if call_at is None:
+                    call_at = times[k]
+            elif call_at is not None:
+                reply_at = times[k]
+        if reply_at is not None:
+            calls.append(reply_at - call_at)
+        out.append((w1 - w0, sum(calls) if calls else None, calls))
+    return out
 
 
 def rss_kb(pid):
@@ -777,12 +931,14 @@ def main():
         start = time.monotonic()
         deadline = start + MINUTES * 60
         warm_at = start + min(60.0, MINUTES * 6)
-        threads = [threading.Thread(target=churn_client, args=(port, deadline, i, idn, totals))
-                   for i in range(CLIENTS)]
-        threads.append(threading.Thread(target=file_client, args=(port, root, deadline, 100, totals)))
+        # The clients whose short queries are timed, and the packet capture that times them at
+        # the program, each in a process of its own.
+        capture = own_process(totals, loopback_capture, port, deadline)
+        children = [own_process(totals, churn_client, port, deadline, i, idn) for i in range(CLIENTS)]
+        children.append(own_process(totals, probe_client, port, deadline, idn))
+        threads = [threading.Thread(target=file_client, args=(port, root, deadline, 100, totals))]
         threads.append(threading.Thread(target=web_client,
                                         args=(ports["ctrl"], ports["pic"], deadline, 200, idn, totals)))
-        threads.append(threading.Thread(target=probe_client, args=(port, deadline, idn, totals)))
         threads.append(threading.Thread(target=long_client, args=(port, deadline, 300, idn, totals)))
         threads.append(threading.Thread(target=half_open_flood,
                                         args=((ports["ctrl"], ports["pic"]), deadline, totals)))
@@ -802,6 +958,9 @@ def main():
                 warm_kinds = rss_kinds_text(proc.pid)
         for t in threads:
             t.join()
+        for c in children:
+            gather(c, totals)
+        captured = gather(capture, totals)
         secs = time.monotonic() - start
         end_kb = rss_kb(proc.pid) if proc.poll() is None else 0
         end_kinds = rss_kinds_text(proc.pid) if proc.poll() is None else "-"
@@ -824,12 +983,32 @@ def main():
         print("long messages: %d (%s)" % (g("long_messages"), LONG_RUNS.summary()))
         print("short queries of the other clients: %s (goal <= %.1f s; %d over it)" %
               (SHORT_WAITS.summary(), SHORT_WAIT_GOAL, SHORT_WAITS.over(SHORT_WAIT_GOAL)))
+        if captured:
+            packets, drops = captured
+            waits = program_waits(SHORT_QUERIES, packets)
+            at_program = Waits()
+            for _client, w, _calls in waits:
+                if w is not None:
+                    at_program.add(w)
+            slow = sorted((w for w in waits if w[0] > SHORT_WAIT_GOAL), reverse=True)
+            slow_there = sorted((w for w in waits if w[1] is not None and w[1] > SHORT_WAIT_GOAL), reverse=True)
+            print("the same as the program answered them (its packets in and out): %s (%d over the goal; %d "
+                  "packets, %d dropped by the capture)" % (at_program.summary(), at_program.over(SHORT_WAIT_GOAL),
+                                                            len(packets), drops))
+            print("short queries over the goal at the client (s, client/program): " + (", ".join(
+                "%.3f/%s" % (c, "-" if w is None else "%.3f" % w) for c, w, _ in slow[:20]) or "none"))
+            print("short queries over the goal at the program (s, each call's share): " + (", ".join(
+                "+".join("%.3f" % x for x in calls) for _c, _w, calls in slow_there[:20]) or "none"))
+        else:
+            print("the program's side of the waits: no packet capture here (it needs the soak's own network)")
         print("half-open flood: %d connections opened, %d closed by the program; slot crowd: %d connected, %d "
               "dropped or refused" % (g("flood_opened"), g("flood_closed"), g("crowd_connected"), g("crowd_dropped")))
         print("owner logins under the crowd: %s" % OWNER_LOGINS.summary())
         print("descriptors: %d before the clients, at most %d, %d at the end" % (rest_fds, most_fds, end_fds))
         print("wrong answers: %d, failed calls: %d, program alive at the end: %s, exit status %s" %
               (g("wrong"), g("failed"), "yes" if alive else "NO", status))
+        print("failed calls by kind: " + (", ".join("%s %d" % (k[len("failed: "):], v) for k, v in
+                                                    sorted(totals.counts.items()) if k.startswith("failed: ")) or "none"))
         for note in totals.notes:
             print("  " + note)
         print("RSS: %.1f MB before the clients, %s after warm-up, %.1f MB at the end" %

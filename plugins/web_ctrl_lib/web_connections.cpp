@@ -16,6 +16,8 @@ bool WebConnections::accept(const std::shared_ptr<void>& conn, const std::string
     prune();
     std::size_t all = 0, from_peer = 0, untrusted = 0, untrusted_from_peer = 0;
     Entry *oldest = nullptr, *oldest_from_peer = nullptr;
+    // Connections without the login by address, with the oldest of each.
+    std::map<std::string, std::pair<std::size_t, Entry*>> by_peer;
     for (auto& e : table_) {
         Entry& x = e.second;
         if (x.leaving)
@@ -27,6 +29,10 @@ bool WebConnections::accept(const std::shared_ptr<void>& conn, const std::string
             continue;
         ++untrusted;
         untrusted_from_peer += same ? 1 : 0;
+        auto& held = by_peer[x.peer];
+        ++held.first;
+        if (!held.second || x.accepted_ms < held.second->accepted_ms)
+            held.second = &x;
         if (now_ms - x.accepted_ms < kLoginGraceMs)
             continue;
         if (!oldest || x.accepted_ms < oldest->accepted_ms)
@@ -36,13 +42,23 @@ bool WebConnections::accept(const std::shared_ptr<void>& conn, const std::string
     }
     if (from_peer >= kMaxPerAddress)
         return false;
-    // Only an overstayer of the full share makes room, and only when the caller closes it.
+    // Room is made only in a full share, and only when the caller closes the one pushed out.
     Entry* victim = nullptr;
     if (untrusted_from_peer >= kMaxUntrustedPerAddress) {
+        // The address's own share: its oldest past the grace.
         if (!(victim = oldest_from_peer))
             return false;
     } else if (untrusted >= kMaxUntrusted) {
-        if (!(victim = oldest))
+        // The share of all: the address holding the most of it gives up its oldest, grace or
+        // not, while it holds at least two more than the newcomer's address, so that a few
+        // addresses that keep opening connections cannot shut out one that opens a single one
+        // (the owner's page); otherwise the oldest past the grace.
+        const std::pair<std::size_t, Entry*>* most = nullptr;
+        for (const auto& held : by_peer)
+            if (!most || held.second.first > most->first)
+                most = &held.second;
+        victim = most && most->first >= untrusted_from_peer + 2 ? most->second : oldest;
+        if (!victim)
             return false;
     }
     if (all - (victim ? 1 : 0) >= kMaxConnections)

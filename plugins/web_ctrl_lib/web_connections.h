@@ -33,9 +33,11 @@ public:
     static constexpr std::int64_t kIdleCloseMs = 30000;
 
     // A connection just accepted from peer. False refuses it (the newest is shed). When a
-    // share of connections without the login is full (its address's or the one of all), the
-    // oldest of that share past its grace is handed back in *evicted (when given) for closing,
-    // and the newcomer takes its place.
+    // share of connections without the login is full, one of it is handed back in *evicted
+    // (when given) for closing and the newcomer takes its place: in its address's share the
+    // oldest past its grace; in the share of all the oldest of the address holding the most of
+    // it, when that is at least two more than the newcomer's address holds (grace or not),
+    // else the oldest past its grace.
     bool accept(const std::shared_ptr<void>& conn, const std::string& peer, std::int64_t now_ms,
                 std::shared_ptr<void>* evicted = nullptr);
     // Whether a connection is in the table (its handshake may go on). Connections that reach

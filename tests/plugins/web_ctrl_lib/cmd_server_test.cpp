@@ -392,6 +392,34 @@ TEST(WebConnectionsTable, ACrowdWithoutLoginMakesRoomForTheOwner) {
     EXPECT_TRUE(t.admit(owner, now));
 }
 
+TEST(WebConnectionsTable, AFewAddressesThatKeepOpeningCannotShutOutASingleOne) {
+    using T = WebConnections;
+    T t;
+    // Two addresses fill the share of all with connections they keep renewing, so that every
+    // one is within its grace whenever the owner's page opens its connection.
+    std::vector<std::shared_ptr<void>> flood;
+    for (const char* addr : {"10.0.0.2", "10.0.0.3"})
+        for (std::size_t i = 0; i < T::kMaxUntrustedPerAddress; ++i) {
+            flood.push_back(std::make_shared<int>(0));
+            ASSERT_TRUE(t.accept(flood.back(), addr, static_cast<std::int64_t>(flood.size())));
+        }
+    ASSERT_EQ(t.untrusted(), T::kMaxUntrusted);
+    const std::int64_t now = T::kLoginGraceMs - 1;
+    std::shared_ptr<void> evicted;
+    auto page = std::make_shared<int>(0), pictures = std::make_shared<int>(0);
+    EXPECT_TRUE(t.accept(page, "10.9.9.9", now, &evicted));
+    EXPECT_EQ(evicted, flood[0]) << "the oldest of the address holding the most";
+    // The flood address that gave one up holds one less than the other and wins nothing back.
+    EXPECT_FALSE(t.accept(std::make_shared<int>(0), "10.0.0.2", now, &evicted));
+    EXPECT_FALSE(evicted);
+    // The page's second connection (its pictures) gets in too, from the fuller address.
+    EXPECT_TRUE(t.accept(pictures, "10.9.9.9", now, &evicted));
+    EXPECT_EQ(evicted, flood[T::kMaxUntrustedPerAddress]);
+    EXPECT_EQ(t.untrusted(), T::kMaxUntrusted);
+    EXPECT_TRUE(t.admit(page, now));
+    EXPECT_TRUE(t.admit(pictures, now));
+}
+
 TEST(WebConnectionsTable, LoginDeadlineAndSilence) {
     using T = WebConnections;
     T t;

@@ -3,8 +3,9 @@
 two addresses keep opening raw TCP connections to the command and picture ports and never
 send a byte (half-open), then a crowd of WebSocket clients, one per address, connects and
 pings without ever logging in. Throughout, the owner logs in within the ceiling (the password
-file can be read), the program's descriptors stay bounded, and a client that has not logged
-in is not told the serial number the default password is made from.
+file can be read), under the flood its page's picture connection is taken at its first try,
+the program's descriptors stay bounded, and a client that has not logged in is not told the
+serial number the default password is made from.
 
 Only loopback addresses (127.0.0.0/8) are used; the floods are bounded in count and time.
 
@@ -36,6 +37,8 @@ PROGRAM_FDS = 1024
 FLOOD_ADDRESSES = ("127.0.0.2", "127.0.0.3")
 FLOOD_PER_ADDRESS = 700
 CROWD = 64
+# Picture connections the owner's page opens under the half-open flood, one after another.
+PAGE_LOADS = 40
 # Descriptors the web services may add to the program's own under any crowd: both services'
 # connection caps and their listening sockets, with room for the program's own files.
 FD_ROOM = 2 * 64 + 40
@@ -192,6 +195,25 @@ async def scenario(ctrl, pic, pid, out_path):
         peak = max(peak, fd_count(pid))
         check(owner is not None, "half-open flood (%d connections opened): the owner logs in (%s s)"
               % (flood.opened, "%.2f" % took if took is not None else "never"))
+        if owner is not None:
+            # The page then opens its picture connection once, as a browser does (a page
+            # reloaded: again). Each is taken at its first try, whenever the flood's own
+            # connections are all still young.
+            refused = []
+            for _ in range(PAGE_LOADS):
+                try:
+                    pics = await asyncio.wait_for(connect_from(pic, "127.0.0.1"), ceiling(CEILING))
+                    await pics.send(json.dumps({"req_type": "pic", "uuid": "owner"}))
+                    picture = await asyncio.wait_for(pics.recv(), ceiling(CEILING))
+                    await pics.close()
+                    if not isinstance(picture, bytes) or not picture:
+                        refused.append("no picture")
+                except Exception as e:
+                    refused.append(repr(e))
+                # The owner's login stays alive meanwhile.
+                await request(owner, "pong", req_type="ping", uuid="owner")
+            check(not refused, "half-open flood: the owner's picture connection is taken at its first try "
+                  "(%d of %d refused: %s)" % (len(refused), PAGE_LOADS, refused[:3]))
         check(peak <= base_fds + FD_ROOM, "half-open flood: the program holds %d descriptors (%d at rest)"
               % (peak, base_fds))
         if owner is not None:
