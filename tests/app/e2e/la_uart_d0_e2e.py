@@ -124,7 +124,7 @@ def main():
         if inst is None:
             return 1
         inst.write(":BUS1:FORMat ASCII")
-        check(wait_for(lambda: len(bus_rows(inst, 1)) >= 5, int(os.environ.get("OSC_WAIT", "60")), step=0.5),
+        check(wait_for(lambda: len(bus_rows(inst, 1) or []) >= 5, int(os.environ.get("OSC_WAIT", "60")), step=0.5),
               "acquisitions in NORMAL sweep trigger on D0's stream and bus 0 holds its records")
         check(wait_for(lambda: TEXT in bus_text(bus_rows(inst, 1)), int(os.environ.get("OSC_WAIT", "60")), step=0.5),
               "bus 0 holds the stream's characters")
