@@ -153,15 +153,17 @@ def main():
         # trigger comes on CH4 (at rest, 0 V) in NORMAL sweep.
         inst.write(":STOP")
         check(wait_for(quietly(lambda: status() == "STOP"), 30, step=0.2), "stopped")
+        check(wait_for(quietly(lambda: TEXT in bus_text(bus_rows(inst, 1))), 30, step=0.5),
+              "the stopped record's stream on bus 1")
         inst.write(":TRIGger:EDGe:SOURce CHAN4;:TRIGger:EDGe:LEVel 0.3")
         inst.write(":RUN")
-        check(wait_for(quietly(lambda: status() != "STOP"), 30, step=0.2), "running again: %s" % status())
         inst.write(":STOP")
+        # The stop decodes the buses again (a hardware command the acquisition thread runs); the
+        # first answer after it is of that read-out, not of the record before the run.
+        rows = bus_rows(inst, 1)
+        check(rows == [], "the first answer after the stop lists no row of the record the run request "
+              "cleared: %s" % (None if rows is None else bus_text(rows) or len(rows)))
         check(wait_for(quietly(lambda: status() == "STOP"), 30, step=0.2), "stopped before a trigger came")
-        # The stop decodes the buses again (a hardware command the acquisition thread runs): the
-        # rows are waited for, the screens are what the run request left.
-        check(wait_for(quietly(lambda: bus_rows(inst, 1) == []), 30, step=0.5),
-              "bus 1 lists no row of a record the run request cleared")
         codes, words, rows = stopped_screens()
         check(all(c == NO_DATA_CODE for c in codes),
               "CH2's screen block has no point with data (%d points, %d with data)" %
@@ -169,7 +171,7 @@ def main():
         check(all(w == NO_DATA_WORD for w in words),
               "the digital screen block has no column with data, not the levels of the record before "
               "(%d words, %d with data)" % (len(words), sum(w != NO_DATA_WORD for w in words)))
-        check(rows == [], "bus 1 still lists no row: %d" % len(rows))
+        check(rows == [], "bus 1 still lists no row: %s" % (None if rows is None else len(rows)))
 
         # A run stopped after its acquisitions: the stream stays on the bus and D0's levels in the
         # digital block.
