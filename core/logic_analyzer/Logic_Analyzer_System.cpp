@@ -208,6 +208,13 @@ bool Logic_Analyzer_System::data_valid() const {
 void Logic_Analyzer_System::clear_data() {
     if (AcquireModel* m = la_model())
         m->data_valid = false;
+    // The record goes with its samples and display words: a screen read of the digital channels
+    // before the next acquisition sends columns without data, as the analog channels' cleared
+    // screens do, never the levels of the record the run request cleared.
+    for (Timebase& tb : tb_) {
+        std::fill(tb.samples.begin(), tb.samples.end(), LA_NO_DATA);
+        std::fill(tb.display.begin(), tb.display.end(), LA_NO_DATA);
+    }
 }
 
 bool Logic_Analyzer_System::source_mapping(bool zoom, bool running) {

@@ -93,6 +93,8 @@ public:
     // take, see source_mapping) from word `start` on (analyzer 0); 1 when read, 0 when the
     // record, the window or the read is not there.
     int read_memory(int la, std::uint32_t* dst, int count, int opt, std::int64_t start);
+    // The record is gone (a run request cleared the acquisition): no data until the next
+    // acquisition, its samples and display words without data.
     void clear_data();
 
     bool data_valid() const;

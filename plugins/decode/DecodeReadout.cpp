@@ -42,8 +42,10 @@ int sample_check_text_index() {
 
 bool debug_dump() { return OSC_LOG_ON(); }
 
-// How often a running decode's read-outs are traced in the log.
-constexpr unsigned READOUTS_PER_TRACE = 16;
+// A running decode's read-outs are traced in the log at most this often (besides the first
+// read-out after a settings change): a trace a minute shows what the decoder reads without a
+// line per decoded frame, whatever the acquisition rate.
+constexpr std::int64_t TRACE_PERIOD_MS = 60000;
 
 } // namespace
 
@@ -132,9 +134,12 @@ int DecodeSystem::read_decode_data(DecodeRecordStore* store, int bus) {
     const unsigned changes = logged_changes_.load();
     hw_sync(bus);
     // The settings are sent again before every read-out: the FIFO trace and the record dump
-    // come with the first read-out after a change and then with one read-out in
-    // READOUTS_PER_TRACE, not with every decoded frame.
-    const bool trace = logged_changes_.load() != changes || readouts_.fetch_add(1) % READOUTS_PER_TRACE == 0;
+    // come with the first read-out after a change and then once in TRACE_PERIOD_MS, not with
+    // every decoded frame.
+    const std::int64_t now = osc::mono_ms();
+    const bool trace = logged_changes_.load() != changes || now - last_trace_ms_.load() >= TRACE_PERIOD_MS;
+    if (trace)
+        last_trace_ms_.store(now);
     if (source > DECODE_SRC_LAST_ANALOG && !(l.la_active && l.la_active()))
         return 0;
     if (l.acq_status && l.acq_status() == 0) {

@@ -29,6 +29,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 #include <unordered_map>
 
@@ -143,8 +144,8 @@ private:
     std::unordered_map<std::uint32_t, std::uint32_t> logged_;
     // Counts the logged changes: a read-out after one prints its FIFO trace.
     std::atomic<unsigned> logged_changes_{0};
-    // Counts the read-outs: a share of them is traced as well.
-    std::atomic<unsigned> readouts_{0};
+    // When a read-out was last traced; at first long before any, so the first one is.
+    std::atomic<std::int64_t> last_trace_ms_{std::numeric_limits<std::int64_t>::min() / 2};
 };
 
 // The process's instance (null before decode_system_init).

@@ -309,6 +309,24 @@ def open_vxi11(seconds=60, timeout_ms=None):
     return opened[0]
 
 
+def bus_rows(inst, bus):
+    """The decoded rows of bus 1..4 as :BUS<n>:DATA? lists them (CSV after its two title lines),
+    each a list of its columns; None when the query failed (a reply still arriving)."""
+    import csv
+    import io
+    try:
+        block = inst.query_binary_values(":BUS%d:DATA?" % bus, datatype="B", container=bytes)
+    except Exception:  # noqa: BLE001  (pyvisa-py reports a late or cut reply as a bare Exception)
+        return None
+    return [r for r in list(csv.reader(io.StringIO(block.decode("latin-1"))))[2:] if r and r[0]]
+
+
+def bus_text(rows):
+    """The characters of a UART bus's rows read in the ASCII format (column Data), in order;
+    the escaped non-printing ones ('\\x0A') left out; "" for no rows (None: a failed query)."""
+    return "".join(r[2] for r in rows or [] if len(r) > 2 and len(r[2]) == 1)
+
+
 def set_board_channels(root, channels):
     """Sets the signals of the named inputs ({"CH1": {...}, ...}) in a laid-out root's board file;
     the others keep theirs. The layout script keeps the board file once it exists."""

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "core/hardware/HW_TaskManager.h"
 #include "plugins/decode/DecodeControl.h"
 #include "plugins/decode/DecodeFieldValues.h"
 #include "plugins/decode/decode_enums.h"
@@ -18,12 +19,27 @@
 #include "plugins/scpi/scpi_app/scpi_main_lock.h"
 #include "plugins/scpi/scpi_app/scpi_port.h"
 #include "plugins/scpi/parser/scpi_value.h"
+#include "platform/mono_clock.h"
 
 using namespace scpi_record_cmd;
 
 namespace {
 
 constexpr int kTextBytes = 32;
+// How long a query waits for the hardware commands still on their way to the acquisition thread
+// (the read-out that a stop, a run or a settings change asks for), and how often it looks.
+constexpr std::int64_t kPendingWaitMs = 1500;
+constexpr int kPendingPollMs = 5;
+
+// Waits, with no lock held, until no hardware command is pending or the time is up. The pass
+// that takes the last ones runs under "mtxMainThread": the caller's hold of it comes after the
+// pass, and so after the buses were read out again.
+void wait_for_pending_commands() {
+    HW_TaskManager* hw = get_hw_manager();
+    const std::int64_t until = osc::mono_ms() + kPendingWaitMs;
+    while (hw && !hw->is_idle() && osc::mono_ms() < until)
+        osc::sleep_ms(kPendingPollMs);
+}
 
 struct Layout {
     const char* name;
@@ -436,6 +452,9 @@ int scpi_bus_data(scpi_context_t* ctx, int op, scpi_value_t*) {
         return -1;
     }
     const int bus = n - 1;
+    // A query right after :STOP, :RUN or a decode setting answers the read-out the command asks
+    // for, not the one before it (the records of a record no longer on the screen).
+    wait_for_pending_commands();
     scpi_main_lock lk("scpi_bus_data");
     if (!lk.owns_lock())
         return -1;

@@ -5,7 +5,9 @@ no error line; over a run of acquisitions with the decode on the log carries no 
 (normal operation is logged at the debug or info level), and the decode adds no line per
 decoded frame: the lines per acquisition with the decode on exceed those of as many
 acquisitions with the bus switched off by at most two, where each decoded frame added some ten
-(each acquisition logs its interrupt line, which counts them).
+(each acquisition logs its interrupt line, which counts them). Over a minute the decode adds
+fewer than a hundred lines to the log besides the acquisitions' own (their interrupt lines come
+as fast as the machine acquires, with the bus on or off).
 
 usage: decode_log_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -16,6 +18,7 @@ import re
 import shutil
 import sys
 import tempfile
+import time
 from collections import Counter
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
@@ -34,6 +37,11 @@ FRAMES = 60
 # read-out in many its trace (some ten lines); logging each decoded frame added some ten lines
 # per acquisition.
 MOST_EXTRA_PER_FRAME = 2.0
+# The run watched with the decode on and with it off lasts at least a minute: what a running
+# decode adds to the log in a minute, besides the interrupt lines, stays below this (a trace of
+# what the decoder reads comes after a settings change and once a minute, some ten lines).
+MINUTE = 60
+MOST_EXTRA_PER_MINUTE = 100
 
 
 def error_lines(text):
@@ -82,33 +90,42 @@ def main():
         errors = error_lines(start_text)
         check(not errors, "a clean start with the decode on logs no error line (%d: %s)" % (len(errors), errors[:5]))
 
-        def run_of_frames(what):
-            """The log lines of FRAMES acquisitions from now (None when they did not come)."""
+        def run_of_frames(what, seconds=0):
+            """The log lines of FRAMES acquisitions from now (None when they did not come); with
+            seconds, also (lines besides the interrupt lines per minute, their kinds) of a run of
+            at least that long and FRAMES acquisitions."""
             mark = len(read(out))
+            began = time.monotonic()
 
             def lines():
                 text = re.sub(r"\x1b\[[0-9;]*m", "", read(out)[mark:].decode("latin-1"))
                 return [ln for ln in re.split(r"[\r\n]+", text) if ln.strip()]
-            came = wait_for(lambda: sum(IRQ in ln for ln in lines()) >= FRAMES, 300, step=0.5)
+            came = wait_for(lambda: sum(IRQ in ln for ln in lines()) >= FRAMES and
+                            time.monotonic() - began >= seconds, 300 + seconds, step=0.5)
+            lasted = time.monotonic() - began
             check(came, "%d acquisitions %s" % (FRAMES, what))
             if not came:
-                return None
+                return None if not seconds else (None, None)
             got = lines()
             # Up to the FRAMES-th interrupt line: the same number of acquisitions in each run.
-            seen = 0
+            seen, frames = 0, got
             for i, ln in enumerate(got):
                 seen += IRQ in ln
                 if seen == FRAMES:
-                    return got[:i + 1]
-            return got
+                    frames = got[:i + 1]
+                    break
+            if not seconds:
+                return frames
+            others = [ln for ln in got if IRQ not in ln]
+            return frames, (len(others) * 60.0 / lasted, others)
 
-        decoding = run_of_frames("with the decode on")
+        decoding, decoding_minute = run_of_frames("with the decode on", MINUTE)
         check(decoded(), "the decode still runs")
         inst.write(":BUS1:DISPlay OFF")
         check(wait_for(lambda: inst.query(":BUS1:DISPlay?").strip() == "0", 60, step=0.5), "bus 1 switched off")
         # Switching the bus off sends the settings anew: the baseline is taken once that is over.
         run_of_frames("after the bus went off")
-        quiet = run_of_frames("with the bus off")
+        quiet, quiet_minute = run_of_frames("with the bus off", MINUTE)
         if decoding is not None and quiet is not None:
             errors = error_lines("\n".join(decoding))
             check(not errors, "acquisitions with the decode on log no error line (%d: %s)" % (len(errors), errors[:5]))
@@ -119,6 +136,16 @@ def main():
             if extra > MOST_EXTRA_PER_FRAME:
                 # The lines that came most often, numbers masked: what floods the log.
                 kinds = Counter(re.sub(r"[0-9]+", "#", ln)[:120] for ln in decoding)
+                for kind, n in kinds.most_common(12):
+                    print("  %5d x %s" % (n, kind))
+        if decoding_minute is not None and quiet_minute is not None:
+            extra = decoding_minute[0] - quiet_minute[0]
+            check(extra < MOST_EXTRA_PER_MINUTE, "the decode adds %.0f log lines a minute besides the interrupt lines "
+                  "(%.0f a minute with the decode on, %.0f with the bus off; fewer than %d)" %
+                  (extra, decoding_minute[0], quiet_minute[0], MOST_EXTRA_PER_MINUTE))
+            if extra >= MOST_EXTRA_PER_MINUTE:
+                kinds = Counter(re.sub(r"[0-9a-f]{2} ", "## ", re.sub(r"[0-9]+", "#", ln))[:120]
+                                for ln in decoding_minute[1])
                 for kind, n in kinds.most_common(12):
                     print("  %5d x %s" % (n, kind))
         check(proc.poll() is None, "the program lives")

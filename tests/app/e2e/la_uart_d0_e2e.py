@@ -8,13 +8,13 @@ UART with D0 as its source (per-cell files), the digital channels on with D0 amo
 trigger on D0 in NORMAL sweep (EEPROM cells). The second start switches the analyzer on from
 its stored state: the digital key's LED lights, CH3 cannot be switched on, the decoder is
 programmed with D0 as bus 0's line, and with the timebase turned to 2 ms/div the acquisitions
-(NORMAL: only on a trigger) come and bus 0's read-out (the record dump of the "uart" switch)
-holds the stream's characters decoded from D0 (with the analyzer on the converter runs in
+(NORMAL: only on a trigger) come and bus 0's decoded rows (:BUS1:DATA?, in the ASCII format)
+hold the stream's characters decoded from D0 (with the analyzer on the converter runs in
 quad mode, so the record's sample time and the bit period follow that rate). A third start with
 the board file's probe pulled refuses the stored "on" and stores "off".
 
 usage: la_uart_d0_e2e.py <source dir> <build dir>
-Exit 0 when every check held, 77 when Xvfb or lxi is missing, 1 otherwise."""
+Exit 0 when every check held, 77 when Xvfb, lxi or a VXI-11 need is missing, 1 otherwise."""
 import json
 import os
 import re
@@ -25,31 +25,17 @@ import tempfile
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import (lxi, read, restart_instrument, start_instrument, stop, take_portmapper_turn,  # noqa: E402
-                         wait_for)
+from osc_program import (bus_rows, bus_text, lxi, open_vxi11, read, restart_instrument, start_instrument,  # noqa: E402
+                         stop, vxi11_turn, wait_for)
 from osc_settings import eeprom_map, set_eeprom_cells, write_cell_files, EEPROM  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
-# The program registers VXI-11: a turn at the portmapper (none needed in a network of its own).
-_turn = take_portmapper_turn(SRC)
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 TEXT = "Hello"
 STARTED = b"Thread [ hotplug_check_thread ] initialized"
 DIGITAL_KEY_LED = 22  # the LED the panel's digital key carries
 CH3_LED = 18
 TWO_MS = 2e-3
-
-
-def records(text):
-    """Decoder records (code, data) from the read-out's hex dump."""
-    hexes = re.findall(r"\b([0-9a-f]{2}) ", text)
-    data = bytes(int(h, 16) for h in hexes)
-    out = []
-    i = data.find(b"\xaa\xa5\x5a")
-    while i >= 0 and i + 20 <= len(data):
-        out.append((data[i + 3] & 0x7F, int.from_bytes(data[i + 12:i + 16], "little")))
-        i = data.find(b"\xaa\xa5\x5a", i + 20)
-    return out
 
 
 def led_lines(text, led):
@@ -78,8 +64,13 @@ def main():
     if shutil.which("Xvfb") is None or shutil.which("lxi") is None:
         print("Xvfb or lxi missing")
         return 77
+    # The program registers VXI-11: a turn at the portmapper (none needed in a network of its own).
+    turn, missing = vxi11_turn(SRC)
+    if missing:
+        print(missing)
+        return 77
     root = tempfile.mkdtemp(prefix="osc-la-e2e-")
-    screen = None
+    screen = inst = None
     try:
         def bus_0_on_d0(laid_out):
             """Bus 0: UART, 8 data bits at the stream's rate, its line 0 on D0 (source 4). The
@@ -125,14 +116,20 @@ def main():
 
         check(wait_for(lambda: "eFRA_decode_232 = 0xB92, word.value=1056" in read(second).decode("latin-1"), 60),
               "bus 0's UART line is D0 (source 4, 8 data bits)")
-        mark = len(read(second))
-        check(wait_for(lambda: len([c for c, _ in records(read(second)[mark:].decode("latin-1")) if c == 2]) >= 5,
-                       int(os.environ.get("OSC_WAIT", "60"))),
+        # Bus 0's rows as the remote interface lists them: a record of 10 us (the timebase
+        # before) holds no whole character at 9600 bit/s, so rows come from the acquisitions
+        # at 2 ms/div.
+        inst = open_vxi11(60, 30000)
+        check(inst is not None, "the program answers over VXI-11")
+        if inst is None:
+            return 1
+        inst.write(":BUS1:FORMat ASCII")
+        check(wait_for(lambda: len(bus_rows(inst, 1) or []) >= 5, int(os.environ.get("OSC_WAIT", "60")), step=0.5),
               "acquisitions in NORMAL sweep trigger on D0's stream and bus 0 holds its records")
-        def decoded():
-            chars = "".join(chr(d) for c, d in records(read(second).decode("latin-1")) if c == 2 and d < 128)
-            return TEXT in chars
-        check(wait_for(decoded, int(os.environ.get("OSC_WAIT", "60"))), "bus 0 holds the stream's characters")
+        check(wait_for(lambda: TEXT in bus_text(bus_rows(inst, 1)), int(os.environ.get("OSC_WAIT", "60")), step=0.5),
+              "bus 0 holds the stream's characters")
+        inst.close()
+        inst = None
         check(proc.poll() is None, "keeps running")
         check(stop(proc, 60) == 0, "second start ends in order")
 
@@ -155,6 +152,8 @@ def main():
         check(stop(proc, 60) == 0, "third start ends in order")
         check(stored_off(), "the refused analyzer is stored as off")
     finally:
+        if inst is not None:
+            inst.close()
         if screen:
             screen.close()
         if not os.environ.get("OSC_KEEP_ROOT"):

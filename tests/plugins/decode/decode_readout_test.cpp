@@ -327,3 +327,36 @@ TEST_F(DecodeReadout, ADecoderPassThatFinishesAfterTheDeadlineKeepsItsRecords) {
             EXPECT_EQ((*store.records(0))[2].start, 1200u) << "in the record's coordinates";
     }
 }
+
+// A read-out on the test clock takes about a second of it (the decoder's pass); the rows'
+// times keep clear of that.
+TEST_F(DecodeReadout, ARunningDecodeTracesItsReadOutsAfterAChangeAndThenOnceAMinute) {
+    osc::ScopedFakeClock clock;
+    auto read_out = [&] {
+        testing::internal::CaptureStdout();
+        feed(readout_record_bytes(2, 0, 0x41, 80));
+        sys->read_decode_data(&store, 0);
+        return testing::internal::GetCapturedStdout().find("====================> have = ") != std::string::npos;
+    };
+    EXPECT_TRUE(read_out()) << "the first read-out";
+    const struct {
+        const char* name;
+        std::int64_t after_ms;
+        bool change;
+        bool traced;
+    } rows[] = {
+        {"the next acquisition", 50, false, false},
+        {"some seconds later", 5000, false, false},
+        {"a settings change", 50, true, true},
+        {"half a minute after it", 30000, false, false},
+        {"a minute after it", 30000, false, true},
+        {"the acquisition after that", 50, false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        clock->advance_ms(row.after_ms);
+        if (row.change)
+            dc->set_uart_parity(0, dc->get_uart_parity(0) == UART_PARITY_NONE ? UART_PARITY_ODD : UART_PARITY_NONE, false);
+        EXPECT_EQ(read_out(), row.traced);
+    }
+}

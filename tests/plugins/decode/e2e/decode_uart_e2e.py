@@ -4,14 +4,13 @@ sends "Hello" at 115200 bit/s into CH1; decode bus 0 is set to UART on CH1 at th
 its setting files before the start; CH1 is switched on and the timebase turned to 100 us/div with
 their keys in the panel window.
 The running program triggers on the stream, the simulated FPGA decodes each acquisition, and
-the read-out's record dump (the console output of the "uart" switch) must hold the stream's
-characters.
+bus 0's decoded rows as the remote interface lists them (:BUS1:DATA?, in the ASCII format) must
+hold the stream's characters.
 
 usage: decode_uart_e2e.py <source dir> <build dir>
-Exit 0 when every check held, 77 when Xvfb is missing, 1 otherwise."""
+Exit 0 when every check held, 77 when Xvfb or a VXI-11 need is missing, 1 otherwise."""
 import json
 import os
-import re
 import shutil
 import sys
 import tempfile
@@ -20,34 +19,26 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import bus_rows, bus_text, open_vxi11, read, start_instrument, stop, vxi11_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
-# The program registers VXI-11 with the machine's one portmapper: outside a network of its own,
-# take turns with the other suites that start it.
-_turn = take_portmapper_turn(SRC) if shutil.which("rpcinfo") else None
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 TEXT = "Hello"
-
-
-def records(text):
-    """Decoder records (code, data) from the read-out's hex dump."""
-    hexes = re.findall(r"\b([0-9a-f]{2}) ", text)
-    data = bytes(int(h, 16) for h in hexes)
-    out = []
-    i = data.find(b"\xaa\xa5\x5a")
-    while i >= 0 and i + 20 <= len(data):
-        out.append((data[i + 3] & 0x7F, int.from_bytes(data[i + 12:i + 16], "little")))
-        i = data.find(b"\xaa\xa5\x5a", i + 20)
-    return out
 
 
 def main():
     if shutil.which("Xvfb") is None:
         print("Xvfb missing")
         return 77
+    # The program registers VXI-11 with the machine's one portmapper: outside a network of its own,
+    # take turns with the other suites that start it.
+    turn, missing = vxi11_turn(SRC)
+    if missing:
+        print(missing)
+        return 77
     root = tempfile.mkdtemp(prefix="osc-decode-e2e-")
     screen = PanelScreen()
+    inst = None
     try:
         def prepare(laid_out):
             board = os.path.join(laid_out, "sim", "board.json")
@@ -75,13 +66,20 @@ def main():
             screen.press("Left")
             time.sleep(0.3)
 
-        def decoded():
-            chars = "".join(chr(d) for c, d in records(read(out_path).decode("latin-1")) if c == 2 and d < 128)
-            return TEXT in chars
-        check(wait_for(decoded, int(os.environ.get("OSC_WAIT", "60"))), "bus 0 holds the stream's characters")
+        inst = open_vxi11(60, 30000)
+        check(inst is not None, "the program answers over VXI-11")
+        if inst is None:
+            return 1
+        inst.write(":BUS1:FORMat ASCII")
+        check(wait_for(lambda: TEXT in bus_text(bus_rows(inst, 1)), int(os.environ.get("OSC_WAIT", "60")), step=0.5),
+              "bus 0 holds the stream's characters")
+        inst.close()
+        inst = None
         check(proc.poll() is None, "keeps running")
         check(stop(proc) == 0, "ends in order")
     finally:
+        if inst is not None:
+            inst.close()
         screen.close()
         if not os.environ.get("OSC_KEEP_ROOT"):
             shutil.rmtree(root, ignore_errors=True)
