@@ -53,6 +53,18 @@ def take_turn(seconds):
             time.sleep(0.5)
 
 
+# The ceiling of a connection's opening handshake (the websockets library's own is 10 s).
+OPEN_SECONDS = 30
+
+
+def connect(url, **kw):
+    """websockets.connect (awaited or used with `async with`), its opening handshake given the
+    ceiling of OPEN_SECONDS unless the caller names one."""
+    import websockets
+    kw.setdefault("open_timeout", ceiling(OPEN_SECONDS))
+    return websockets.connect(url, **kw)
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))

@@ -64,6 +64,9 @@ class Session:
         self.inst, self.proc = inst, proc
         self.reopened = 0
         self.reopened_after = []
+        # (seconds, message) of every message sent, its error read included: where a slow
+        # sweep spends its time.
+        self.times = []
 
     def reopen(self, text):
         self.reopened += 1
@@ -76,6 +79,18 @@ class Session:
 
     def ask(self, text):
         """(answer or None, error line) of one query."""
+        start = time.monotonic()
+        result = self._ask(text)
+        self.times.append((time.monotonic() - start, text))
+        return result
+
+    def send(self, text):
+        start = time.monotonic()
+        err = self._send(text)
+        self.times.append((time.monotonic() - start, text))
+        return err
+
+    def _ask(self, text):
         answer = None
         try:
             self.inst.write(text)
@@ -86,7 +101,7 @@ class Session:
                 return None, "no link"
         return answer, self.error()
 
-    def send(self, text):
+    def _send(self, text):
         try:
             self.inst.write(text)
         except Exception:  # noqa: BLE001
@@ -192,6 +207,13 @@ def main():
             for text in s.reopened_after:
                 print("   no answer, link opened afresh: " + text)
             s.reopened_after = []
+            s.times.sort(reverse=True)
+            if s.times:
+                slow = [d for d, _ in s.times if d > 0.1]
+                print("   %d messages, median %.0f ms, %d over 0.1 s taking %.0f s; slowest: %s" % (
+                    len(s.times), 1000 * s.times[len(s.times) // 2][0], len(slow), sum(slow),
+                    ", ".join("%s %.2f s" % (t, d) for d, t in s.times[:12])))
+            s.times = []
             if not alive:
                 break
         inst = s.inst or open_vxi11(30, 15000)

@@ -56,9 +56,8 @@ async def send(ws, **req):
 
 
 async def scenario(ctrl, pic, lzo, Image, idn_lxi, out_path):
-    import websockets
     url, purl = "ws://127.0.0.1:%d" % ctrl, "ws://127.0.0.1:%d" % pic
-    async with websockets.connect(url) as a, websockets.connect(url) as b:
+    async with rig.connect(url) as a, rig.connect(url) as b:
         # Without a login SCPI commands are refused (no reply, connection open).
         await send(a, req_type="scpi_cmd", uuid="u1", cmd="*IDN?", messageId="7")
         check(await recv_or_close(a, within=1) is None, "scpi_cmd without login gets nothing")
@@ -92,7 +91,7 @@ async def scenario(ctrl, pic, lzo, Image, idn_lxi, out_path):
         check(json.loads(await recv_or_close(a))["screen_width"] == "1024", "screen_size")
 
         # The picture of the logged-in uuid.
-        async with websockets.connect(purl, max_size=None) as p:
+        async with rig.connect(purl, max_size=None) as p:
             await send(p, req_type="pic", uuid="u1")
             raw = await recv_or_close(p, 20)
             ok = isinstance(raw, bytes)
@@ -102,7 +101,7 @@ async def scenario(ctrl, pic, lzo, Image, idn_lxi, out_path):
                 check(len(frame) == 1843200, "picture decompresses to 1843200 bytes: %d" % len(frame))
                 img = Image.frombytes("RGB", (1024, 600), frame, "raw", "BGR")
                 check(img.size == (1024, 600), "picture opens as 1024x600")
-        async with websockets.connect(purl) as p:
+        async with rig.connect(purl) as p:
             await send(p, req_type="pic", uuid="other")
             check(await recv_or_close(p) == ("closed", 3000), "another uuid's picture request is closed 3000")
 

@@ -43,11 +43,10 @@ async def request(ws, reply_type, **req):
 
 async def flood(url, count):
     """Opens count connections at once; (the open ones, how many were refused)."""
-    import websockets
 
     async def one():
         try:
-            return await asyncio.wait_for(websockets.connect(url, ping_interval=None), ceiling(20))
+            return await asyncio.wait_for(rig.connect(url, ping_interval=None), ceiling(20))
         except Exception:
             return None
     got = await asyncio.gather(*[one() for _ in range(count)])
@@ -55,9 +54,8 @@ async def flood(url, count):
 
 
 async def scenario(ctrl, pic, pid):
-    import websockets
     url, purl = "ws://127.0.0.1:%d" % ctrl, "ws://127.0.0.1:%d" % pic
-    async with websockets.connect(url) as a:
+    async with rig.connect(url) as a:
         r = await request(a, "login_res", req_type="login", uuid="ua", user_name="admin", password=PASSWORD)
         check(r.get("status") == "success", "client A logs in: %r" % r)
 
@@ -72,7 +70,7 @@ async def scenario(ctrl, pic, pid):
             return r == {"reply_type": "login_state", "state": "1"}
 
         # Requests whose member names read two ways never pass the gate.
-        async with websockets.connect(url) as x:
+        async with rig.connect(url) as x:
             await x.send(json.dumps({"REQ_TYPE": "KEY_Press", "req_type": "ping", "uuid": "ux", "keyValue": "1"}))
             await x.send(json.dumps({"req_type": "ping", "uuid": "ux"}))
             check(json.loads(await asyncio.wait_for(x.recv(), ceiling(20))) == {"reply_type": "pong"},
@@ -86,12 +84,12 @@ async def scenario(ctrl, pic, pid):
                   "%s: %d connections taken, %d refused" % (name, len(opened), refused))
             check(await served(), "client A is served during the %s flood" % name)
             await asyncio.gather(*[w.close() for w in opened])
-        async with websockets.connect(url) as b:
+        async with rig.connect(url) as b:
             r = await request(b, "pong", req_type="ping", uuid="ub")
             check(r == {"reply_type": "pong"}, "a new client is served after the flood")
 
         # A connection that sends nothing is closed by the program.
-        silent = await websockets.connect(url, ping_interval=None)
+        silent = await rig.connect(url, ping_interval=None)
         t0 = time.monotonic()
         try:
             await asyncio.wait_for(silent.wait_closed(), ceiling(60))
@@ -101,7 +99,7 @@ async def scenario(ctrl, pic, pid):
 
         # Pictures asked for and never read: the program's memory stays bounded and A is served.
         before = rss_kb(pid)
-        reader = await websockets.connect(purl, max_size=None, max_queue=1, read_limit=2 ** 16,
+        reader = await rig.connect(purl, max_size=None, max_queue=1, read_limit=2 ** 16,
                                           ping_interval=None)
         for _ in range(600):
             await reader.send(json.dumps({"req_type": "pic", "uuid": "ua"}))

@@ -37,8 +37,7 @@ DELAYS_MS = [min(100 * 2 ** (f - 1), 1000) for f in range(1, WRONG_TRIES)]
 
 async def info_serial(url):
     """The serial number the "info" request reports to a client that has not logged in."""
-    import websockets
-    async with websockets.connect(url) as ws:
+    async with rig.connect(url) as ws:
         await ws.send(json.dumps({"req_type": "info", "uuid": "serial-probe"}))
         r = json.loads(await asyncio.wait_for(ws.recv(), ceiling(30)))
     base = json.loads(r["reply_data"][0]["content"])
