@@ -2,13 +2,7 @@
 // A recursive mutex that can also be taken with a time-out. The deadline of a timed take
 // is measured on the monotonic clock: the instrument sets its own wall clock, and a jump
 // of that clock must neither cut a wait short nor stretch it.
-// Waiters take the mutex in the order they came: a release goes straight to the first
-// thread waiting. A thread that releases and takes it again at once (the acquisition loop,
-// once per frame) would otherwise take it back before a woken waiter gets to run, and on a
-// busy machine keep it from a remote command for seconds.
 #include <condition_variable>
-#include <cstddef>
-#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -25,17 +19,12 @@ public:
     bool timed_lock(long ms);
     // The thread that holds the mutex now (a default id when none does).
     std::thread::id owner();
-    // How many threads wait for it now.
-    std::size_t waiting();
 
 private:
     bool try_take_locked(std::thread::id self);
-    void leave_queue(std::thread::id self);
 
     std::mutex m_;
     std::condition_variable cv_;
     std::thread::id owner_{};
     unsigned long depth_ = 0;
-    // Threads waiting, first come first; never waiting while the mutex is free.
-    std::deque<std::thread::id> waiters_;
 };

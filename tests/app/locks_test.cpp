@@ -1,7 +1,6 @@
 #include "base/global_mutexes.h"
 #include "platform/mono_clock.h"
 #include "base/named_lock.h"
-#include "eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +9,6 @@
 #include <future>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -70,80 +68,6 @@ TEST(TimedRecursiveMutex, WaiterGetsTheMutexWhenReleasedBeforeTheDeadline) {
     started.get_future().wait();
     m.unlock();
     EXPECT_TRUE(waiter.get());
-}
-
-// The acquisition loop releases the main lock at the end of each frame and takes it again at
-// once; a remote command waiting for it must get it at that release, whichever way it waits.
-TEST(TimedRecursiveMutex, AReleaseGoesToTheWaiterNotBackToTheThreadThatReleased) {
-    const struct {
-        const char* how;
-        bool timed;
-    } cases[] = {{"lock()", false}, {"timed_lock()", true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.how);
-        timed_recursive_mutex m;
-        m.lock();
-        std::promise<std::thread::id> waiter_id;
-        std::promise<void> release;
-        auto waiter = std::async(std::launch::async, [&] {
-            waiter_id.set_value(std::this_thread::get_id());
-            bool got = true;
-            if (c.timed)
-                got = m.timed_lock(static_cast<long>(osc::test::ceiling(std::chrono::seconds(30)).count()));
-            else
-                m.lock();
-            release.get_future().wait();
-            if (got)
-                m.unlock();
-            return got;
-        });
-        const auto id = waiter_id.get_future().get();
-        EXPECT_TRUE(osc::test::eventually([&] { return m.waiting() == 1; }));
-        m.unlock();
-        const bool taken_back = m.try_lock();
-        EXPECT_FALSE(taken_back) << "taken back by the thread that released it";
-        if (taken_back)
-            m.unlock();
-        EXPECT_EQ(m.owner(), id);
-        release.set_value();
-        EXPECT_TRUE(waiter.get());
-        EXPECT_TRUE(m.try_lock());  // free again once the waiter is through
-        m.unlock();
-    }
-}
-
-TEST(TimedRecursiveMutex, WaitersTakeItInTheOrderTheyCameAndOneThatGaveUpLeavesTheLine) {
-    osc::ScopedFakeClock fake;
-    timed_recursive_mutex m;
-    m.lock();
-    std::vector<int> order;  // written under m
-    auto waiter = [&](int n) {
-        return std::async(std::launch::async, [&, n] {
-            m.lock();
-            order.push_back(n);
-            m.unlock();
-        });
-    };
-    auto first = waiter(1);
-    EXPECT_TRUE(osc::test::eventually([&] { return m.waiting() == 1; }));
-    // A timed waiter between the two whose time runs out before the release.
-    auto gives_up = std::async(std::launch::async, [&] { return m.timed_lock(100); });
-    EXPECT_TRUE(osc::test::eventually([&] { return m.waiting() == 2; }));
-    auto second = waiter(2);
-    EXPECT_TRUE(osc::test::eventually([&] { return m.waiting() == 3; }));
-    fake->advance_ms(101);
-    EXPECT_FALSE(gives_up.get());
-    EXPECT_EQ(m.waiting(), 2u);
-    m.unlock();
-    first.get();
-    second.get();
-    EXPECT_EQ(order, (std::vector<int>{1, 2}));
-    EXPECT_TRUE(std::async(std::launch::async, [&] {
-                    const bool ok = m.try_lock();
-                    if (ok)
-                        m.unlock();
-                    return ok;
-                }).get());
 }
 
 TEST(TimedRecursiveMutex, UnlockByANonOwnerChangesNothing) {
