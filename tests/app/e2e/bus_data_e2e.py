@@ -133,8 +133,11 @@ def main():
         check(found, ":SEAR:EVEN:DATA? lists the square's rising edges 1 ms apart: %s" % seen.get("times"))
         inst.write(":SEAR:ENAB OFF")
 
+        last_status = {}
+
         def status():
-            return inst.query(":TRIGger:STATus?").strip()
+            last_status["seen"] = inst.query(":TRIGger:STATus?").strip()
+            return last_status["seen"]
 
         def screen_block(source, fmt, size):
             """The values of a screen read; [] when it answered the line end alone (no record)."""
@@ -152,7 +155,8 @@ def main():
         # A run stopped before its first acquisition. The run request clears the record and no
         # trigger comes on CH4 (at rest, 0 V) in NORMAL sweep.
         inst.write(":STOP")
-        check(wait_for(quietly(lambda: status() == "STOP"), 30, step=0.2), "stopped")
+        check(wait_for(quietly(lambda: status() == "STOP"), 30, step=0.2),
+              "stopped (last status %r)" % last_status.get("seen"))
         check(wait_for(quietly(lambda: TEXT in bus_text(bus_rows(inst, 1))), 30, step=0.5),
               "the stopped record's stream on bus 1")
         inst.write(":TRIGger:EDGe:SOURce CHAN4;:TRIGger:EDGe:LEVel 0.3")
