@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
 #include <regex>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -71,20 +70,6 @@ std::string find_program(const std::string& name, const std::string& path) {
     return {};
 }
 
-// The kernel loads and removes modules one at a time. The simulated board's module commands
-// keep the list of loaded modules in one file, which a removal rewrites: started by different
-// threads side by side, a removal could drop a module loaded meanwhile. They run one at a time.
-std::mutex& module_commands() {
-    static std::mutex m;
-    return m;
-}
-
-bool module_command(const std::string& exe) {
-    const std::size_t slash = exe.rfind('/');
-    const std::string name = slash == std::string::npos ? exe : exe.substr(slash + 1);
-    return name == "insmod" || name == "rmmod";
-}
-
 CommandResult spawn_and_read(const std::string& program, const std::vector<std::string>& args,
                              std::string* output, const CommandOptions& opt) {
     CommandResult res;
@@ -95,9 +80,6 @@ CommandResult spawn_and_read(const std::string& program, const std::vector<std::
             *output += kCommandStartFailure;
         return res;
     }
-    std::unique_lock<std::mutex> one_module_command;
-    if (kSimulated && module_command(exe))
-        one_module_command = std::unique_lock<std::mutex>(module_commands());
     std::vector<char*> argv;
     for (const auto& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
