@@ -31,11 +31,6 @@ void wave_display_console_setup() {
     osc::run_shell("echo 0 > " + osc::shell_quoted(osc::sys_path("/sys/class/graphics/fb0/blank")), nullptr);
 }
 
-bool wave_display_thread_setup() {
-    wave_display_console_setup();
-    return wave_display_raise_priority();
-}
-
 bool wave_display_raise_priority() {
     sched_param sp{};
     sp.sched_priority = sched_get_priority_max(SCHED_RR);

@@ -11,11 +11,10 @@ class DisplayPlanes;
 // Thread body (the fourth thread of the start order). Never returns.
 void* wave_display_thread(void* start_index);
 
-// Start-up of the thread: console blanking off, console cleared, frame buffer unblanked (shell
-// commands through the command runner), then the real-time policy SCHED_RR at its highest
-// priority. A refused policy (no privilege) is logged, not fatal; false then. The thread runs
-// the console steps on a thread of their own and raises its policy before its start turn.
-bool wave_display_thread_setup();
+// Start-up steps of the thread. The console steps (console blanking off, console cleared, frame
+// buffer unblanked: shell commands through the command runner) run on a thread of their own;
+// the thread raises its own policy to SCHED_RR at its highest priority before its start turn.
+// A refused policy (no privilege) is logged, not fatal; false then.
 void wave_display_console_setup();
 bool wave_display_raise_priority();
 

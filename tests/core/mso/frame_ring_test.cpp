@@ -116,7 +116,7 @@ TEST(WaveDisplay, SetupUnblanksTheScreenThroughTheCommandRunner) {
     osc::test::TempRoot root;
     root.write("/dev/tty0", "");
     root.write("/sys/class/graphics/fb0/blank", "1");
-    wave_display_thread_setup();  // SCHED_RR may be refused here: logged, not fatal
+    wave_display_console_setup();
     EXPECT_EQ(root.read("/sys/class/graphics/fb0/blank"), "0\n");
     EXPECT_NE(root.read("/dev/tty0").find("\x1b[9;0]"), std::string::npos);  // console blanking off
 }
