@@ -14,7 +14,7 @@ PACKAGES=(
   libfftw3-dev libsdl2-dev librlottie-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei
   lxi-tools python3-pyvisa-py python3-usb python3-websockets python3-lzo python3-numpy
-  python3-pil poppler-utils qpdf pngcheck libjpeg-turbo-progs xvfb stm32flash sigrok-cli
+  python3-pil poppler-utils qpdf pngcheck libjpeg-turbo-progs xvfb stm32flash sigrok-cli util-linux
   chromium chromium-driver python3-selenium
 )
 
