@@ -12,7 +12,13 @@ void ThreadNameRegistry::register_name(const char* name) {
     const std::uint64_t id = self_id();
     std::printf("<%s> thread_id>>%lu..\r\n", name ? name : "", static_cast<unsigned long>(id));
     std::unique_lock<std::shared_mutex> g(mtx_);
-    names_.emplace(id, name);
+    if (!names_.emplace(id, name).second || !name)
+        return;
+    // The system knows the thread by the same name (its first 15 bytes), so thread lists,
+    // profiles and a stalled program's thread report say which thread is which.
+    char os_name[16] = {};
+    std::snprintf(os_name, sizeof os_name, "%s", name);
+    pthread_setname_np(pthread_self(), os_name);
 }
 
 const char* ThreadNameRegistry::name() const {

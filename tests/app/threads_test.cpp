@@ -4,6 +4,7 @@
 #include "base/thread_list.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <chrono>
@@ -58,12 +59,16 @@ TEST(ThreadNameRegistry, FirstNameStaysUnregisteredIsUnknow) {
     ThreadNameRegistry reg;
     testing::internal::CaptureStdout();
     std::async(std::launch::async, [&] {
-        reg.register_name("first");
+        reg.register_name("touchpanel_read_thread");
         reg.register_name("second");
-        EXPECT_STREQ(reg.name(), "first");
+        EXPECT_STREQ(reg.name(), "touchpanel_read_thread");
+        // The system's name of the thread is the first one's first 15 bytes.
+        char os_name[32] = {};
+        pthread_getname_np(pthread_self(), os_name, sizeof os_name);
+        EXPECT_STREQ(os_name, "touchpanel_read");
     }).get();
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("<first> thread_id>>"), std::string::npos);
+    EXPECT_NE(out.find("<touchpanel_read_thread> thread_id>>"), std::string::npos);
     EXPECT_NE(out.find("<second> thread_id>>"), std::string::npos);
     // (A new thread could reuse the ended thread's id and with it its name: ask from this one.)
     EXPECT_STREQ(reg.name(), "unknow");

@@ -19,6 +19,7 @@ from osc_panel_screen import PanelScreen  # noqa: E402
 from osc_program import read, restart_instrument, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from osc_screen_text import read_text, system_font  # noqa: E402
 from osc_settings import eeprom_map, set_eeprom_cells, write_cell_files  # noqa: E402
+from osc_threads import thread_report  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 READY = b"Thread [ hotplug_check_thread ] initialized"
@@ -183,14 +184,19 @@ def main():
                 f.seek(mark)
                 since = f.read()
             # The touch reader logs each report it takes ("state = 4" a press); the gesture layer
-            # logs each press the window's input read took.
+            # logs each press the window's input read took. What each of the program's threads
+            # waits for shows where a press stopped.
             print("note the first close tap had no effect (reports read: %d, presses among them: %d, "
                   "presses taken by the window's input: %d)"
                   % (since.count(b"keys ID = "), since.count(b"), state = 4\n"), since.count(PanelScreen.PRESS_LOGGED)))
+            print(thread_report(proc.pid))
             if SHOT:
                 PanelScreen.save_png(*screen.pixels(), SHOT.replace(".png", "_close_missed.png"))
             screen.tap(*CLOSE_XY)
-        check(wait_for(closed, 20), "closed: the main window takes the area again")
+        gone = wait_for(closed, 20)
+        check(gone, "closed: the main window takes the area again")
+        if not gone:
+            print(thread_report(proc.pid))
         check(wait_for(lambda: eeprom_byte(root, "[5]Active") == 0, 10), "closed: MATH2 is switched off")
     finally:
         if proc is not None:
