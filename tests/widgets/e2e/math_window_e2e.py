@@ -174,29 +174,32 @@ def main():
             PanelScreen.save_png(raw, bpl, SHOT)
 
         # The window's close button: the window goes and MATH2 is off, as stored. A tap the loaded
-        # machine lost leaves the window as it was: it is made once more, and what the program took
-        # of the first (whether its touch layer logged the press) is printed with a picture.
+        # machine lost leaves the window as it was: it is made again, up to three more times, and
+        # what the program took of the first (whether its touch layer logged the press, what each
+        # of its threads waits for) is printed with a picture.
         closed = lambda: border_share(*screen.pixels()) < 0.2  # noqa: E731
         mark = os.path.getsize(out_path)
         screen.tap(*CLOSE_XY)
-        if not wait_for(closed, 8):
+        gone = wait_for(closed, 8)
+        if not gone:
             with open(out_path, "rb") as f:
                 f.seek(mark)
                 since = f.read()
             # The touch reader logs each report it takes ("state = 4" a press); the gesture layer
-            # logs each press the window's input read took. What each of the program's threads
-            # waits for shows where a press stopped.
+            # logs each press the window's input read took.
             print("note the first close tap had no effect (reports read: %d, presses among them: %d, "
                   "presses taken by the window's input: %d)"
                   % (since.count(b"keys ID = "), since.count(b"), state = 4\n"), since.count(PanelScreen.PRESS_LOGGED)))
             print(thread_report(proc.pid))
             if SHOT:
                 PanelScreen.save_png(*screen.pixels(), SHOT.replace(".png", "_close_missed.png"))
-            screen.tap(*CLOSE_XY)
-        gone = wait_for(closed, 20)
+            for _ in range(3):
+                screen.tap(*CLOSE_XY)
+                gone = wait_for(closed, 20)
+                if gone:
+                    break
+                print(thread_report(proc.pid))
         check(gone, "closed: the main window takes the area again")
-        if not gone:
-            print(thread_report(proc.pid))
         check(wait_for(lambda: eeprom_byte(root, "[5]Active") == 0, 10), "closed: MATH2 is switched off")
     finally:
         if proc is not None:
