@@ -5,14 +5,20 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "core/acquire/AcquireControl.h"
 #include "core/channel_order/ChannelOrder.h"
+#include "core/mso/DeferredActions.h"
 #include "board/api/KeyPanel.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/vertical/YControl.h"
 #include "board/api/input_queues.h"
+#include "base/global_mutexes.h"
+#include "platform/mono_clock.h"
 #include "runtime_utils/md5.h"
+#include "tests/support/eventually.h"
 #include "tests/plugins/scpi/scpi_cmd/special_session.h"
 #include "tests/support/temp_root.h"
 
@@ -75,6 +81,62 @@ TEST_F(Special, RunControlGoesThroughItsService) {
 
     fakes.install(scpi_services().acq_status, [] { return 12; });
     EXPECT_EQ(send(":PROC?\n"), std::string("\x08\x00\x00\x00", 4)) << "statuses above 8 are sent as 8";
+}
+
+// The acquisition loop holds the main lock through each frame; a :STOP that comes during a frame
+// longer than the lock's wait is applied once, by whichever comes first: the loop's next
+// iteration (the lock still held) or the lock. When neither comes it fails and stays undone.
+TEST_F(Special, StopDuringALongFrameIsAppliedOnceByTheLoopOrTheLock) {
+    enum class Then { loop_iterates, lock_frees, neither };
+    struct Row {
+        const char* name;
+        Then then;
+        int stops;
+        std::vector<int> errors;
+    } rows[] = {
+        {"the loop's next iteration applies it", Then::loop_iterates, 1, {}},
+        {"the freed lock applies it, the loop's iteration does not again", Then::lock_frees, 1, {}},
+        {"neither: it fails and the loop never applies it later", Then::neither, 0, {-200}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        deferred_actions().run_pending();
+        osc::ScopedFakeClock clock;
+        int stops = 0;
+        fakes.install(scpi_services().stop, [&] { return ++stops, true; });
+
+        std::promise<void> held, iterate, release;
+        std::thread frame([&] {
+            mtxMainThread.lock();
+            held.set_value();
+            if (r.then == Then::loop_iterates) {
+                iterate.get_future().wait();
+                deferred_actions().run_pending();  // the next iteration begins without letting go
+            }
+            release.get_future().wait();
+            mtxMainThread.unlock();
+        });
+        held.get_future().wait();
+        auto sent = std::async(std::launch::async, [&] { return send(":STOP\n"); });
+        EXPECT_TRUE(osc::test::eventually([] { return deferred_actions().pending() > 0; })) << "handed to the loop";
+        if (r.then == Then::loop_iterates)
+            iterate.set_value();
+        else if (r.then == Then::lock_frees)
+            release.set_value();
+        while (sent.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+            clock->advance_ms(100);
+        EXPECT_EQ(stops, r.stops);
+        if (r.then == Then::loop_iterates) {
+            release.set_value();
+        } else if (r.then == Then::neither) {
+            deferred_actions().run_pending();  // the frame ends after the reply
+            release.set_value();
+        }
+        frame.join();
+        deferred_actions().run_pending();
+        EXPECT_EQ(stops, r.stops);
+        EXPECT_EQ(errors(), r.errors);
+    }
 }
 
 TEST_F(Special, TriggerLevelAsPosition) {
