@@ -1,13 +1,8 @@
 // Common commands, run control and the raw status queries of the "SPECIAL_CMD" group.
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <functional>
-#include <memory>
-#include <mutex>
 
 #include "core/channel_order/ChannelOrder.h"
-#include "core/mso/DeferredActions.h"
 #include "data/language/PromptManager.h"
 #include "core/vertical/YControl.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_special.h"
@@ -15,67 +10,13 @@
 #include "plugins/scpi/scpi_app/scpi_app.h"
 #include "plugins/scpi/scpi_app/scpi_main_lock.h"
 #include "plugins/scpi/parser/scpi_reply.h"
+#include "plugins/scpi/scpi_cmd/scpi_loop_hand_over.h"
 #include "plugins/scpi/scpi_cmd/scpi_special_services.h"
 #include "plugins/scpi/parser/scpi_value.h"
-#include "platform/mono_clock.h"
 
 namespace {
 
 constexpr int kPromptDeviceConnected = 38;
-
-// How long a stop handed to the acquisition loop waits for the loop's next iteration (or the
-// main lock). An iteration is known to end, however long a loaded machine makes it; this only
-// ends the wait for a loop that no longer runs.
-constexpr std::int64_t kStopHandOverMs = 30000;
-
-// A stop that either of two threads may apply, once: the handler holding the main lock, or the
-// acquisition loop at the start of its next iteration. The handler may also give it up, after
-// which neither applies it.
-class StopOnce {
-public:
-    explicit StopOnce(std::function<bool()> stop) : stop_(std::move(stop)) {}
-
-    void apply() {
-        {
-            std::lock_guard<std::mutex> g(m_);
-            if (taken_)
-                return;
-            taken_ = true;
-        }
-        const bool ok = stop_();
-        {
-            std::lock_guard<std::mutex> g(m_);
-            ok_ = ok;
-            done_ = true;
-        }
-        cv_.notify_all();
-    }
-
-    bool taken() {
-        std::lock_guard<std::mutex> g(m_);
-        return taken_;
-    }
-
-    // True when the stop was applied and succeeded. A stop nobody took yet is given up here
-    // (neither thread applies it later); one under way is waited for.
-    bool outcome() {
-        std::unique_lock<std::mutex> g(m_);
-        if (!taken_) {
-            taken_ = true;
-            return false;
-        }
-        cv_.wait(g, [this] { return done_; });
-        return ok_;
-    }
-
-private:
-    std::function<bool()> stop_;
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool taken_ = false;
-    bool done_ = false;
-    bool ok_ = false;
-};
 
 } // namespace
 
@@ -136,34 +77,15 @@ int scpi_run(scpi_context_t*, const scpi_cmd_entry_t*) {
 }
 
 int scpi_stop(scpi_context_t*, const scpi_cmd_entry_t*) {
-    const std::function<bool()> stop = scpi_services().stop;
+    const auto& stop = scpi_services().stop;
     if (!stop)
         return -1;
-    auto once = std::make_shared<StopOnce>(stop);
-    {
-        named_lock<timed_recursive_mutex> free_now(mtxMainThread, "mtxMainThread", __func__, 0);
-        if (free_now.owns_lock()) {
-            once->apply();
-            return once->outcome() ? 1 : -1;
-        }
-    }
-    // The acquisition loop holds the main lock through each frame, and a frame with a decode or
-    // a search pass can outlast the lock's wait on a loaded machine: a stop that waited for the
-    // lock alone would be dropped. It is handed to the loop as well, which applies it when its
-    // next iteration begins; whichever comes first, the lock or that iteration, applies it.
-    if (!post_deferred_action([once] { once->apply(); }, "remote stop")) {
-        scpi_main_lock lk(__func__);
-        if (lk.owns_lock())
-            once->apply();
-        return once->outcome() ? 1 : -1;
-    }
-    const std::int64_t deadline = osc::mono_ms() + kStopHandOverMs;
-    while (!once->taken() && osc::mono_ms() < deadline) {
-        named_lock<timed_recursive_mutex> lk(mtxMainThread, "mtxMainThread", __func__, SCPI_MAIN_LOCK_TRY_MS);
-        if (lk.owns_lock())
-            once->apply();
-    }
-    return once->outcome() ? 1 : -1;
+    // Never dropped behind a long frame: the loop's next iteration applies it if the lock does
+    // not come first.
+    bool ok = false;
+    if (!scpi_under_main_lock(__func__, [&] { ok = stop(); }))
+        return -1;
+    return ok ? 1 : -1;
 }
 
 int scpi_auto(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
