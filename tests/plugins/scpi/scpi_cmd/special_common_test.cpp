@@ -83,59 +83,65 @@ TEST_F(Special, RunControlGoesThroughItsService) {
     EXPECT_EQ(send(":PROC?\n"), std::string("\x08\x00\x00\x00", 4)) << "statuses above 8 are sent as 8";
 }
 
-// The acquisition loop holds the main lock through each frame; a :STOP that comes during a frame
-// longer than the lock's wait is applied once, by whichever comes first: the loop's next
-// iteration (the lock still held) or the lock. When neither comes it fails and stays undone.
-TEST_F(Special, StopDuringALongFrameIsAppliedOnceByTheLoopOrTheLock) {
+// The acquisition loop holds the main lock through each frame; a :RUN or :STOP that comes
+// during a frame longer than the lock's wait is applied once, by whichever comes first: the
+// loop's next iteration (the lock still held) or the lock. When neither comes it fails and
+// stays undone.
+TEST_F(Special, RunControlDuringALongFrameIsAppliedOnceByTheLoopOrTheLock) {
     enum class Then { loop_iterates, lock_frees, neither };
     struct Row {
         const char* name;
         Then then;
-        int stops;
+        int applied;
         std::vector<int> errors;
     } rows[] = {
         {"the loop's next iteration applies it", Then::loop_iterates, 1, {}},
         {"the freed lock applies it, the loop's iteration does not again", Then::lock_frees, 1, {}},
         {"neither: it fails and the loop never applies it later", Then::neither, 0, {-200}},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        deferred_actions().run_pending();
-        osc::ScopedFakeClock clock;
-        int stops = 0;
-        fakes.install(scpi_services().stop, [&] { return ++stops, true; });
+    int applied = 0;
+    auto count = [&] { return ++applied, true; };
+    fakes.install(scpi_services().stop, count);
+    fakes.install(scpi_services().run, count);
+    for (const char* command : {":STOP\n", ":RUN\n"}) {
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(command) + r.name);
+            deferred_actions().run_pending();
+            osc::ScopedFakeClock clock;
+            applied = 0;
 
-        std::promise<void> held, iterate, release;
-        std::thread frame([&] {
-            mtxMainThread.lock();
-            held.set_value();
+            std::promise<void> held, iterate, release;
+            std::thread frame([&] {
+                mtxMainThread.lock();
+                held.set_value();
+                if (r.then == Then::loop_iterates) {
+                    iterate.get_future().wait();
+                    deferred_actions().run_pending();  // the next iteration begins without letting go
+                }
+                release.get_future().wait();
+                mtxMainThread.unlock();
+            });
+            held.get_future().wait();
+            auto sent = std::async(std::launch::async, [&] { return send(command); });
+            EXPECT_TRUE(osc::test::eventually([] { return deferred_actions().pending() > 0; })) << "handed to the loop";
+            if (r.then == Then::loop_iterates)
+                iterate.set_value();
+            else if (r.then == Then::lock_frees)
+                release.set_value();
+            while (sent.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+                clock->advance_ms(100);
+            EXPECT_EQ(applied, r.applied);
             if (r.then == Then::loop_iterates) {
-                iterate.get_future().wait();
-                deferred_actions().run_pending();  // the next iteration begins without letting go
+                release.set_value();
+            } else if (r.then == Then::neither) {
+                deferred_actions().run_pending();  // the frame ends after the reply
+                release.set_value();
             }
-            release.get_future().wait();
-            mtxMainThread.unlock();
-        });
-        held.get_future().wait();
-        auto sent = std::async(std::launch::async, [&] { return send(":STOP\n"); });
-        EXPECT_TRUE(osc::test::eventually([] { return deferred_actions().pending() > 0; })) << "handed to the loop";
-        if (r.then == Then::loop_iterates)
-            iterate.set_value();
-        else if (r.then == Then::lock_frees)
-            release.set_value();
-        while (sent.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
-            clock->advance_ms(100);
-        EXPECT_EQ(stops, r.stops);
-        if (r.then == Then::loop_iterates) {
-            release.set_value();
-        } else if (r.then == Then::neither) {
-            deferred_actions().run_pending();  // the frame ends after the reply
-            release.set_value();
+            frame.join();
+            deferred_actions().run_pending();
+            EXPECT_EQ(applied, r.applied);
+            EXPECT_EQ(errors(), r.errors);
         }
-        frame.join();
-        deferred_actions().run_pending();
-        EXPECT_EQ(stops, r.stops);
-        EXPECT_EQ(errors(), r.errors);
     }
 }
 
