@@ -4,6 +4,7 @@
 #include "platform/mono_clock.h"
 #include "plugins/scpi/scpi_app/scpi_main_lock.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -75,11 +76,16 @@ bool scpi_under_main_lock(const char* site, const std::function<void()>& work) {
             once->run();
         return once->finish();
     }
-    const std::int64_t deadline = osc::mono_ms() + kScpiHandOverMs;
-    while (!once->taken() && osc::mono_ms() < deadline) {
+    // As with the lock's usual wait, the time another client's long unit holds the lock (the
+    // loop waits for it too) is not counted.
+    std::int64_t left = kScpiHandOverMs;
+    while (!once->taken() && left > 0) {
+        const std::int64_t start = osc::mono_ms();
         named_lock<timed_recursive_mutex> lk(mtxMainThread, "mtxMainThread", site, SCPI_MAIN_LOCK_TRY_MS);
         if (lk.owns_lock())
             once->run();
+        else if (!scpi_runs_long_unit(mtxMainThread.owner()))
+            left -= std::max<std::int64_t>(osc::mono_ms() - start, 1);
     }
     return once->finish();
 }

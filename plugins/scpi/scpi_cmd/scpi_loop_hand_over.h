@@ -7,8 +7,9 @@
 // The work runs once with the lock held: at once when the lock is free; otherwise it is also
 // handed to the loop, which runs it when its next iteration begins, and whichever comes first,
 // this thread taking the lock or that iteration, runs it. The call returns once the work has
-// run (true); false, with the work never run, when neither came within kScpiHandOverMs (a loop
-// that no longer runs) or the loop's queue was full and the lock's usual wait ran out.
+// run (true); false, with the work never run, when neither came within kScpiHandOverMs (not
+// counting the time another client's long unit holds the lock) or when the loop's queue was
+// full and the lock's usual wait ran out.
 #include <cstdint>
 #include <functional>
 

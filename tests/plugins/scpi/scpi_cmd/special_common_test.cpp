@@ -19,6 +19,7 @@
 #include "platform/mono_clock.h"
 #include "runtime_utils/md5.h"
 #include "tests/support/eventually.h"
+#include "plugins/scpi/scpi_app/scpi_app.h"
 #include "tests/plugins/scpi/scpi_cmd/special_session.h"
 #include "tests/support/temp_root.h"
 
@@ -86,9 +87,10 @@ TEST_F(Special, RunControlGoesThroughItsService) {
 // The acquisition loop holds the main lock through each frame; a :RUN or :STOP that comes
 // during a frame longer than the lock's wait is applied once, by whichever comes first: the
 // loop's next iteration (the lock still held) or the lock. When neither comes it fails and
-// stays undone.
+// stays undone; another client's long unit that holds the lock (the loop waits for it too) is
+// waited out.
 TEST_F(Special, RunControlDuringALongFrameIsAppliedOnceByTheLoopOrTheLock) {
-    enum class Then { loop_iterates, lock_frees, neither };
+    enum class Then { loop_iterates, lock_frees, neither, long_unit_ends };
     struct Row {
         const char* name;
         Then then;
@@ -98,6 +100,7 @@ TEST_F(Special, RunControlDuringALongFrameIsAppliedOnceByTheLoopOrTheLock) {
         {"the loop's next iteration applies it", Then::loop_iterates, 1, {}},
         {"the freed lock applies it, the loop's iteration does not again", Then::lock_frees, 1, {}},
         {"neither: it fails and the loop never applies it later", Then::neither, 0, {-200}},
+        {"a long unit holds the lock past the hand-over time, then lets go", Then::long_unit_ends, 1, {}},
     };
     int applied = 0;
     auto count = [&] { return ++applied, true; };
@@ -111,7 +114,7 @@ TEST_F(Special, RunControlDuringALongFrameIsAppliedOnceByTheLoopOrTheLock) {
             applied = 0;
 
             std::promise<void> held, iterate, release;
-            std::thread frame([&] {
+            auto hold = [&] {
                 mtxMainThread.lock();
                 held.set_value();
                 if (r.then == Then::loop_iterates) {
@@ -120,6 +123,13 @@ TEST_F(Special, RunControlDuringALongFrameIsAppliedOnceByTheLoopOrTheLock) {
                 }
                 release.get_future().wait();
                 mtxMainThread.unlock();
+                return 1;
+            };
+            std::thread frame([&] {
+                if (r.then == Then::long_unit_ends)
+                    scpi_run_long_unit(nullptr, hold);
+                else
+                    hold();
             });
             held.get_future().wait();
             auto sent = std::async(std::launch::async, [&] { return send(command); });
@@ -128,6 +138,12 @@ TEST_F(Special, RunControlDuringALongFrameIsAppliedOnceByTheLoopOrTheLock) {
                 iterate.set_value();
             else if (r.then == Then::lock_frees)
                 release.set_value();
+            if (r.then == Then::long_unit_ends) {
+                for (int i = 0; i < 400 && sent.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready; ++i)
+                    clock->advance_ms(100);
+                EXPECT_EQ(sent.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout) << "still waiting";
+                release.set_value();
+            }
             while (sent.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
                 clock->advance_ms(100);
             EXPECT_EQ(applied, r.applied);
