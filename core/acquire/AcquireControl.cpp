@@ -169,6 +169,12 @@ void AcquireControl::stop() {
     set_acq_status(ACQ_STATUS_STOP, true);
     if (hw_interface* hw = get_hw_interface())
         hw->set_acq_en(get_acq_status() != 0);
+    // Once the capture is frozen the comparator counts nothing more, but it may have judged a
+    // capture whose interrupt the loop has not served yet: the counts are taken now, so the
+    // stop leaves them final rather than one read later.
+    AcqLinks& l = acq_links();
+    if (l.pass_fail_due())
+        l.pass_fail_check();
     if (AcquireSystem* sys = get_acquire_system())
         sys->stop_scan();
     push(kHwCmdIoAndLeds);

@@ -1,6 +1,7 @@
 // Common commands, run control and the raw status queries of the "SPECIAL_CMD" group.
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "core/channel_order/ChannelOrder.h"
 #include "data/language/PromptManager.h"
@@ -10,6 +11,7 @@
 #include "plugins/scpi/scpi_app/scpi_app.h"
 #include "plugins/scpi/scpi_app/scpi_main_lock.h"
 #include "plugins/scpi/parser/scpi_reply.h"
+#include "plugins/scpi/scpi_cmd/scpi_loop_hand_over.h"
 #include "plugins/scpi/scpi_cmd/scpi_special_services.h"
 #include "plugins/scpi/parser/scpi_value.h"
 
@@ -67,21 +69,22 @@ int scpi_rst(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
     return restored ? 1 : -1;
 }
 
-int scpi_run(scpi_context_t*, const scpi_cmd_entry_t*) {
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
+namespace {
+// A run or stop request is never dropped behind a long frame: the loop's next iteration applies
+// it if the main lock does not come first.
+int run_control(const char* site, const std::function<bool()>& request) {
+    if (!request)
         return -1;
-    const auto& run = scpi_services().run;
-    return run && run() ? 1 : -1;
+    bool ok = false;
+    if (!scpi_under_main_lock(site, [&] { ok = request(); }))
+        return -1;
+    return ok ? 1 : -1;
 }
+} // namespace
 
-int scpi_stop(scpi_context_t*, const scpi_cmd_entry_t*) {
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    const auto& stop = scpi_services().stop;
-    return stop && stop() ? 1 : -1;
-}
+int scpi_run(scpi_context_t*, const scpi_cmd_entry_t*) { return run_control(__func__, scpi_services().run); }
+
+int scpi_stop(scpi_context_t*, const scpi_cmd_entry_t*) { return run_control(__func__, scpi_services().stop); }
 
 int scpi_auto(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
     // The autoset operation takes "mtxMainThread" itself. Its search takes seconds: it runs

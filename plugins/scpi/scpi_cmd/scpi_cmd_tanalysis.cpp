@@ -12,6 +12,7 @@
 #include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
 #include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_row_table.h"
+#include "plugins/scpi/scpi_cmd/scpi_loop_hand_over.h"
 #include "plugins/scpi/parser/scpi_dispatch.h"
 #include "plugins/scpi/parser/scpi_error.h"
 #include "plugins/scpi/scpi_app/scpi_main_lock.h"
@@ -470,10 +471,11 @@ std::string result_payload() {
 int timing_result(scpi_context_t* ctx, int, scpi_value_t*) {
     if (!control_ready() || !count_is(ctx, 0))
         return -1;
-    scpi_main_lock lk("scpi_timing_result");
-    if (!lk.owns_lock())
+    // The analysis runs in the acquisition loop's frames: the rows are read with the main lock
+    // held, by the loop itself when a long frame keeps the lock.
+    std::string payload;
+    if (!scpi_under_main_lock("scpi_timing_result", [&] { payload = result_payload(); }))
         return -1;
-    const std::string payload = result_payload();
     char* dst = scpi_block_begin(ctx, payload.size());
     if (!dst)
         return -1;

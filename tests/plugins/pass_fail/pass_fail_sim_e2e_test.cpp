@@ -156,6 +156,40 @@ TEST_F(PassFailSim, MaskFromTheSineCountsPassesThenFailsStopTheTestAndTheAcquisi
     EXPECT_FALSE(b.pass_fail.enabled());
 }
 
+// A capture the comparator judged just before the stop, whose interrupt the acquisition loop
+// has not served yet: the counts the stop leaves are final, whatever the loop reads after it.
+TEST_F(PassFailSim, CountsAtTheStopIncludeTheCaptureInFlightAndStayThere) {
+    ASSERT_NE(frames(20), nullptr) << "no frame before the test";
+    pf->restore_defaults();
+    pf->set_src(0);
+    pf->set_template_src(0);
+    pf->set_operation(1, true);
+    ASSERT_TRUE(pf->is_template_ready());
+    pf->set_run_stop(1, true);
+    frames(6);
+
+    PassFailResult before;
+    pf->get_results(&before);
+    ASSERT_GE(before.pass, 1);
+    clock->advance_ms(30);
+    b.core.fpga.step();
+    ASSERT_TRUE(b.core.acq.can_capture());
+    ASSERT_TRUE(b.core.acq.complete_acquisition());
+    ASSERT_EQ(b.pass_fail.pass_count(), std::uint32_t(before.pass) + 1) << "the comparator judged the capture";
+
+    ctl->stop();
+    PassFailResult at_stop;
+    pf->get_results(&at_stop);
+    EXPECT_EQ(at_stop.pass, before.pass + 1);
+    EXPECT_EQ(at_stop.total, at_stop.pass);
+    frames(5);  // the loop serves the interrupt and reads the held record
+    PassFailResult later;
+    pf->get_results(&later);
+    EXPECT_EQ(later.pass, at_stop.pass);
+    EXPECT_EQ(later.fail, at_stop.fail);
+    EXPECT_EQ(later.total, at_stop.total);
+}
+
 // Remote commands change the test only through the controller, so the core's questions follow.
 TEST_F(PassFailSim, RemoteEnableAndRunAnswerTheCoreQuestions) {
     frames(10);

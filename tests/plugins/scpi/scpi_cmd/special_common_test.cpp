@@ -5,14 +5,21 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "core/acquire/AcquireControl.h"
 #include "core/channel_order/ChannelOrder.h"
+#include "core/mso/DeferredActions.h"
 #include "board/api/KeyPanel.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/vertical/YControl.h"
 #include "board/api/input_queues.h"
+#include "base/global_mutexes.h"
+#include "platform/mono_clock.h"
 #include "runtime_utils/md5.h"
+#include "tests/support/eventually.h"
+#include "plugins/scpi/scpi_app/scpi_app.h"
 #include "tests/plugins/scpi/scpi_cmd/special_session.h"
 #include "tests/support/temp_root.h"
 
@@ -75,6 +82,83 @@ TEST_F(Special, RunControlGoesThroughItsService) {
 
     fakes.install(scpi_services().acq_status, [] { return 12; });
     EXPECT_EQ(send(":PROC?\n"), std::string("\x08\x00\x00\x00", 4)) << "statuses above 8 are sent as 8";
+}
+
+// The acquisition loop holds the main lock through each frame; a :RUN or :STOP that comes
+// during a frame longer than the lock's wait is applied once, by whichever comes first: the
+// loop's next iteration (the lock still held) or the lock. When neither comes it fails and
+// stays undone; another client's long unit that holds the lock (the loop waits for it too) is
+// waited out.
+TEST_F(Special, RunControlDuringALongFrameIsAppliedOnceByTheLoopOrTheLock) {
+    enum class Then { loop_iterates, lock_frees, neither, long_unit_ends };
+    struct Row {
+        const char* name;
+        Then then;
+        int applied;
+        std::vector<int> errors;
+    } rows[] = {
+        {"the loop's next iteration applies it", Then::loop_iterates, 1, {}},
+        {"the freed lock applies it, the loop's iteration does not again", Then::lock_frees, 1, {}},
+        {"neither: it fails and the loop never applies it later", Then::neither, 0, {-200}},
+        {"a long unit holds the lock past the hand-over time, then lets go", Then::long_unit_ends, 1, {}},
+    };
+    int applied = 0;
+    auto count = [&] { return ++applied, true; };
+    fakes.install(scpi_services().stop, count);
+    fakes.install(scpi_services().run, count);
+    for (const char* command : {":STOP\n", ":RUN\n"}) {
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(command) + r.name);
+            deferred_actions().run_pending();
+            osc::ScopedFakeClock clock;
+            applied = 0;
+
+            std::promise<void> held, iterate, release;
+            auto hold = [&] {
+                mtxMainThread.lock();
+                held.set_value();
+                if (r.then == Then::loop_iterates) {
+                    iterate.get_future().wait();
+                    deferred_actions().run_pending();  // the next iteration begins without letting go
+                }
+                release.get_future().wait();
+                mtxMainThread.unlock();
+                return 1;
+            };
+            std::thread frame([&] {
+                if (r.then == Then::long_unit_ends)
+                    scpi_run_long_unit(nullptr, hold);
+                else
+                    hold();
+            });
+            held.get_future().wait();
+            auto sent = std::async(std::launch::async, [&] { return send(command); });
+            EXPECT_TRUE(osc::test::eventually([] { return deferred_actions().pending() > 0; })) << "handed to the loop";
+            if (r.then == Then::loop_iterates)
+                iterate.set_value();
+            else if (r.then == Then::lock_frees)
+                release.set_value();
+            if (r.then == Then::long_unit_ends) {
+                for (int i = 0; i < 400 && sent.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready; ++i)
+                    clock->advance_ms(100);
+                EXPECT_EQ(sent.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout) << "still waiting";
+                release.set_value();
+            }
+            while (sent.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+                clock->advance_ms(100);
+            EXPECT_EQ(applied, r.applied);
+            if (r.then == Then::loop_iterates) {
+                release.set_value();
+            } else if (r.then == Then::neither) {
+                deferred_actions().run_pending();  // the frame ends after the reply
+                release.set_value();
+            }
+            frame.join();
+            deferred_actions().run_pending();
+            EXPECT_EQ(applied, r.applied);
+            EXPECT_EQ(errors(), r.errors);
+        }
+    }
 }
 
 TEST_F(Special, TriggerLevelAsPosition) {

@@ -6,9 +6,16 @@
 #include "plugins/timing_analyze/bus_analyzers.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_tanalysis.h"
 #include "tests/plugins/scpi/scpi_cmd/special_session.h"
+#include "core/mso/DeferredActions.h"
+#include "base/global_mutexes.h"
+#include "platform/mono_clock.h"
+#include "tests/support/eventually.h"
 #include "tests/support/temp_root.h"
 
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -273,6 +280,32 @@ TEST_F(TanCmd, ResultBlockBeforeAnyAnalysis) {
     ASSERT_EQ(l.size(), 5u);
     EXPECT_EQ(l[0], "CAN,---,");
     EXPECT_EQ(l[4], "3,bit_time,---,---,---,---,---,---,");
+    EXPECT_TRUE(errors().empty());
+}
+
+// The analysis runs in the acquisition loop's frames, which hold the main lock: a frame longer
+// than the lock's wait still answers the block, read by the loop's next iteration.
+TEST_F(TanCmd, ResultBlockIsAnsweredThroughALongFrame) {
+    deferred_actions().run_pending();
+    osc::ScopedFakeClock clock;
+    std::promise<void> held, iterate, release;
+    std::thread frame([&] {
+        mtxMainThread.lock();
+        held.set_value();
+        iterate.get_future().wait();
+        deferred_actions().run_pending();  // the next iteration begins without letting go
+        release.get_future().wait();
+        mtxMainThread.unlock();
+    });
+    held.get_future().wait();
+    auto reply = std::async(std::launch::async, [&] { return send(":TAN:RES?\n"); });
+    EXPECT_TRUE(osc::test::eventually([] { return deferred_actions().has_pending(); })) << "handed to the loop";
+    iterate.set_value();
+    while (reply.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+        clock->advance_ms(100);
+    release.set_value();
+    frame.join();
+    EXPECT_EQ(block(reply.get()).size(), 777u);
     EXPECT_TRUE(errors().empty());
 }
 
