@@ -233,7 +233,10 @@ void PassFailControl::set_run_stop(int op, bool notify) {
     model_->set_u8(PfCell::operation, op, notify);
     if (get_onoff() && template_ready_) {
         if (get_operation() != 0) {
-            result_ = PassFailResult{};
+            {
+                std::lock_guard<std::mutex> g(result_mtx_);
+                result_ = PassFailResult{};
+            }
             PassFailEnv& e = pass_fail_env();
             if (e.acquire_present && e.acquire_present() && e.acq_status && e.acq_status() == 0 && e.acq_run)
                 e.acq_run(6);
@@ -251,7 +254,10 @@ void PassFailControl::reset_counts() {
     PassFailEnv& e = pass_fail_env();
     if (!model_ || !(e.acquire_present && e.acquire_present()) || !band(kUpperBandSlot) || !band(kLowerBandSlot))
         return;
-    result_ = PassFailResult{};
+    {
+        std::lock_guard<std::mutex> g(result_mtx_);
+        result_ = PassFailResult{};
+    }
     set_draw_count(1, true);
     write(pass_fail_reg::compare_enable, 0);
     sleep(10);
@@ -275,6 +281,7 @@ void PassFailControl::set_aux_output(int on) {
 }
 
 void PassFailControl::get_results(PassFailResult* out) {
+    std::lock_guard<std::mutex> g(result_mtx_);
     if (out)
         *out = result_;
 }
@@ -413,20 +420,33 @@ void PassFailControl::upload_template(const float* upper, const float* lower) {
 bool PassFailControl::is_stop_reached() { return (read(pass_fail_reg::stopped) & 1) != 0; }
 
 void PassFailControl::poll_results() {
-    const std::uint32_t pass = read(pass_fail_reg::pass_low) | (std::uint32_t(read(pass_fail_reg::pass_high)) << 16);
-    if (static_cast<std::int32_t>(pass) != result_.pass && model_ && get_output_condition() == 1)
+    // The output condition is a setting (it takes the settings' lock) and the beep goes out
+    // through another subsystem: both stay outside the counts' lock, which is only ever taken
+    // last.
+    const int condition = model_ ? get_output_condition() : -1;
+    bool beep_pass = false, beep_fail = false;
+    {
+        std::lock_guard<std::mutex> g(result_mtx_);
+        const std::uint32_t pass =
+            read(pass_fail_reg::pass_low) | (std::uint32_t(read(pass_fail_reg::pass_high)) << 16);
+        beep_pass = static_cast<std::int32_t>(pass) != result_.pass && condition == 1;
+        result_.pass = static_cast<std::int32_t>(pass);
+        const std::uint32_t fail =
+            read(pass_fail_reg::fail_low) | (std::uint32_t(read(pass_fail_reg::fail_high)) << 16);
+        beep_fail = static_cast<std::int32_t>(fail) != result_.fail && (condition == -1 || condition == 0);
+        // The sum of two 32-bit counters does not fit: it saturates at the all-ones count.
+        const std::uint64_t total = std::uint64_t(pass) + fail;
+        result_.total =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(std::min<std::uint64_t>(total, 0xFFFFFFFFu)));
+        result_.fail = static_cast<std::int32_t>(fail);
+        const std::uint32_t ticks =
+            read(pass_fail_reg::ticks_low) | (std::uint32_t(read(pass_fail_reg::ticks_high)) << 16);
+        read(pass_fail_reg::ticks_latch);
+        result_.time = static_cast<float>(ticks * 3.2e-9f);
+        result_.stopped = read(pass_fail_reg::stopped) & 1;
+    }
+    if (beep_pass)
         beep();
-    result_.pass = static_cast<std::int32_t>(pass);
-    const std::uint32_t fail = read(pass_fail_reg::fail_low) | (std::uint32_t(read(pass_fail_reg::fail_high)) << 16);
-    if (static_cast<std::int32_t>(fail) != result_.fail && (!model_ || get_output_condition() == 0))
+    if (beep_fail)
         beep();
-    // The sum of two 32-bit counters does not fit: it saturates at the all-ones count.
-    const std::uint64_t total = std::uint64_t(pass) + fail;
-    result_.total = static_cast<std::int32_t>(static_cast<std::uint32_t>(std::min<std::uint64_t>(total, 0xFFFFFFFFu)));
-    result_.fail = static_cast<std::int32_t>(fail);
-    const std::uint32_t ticks =
-        read(pass_fail_reg::ticks_low) | (std::uint32_t(read(pass_fail_reg::ticks_high)) << 16);
-    read(pass_fail_reg::ticks_latch);
-    result_.time = static_cast<float>(ticks * 3.2e-9f);
-    result_.stopped = read(pass_fail_reg::stopped) & 1;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 struct PassFailResult {
     std::uint8_t stopped = 0;
@@ -188,6 +189,10 @@ private:
     float lower_envelope_[kColumns] = {};
     float template_source_[2 * kColumns] = {};
     std::unique_ptr<PassFailModel> model_;
+    // The counts are read from the comparator by the acquisition loop and, at a stop, by the
+    // thread that stops (the panel's stop icon runs on the UI thread): one reads at a time, so
+    // the latched time and the counts of one read stay together.
+    mutable std::mutex result_mtx_;
     PassFailResult result_;
 };
 
