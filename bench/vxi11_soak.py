@@ -604,6 +604,17 @@ async def web_session(ctrl, pic, deadline, seed, idn, totals, step):
         OWNER_LOGINS.add(time.monotonic() - t0)
         step[0] = "the picture connection"
         p = await websockets.connect(purl, max_size=None, open_timeout=30)
+        # As the page does, the first picture is asked for as soon as the connection is open:
+        # the request shows the login, and until then the connection counts as one without it,
+        # which the flood of such connections may push out once its few seconds of grace are
+        # over (closed with code 3000).
+        step[0] = "the first picture"
+        await p.send(json.dumps({"req_type": "pic", "uuid": uuid}))
+        raw = await asyncio.wait_for(p.recv(), 60)
+        if isinstance(raw, bytes) and raw:
+            totals.add(web_pictures=1)
+        else:
+            totals.add(wrong=1, note="web picture: %r" % raw[:40])
 
         async def keep_alive():
             while True:
