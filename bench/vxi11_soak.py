@@ -6,8 +6,9 @@ minutes by remote clients at once:
   dropping links and connections;
 - a VXI-11 file client that reads waveforms and screen pictures, saves and loads setups, and
   loads damaged setup files (each must fail, never answer "No error");
-- a web client logged in over the command port that sends SCPI and reads pictures, beside
-  connections that try requests without the login (ambiguous member names, broken JSON);
+- a web client logged in over the command port that sends SCPI and reads pictures (its picture
+  connection asks as the page does: at once, and never silent for long), beside connections
+  that try requests without the login (ambiguous member names, broken JSON);
 - a long-message client that sends ":AUTO" and messages of several long commands, while a
   probe client asks "*IDN?" every 50 ms and the others' waits for a short query are measured;
 - a half-open flood: two loopback addresses keep hundreds of raw TCP connections open to the
@@ -585,7 +586,7 @@ async def web_session(ctrl, pic, deadline, seed, idn, totals, step):
     # The owner's login: a connection refused while the crowd fills the share of connections
     # without the login is tried again; the time to success is what the owner waits.
     t0 = time.monotonic()
-    step[0] = "the login connection"
+    step[0], step[1] = "the login connection", None
     while True:
         try:
             a = await websockets.connect(url, max_size=None, open_timeout=30)
@@ -604,23 +605,42 @@ async def web_session(ctrl, pic, deadline, seed, idn, totals, step):
         OWNER_LOGINS.add(time.monotonic() - t0)
         step[0] = "the picture connection"
         p = await websockets.connect(purl, max_size=None, open_timeout=30)
-        # As the page does, the first picture is asked for as soon as the connection is open:
-        # the request shows the login, and until then the connection counts as one without it,
-        # which the flood of such connections may push out once its few seconds of grace are
-        # over (closed with code 3000).
+        pic_turn = asyncio.Lock()
+
+        async def picture():
+            async with pic_turn:
+                step[1] = time.monotonic()
+                await p.send(json.dumps({"req_type": "pic", "uuid": uuid}))
+                raw = await asyncio.wait_for(p.recv(), 60)
+            if isinstance(raw, bytes) and raw:
+                totals.add(web_pictures=1)
+            else:
+                totals.add(wrong=1, note="web picture: %r" % raw[:40])
+
+        # As the page does, the first picture is asked for as soon as the connection is open (the
+        # request shows the login; until then the connection counts as one without it, which the
+        # flood of such connections may push out after its few seconds of grace), and the page
+        # never leaves it silent: the program closes a connection that sends nothing for 30 s
+        # (code 3000), and a step of this client may wait that long to connect while the flood
+        # fills the port's backlog.
         step[0] = "the first picture"
-        await p.send(json.dumps({"req_type": "pic", "uuid": uuid}))
-        raw = await asyncio.wait_for(p.recv(), 60)
-        if isinstance(raw, bytes) and raw:
-            totals.add(web_pictures=1)
-        else:
-            totals.add(wrong=1, note="web picture: %r" % raw[:40])
+        await picture()
+
+        async def keep_pictures():
+            while True:
+                await asyncio.sleep(1)
+                if time.monotonic() - step[1] >= 5 and not pic_turn.locked():
+                    try:
+                        await picture()
+                    except (OSError, asyncio.TimeoutError, websockets.exceptions.WebSocketException):
+                        return  # the next picture step meets it and says so
 
         async def keep_alive():
             while True:
                 await a.send(json.dumps({"req_type": "ping", "uuid": uuid}))
                 await asyncio.sleep(1)
         pinger = asyncio.ensure_future(keep_alive())
+        keeper = asyncio.ensure_future(keep_pictures())
         try:
             n = 0
             while time.monotonic() < deadline:
@@ -637,12 +657,7 @@ async def web_session(ctrl, pic, deadline, seed, idn, totals, step):
                     else:
                         totals.add(web_queries=1)
                 elif what < 0.8:
-                    await p.send(json.dumps({"req_type": "pic", "uuid": uuid}))
-                    raw = await asyncio.wait_for(p.recv(), 60)
-                    if isinstance(raw, bytes) and raw:
-                        totals.add(web_pictures=1)
-                    else:
-                        totals.add(wrong=1, note="web picture: %r" % raw[:40])
+                    await picture()
                 else:
                     # Requests without the login, each on a connection of its own: no answer.
                     bad = rnd.choice([
@@ -670,18 +685,20 @@ async def web_session(ctrl, pic, deadline, seed, idn, totals, step):
                     totals.add(web_refused=1)
         finally:
             pinger.cancel()
+            keeper.cancel()
             await p.close()
 
 
 def web_client(ctrl, pic, deadline, seed, idn, totals):
     import websockets
     import websockets.exceptions
-    step = ["-"]
+    step = ["-", None]  # what the session does now; when it last asked for a picture
     while time.monotonic() < deadline:
         try:
             asyncio.run(web_session(ctrl, pic, deadline, seed, idn, totals, step))
         except (OSError, asyncio.TimeoutError, websockets.exceptions.WebSocketException) as e:
-            totals.add(failed=1, note="web client: %s: %r" % (step[0], e))
+            since = "" if step[1] is None else " (%.1f s after the last picture request)" % (time.monotonic() - step[1])
+            totals.add(failed=1, note="web client: %s: %r%s" % (step[0], e, since))
             # A dropped login ends after its last ping: the next one waits for that.
             time.sleep(8)
         seed += 1
