@@ -233,6 +233,7 @@ class Waits:
 SHORT_WAITS = Waits()   # other clients' short queries
 LONG_RUNS = Waits()     # the long messages themselves
 OWNER_LOGINS = Waits()  # the web owner's login, from the first try to success
+DOOR_WAITS = Waits()    # the web client's connections without the login: until open or refused
 # The short queries as (client port, wall-clock start, end): matched with the packets the
 # program sent and got, they give each wait as the program saw it.
 SHORT_QUERIES = []
@@ -667,13 +668,16 @@ async def web_session(ctrl, pic, deadline, seed, idn, totals, step):
                         '{"req_type":"scpi_cmd","uuid":"x","cmd":',
                         '{"req_type":"key_press","uuid":"x","keyValue":"1"}',
                         '[1,2,3]', '\x00\x01', '{"req_type":"' + "A" * 5000 + '"}'])
+                    at_door = time.monotonic()
                     try:
                         x = await websockets.connect(url, open_timeout=30)
                     except (OSError, asyncio.TimeoutError, websockets.exceptions.WebSocketException):
                         # The share of connections without the login is the crowd's: refused
                         # at the door is a right answer too.
+                        DOOR_WAITS.add(time.monotonic() - at_door)
                         totals.add(web_refused_at_connect=1)
                         continue
+                    DOOR_WAITS.add(time.monotonic() - at_door)
                     async with closing(x):
                         await x.send(bad)
                         try:
@@ -1032,6 +1036,7 @@ def main():
         print("half-open flood: %d connections opened, %d closed by the program; slot crowd: %d connected, %d "
               "dropped or refused" % (g("flood_opened"), g("flood_closed"), g("crowd_connected"), g("crowd_dropped")))
         print("owner logins under the crowd: %s" % OWNER_LOGINS.summary())
+        print("the web client's connections without the login, until open or refused: %s" % DOOR_WAITS.summary())
         print("descriptors: %d before the clients, at most %d, %d at the end" % (rest_fds, most_fds, end_fds))
         print("wrong answers: %d, failed calls: %d, program alive at the end: %s, exit status %s" %
               (g("wrong"), g("failed"), "yes" if alive else "NO", status))
