@@ -587,7 +587,7 @@ async def web_session(ctrl, pic, deadline, seed, idn, totals, step):
     # The owner's login: a connection refused while the crowd fills the share of connections
     # without the login is tried again; the time to success is what the owner waits.
     t0 = time.monotonic()
-    step[0], step[1] = "the login connection", None
+    step[0], step[1], step[2] = "the login connection", None, None
     while True:
         try:
             a = await websockets.connect(url, max_size=None, open_timeout=30)
@@ -606,6 +606,7 @@ async def web_session(ctrl, pic, deadline, seed, idn, totals, step):
         OWNER_LOGINS.add(time.monotonic() - t0)
         step[0] = "the picture connection"
         p = await websockets.connect(purl, max_size=None, open_timeout=30)
+        step[2] = time.monotonic()
         pic_turn = asyncio.Lock()
 
         async def picture():
@@ -696,12 +697,15 @@ async def web_session(ctrl, pic, deadline, seed, idn, totals, step):
 def web_client(ctrl, pic, deadline, seed, idn, totals):
     import websockets
     import websockets.exceptions
-    step = ["-", None]  # what the session does now; when it last asked for a picture
+    # What the session does now; when it last asked for a picture; when its picture connection opened.
+    step = ["-", None, None]
     while time.monotonic() < deadline:
         try:
             asyncio.run(web_session(ctrl, pic, deadline, seed, idn, totals, step))
         except (OSError, asyncio.TimeoutError, websockets.exceptions.WebSocketException) as e:
-            since = "" if step[1] is None else " (%.1f s after the last picture request)" % (time.monotonic() - step[1])
+            now = time.monotonic()
+            since = "" if step[1] is None else " (%.1f s after the last picture request, %.1f s after the picture " \
+                "connection opened)" % (now - step[1], now - step[2])
             totals.add(failed=1, note="web client: %s: %r%s" % (step[0], e, since))
             # A dropped login ends after its last ping: the next one waits for that.
             time.sleep(8)
