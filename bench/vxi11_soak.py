@@ -6,8 +6,9 @@ minutes by remote clients at once:
   dropping links and connections;
 - a VXI-11 file client that reads waveforms and screen pictures, saves and loads setups, and
   loads damaged setup files (each must fail, never answer "No error");
-- a web client logged in over the command port that sends SCPI and reads pictures, beside
-  connections that try requests without the login (ambiguous member names, broken JSON);
+- a web client logged in over the command port that sends SCPI and reads pictures (its picture
+  connection asks as the page does: at once, and never silent for long), beside connections
+  that try requests without the login (ambiguous member names, broken JSON);
 - a long-message client that sends ":AUTO" and messages of several long commands, while a
   probe client asks "*IDN?" every 50 ms and the others' waits for a short query are measured;
 - a half-open flood: two loopback addresses keep hundreds of raw TCP connections open to the
@@ -232,6 +233,7 @@ class Waits:
 SHORT_WAITS = Waits()   # other clients' short queries
 LONG_RUNS = Waits()     # the long messages themselves
 OWNER_LOGINS = Waits()  # the web owner's login, from the first try to success
+DOOR_WAITS = Waits()    # the web client's connections without the login: until open or refused
 # The short queries as (client port, wall-clock start, end): matched with the packets the
 # program sent and got, they give each wait as the program saw it.
 SHORT_QUERIES = []
@@ -585,7 +587,7 @@ async def web_session(ctrl, pic, deadline, seed, idn, totals, step):
     # The owner's login: a connection refused while the crowd fills the share of connections
     # without the login is tried again; the time to success is what the owner waits.
     t0 = time.monotonic()
-    step[0] = "the login connection"
+    step[0], step[1], step[2] = "the login connection", None, None
     while True:
         try:
             a = await websockets.connect(url, max_size=None, open_timeout=30)
@@ -604,12 +606,43 @@ async def web_session(ctrl, pic, deadline, seed, idn, totals, step):
         OWNER_LOGINS.add(time.monotonic() - t0)
         step[0] = "the picture connection"
         p = await websockets.connect(purl, max_size=None, open_timeout=30)
+        step[2] = time.monotonic()
+        pic_turn = asyncio.Lock()
+
+        async def picture():
+            async with pic_turn:
+                step[1] = time.monotonic()
+                await p.send(json.dumps({"req_type": "pic", "uuid": uuid}))
+                raw = await asyncio.wait_for(p.recv(), 60)
+            if isinstance(raw, bytes) and raw:
+                totals.add(web_pictures=1)
+            else:
+                totals.add(wrong=1, note="web picture: %r" % raw[:40])
+
+        # As the page does, the first picture is asked for as soon as the connection is open (the
+        # request shows the login; until then the connection counts as one without it, which the
+        # flood of such connections may push out after its few seconds of grace), and the page
+        # never leaves it silent: the program closes a connection that sends nothing for 30 s
+        # (code 3000), and a step of this client may wait that long to connect while the flood
+        # fills the port's backlog.
+        step[0] = "the first picture"
+        await picture()
+
+        async def keep_pictures():
+            while True:
+                await asyncio.sleep(1)
+                if time.monotonic() - step[1] >= 5 and not pic_turn.locked():
+                    try:
+                        await picture()
+                    except (OSError, asyncio.TimeoutError, websockets.exceptions.WebSocketException):
+                        return  # the next picture step meets it and says so
 
         async def keep_alive():
             while True:
                 await a.send(json.dumps({"req_type": "ping", "uuid": uuid}))
                 await asyncio.sleep(1)
         pinger = asyncio.ensure_future(keep_alive())
+        keeper = asyncio.ensure_future(keep_pictures())
         try:
             n = 0
             while time.monotonic() < deadline:
@@ -626,12 +659,7 @@ async def web_session(ctrl, pic, deadline, seed, idn, totals, step):
                     else:
                         totals.add(web_queries=1)
                 elif what < 0.8:
-                    await p.send(json.dumps({"req_type": "pic", "uuid": uuid}))
-                    raw = await asyncio.wait_for(p.recv(), 60)
-                    if isinstance(raw, bytes) and raw:
-                        totals.add(web_pictures=1)
-                    else:
-                        totals.add(wrong=1, note="web picture: %r" % raw[:40])
+                    await picture()
                 else:
                     # Requests without the login, each on a connection of its own: no answer.
                     bad = rnd.choice([
@@ -641,13 +669,16 @@ async def web_session(ctrl, pic, deadline, seed, idn, totals, step):
                         '{"req_type":"scpi_cmd","uuid":"x","cmd":',
                         '{"req_type":"key_press","uuid":"x","keyValue":"1"}',
                         '[1,2,3]', '\x00\x01', '{"req_type":"' + "A" * 5000 + '"}'])
+                    at_door = time.monotonic()
                     try:
                         x = await websockets.connect(url, open_timeout=30)
                     except (OSError, asyncio.TimeoutError, websockets.exceptions.WebSocketException):
                         # The share of connections without the login is the crowd's: refused
                         # at the door is a right answer too.
+                        DOOR_WAITS.add(time.monotonic() - at_door)
                         totals.add(web_refused_at_connect=1)
                         continue
+                    DOOR_WAITS.add(time.monotonic() - at_door)
                     async with closing(x):
                         await x.send(bad)
                         try:
@@ -659,18 +690,23 @@ async def web_session(ctrl, pic, deadline, seed, idn, totals, step):
                     totals.add(web_refused=1)
         finally:
             pinger.cancel()
+            keeper.cancel()
             await p.close()
 
 
 def web_client(ctrl, pic, deadline, seed, idn, totals):
     import websockets
     import websockets.exceptions
-    step = ["-"]
+    # What the session does now; when it last asked for a picture; when its picture connection opened.
+    step = ["-", None, None]
     while time.monotonic() < deadline:
         try:
             asyncio.run(web_session(ctrl, pic, deadline, seed, idn, totals, step))
         except (OSError, asyncio.TimeoutError, websockets.exceptions.WebSocketException) as e:
-            totals.add(failed=1, note="web client: %s: %r" % (step[0], e))
+            now = time.monotonic()
+            since = "" if step[1] is None else " (%.1f s after the last picture request, %.1f s after the picture " \
+                "connection opened)" % (now - step[1], now - step[2])
+            totals.add(failed=1, note="web client: %s: %r%s" % (step[0], e, since))
             # A dropped login ends after its last ping: the next one waits for that.
             time.sleep(8)
         seed += 1
@@ -1004,6 +1040,7 @@ def main():
         print("half-open flood: %d connections opened, %d closed by the program; slot crowd: %d connected, %d "
               "dropped or refused" % (g("flood_opened"), g("flood_closed"), g("crowd_connected"), g("crowd_dropped")))
         print("owner logins under the crowd: %s" % OWNER_LOGINS.summary())
+        print("the web client's connections without the login, until open or refused: %s" % DOOR_WAITS.summary())
         print("descriptors: %d before the clients, at most %d, %d at the end" % (rest_fds, most_fds, end_fds))
         print("wrong answers: %d, failed calls: %d, program alive at the end: %s, exit status %s" %
               (g("wrong"), g("failed"), "yes" if alive else "NO", status))

@@ -4,8 +4,9 @@
 // the iteration executes them under "mtxMainThread" where no acquisition read is in progress.
 //
 // One iteration (main_function): restore the sweep depth; gate (at most one full iteration
-// per 500 ms while nothing happens); update the run state; take "mtxMainThread"; run the
-// deferred actions; phase-0 tasks; then one of
+// per 500 ms while nothing happens); update the run state; let remote command handlers that
+// wait for "mtxMainThread" take it first (for at most 50 ms); take it; run the deferred
+// actions; phase-0 tasks; then one of
 //   A  no commands pending: wait up to 20 ms for an acquisition (unless scanning), read;
 //   B  commands pending while scanning: execute them and restart the sweep;
 //   C  commands pending otherwise: stop the capture and wait 2 ms; when an acquisition came

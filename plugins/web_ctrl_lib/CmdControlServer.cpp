@@ -324,6 +324,9 @@ std::string CmdControlServer::handleRequest(const std::string& payload, const st
             if (!anyone && s.resumable && s.dropped_ms >= 0 && now - s.dropped_ms <= kResumeWindowMs) {
                 s.logged_in = true;
                 s.dropped_ms = -1;
+                // The login lives on this connection now: it is the one asked when the
+                // login falls silent, and closed with it.
+                s.connection = conn;
                 current_ = uuid;
                 owner = true;
             }
@@ -418,6 +421,9 @@ std::string CmdControlServer::login(const std::string& uuid, const std::string& 
             s.uuid = uuid;
             s.connection = conn;
             sessions_.emplace(uuid, s);
+        } else {
+            // A uuid that logs in again (its page reloaded) does so on a new connection.
+            it->second.connection = conn;
         }
         for (auto& s : sessions_) {
             const bool me = s.first == uuid;

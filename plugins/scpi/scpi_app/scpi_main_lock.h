@@ -9,14 +9,12 @@
 // on a loaded instrument for more than 5 s. That work is known to end: the time it holds the
 // lock is not counted against the 5 s, only the time the lock is held by other work (a holder
 // that never lets go still ends the wait).
-// The lock goes to whoever takes it first once it is free: a message of several autosets would
-// take it again at once after each one, so a remote message lets the handlers that wait go
-// first between two of its units (scpi_main_lock_let_in).
+// The lock goes to whoever takes it first once it is free: the acquisition loop and a message
+// of several autosets would take it again at once after each frame or unit, so a handler counts
+// itself among the lock's waiters (main_lock_waiters) and both let the waiting handlers go
+// first between two of their holds (a remote message through scpi_main_lock_let_in).
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdint>
-#include <thread>
 
 #include "base/global_mutexes.h"
 #include "base/named_lock.h"
@@ -26,10 +24,6 @@
 constexpr long SCPI_MAIN_LOCK_TIMEOUT_MS = 5000;
 // How long each try for the lock lasts before the holder is looked at again.
 constexpr long SCPI_MAIN_LOCK_TRY_MS = 20;
-
-// Handlers waiting for the lock now, and how many such waits have ended.
-inline std::atomic<int> g_scpi_main_lock_waiting{0};
-inline std::atomic<unsigned> g_scpi_main_lock_waits_ended{0};
 
 class scpi_main_lock : public named_lock<timed_recursive_mutex> {
 public:
@@ -50,7 +44,7 @@ private:
             pre_held_ = true;
             return 0;
         }
-        ++g_scpi_main_lock_waiting;
+        lock_waiters::waiting counted(main_lock_waiters);
         long left = SCPI_MAIN_LOCK_TIMEOUT_MS;
         while (left > 0) {
             const std::int64_t start = osc::mono_ms();
@@ -61,8 +55,6 @@ private:
             if (!scpi_runs_long_unit(mtxMainThread.owner()))
                 left -= static_cast<long>(std::max<std::int64_t>(osc::mono_ms() - start, 1));
         }
-        ++g_scpi_main_lock_waits_ended;
-        --g_scpi_main_lock_waiting;
         return 0;
     }
 
@@ -72,12 +64,4 @@ private:
 
 // Between two units of a remote message: while handlers wait for the lock, gives them up to
 // most_ms to take it (returns as soon as one wait has ended, at once when none waits).
-inline void scpi_main_lock_let_in(long most_ms) {
-    if (g_scpi_main_lock_waiting.load() <= 0)
-        return;
-    const unsigned ended = g_scpi_main_lock_waits_ended.load();
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(most_ms);
-    while (g_scpi_main_lock_waiting.load() > 0 && g_scpi_main_lock_waits_ended.load() == ended &&
-           std::chrono::steady_clock::now() < give_up)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
+inline void scpi_main_lock_let_in(long most_ms) { main_lock_waiters.let_in(most_ms); }

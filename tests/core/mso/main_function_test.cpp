@@ -19,13 +19,17 @@
 #include "platform/sys_path.h"
 #include "tests/support/temp_root.h"
 #include "tests/support/test_hooks.h"
+#include "tests/support/eventually.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -263,6 +267,67 @@ TEST_F(MainIteration, WithoutFrameCompositionTheWriteFrameIsHandedOverUnlocked) 
     EXPECT_TRUE(main_function());
     EXPECT_EQ(ring->filled_count(), 1);
     ring->consume();
+}
+
+// The loop gives the lock back at the end of each iteration and takes it again at the start of
+// the next, at once. On a busy machine a remote command handler woken by the release is not
+// running yet when the loop comes back for the lock: here each handler looks at the lock only
+// once a millisecond. The loop must let it in between two iterations, not keep the lock frame
+// after frame until the handler's bounded wait runs out. Handlers come one after another, and
+// most must get in at the end of the iteration they came in (a busy machine may keep one from
+// looking in time).
+TEST_F(MainIteration, RemoteHandlersWaitingForTheLockGetItBetweenTwoIterations) {
+    // Each iteration holds the lock a while, as composing a frame does (no acquisition comes:
+    // each also waits 20 ms of the instrument's clock for one).
+    fakes.install(mso_loop_hooks().wave_window_disp,
+                  [](bool, bool) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
+    struct Loop {
+        std::atomic<bool> stop{false};
+        std::atomic<int> iterations{0};
+        std::thread::id id;
+        std::thread thread;
+        Loop() {
+            std::promise<std::thread::id> started;
+            thread = std::thread([this, &started] {
+                started.set_value(std::this_thread::get_id());
+                while (!stop.load()) {
+                    main_function();
+                    ++iterations;
+                }
+            });
+            id = started.get_future().get();
+        }
+        ~Loop() {
+            stop = true;
+            thread.join();
+        }
+    } loop;
+
+    // A handler's wait, in the instrument's clock (which the iterations move on).
+    const std::int64_t bound_ms = osc::test::ceiling(std::chrono::seconds(1)).count();
+    constexpr int kHandlers = 20;
+    std::vector<int> waited;  // iterations ended while each handler waited; -1: gave up
+    for (int h = 0; h < kHandlers; ++h) {
+        // Each comes while an iteration holds the lock.
+        ASSERT_TRUE(osc::test::eventually([&] { return mtxMainThread.owner() == loop.id; }));
+        const int from = loop.iterations.load();
+        const std::int64_t give_up = osc::mono_ms() + bound_ms;
+        bool got = false;
+        {
+            lock_waiters::waiting counted(main_lock_waiters);
+            while (!(got = mtxMainThread.try_lock()) && osc::mono_ms() < give_up)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        waited.push_back(got ? loop.iterations.load() - from : -1);
+        if (got)
+            mtxMainThread.unlock();
+    }
+    std::string seen;
+    for (int n : waited)
+        seen += " " + std::to_string(n);
+    EXPECT_EQ(std::count(waited.begin(), waited.end(), -1), 0) << "gave up (-1):" << seen;
+    EXPECT_GE(std::count_if(waited.begin(), waited.end(), [](int n) { return n == 0 || n == 1; }), kHandlers / 2)
+        << "iterations waited:" << seen;
 }
 
 } // namespace

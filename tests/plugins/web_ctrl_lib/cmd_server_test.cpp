@@ -185,13 +185,62 @@ TEST_F(Fixture, DroppedLoginResumesOnlyWithinTenSeconds) {
     srv.connection_closed(a);
     EXPECT_EQ(srv.get_login_uuid(), "");
     clock->advance_ms(9000);
-    req("ping", "a", conn());
+    const auto back = conn();
+    req("ping", "a", back);
     EXPECT_EQ(srv.get_login_uuid(), "a");
 
-    srv.connection_closed(a);
+    srv.connection_closed(back);
     clock->advance_ms(10001);
     req("ping", "a", conn());
     EXPECT_EQ(srv.get_login_uuid(), "");
+}
+
+// A page that comes back (reloaded, or its connection dropped) holds its login on its new
+// connection: that one is asked when the login falls silent, and its close ends the login.
+TEST_F(Fixture, ALoginThatComesBackOnANewConnectionLivesOnThatConnection) {
+    const struct {
+        const char* way;
+        bool password;
+    } ways[] = {{"logs in again", true}, {"resumes within the window", false}};
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        srv.reset_sessions();
+        closed.clear();
+        std::vector<std::shared_ptr<void>> asked;
+        srv.set_ask_fn([&asked](const std::shared_ptr<void>& c) { asked.push_back(c); });
+        {
+            const auto first = conn();
+            ASSERT_EQ(login("a", first), kSuccess);
+            srv.connection_closed(first);
+        } // the first connection is gone
+        const auto again = conn();
+        if (w.password)
+            ASSERT_EQ(login("a", again), kSuccess);
+        else
+            ASSERT_EQ(req("ping", "a", again), "{\"reply_type\":\"pong\"}");
+        ASSERT_EQ(srv.get_login_uuid(), "a");
+
+        // Silent: asked on the new connection, and kept while it answers.
+        clock->advance_ms(4000);
+        srv.checkSessionTimeout();
+        EXPECT_EQ(asked, std::vector<std::shared_ptr<void>>{again});
+        srv.connection_answered(again);
+        clock->advance_ms(CmdControlServer::kAskAnswerMs + 1000);
+        srv.checkSessionTimeout();
+        EXPECT_EQ(srv.get_login_uuid(), "a");
+        EXPECT_TRUE(closed.empty());
+
+        // Silent and unanswered: the new connection is the one closed.
+        clock->advance_ms(CmdControlServer::kAskAnswerMs + 1000);
+        srv.checkSessionTimeout();
+        EXPECT_EQ(srv.get_login_uuid(), "");
+        EXPECT_EQ(closed, std::vector<std::shared_ptr<void>>{again});
+
+        // Logged in again on it, its close ends the login.
+        ASSERT_EQ(login("a", again), kSuccess);
+        srv.connection_closed(again);
+        EXPECT_EQ(srv.get_login_uuid(), "");
+    }
 }
 
 TEST_F(Fixture, MalformedRequestsGetNoReplyOrThrowForThePrintout) {
