@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace osc::sim {
 namespace {
@@ -526,15 +527,21 @@ void SimDecoder::run_pass() {
         std::size_t n = avail > 0 ? static_cast<std::size_t>(avail) : 0;
         if (depth > 0)
             n = std::min<std::size_t>(n, depth);
-        // Only the window decoded is read: a record of millions of points made whole here
-        // would stay made for as long as it is the channel's record.
-        std::vector<std::uint16_t> window(n);
-        if (n > 0)
-            rec->read(start, n, window.data());
+        // Only the window decoded is looked at, and an analog line is sliced at its comparator
+        // by the record itself: a record of millions of points made as it is read is then made
+        // only about the line's edges, not point by point on every pass.
         Line lv(n);
-        for (std::size_t k = 0; k < n; ++k) {
-            const std::uint16_t w = window[k];
-            lv[k] = digital ? (w >> (src - SimBusSignals::kFirstDigital)) & 1u : (w >= r.comparator[src & 3] ? 1 : 0);
+        if (n > 0 && !digital) {
+            rec->slice(start, n, r.comparator[src & 3], lv.data());
+        } else if (n > 0) {
+            const int bit = src - SimBusSignals::kFirstDigital;
+            std::uint16_t words[4096];
+            for (std::size_t k0 = 0; k0 < n; k0 += std::size(words)) {
+                const std::size_t len = std::min(std::size(words), n - k0);
+                rec->read(start + static_cast<std::int64_t>(k0), len, words);
+                for (std::size_t k = 0; k < len; ++k)
+                    lv[k0 + k] = static_cast<std::uint8_t>((words[k] >> bit) & 1u);
+            }
         }
         if (!have) {
             first = w0;

@@ -1,8 +1,21 @@
 #include "board/sim/fpga/SimRecordData.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace osc::sim {
+namespace {
+
+// Stretches of at most this many points are sliced from their points; longer ones are split
+// unless their extremes lie on one side of the level.
+constexpr std::int64_t kSliceRun = 256;
+
+void slice_points(const std::uint16_t* points, std::size_t n, int level, std::uint8_t* out) {
+    for (std::size_t k = 0; k < n; ++k)
+        out[k] = points[k] >= level ? 1 : 0;
+}
+
+} // namespace
 
 SimRecordData::SimRecordData(std::vector<std::uint16_t> points)
     : size_(static_cast<std::int64_t>(points.size())), points_(std::move(points)), whole_(true) {}
@@ -70,6 +83,38 @@ void SimRecordData::extremes(std::int64_t a, std::int64_t b, int* lo, int* hi) c
     const auto [mn, mx] = std::minmax_element(p->begin() + a, p->begin() + b + 1);
     *lo = *mn;
     *hi = *mx;
+}
+
+void SimRecordData::slice(std::int64_t first, std::size_t n, int level, std::uint8_t* out) const {
+    if (n == 0)
+        return;
+    if (const auto* p = whole()) {
+        slice_points(p->data() + first, n, level, out);
+        return;
+    }
+    std::uint16_t scratch[kSliceRun];
+    slice_made(first, first + static_cast<std::int64_t>(n) - 1, level, out, scratch);
+}
+
+void SimRecordData::slice_made(std::int64_t a, std::int64_t b, int level, std::uint8_t* out,
+                               std::uint16_t* scratch) const {
+    const std::int64_t n = b - a + 1;
+    if (n <= kSliceRun || !extremes_) {
+        for (std::int64_t k0 = 0; k0 < n; k0 += kSliceRun) {
+            const auto len = static_cast<std::size_t>(std::min(kSliceRun, n - k0));
+            make_(a + k0, 1, len, scratch);
+            slice_points(scratch, len, level, out + k0);
+        }
+        return;
+    }
+    int lo = 0, hi = 0;
+    if (extremes_(a, b, &lo, &hi) && (lo >= level || hi < level)) {
+        std::memset(out, lo >= level ? 1 : 0, static_cast<std::size_t>(n));
+        return;
+    }
+    const std::int64_t mid = a + n / 2;
+    slice_made(a, mid - 1, level, out, scratch);
+    slice_made(mid, b, level, out + (mid - a), scratch);
 }
 
 const std::vector<std::uint16_t>& SimRecordData::points() const {
