@@ -103,6 +103,10 @@ void decode_uart(const SimDecoderRegs& r, const Line& raw, std::vector<SimDecode
     f.data_bits = std::clamp((r.uart >> 2) & 15, 5, 8);
     f.parity = (r.uart >> 6) & 3;
     const bool inverted = (r.uart >> 13) & 1u;
+    // A bit shorter than a point cannot be sampled (and a character would then not move the
+    // search past its own edge).
+    if (!(r.bit_samples >= 1))
+        return;
     Line lv(raw);
     if (inverted)
         for (auto& v : lv)

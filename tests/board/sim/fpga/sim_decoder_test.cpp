@@ -124,6 +124,11 @@ TEST(SimDecoder, AWrongBitPeriodGivesAWrongDecode) {
     for (const auto& f : got)
         text += static_cast<char>(f.value);
     EXPECT_NE(text, "Hello");
+    // A bit shorter than a point (a period register left at 0) decodes nothing, and ends.
+    for (double bit : {0.5, 0.0}) {
+        r.bit_samples = bit;
+        EXPECT_TRUE(SimDecoder::decode(r, sample(s, point_ps)).empty()) << bit;
+    }
 }
 
 TEST(SimBusSignals, BoardFileSectionsAndDefaults) {
