@@ -62,7 +62,14 @@ private:
     // The whole record when it is at hand, or when the n points about to be made would take
     // the points made so far past the record's size (and it is small enough to keep).
     const std::vector<std::uint16_t>* whole_for(std::size_t n) const;
-    void slice_made(std::int64_t a, std::int64_t b, int level, std::uint8_t* out, std::uint16_t* scratch) const;
+    // A slice makes at most this many points at a time.
+    static constexpr std::size_t kSliceRun = 256;
+    struct Slicing {
+        int level = 0;
+        int crossings = 0;  // short stretches in a row that crossed the level
+        std::uint16_t scratch[kSliceRun];
+    };
+    void slice_made(std::int64_t a, std::int64_t b, std::uint8_t* out, Slicing& sl) const;
 
     std::int64_t size_ = 0;
     Maker make_;

@@ -250,13 +250,13 @@ TEST(SimDecoder, AnAnalogRecordMadeAsReadIsReadOnlyInTheDecodedWindow) {
 // line's edges: a pass reads as it reads from the capture's stored copy, reads the same when
 // the same capture is decoded again, and follows a changed comparator or a new capture.
 TEST(SimDecoder, AnAnalogLineIsSlicedFromItsCaptureAsFromItsStoredCopy) {
-    const double point_ps = 1e12 / 9600 / 1024;
+    const double point_ps = 1e12 / 9600 / 4096;
     struct Capture {
         std::vector<std::uint16_t> points;
         std::shared_ptr<const SimRecordData> made;
         std::int64_t made_points = 0;
     };
-    // UART frames at 1024 points a bit, high near 3000 and low near 600, each of eight lanes a
+    // UART frames at 4096 points a bit, high near 3000 and low near 600, each of eight lanes a
     // few codes off; the record's extremes from its points, as a capture works them out from
     // the wave's shape.
     auto capture = [&](const char* text) {
@@ -289,8 +289,8 @@ TEST(SimDecoder, AnAnalogLineIsSlicedFromItsCaptureAsFromItsStoredCopy) {
         SimDecoder decoder{fpga, reads};
         std::vector<std::uint8_t> pass(std::uint16_t comparator, std::uint32_t depth) {
             fpga.write(2602, 0);
-            fpga.write(2608, 0);  // 1024 x 1024 samples a bit
-            fpga.write(2610, 16);
+            fpga.write(2608, 0);  // 4096 x 1024 samples a bit
+            fpga.write(2610, 64);
             fpga.write(2962, 8 << 2);  // 8 data bits, source CH1
             fpga.write(2562, comparator);
             for (std::uint16_t r : {286, 288, 304})
