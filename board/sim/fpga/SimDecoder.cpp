@@ -41,6 +41,16 @@ using Line = std::vector<std::uint8_t>;
 
 std::uint32_t at(double x) { return x <= 0 ? 0u : static_cast<std::uint32_t>(std::llround(x)); }
 
+// The line as a protocol reads it: the sliced levels, or their inverse made in `copy`.
+const Line& line_levels(const Line& raw, bool invert, Line& copy) {
+    if (!invert)
+        return raw;
+    copy.resize(raw.size());
+    for (std::size_t k = 0; k < raw.size(); ++k)
+        copy[k] = !raw[k];
+    return copy;
+}
+
 // ------------------------------------------------------------------ UART
 
 struct UartFormat {
@@ -107,10 +117,8 @@ void decode_uart(const SimDecoderRegs& r, const Line& raw, std::vector<SimDecode
     // search past its own edge).
     if (!(r.bit_samples >= 1))
         return;
-    Line lv(raw);
-    if (inverted)
-        for (auto& v : lv)
-            v = !v;
+    Line copy;
+    const Line& lv = line_levels(raw, inverted, copy);
     UartChar c;
     for (std::size_t from = 1; uart_char(lv, from, r.bit_samples, f, &c); from = c.next) {
         SimDecodedField fd;
@@ -245,10 +253,8 @@ void decode_can(const SimDecoderRegs& r, const Line& raw, std::vector<SimDecoded
     const double bit = r.bit_samples;
     if (!(bit >= 1))
         return;
-    Line lv(raw);
-    if ((r.spi_pol >> 14) & 1u)
-        for (auto& v : lv)
-            v = !v;
+    Line copy;
+    const Line& lv = line_levels(raw, (r.spi_pol >> 14) & 1u, copy);
     const std::size_t n = lv.size();
     std::size_t i = 1;
     while (i < n) {
@@ -368,10 +374,8 @@ void decode_lin(const SimDecoderRegs& r, const Line& raw, std::vector<SimDecoded
     const double bit = r.bit_samples;
     if (!(bit >= 1))
         return;
-    Line lv(raw);
-    if (r.lin & 1u)
-        for (auto& v : lv)
-            v = !v;
+    Line copy;
+    const Line& lv = line_levels(raw, r.lin & 1u, copy);
     const bool fixed = (r.lin >> 6) & 1u;
     const std::uint32_t fixed_len = (r.lin >> 1) & 15u;
     const bool enhanced = (r.lin >> 7) & 1u;
@@ -517,11 +521,13 @@ void SimDecoder::run_pass() {
     read_path_.clear_decoder();
 
     const std::vector<int> sources = line_sources(r);
-    std::vector<Line> lines;
+    std::vector<Line>& lines = lines_;
+    lines.resize(sources.size());
     std::int64_t first = 0;
     std::size_t count = 0;
     bool have = false;
-    for (int src : sources) {
+    for (std::size_t line = 0; line < sources.size(); ++line) {
+        const int src = sources[line];
         std::int64_t origin = 0;
         const bool digital = src >= SimBusSignals::kFirstDigital;
         const SimRecordPtr rec = read_path_.record_data(digital ? 4 : src, &origin);
@@ -533,8 +539,9 @@ void SimDecoder::run_pass() {
             n = std::min<std::size_t>(n, depth);
         // Only the window decoded is looked at, and an analog line is sliced at its comparator
         // by the record itself: a record of millions of points made as it is read is then made
-        // only about the line's edges, not point by point on every pass.
-        Line lv(n);
+        // only about the line's edges, not point by point on every pass. Every level is written.
+        Line& lv = lines[line];
+        lv.resize(n);
         if (n > 0 && !digital) {
             rec->slice(start, n, r.comparator[src & 3], lv.data());
         } else if (n > 0) {
@@ -552,7 +559,6 @@ void SimDecoder::run_pass() {
             count = n;
             have = true;
         }
-        lines.push_back(std::move(lv));
     }
 
     std::vector<SimDecodedField> fields = decode(r, lines);
