@@ -864,6 +864,42 @@ struct FixedGenerator : SimGeneratorOutput {
     double mean_volts(int g) const override { return g == 0 ? 1.0 : 2.0; }
 };
 
+// A run of samples worked out together gives each sample's volts() to the last bit: a
+// generator channel's path through the device under test is worked out once for the run.
+TEST(SimBoardSignals, ARunOfSamplesIsEachSamplesOwnValue) {
+    struct SineGenerator : SimGeneratorOutput {
+        double volts(int g, std::int64_t t_ps) const override {
+            return 0.3 + (g + 1) * std::sin(2 * 3.14159265358979 * 12345.0 * static_cast<double>(t_ps) * 1e-12);
+        }
+        double mean_volts(int) const override { return 0.3; }
+        double frequency(int) const override { return 12345.0; }
+    };
+    SimBoardSignals s;
+    ASSERT_TRUE(s.parse(R"({"seed": 7, "channels": {
+        "CH1": {"type": "G1", "noise": 0.02},
+        "CH2": {"type": "G2", "impedance": 50, "dut": {"filter": "lowpass", "fc": 5000}},
+        "CH3": {"type": "G1", "dut": {"filter": "highpass", "fc": 20000}},
+        "CH4": {"type": "sine", "frequency": 1000, "amplitude": 2, "harmonics": [[3, 0.5]], "noise": 0.01}}})"));
+    const std::array<double, 8> skews = {0.0, 3e-12, -2e-12, 5e-12, 1e-12, -4e-12, 2e-12, 0.5e-12};
+    for (const bool wired : {false, true}) {
+        if (wired)
+            s.set_generator(std::make_shared<SineGenerator>());
+        for (int ch = 0; ch < 4; ++ch) {
+            SCOPED_TRACE(::testing::Message() << "CH" << ch + 1 << (wired ? ", generator on" : ", no generator"));
+            constexpr std::size_t kN = 3000;
+            const std::int64_t sample0 = 123456789, step = 3, lane0 = 5, sample_ps = 800;
+            std::vector<double> run(kN);
+            s.volts_run(ch, sample0, step, lane0, sample_ps, skews, kN, run.data());
+            for (std::size_t k = 0; k < kN; ++k) {
+                const std::int64_t sample = sample0 + static_cast<std::int64_t>(k) * step;
+                const double want = s.volts(ch, sample * sample_ps, skews[static_cast<std::size_t>((lane0 + 3 * k) % 8)],
+                                            static_cast<std::uint64_t>(sample));
+                ASSERT_EQ(run[k], want) << "sample " << k;
+            }
+        }
+    }
+}
+
 TEST(SimBoardSignals, GeneratorChannelsSeeTheSourceDividedByTheirInput) {
     SimBoardSignals s;
     ASSERT_TRUE(s.parse(R"({"channels":{"CH1":{"type":"G1"},"CH2":{"type":"G2","impedance":50}},
