@@ -7,6 +7,7 @@ Per build and round:
 - headless, every channel off (a fresh root, default timebase): CPU seconds used per second of
   running (1.0 = one core busy) and the console lines it prints per minute;
 - headless, CH1 and CH2 on at 1 ms/div (set over VXI-11, then left alone): the same two;
+- headless, the same with the UART decode bus on: CPU seconds per second (each frame decodes);
 - in the panel window with CH1 and CH2 on at 1 ms/div: CPU, resident memory and its peak.
 
 usage: idle_cost.py [seconds per window, default 20] [rounds, default 3] [build dir ...]
@@ -20,6 +21,7 @@ import program_bench as pb
 
 SETTLE_S = 5.0
 CHANNELS_ON = [":CHAN1:DISP ON", ":CHAN2:DISP ON", ":TIM:SCAL 0.001"]
+DECODE_ON = [":BUS1:DISP ON"]
 
 
 def stdout_lines(root):
@@ -38,11 +40,11 @@ def window(proc, root, seconds):
     return (c1 - c0) / (t1 - t0), (l1 - l0) * 60.0 / (t1 - t0)
 
 
-def switch_channels_on():
+def switch_channels_on(commands=CHANNELS_ON):
     inst = pb.open_instrument(120)
     if inst is None:
         return False
-    for command in CHANNELS_ON:
+    for command in commands:
         inst.write(command)
     inst.query("*OPC?")
     inst.close()
@@ -65,6 +67,11 @@ def headless(build, seconds, rows):
         cpu, lines = window(proc, root, seconds)
         rows["headless, CH1+CH2 at 1 ms/div: CPU s/s"].append(cpu)
         rows["headless, CH1+CH2 at 1 ms/div: console lines/min"].append(lines)
+        if not switch_channels_on(DECODE_ON):
+            return
+        time.sleep(SETTLE_S)
+        cpu, _ = window(proc, root, seconds)
+        rows["headless, CH1+CH2 at 1 ms/div, UART decode on: CPU s/s"].append(cpu)
     finally:
         pb.stop(proc)
         shutil.rmtree(root, ignore_errors=True)
@@ -104,6 +111,7 @@ def main():
     rows = {b: {} for b in builds}
     names = ["headless, channels off: CPU s/s", "headless, channels off: console lines/min",
              "headless, CH1+CH2 at 1 ms/div: CPU s/s", "headless, CH1+CH2 at 1 ms/div: console lines/min",
+             "headless, CH1+CH2 at 1 ms/div, UART decode on: CPU s/s",
              "window, CH1+CH2 at 1 ms/div: CPU s/s", "window, CH1+CH2 at 1 ms/div: RSS MB",
              "window, CH1+CH2 at 1 ms/div: peak RSS MB"]
     for b in builds:

@@ -157,8 +157,12 @@ void SimPointMaker::sample_codes(int ch, std::int64_t sample0, std::int64_t step
         const std::int64_t s0 = sample0 + static_cast<std::int64_t>(k0) * step;
         double error = 0.0;
         if (!signals_.plain_run(ch, s0, step, s0 - lane_origin, sample_ps_, tr.lane_skew_s, len, volts, &error)) {
-            for (std::size_t j = 0; j < len; ++j)
-                out[k0 + j] = static_cast<T>(code(ch, s0 + static_cast<std::int64_t>(j) * step, lane_origin));
+            // Each sample's own value, as code() works it out.
+            signals_.volts_run(ch, s0, step, s0 - lane_origin, sample_ps_, tr.lane_skew_s, len, volts);
+            for (std::size_t j = 0; j < len; ++j) {
+                const std::int64_t lane = s0 + static_cast<std::int64_t>(j) * step - lane_origin;
+                out[k0 + j] = static_cast<T>(SimAdcCodeModel::code(tr, volts[j] - m, m, lane));
+            }
             continue;
         }
         // A sine's values are near, not at, volts()'s: a level within the guard of a rounding

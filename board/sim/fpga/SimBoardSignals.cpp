@@ -335,21 +335,34 @@ void dut_response(DutFilter filter, double fc_hz, double f_hz, double* gain, dou
     }
 }
 
-double SimBoardSignals::generator_volts(const SignalSpec& s, std::int64_t t_ps) const {
-    if (!generator_)
-        return 0.0;
-    if (s.dut == DutFilter::none)
-        return generator_->volts(s.generator, t_ps) * generator_share(s);
+SimBoardSignals::GeneratorPath SimBoardSignals::generator_path(const SignalSpec& s) const {
+    GeneratorPath path;
+    path.share = generator_share(s);
+    if (!generator_ || s.dut == DutFilter::none)
+        return path;
     // The wave about its mean scaled and shifted as the filter does at the output's
     // frequency; the mean passes with the filter's DC gain.
+    path.filtered = true;
     const double f = generator_->frequency(s.generator);
-    const double mean = generator_->mean_volts(s.generator);
-    double g0 = 0, p0 = 0, g = 0, p = 0;
-    dut_response(s.dut, s.dut_fc_hz, 0.0, &g0, &p0);
-    dut_response(s.dut, s.dut_fc_hz, f, &g, &p);
-    const std::int64_t shift_ps = f > 0 ? static_cast<std::int64_t>(std::llround(p / (2 * kPi * f) * 1e12)) : 0;
-    const double wave = generator_->volts(s.generator, t_ps + shift_ps) - mean;
-    return (mean * g0 + wave * g) * generator_share(s);
+    path.mean = generator_->mean_volts(s.generator);
+    double p0 = 0, p = 0;
+    dut_response(s.dut, s.dut_fc_hz, 0.0, &path.dc_gain, &p0);
+    dut_response(s.dut, s.dut_fc_hz, f, &path.gain, &p);
+    path.shift_ps = f > 0 ? static_cast<std::int64_t>(std::llround(p / (2 * kPi * f) * 1e12)) : 0;
+    return path;
+}
+
+double SimBoardSignals::generator_volts(const SignalSpec& s, const GeneratorPath& path, std::int64_t t_ps) const {
+    if (!generator_)
+        return 0.0;
+    if (!path.filtered)
+        return generator_->volts(s.generator, t_ps) * path.share;
+    const double wave = generator_->volts(s.generator, t_ps + path.shift_ps) - path.mean;
+    return (path.mean * path.dc_gain + wave * path.gain) * path.share;
+}
+
+double SimBoardSignals::generator_volts(const SignalSpec& s, std::int64_t t_ps) const {
+    return generator_volts(s, generator_path(s), t_ps);
 }
 
 double SimBoardSignals::clean_volts(int ch, std::int64_t t0_ps, double dt_s) const {
@@ -455,6 +468,29 @@ bool SimBoardSignals::plain_run(int ch, std::int64_t sample0, std::int64_t step,
         break;
     }
     return true;
+}
+
+void SimBoardSignals::volts_run(int ch, std::int64_t sample0, std::int64_t step, std::int64_t lane0,
+                                std::int64_t sample_ps, const std::array<double, 8>& lane_skew_s, std::size_t n,
+                                double* out) const {
+    const SignalSpec& s = channel(ch);
+    std::int64_t sample = sample0;
+    std::int64_t lane = ((lane0 % 8) + 8) % 8;
+    const std::int64_t lane_step = ((step % 8) + 8) % 8;
+    if (s.kind != SignalKind::generator || buses_->drives_analog(ch)) {
+        for (std::size_t k = 0; k < n; ++k, sample += step, lane = (lane + lane_step) & 7)
+            out[k] = volts(ch, sample * sample_ps, lane_skew_s[static_cast<std::size_t>(lane)],
+                           static_cast<std::uint64_t>(sample));
+        return;
+    }
+    // As volts() works a generator channel out: the output through its path, then the noise.
+    const GeneratorPath path = generator_path(s);
+    for (std::size_t k = 0; k < n; ++k, sample += step, lane = (lane + lane_step) & 7) {
+        const double dt_s = lane_skew_s[static_cast<std::size_t>(lane)];
+        const double v =
+            generator_volts(s, path, sample * sample_ps + static_cast<std::int64_t>(std::llround(dt_s * 1e12)));
+        out[k] = v + noise(ch, static_cast<std::uint64_t>(sample) ^ 0x5A5A5A5A5A5A5A5Aull, s.noise_rms_v);
+    }
 }
 
 const SignalSpec* SimBoardSignals::plain_shape(int ch) const {

@@ -119,6 +119,13 @@ public:
     bool plain_run(int ch, std::int64_t sample0, std::int64_t step, std::int64_t lane0, std::int64_t sample_ps,
                    const std::array<double, 8>& lane_skew_s, std::size_t n, double* out, double* error) const;
 
+    // volts() of a run of samples sample0 + k * step (k < n), sample k at its lane's skew as
+    // plain_run() takes it: exactly what volts() gives sample by sample, for any channel, with
+    // what the samples share (a generator channel's path through the device under test)
+    // worked out once for the run.
+    void volts_run(int ch, std::int64_t sample0, std::int64_t step, std::int64_t lane0, std::int64_t sample_ps,
+                   const std::array<double, 8>& lane_skew_s, std::size_t n, double* out) const;
+
     // What plain_run() works out, as a shape: a plain wave's kind (sine, square, pulse, triangle
     // or dc) and its spec; null for anything else. With cycle_at(), a part of the board can tell
     // where such a wave turns or steps over a stretch of samples without making each one.
@@ -132,6 +139,17 @@ public:
 private:
     double noise(int ch, std::uint64_t sample, double rms) const;
 
+    // A generator channel's path from the output to the input, the same for every sample.
+    struct GeneratorPath {
+        double share = 1.0;        // the input's part of the source's voltage
+        bool filtered = false;     // a device under test lies in between
+        double mean = 0.0;         // the output's mean
+        double dc_gain = 1.0;      // the device's gain at 0 Hz and at the output's frequency
+        double gain = 1.0;
+        std::int64_t shift_ps = 0; // the device's phase shift as a delay
+    };
+    GeneratorPath generator_path(const SignalSpec& s) const;
+    double generator_volts(const SignalSpec& s, const GeneratorPath& path, std::int64_t t_ps) const;
     double generator_volts(const SignalSpec& s, std::int64_t t_ps) const;
     double generator_share(const SignalSpec& s) const;
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace osc::sim {
 namespace {
@@ -39,6 +40,16 @@ int src5(std::uint16_t word, int shift) { return (word >> shift) & 0x1F; }
 using Line = std::vector<std::uint8_t>;
 
 std::uint32_t at(double x) { return x <= 0 ? 0u : static_cast<std::uint32_t>(std::llround(x)); }
+
+// The line as a protocol reads it: the sliced levels, or their inverse made in `copy`.
+const Line& line_levels(const Line& raw, bool invert, Line& copy) {
+    if (!invert)
+        return raw;
+    copy.resize(raw.size());
+    for (std::size_t k = 0; k < raw.size(); ++k)
+        copy[k] = !raw[k];
+    return copy;
+}
 
 // ------------------------------------------------------------------ UART
 
@@ -102,10 +113,12 @@ void decode_uart(const SimDecoderRegs& r, const Line& raw, std::vector<SimDecode
     f.data_bits = std::clamp((r.uart >> 2) & 15, 5, 8);
     f.parity = (r.uart >> 6) & 3;
     const bool inverted = (r.uart >> 13) & 1u;
-    Line lv(raw);
-    if (inverted)
-        for (auto& v : lv)
-            v = !v;
+    // A bit shorter than a point cannot be sampled (and a character would then not move the
+    // search past its own edge).
+    if (!(r.bit_samples >= 1))
+        return;
+    Line copy;
+    const Line& lv = line_levels(raw, inverted, copy);
     UartChar c;
     for (std::size_t from = 1; uart_char(lv, from, r.bit_samples, f, &c); from = c.next) {
         SimDecodedField fd;
@@ -240,10 +253,8 @@ void decode_can(const SimDecoderRegs& r, const Line& raw, std::vector<SimDecoded
     const double bit = r.bit_samples;
     if (!(bit >= 1))
         return;
-    Line lv(raw);
-    if ((r.spi_pol >> 14) & 1u)
-        for (auto& v : lv)
-            v = !v;
+    Line copy;
+    const Line& lv = line_levels(raw, (r.spi_pol >> 14) & 1u, copy);
     const std::size_t n = lv.size();
     std::size_t i = 1;
     while (i < n) {
@@ -363,10 +374,8 @@ void decode_lin(const SimDecoderRegs& r, const Line& raw, std::vector<SimDecoded
     const double bit = r.bit_samples;
     if (!(bit >= 1))
         return;
-    Line lv(raw);
-    if (r.lin & 1u)
-        for (auto& v : lv)
-            v = !v;
+    Line copy;
+    const Line& lv = line_levels(raw, r.lin & 1u, copy);
     const bool fixed = (r.lin >> 6) & 1u;
     const std::uint32_t fixed_len = (r.lin >> 1) & 15u;
     const bool enhanced = (r.lin >> 7) & 1u;
@@ -512,11 +521,13 @@ void SimDecoder::run_pass() {
     read_path_.clear_decoder();
 
     const std::vector<int> sources = line_sources(r);
-    std::vector<Line> lines;
+    std::vector<Line>& lines = lines_;
+    lines.resize(sources.size());
     std::int64_t first = 0;
     std::size_t count = 0;
     bool have = false;
-    for (int src : sources) {
+    for (std::size_t line = 0; line < sources.size(); ++line) {
+        const int src = sources[line];
         std::int64_t origin = 0;
         const bool digital = src >= SimBusSignals::kFirstDigital;
         const SimRecordPtr rec = read_path_.record_data(digital ? 4 : src, &origin);
@@ -526,22 +537,28 @@ void SimDecoder::run_pass() {
         std::size_t n = avail > 0 ? static_cast<std::size_t>(avail) : 0;
         if (depth > 0)
             n = std::min<std::size_t>(n, depth);
-        // Only the window decoded is read: a record of millions of points made whole here
-        // would stay made for as long as it is the channel's record.
-        std::vector<std::uint16_t> window(n);
-        if (n > 0)
-            rec->read(start, n, window.data());
-        Line lv(n);
-        for (std::size_t k = 0; k < n; ++k) {
-            const std::uint16_t w = window[k];
-            lv[k] = digital ? (w >> (src - SimBusSignals::kFirstDigital)) & 1u : (w >= r.comparator[src & 3] ? 1 : 0);
+        // Only the window decoded is looked at, and an analog line is sliced at its comparator
+        // by the record itself: a record of millions of points made as it is read is then made
+        // only about the line's edges, not point by point on every pass. Every level is written.
+        Line& lv = lines[line];
+        lv.resize(n);
+        if (n > 0 && !digital) {
+            rec->slice(start, n, r.comparator[src & 3], lv.data());
+        } else if (n > 0) {
+            const int bit = src - SimBusSignals::kFirstDigital;
+            std::uint16_t words[4096];
+            for (std::size_t k0 = 0; k0 < n; k0 += std::size(words)) {
+                const std::size_t len = std::min(std::size(words), n - k0);
+                rec->read(start + static_cast<std::int64_t>(k0), len, words);
+                for (std::size_t k = 0; k < len; ++k)
+                    lv[k0 + k] = static_cast<std::uint8_t>((words[k] >> bit) & 1u);
+            }
         }
         if (!have) {
             first = w0;
             count = n;
             have = true;
         }
-        lines.push_back(std::move(lv));
     }
 
     std::vector<SimDecodedField> fields = decode(r, lines);

@@ -74,6 +74,10 @@ private:
     mutable std::mutex mtx_;
     std::shared_ptr<const SimBusSignals> buses_;
     std::uint64_t passes_ = 0;
+    // The sliced lines of the last pass (only run_pass, in the FPGA's write hook, uses them):
+    // kept, so that a window of millions of points is not allocated and faulted in anew on
+    // every pass.
+    std::vector<std::vector<std::uint8_t>> lines_;
 };
 
 // The running program's decoder on sim_fpga() and sim_read_path(), made on first use.

@@ -1,8 +1,25 @@
 #include "board/sim/fpga/SimRecordData.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace osc::sim {
+namespace {
+
+// Stretches of at most kSliceRun points are sliced from their points; longer ones are split
+// unless their extremes lie on one side of the level. A stretch found to cross the level is
+// split only while it is longer than kSliceSplit points, and once kSliceCrossings such stretches
+// in a row crossed it the rest of the window is made point by point: on a wave that crosses
+// often the extremes cost more than the points they spare.
+constexpr std::int64_t kSliceSplit = 2048;
+constexpr int kSliceCrossings = 8;
+
+void slice_points(const std::uint16_t* points, std::size_t n, int level, std::uint8_t* out) {
+    for (std::size_t k = 0; k < n; ++k)
+        out[k] = points[k] >= level ? 1 : 0;
+}
+
+} // namespace
 
 SimRecordData::SimRecordData(std::vector<std::uint16_t> points)
     : size_(static_cast<std::int64_t>(points.size())), points_(std::move(points)), whole_(true) {}
@@ -70,6 +87,45 @@ void SimRecordData::extremes(std::int64_t a, std::int64_t b, int* lo, int* hi) c
     const auto [mn, mx] = std::minmax_element(p->begin() + a, p->begin() + b + 1);
     *lo = *mn;
     *hi = *mx;
+}
+
+void SimRecordData::slice(std::int64_t first, std::size_t n, int level, std::uint8_t* out) const {
+    if (n == 0)
+        return;
+    if (const auto* p = whole()) {
+        slice_points(p->data() + first, n, level, out);
+        return;
+    }
+    Slicing sl;
+    sl.level = level;
+    slice_made(first, first + static_cast<std::int64_t>(n) - 1, out, sl);
+}
+
+void SimRecordData::slice_made(std::int64_t a, std::int64_t b, std::uint8_t* out, Slicing& sl) const {
+    const std::int64_t n = b - a + 1;
+    int lo = 0, hi = 0;
+    const auto run = static_cast<std::int64_t>(kSliceRun);
+    const bool ask = n > run && extremes_ && sl.crossings < kSliceCrossings;
+    const bool known = ask && extremes_(a, b, &lo, &hi);
+    if (known && (lo >= sl.level || hi < sl.level)) {
+        sl.crossings = 0;
+        std::memset(out, lo >= sl.level ? 1 : 0, static_cast<std::size_t>(n));
+        return;
+    }
+    if (known && n <= kSliceSplit)
+        ++sl.crossings;
+    if (ask && (n > kSliceSplit || !known)) {
+        // A long stretch across the level, or one whose extremes are not known: its halves may tell.
+        const std::int64_t mid = a + n / 2;
+        slice_made(a, mid - 1, out, sl);
+        slice_made(mid, b, out + (mid - a), sl);
+        return;
+    }
+    for (std::int64_t k0 = 0; k0 < n; k0 += run) {
+        const auto len = static_cast<std::size_t>(std::min(run, n - k0));
+        make_(a + k0, 1, len, sl.scratch);
+        slice_points(sl.scratch, len, sl.level, out + k0);
+    }
 }
 
 const std::vector<std::uint16_t>& SimRecordData::points() const {

@@ -41,6 +41,12 @@ public:
     void read_strided(std::int64_t first, std::int64_t stride, std::size_t n, std::uint16_t* out) const;
     // The lowest and highest point of a .. b (inclusive, inside the record).
     void extremes(std::int64_t a, std::int64_t b, int* lo, int* hi) const;
+    // Whether the points first .. first + n - 1 (inside the record) reach `level`: out[k] is 1
+    // when point first + k >= level, else 0. A made record is split where its extremes tell a
+    // stretch lies wholly on one side of the level, and only the points about each crossing
+    // are made: a window of millions of points costs what its edges cost, and reads as its
+    // points would.
+    void slice(std::int64_t first, std::size_t n, int level, std::uint8_t* out) const;
     // Whether every point is at hand (stored, or made whole already).
     bool is_whole() const { return whole() != nullptr; }
     // Every point; a made record is made whole once and kept while the record lives.
@@ -56,6 +62,14 @@ private:
     // The whole record when it is at hand, or when the n points about to be made would take
     // the points made so far past the record's size (and it is small enough to keep).
     const std::vector<std::uint16_t>* whole_for(std::size_t n) const;
+    // A slice makes at most this many points at a time.
+    static constexpr std::size_t kSliceRun = 256;
+    struct Slicing {
+        int level = 0;
+        int crossings = 0;  // short stretches in a row that crossed the level
+        std::uint16_t scratch[kSliceRun];
+    };
+    void slice_made(std::int64_t a, std::int64_t b, std::uint8_t* out, Slicing& sl) const;
 
     std::int64_t size_ = 0;
     Maker make_;

@@ -449,6 +449,82 @@ TEST(SimPointMaker, ExtremesFromTheWavesShapeAreThoseOfEveryPoint) {
     }
 }
 
+// A record made as it is read, sliced at a level as the bus decoder slices a line, must read
+// as its points compared one by one: at levels inside the wave's swing, on a code the record
+// holds, outside the swing, over windows that start and end anywhere. Where the wave's shape
+// is known only the points about its crossings are made.
+TEST(SimRecordData, ASlicedRecordReadsAsItsPointsComparedOneByOne) {
+    SignalSpec clipped = sine(2500, 9.0);
+    clipped.offset_v = 1.5;
+    SignalSpec noisy = sine(1000, 2.0);
+    noisy.noise_rms_v = 0.01;
+    const struct {
+        const char* name;
+        SignalSpec spec;
+        std::uint16_t flow;  // flow code: 1, 2, 4, 8, 16 step 1, 2, 4, 5, 8 samples
+        bool shaped;
+    } cases[] = {
+        {"sine, every lane in turn", sine(1000, 2.0), 1, true},
+        {"sine, one lane", sine(1000, 2.0), 16, true},
+        {"sine clipped at both ends", clipped, 8, true},
+        {"square, 25 % duty", wave(SignalKind::square, 20000, 2.0, -0.2, 10.0, 25), 1, true},
+        {"fast square (crossing too often to be worth splitting)", wave(SignalKind::square, 1.1e6, 2.0, 0.0, 0.0, 50), 1,
+         false},
+        {"pulse", wave(SignalKind::pulse, 5000, 1.0, -0.5, 0.0, 10), 4, true},
+        {"triangle", wave(SignalKind::triangle, 7000, 2.2, 0.1, 90.0, 50), 1, true},
+        {"dc", wave(SignalKind::dc, 1000, 0.0, 0.7, 0.0, 50), 1, false},
+        {"sine with noise (point by point)", noisy, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bench b;
+        SimAdcErrors e;
+        e.on = true;
+        e.gain = {1.0, 0.995, 1.004, 0.99, 1.01, 1.0, 0.998, 1.002};
+        e.offset = {0.0, 1.3, -2.1, 0.4, 3.2, -0.7, 0.0, 1.1};
+        b.adc.set_errors(e);
+        SimAdcCodeModel model(b.fe, &b.adc);
+        model.use_exact_defaults(true);
+        model.set_lane_skews({0.0, 3e-12, -2e-12, 5e-12, 1e-12, -4e-12, 2e-12, 0.5e-12});
+        b.signals(c.spec);
+        b.record(200000, 62, c.flow, 1);
+        const SimCaptureSettings s = read_capture_settings(b.fpga, b.adc);
+        const auto maker = std::make_shared<const SimPointMaker>(s, b.acq.signals(), model);
+        const std::int64_t span = s.record_points(), at = 987654321;
+        std::int64_t made_points = 0;
+        const SimRecordData made(
+            span,
+            [&](std::int64_t first, std::int64_t stride, std::size_t n, std::uint16_t* out) {
+                made_points += static_cast<std::int64_t>(n);
+                maker->points_strided(0, at, 0, span, first, stride, n, out);
+            },
+            [&](std::int64_t a, std::int64_t z, int* lo, int* hi) { return maker->extremes(0, at, 0, a, z, lo, hi); });
+        std::vector<std::uint16_t> pts(static_cast<std::size_t>(span));
+        maker->points(0, at, 0, span, 0, pts.size(), pts.data());
+        const auto [mn, mx] = std::minmax_element(pts.begin(), pts.end());
+        const int halfway = (*mn + *mx) / 2;
+        const int middle = pts[pts.size() / 3];  // a code the record holds
+        const struct {
+            std::int64_t first, n;
+        } windows[] = {{0, span}, {1, span - 2}, {12345, 99999}, {span - 300, 300}, {777, 1}};
+        for (const int level : {halfway, middle, middle + 1, int{*mn}, *mx + 1, 0}) {
+            for (const auto& w : windows) {
+                SCOPED_TRACE(::testing::Message() << "level " << level << ", points " << w.first << " + " << w.n);
+                std::vector<std::uint8_t> got(static_cast<std::size_t>(w.n), 7);
+                made_points = 0;
+                made.slice(w.first, got.size(), level, got.data());
+                for (std::size_t k = 0; k < got.size(); ++k)
+                    ASSERT_EQ(got[k], pts[static_cast<std::size_t>(w.first) + k] >= level ? 1 : 0) << "point " << k;
+                // (A level among the lanes' own levels of a flat stretch crosses at every point.)
+                if (c.shaped && level == halfway && w.n == span) {
+                    EXPECT_LT(made_points, span / 10) << "only the points about the crossings are made";
+                }
+            }
+        }
+        EXPECT_FALSE(made.is_whole());
+    }
+}
+
 // A record made as it is read draws the picture its stored copy draws, and reads the same.
 TEST(SimAcquisitionBoard, AMadeRecordDrawsAndReadsAsItsStoredCopy) {
     struct Joined : Bench {
@@ -787,6 +863,42 @@ struct FixedGenerator : SimGeneratorOutput {
     double volts(int g, std::int64_t) const override { return g == 0 ? 1.0 : 2.0; }
     double mean_volts(int g) const override { return g == 0 ? 1.0 : 2.0; }
 };
+
+// A run of samples worked out together gives each sample's volts() to the last bit: a
+// generator channel's path through the device under test is worked out once for the run.
+TEST(SimBoardSignals, ARunOfSamplesIsEachSamplesOwnValue) {
+    struct SineGenerator : SimGeneratorOutput {
+        double volts(int g, std::int64_t t_ps) const override {
+            return 0.3 + (g + 1) * std::sin(2 * 3.14159265358979 * 12345.0 * static_cast<double>(t_ps) * 1e-12);
+        }
+        double mean_volts(int) const override { return 0.3; }
+        double frequency(int) const override { return 12345.0; }
+    };
+    SimBoardSignals s;
+    ASSERT_TRUE(s.parse(R"({"seed": 7, "channels": {
+        "CH1": {"type": "G1", "noise": 0.02},
+        "CH2": {"type": "G2", "impedance": 50, "dut": {"filter": "lowpass", "fc": 5000}},
+        "CH3": {"type": "G1", "dut": {"filter": "highpass", "fc": 20000}},
+        "CH4": {"type": "sine", "frequency": 1000, "amplitude": 2, "harmonics": [[3, 0.5]], "noise": 0.01}}})"));
+    const std::array<double, 8> skews = {0.0, 3e-12, -2e-12, 5e-12, 1e-12, -4e-12, 2e-12, 0.5e-12};
+    for (const bool wired : {false, true}) {
+        if (wired)
+            s.set_generator(std::make_shared<SineGenerator>());
+        for (int ch = 0; ch < 4; ++ch) {
+            SCOPED_TRACE(::testing::Message() << "CH" << ch + 1 << (wired ? ", generator on" : ", no generator"));
+            constexpr std::size_t kN = 3000;
+            const std::int64_t sample0 = 123456789, step = 3, lane0 = 5, sample_ps = 800;
+            std::vector<double> run(kN);
+            s.volts_run(ch, sample0, step, lane0, sample_ps, skews, kN, run.data());
+            for (std::size_t k = 0; k < kN; ++k) {
+                const std::int64_t sample = sample0 + static_cast<std::int64_t>(k) * step;
+                const double want = s.volts(ch, sample * sample_ps, skews[static_cast<std::size_t>((lane0 + 3 * k) % 8)],
+                                            static_cast<std::uint64_t>(sample));
+                ASSERT_EQ(run[k], want) << "sample " << k;
+            }
+        }
+    }
+}
 
 TEST(SimBoardSignals, GeneratorChannelsSeeTheSourceDividedByTheirInput) {
     SimBoardSignals s;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -123,6 +124,11 @@ TEST(SimDecoder, AWrongBitPeriodGivesAWrongDecode) {
     for (const auto& f : got)
         text += static_cast<char>(f.value);
     EXPECT_NE(text, "Hello");
+    // A bit shorter than a point (a period register left at 0) decodes nothing, and ends.
+    for (double bit : {0.5, 0.0}) {
+        r.bit_samples = bit;
+        EXPECT_TRUE(SimDecoder::decode(r, sample(s, point_ps)).empty()) << bit;
+    }
 }
 
 TEST(SimBusSignals, BoardFileSectionsAndDefaults) {
@@ -238,6 +244,99 @@ TEST(SimDecoder, AnAnalogRecordMadeAsReadIsReadOnlyInTheDecodedWindow) {
     std::memcpy(&data, &got[12], 4);
     EXPECT_EQ(data, 0x41u);
     EXPECT_EQ(got[20 + 12], 0x42);
+}
+
+// A capture's analog line is sliced by its record, which makes only the points about the
+// line's edges: a pass reads as it reads from the capture's stored copy, reads the same when
+// the same capture is decoded again, and follows a changed comparator or a new capture.
+TEST(SimDecoder, AnAnalogLineIsSlicedFromItsCaptureAsFromItsStoredCopy) {
+    const double point_ps = 1e12 / 9600 / 4096;
+    struct Capture {
+        std::vector<std::uint16_t> points;
+        std::shared_ptr<const SimRecordData> made;
+        std::int64_t made_points = 0;
+    };
+    // UART frames at 4096 points a bit, high near 3000 and low near 600, each of eight lanes a
+    // few codes off; the record's extremes from its points, as a capture works them out from
+    // the wave's shape.
+    auto capture = [&](const char* text) {
+        const SimBusStream s = stream_of(std::string(R"({"protocol":"uart","inputs":["D0"],"rate":9600,"text":")") +
+                                         text + R"("})");
+        const auto line = sample(s, point_ps)[0];
+        auto c = std::make_shared<Capture>();
+        for (int pass = 0; pass < 3; ++pass)
+            for (std::size_t k = 0; k < line.size(); ++k)
+                c->points.push_back(static_cast<std::uint16_t>((line[k] ? 3000 : 600) + (k % 8) * 3));
+        Capture* raw = c.get();
+        c->made = std::make_shared<const SimRecordData>(
+            static_cast<std::int64_t>(c->points.size()),
+            [raw](std::int64_t first, std::int64_t stride, std::size_t n, std::uint16_t* out) {
+                raw->made_points += static_cast<std::int64_t>(n);
+                for (std::size_t k = 0; k < n; ++k)
+                    out[k] = raw->points[static_cast<std::size_t>(first + static_cast<std::int64_t>(k) * stride)];
+            },
+            [raw](std::int64_t a, std::int64_t b, int* lo, int* hi) {
+                const auto [mn, mx] = std::minmax_element(raw->points.begin() + a, raw->points.begin() + b + 1);
+                *lo = *mn;
+                *hi = *mx;
+                return true;
+            });
+        return c;
+    };
+    struct Board {
+        SimFpga fpga;
+        SimReadPath reads{fpga};
+        SimDecoder decoder{fpga, reads};
+        std::vector<std::uint8_t> pass(std::uint16_t comparator, std::uint32_t depth) {
+            fpga.write(2602, 0);
+            fpga.write(2608, 0);  // 4096 x 1024 samples a bit
+            fpga.write(2610, 64);
+            fpga.write(2962, 8 << 2);  // 8 data bits, source CH1
+            fpga.write(2562, comparator);
+            for (std::uint16_t r : {286, 288, 304})
+                fpga.write(r, 0);
+            fpga.write(2590, 1);
+            fpga.write(2586, 1);
+            fpga.write(2588, 0);
+            fpga.write(2582, static_cast<std::uint16_t>(depth));
+            fpga.write(2584, static_cast<std::uint16_t>(depth >> 16));
+            std::vector<std::uint8_t> got(reads.decoder_bytes_waiting());
+            fpga.write(170, 12 << 8 | 12);
+            if (!got.empty()) {
+                EXPECT_EQ(fpga.bulk_request(got.size(), got.size()), 0);
+                EXPECT_GE(fpga.bulk_fetch(got.data(), got.size()), static_cast<int>(got.size()));
+            }
+            return got;
+        }
+    };
+    auto data_of = [](const std::vector<std::uint8_t>& bytes) {
+        std::string text;
+        for (std::size_t k = 0; k + 20 <= bytes.size() && bytes[k] == 0xAA; k += 20)
+            text += static_cast<char>(bytes[k + 12]);
+        return text;
+    };
+
+    const auto ab = capture("AB");
+    const auto depth = static_cast<std::uint32_t>(ab->points.size());
+    Board stored, made;
+    stored.reads.set_record(0, SimRecordData::stored(ab->points), 0);
+    made.reads.set_record(0, ab->made, 0);
+    const std::vector<std::uint8_t> want = stored.pass(1800, depth);
+    ASSERT_EQ(data_of(want), "ABABAB");
+    const std::vector<std::uint8_t> first = made.pass(1800, depth);
+    EXPECT_TRUE(first == want) << "the made record decodes as its stored copy";
+    EXPECT_LT(ab->made_points, depth / 10) << "only the points about the edges are made";
+    EXPECT_TRUE(made.pass(1800, depth) == first) << "the same capture decoded again";
+    EXPECT_FALSE(ab->made->is_whole());
+
+    // Comparators between the lanes' own high levels, and above all of them.
+    EXPECT_TRUE(made.pass(3012, depth) == stored.pass(3012, depth));
+    EXPECT_EQ(data_of(made.pass(3100, depth)), "");
+    EXPECT_TRUE(made.pass(1800, depth) == first);
+
+    const auto cd = capture("CD");
+    made.reads.set_record(0, cd->made, 0);
+    EXPECT_EQ(data_of(made.pass(1800, depth)), "CDCDCD") << "a new capture gives its own line";
 }
 
 namespace {
