@@ -6,12 +6,25 @@ void WebConnections::prune() {
         it = it->second.conn.expired() ? table_.erase(it) : std::next(it);
 }
 
+WebConnections::Entry* WebConnections::find(const std::shared_ptr<void>& conn) {
+    auto it = table_.find(conn.get());
+    if (it == table_.end())
+        return nullptr;
+    // One connection, one owner: the same address under another owner is a new connection.
+    const std::weak_ptr<void>& known = it->second.conn;
+    if (known.owner_before(conn) || conn.owner_before(known)) {
+        table_.erase(it);
+        return nullptr;
+    }
+    return &it->second;
+}
+
 bool WebConnections::accept(const std::shared_ptr<void>& conn, const std::string& peer, std::int64_t now_ms,
                             std::shared_ptr<void>* evicted) {
     if (evicted)
         evicted->reset();
     std::lock_guard<std::mutex> lock(mtx_);
-    if (table_.count(conn.get()))
+    if (find(conn))
         return true;
     prune();
     std::size_t all = 0, from_peer = 0, untrusted = 0, untrusted_from_peer = 0;
@@ -83,43 +96,40 @@ bool WebConnections::accept(const std::shared_ptr<void>& conn, const std::string
 bool WebConnections::admit(const std::shared_ptr<void>& conn, std::int64_t now_ms) {
     {
         std::lock_guard<std::mutex> lock(mtx_);
-        auto it = table_.find(conn.get());
-        if (it != table_.end())
-            return !it->second.leaving;
+        if (const Entry* e = find(conn))
+            return !e->leaving;
     }
     return accept(conn, std::string(), now_ms);
 }
 
 void WebConnections::trust(const std::shared_ptr<void>& conn) {
     std::lock_guard<std::mutex> lock(mtx_);
-    auto it = table_.find(conn.get());
-    if (it != table_.end())
-        it->second.trusted = true;
+    if (Entry* e = find(conn))
+        e->trusted = true;
 }
 
 bool WebConnections::trusted(const std::shared_ptr<void>& conn) {
     std::lock_guard<std::mutex> lock(mtx_);
-    auto it = table_.find(conn.get());
-    return it != table_.end() && it->second.trusted;
+    const Entry* e = find(conn);
+    return e && e->trusted;
 }
 
 void WebConnections::attempt(const std::shared_ptr<void>& conn, std::int64_t now_ms) {
     std::lock_guard<std::mutex> lock(mtx_);
-    auto it = table_.find(conn.get());
-    if (it != table_.end())
-        it->second.attempt_ms = now_ms;
+    if (Entry* e = find(conn))
+        e->attempt_ms = now_ms;
 }
 
 void WebConnections::touch(const std::shared_ptr<void>& conn, std::int64_t now_ms) {
     std::lock_guard<std::mutex> lock(mtx_);
-    auto it = table_.find(conn.get());
-    if (it != table_.end())
-        it->second.last_ms = now_ms;
+    if (Entry* e = find(conn))
+        e->last_ms = now_ms;
 }
 
 void WebConnections::remove(const std::shared_ptr<void>& conn) {
     std::lock_guard<std::mutex> lock(mtx_);
-    table_.erase(conn.get());
+    if (find(conn))
+        table_.erase(conn.get());
 }
 
 std::vector<std::shared_ptr<void>> WebConnections::idle(std::int64_t now_ms) {

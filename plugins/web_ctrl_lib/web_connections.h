@@ -71,6 +71,10 @@ private:
         bool leaving = false; // handed back for closing; no longer counted
     };
     void prune();
+    // The entry of this connection: nullptr when there is none, or when the one at its address
+    // is a connection gone without its close notice (dropped then: a new connection allocated
+    // where a freed one was is a stranger to the old one's login and its leaving).
+    Entry* find(const std::shared_ptr<void>& conn);
     std::mutex mtx_;
     std::map<const void*, Entry> table_;
 };

@@ -494,3 +494,34 @@ TEST(WebConnectionsTable, LoginDeadlineAndSilence) {
     EXPECT_TRUE(has(closing, quiet));
     EXPECT_FALSE(has(closing, owner));
 }
+
+TEST(WebConnectionsTable, ANewConnectionWhereAGoneOneWasIsAStranger) {
+    using T = WebConnections;
+    // Two connections at one address, one after the other: the first is gone without its close
+    // notice, and the second is allocated where it was.
+    int place = 0;
+    auto at_place = [&place] { return std::shared_ptr<void>(std::make_shared<int>(0), &place); };
+    struct Case {
+        const char* what;
+        bool trust_first, idle_first;
+    };
+    for (const Case& c : {Case{"the first had logged in", true, false}, Case{"the first was being closed", false, true}}) {
+        SCOPED_TRACE(c.what);
+        T t;
+        auto first = at_place();
+        ASSERT_TRUE(t.accept(first, "10.0.0.1", 0));
+        if (c.trust_first)
+            t.trust(first);
+        if (c.idle_first)
+            ASSERT_EQ(t.idle(T::kIdleCloseMs + 1).size(), 1u);
+        first.reset();
+        auto second = at_place();
+        ASSERT_EQ(second.get(), &place);
+        // Taken as new: without the login, counted, with a deadline of its own.
+        EXPECT_TRUE(t.accept(second, "10.0.0.2", T::kIdleCloseMs + 2));
+        EXPECT_TRUE(t.admit(second, T::kIdleCloseMs + 2));
+        EXPECT_FALSE(t.trusted(second));
+        EXPECT_EQ(t.untrusted(), 1u);
+        EXPECT_EQ(t.idle(T::kIdleCloseMs + 3).size(), 0u);
+    }
+}
