@@ -154,7 +154,9 @@ def main():
               "the result block has a verdict (lxi status %d, %r)" % (rc, block[:160]))
 
         check(lxi(":STOP")[0] == 0, ":STOP sent with lxi")
-        check(wait_for(lambda: red(shot(screen).rgb(155, 20)), 15, 0.5), "the acquisition stops")
+        # A stop that comes during a long frame is applied when the frame ends (on a loaded
+        # machine a frame with the analysis can last many seconds).
+        check(wait_for(lambda: red(shot(screen).rgb(155, 20)), 60, 0.5), "the acquisition stops")
         screen.settle(30, box=ANALYZE_TITLE)
         stopped = shot(screen, "5_stopped")
 
