@@ -384,6 +384,21 @@ TEST(SimAcquisition, SampleRecordsMatchThePerSampleCodeModel) {
     }
 }
 
+// Each lane of the converter with a gain, a level and a sampling time of its own, as a real
+// converter's lanes differ.
+void add_lane_errors(Bench& b) {
+    SimAdcErrors e;
+    e.on = true;
+    e.gain = {1.0, 0.995, 1.004, 0.99, 1.01, 1.0, 0.998, 1.002};
+    e.offset = {0.0, 1.3, -2.1, 0.4, 3.2, -0.7, 0.0, 1.1};
+    b.adc.set_errors(e);
+}
+
+void add_lane_skews(SimAdcCodeModel& model) {
+    model.use_exact_defaults(true);
+    model.set_lane_skews({0.0, 3e-12, -2e-12, 5e-12, 1e-12, -4e-12, 2e-12, 0.5e-12});
+}
+
 // A stretch's lowest and highest points worked out from the wave's shape (the samples where it
 // turns or steps, and the ends) must be those of every point: each lane with its own gain,
 // level and sampling time, the lanes taken in turn or one alone by the decimation.
@@ -414,14 +429,9 @@ TEST(SimPointMaker, ExtremesFromTheWavesShapeAreThoseOfEveryPoint) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Bench b;
-        SimAdcErrors e;
-        e.on = true;
-        e.gain = {1.0, 0.995, 1.004, 0.99, 1.01, 1.0, 0.998, 1.002};
-        e.offset = {0.0, 1.3, -2.1, 0.4, 3.2, -0.7, 0.0, 1.1};
-        b.adc.set_errors(e);
+        add_lane_errors(b);
         SimAdcCodeModel model(b.fe, &b.adc);
-        model.use_exact_defaults(true);
-        model.set_lane_skews({0.0, 3e-12, -2e-12, 5e-12, 1e-12, -4e-12, 2e-12, 0.5e-12});
+        add_lane_skews(model);
         b.signals(c.spec);
         b.record(60000, 62, c.flow, c.gap);
         const SimCaptureSettings s = read_capture_settings(b.fpga, b.adc);
@@ -478,14 +488,9 @@ TEST(SimRecordData, ASlicedRecordReadsAsItsPointsComparedOneByOne) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Bench b;
-        SimAdcErrors e;
-        e.on = true;
-        e.gain = {1.0, 0.995, 1.004, 0.99, 1.01, 1.0, 0.998, 1.002};
-        e.offset = {0.0, 1.3, -2.1, 0.4, 3.2, -0.7, 0.0, 1.1};
-        b.adc.set_errors(e);
+        add_lane_errors(b);
         SimAdcCodeModel model(b.fe, &b.adc);
-        model.use_exact_defaults(true);
-        model.set_lane_skews({0.0, 3e-12, -2e-12, 5e-12, 1e-12, -4e-12, 2e-12, 0.5e-12});
+        add_lane_skews(model);
         b.signals(c.spec);
         b.record(200000, 62, c.flow, 1);
         const SimCaptureSettings s = read_capture_settings(b.fpga, b.adc);
