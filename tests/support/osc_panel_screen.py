@@ -73,6 +73,10 @@ class PanelScreen:
         return b"".join(raw[y * bpl + 4 * x0:y * bpl + 4 * (min(x1, sx0) if y >= sy0 else x1)]
                         for y in range(y0, y1))
 
+    def same(self, a, b, box):
+        """Whether two pixels() captures show the same picture in box (the clock left out)."""
+        return bool(a[1]) and bool(b[1]) and self._still_part(*a, box) == self._still_part(*b, box)
+
     def settle(self, seconds=120, quiet=1.0, box=None):
         """Waits until the program has drawn its window (anything but black) and the picture in
         box (the whole screen by default; the clock left out) has not changed for quiet seconds:
@@ -167,6 +171,44 @@ class PanelScreen:
                     return True
                 time.sleep(0.5)
         return False
+
+    # How the touch reader logs each report it takes ("state = 4" a press).
+    REPORT_LOGGED, REPORT_PRESS_LOGGED = b"keys ID = ", b"), state = 4\n"
+
+    def tap_for(self, xy, effect, seconds=20, tries=4, pid=None, what="tap"):
+        """Taps xy until effect() holds (what the tap brings about: a window gone, a switch
+        drawn on, a file written): on a loaded machine a tap may be lost, and one without effect
+        within seconds is made again, up to tries taps in all. Each miss is reported: what the
+        program took of the tap (where it logs its start-up, program_output: the touch reader's
+        reports and presses, and the presses its touch layer took) and, with the program's pid,
+        what each of its threads waits for. Whether the effect came."""
+        for attempt in range(tries):
+            mark = self._output_size()
+            self.tap(*xy)
+            end = time.monotonic() + ceiling(seconds)
+            while time.monotonic() < end:
+                if effect():
+                    return True
+                time.sleep(0.1)
+            self._report_miss("%s %d of %d at %s" % (what, attempt + 1, tries, xy), mark, pid)
+        return effect()
+
+    def _report_miss(self, what, mark, pid):
+        line = "note %s had no effect" % what
+        if self.program_output:
+            try:
+                with open(self.program_output, "rb") as f:
+                    f.seek(mark)
+                    since = f.read()
+                line += (" (reports read: %d, presses among them: %d, presses taken by the touch layer: %d)"
+                         % (since.count(self.REPORT_LOGGED), since.count(self.REPORT_PRESS_LOGGED),
+                            since.count(self.PRESS_LOGGED)))
+            except OSError:
+                pass
+        print(line, flush=True)
+        if pid is not None:
+            from osc_threads import thread_report
+            print(thread_report(pid), flush=True)
 
     def tap(self, x, y, hold=0.12):
         """A left-button click at (x, y), which the window turns into a touch tap."""

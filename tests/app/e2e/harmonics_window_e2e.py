@@ -37,6 +37,8 @@ APPS_POWER = (414 + 4 * 64 + 10 + 28, 48 + 4 + 80 + 10 + 28)
 PAGE_DRAG = (214, 470, 214, 130)
 TABLE_SWITCH = (266, 305)
 HIST_SWITCH = (266, 389)
+# The settings page's switches and their labels, which hold still while the traces run.
+PAGE_AREA = (230, 150, 800, 490)
 TITLE_ROW_Y = 60
 DOCK_TITLES = [(0x25, 0x29, 0x2F), (0x1E, 0x5A, 0x96)]
 RATIOS = {3: 0.30, 5: 0.15}
@@ -158,12 +160,24 @@ def main():
 
         screen.after(lambda: screen.tap(*APPS), box=LAUNCHER_ICON, seconds=120)
         screen.after(lambda: screen.tap(*APPS_POWER), box=ANALYSIS_SWITCH, seconds=120)
-        screen.after(lambda: screen.drag(*PAGE_DRAG), box=around(HIST_SWITCH), seconds=120)
         # On a loaded machine a drag may throw the page short of its end, where the switches lie
-        # elsewhere: a second drag takes it to the end (or changes nothing there).
-        screen.drag(*PAGE_DRAG)
-        screen.settle(120, quiet=2.0, box=around(HIST_SWITCH))
-        screen.tap_until_logged(HIST_SWITCH, out_path, b'harmonics bar')
+        # elsewhere: the page is dragged until a drag no longer moves it.
+        at_end = False
+        for _ in range(4):
+            before = screen.pixels()
+            screen.drag(*PAGE_DRAG)
+            screen.settle(120, quiet=2.0, box=PAGE_AREA)
+            if screen.same(before, screen.pixels(), PAGE_AREA):
+                at_end = True
+                break
+        check(at_end, "the settings page scrolls to its end")
+        # The switch drawn on is the tap's effect; the bars come with the next measurement.
+        hist_off = screen.pixels()
+        check(screen.tap_for(HIST_SWITCH, lambda: not screen.same(hist_off, screen.pixels(), around(HIST_SWITCH)),
+                             30, tries=3, pid=proc.pid, what="the histogram switch"),
+              "the histogram switch turns on")
+        if not wait_for(lambda: b"harmonics bar" in read(out_path), 120, step=1):
+            screen.image().save(os.path.join(BUILD, "harmonics_window_e2e_no_bars.png"))
 
         def settled():
             out = read(out_path)

@@ -100,8 +100,8 @@ def main():
     screen = PanelScreen()
     proc = None
     try:
-        # Started without "uart" its output stays quiet: the first reply tells it is up.
-        proc = start_instrument(SRC, BUILD, root, screen=screen)
+        # With its start-up log, which tells what the program took of a tap that had no effect.
+        proc = start_instrument(SRC, BUILD, root, ["uart"], screen=screen)
 
         def answers():
             try:
@@ -135,19 +135,12 @@ def main():
             before_export = shot(screen)
             # The export window is open (its title drawn) before its Save is pressed; a press
             # the loaded machine lost, of either button, leaves the screen as it was and is made
-            # once more (Save only while no file came and the window still shows).
-            for _ in range(2):
-                tap(screen, EXPORT)
-                if wait_for(lambda: shot(screen).differs(before_export, EXPORT_TITLE) >= 20, 30, 0.5):
-                    break
+            # once more (Save only while no file came).
+            screen.tap_for(EXPORT, lambda: shot(screen).differs(before_export, EXPORT_TITLE) >= 20, 30, tries=2,
+                           pid=proc.pid, what="Export")
             shot(screen, "3_export_%d" % i)
-            wrote = False
-            for _ in range(2):
-                screen.tap(*EXPORT_SAVE)
-                wrote = wait_for(lambda: len(set(os.listdir(wave_dir)) - before) >= i + 1, 30, 0.5)
-                if wrote or shot(screen).differs(before_export, EXPORT_TITLE) < 20:
-                    break
-            wrote = wrote or wait_for(lambda: len(set(os.listdir(wave_dir)) - before) >= i + 1, 30, 0.5)
+            wrote = screen.tap_for(EXPORT_SAVE, lambda: len(set(os.listdir(wave_dir)) - before) >= i + 1, 30,
+                                   tries=3, pid=proc.pid, what="the export's Save")
             check(wrote, "export %d writes a file" % (i + 1))
             if not wrote:
                 shot(screen, "3_export_%d_failed" % i).save(os.path.join(BUILD, "ref_window_e2e_export_failed.png"))

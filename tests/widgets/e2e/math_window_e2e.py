@@ -19,7 +19,6 @@ from osc_panel_screen import PanelScreen  # noqa: E402
 from osc_program import read, restart_instrument, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from osc_screen_text import read_text, system_font  # noqa: E402
 from osc_settings import eeprom_map, set_eeprom_cells, write_cell_files  # noqa: E402
-from osc_threads import thread_report  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 READY = b"Thread [ hotplug_check_thread ] initialized"
@@ -175,30 +174,12 @@ def main():
 
         # The window's close button: the window goes and MATH2 is off, as stored. A tap the loaded
         # machine lost leaves the window as it was: it is made again, up to three more times, and
-        # what the program took of the first (whether its touch layer logged the press, what each
-        # of its threads waits for) is printed with a picture.
+        # what the program took of each (whether its touch layer logged the press, what each of
+        # its threads waits for) is printed.
         closed = lambda: border_share(*screen.pixels()) < 0.2  # noqa: E731
-        mark = os.path.getsize(out_path)
-        screen.tap(*CLOSE_XY)
-        gone = wait_for(closed, 8)
-        if not gone:
-            with open(out_path, "rb") as f:
-                f.seek(mark)
-                since = f.read()
-            # The touch reader logs each report it takes ("state = 4" a press); the gesture layer
-            # logs each press the window's input read took.
-            print("note the first close tap had no effect (reports read: %d, presses among them: %d, "
-                  "presses taken by the window's input: %d)"
-                  % (since.count(b"keys ID = "), since.count(b"), state = 4\n"), since.count(PanelScreen.PRESS_LOGGED)))
-            print(thread_report(proc.pid))
-            if SHOT:
-                PanelScreen.save_png(*screen.pixels(), SHOT.replace(".png", "_close_missed.png"))
-            for _ in range(3):
-                screen.tap(*CLOSE_XY)
-                gone = wait_for(closed, 20)
-                if gone:
-                    break
-                print(thread_report(proc.pid))
+        gone = screen.tap_for(CLOSE_XY, closed, 20, tries=4, pid=proc.pid, what="the close tap")
+        if not gone and SHOT:
+            PanelScreen.save_png(*screen.pixels(), SHOT.replace(".png", "_close_missed.png"))
         check(gone, "closed: the main window takes the area again")
         check(wait_for(lambda: eeprom_byte(root, "[5]Active") == 0, 10), "closed: MATH2 is switched off")
     finally:
