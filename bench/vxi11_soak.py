@@ -16,9 +16,10 @@ minutes by remote clients at once:
 - a slot crowd: 64 WebSocket clients, one per loopback address, that connect and ping every
   10 s without ever logging in, and come back when they are closed.
 
-The clients whose short queries are timed (the VXI-11 clients and the probe) run in processes
-of their own: in the one process that drives the others (the web clients, the crowd, the
-flood) a client's timer also counts the turns it waits for the interpreter. A capture of the
+The clients whose short queries are timed (the VXI-11 clients and the probe) and the web
+client run in processes of their own: in the one process that drives the others (the file and
+long-message clients, the crowd, the flood) a client's timer also counts the turns it waits for
+the interpreter, and a picture connection's asks could fall behind the program's silence limit. A capture of the
 loopback's packets to and from the VXI-11 port (in a process of its own, where the soak has
 its own network) times each short query again as the program saw it: from a call's first
 packet in to its reply's last packet out, summed over the query's write and read.
@@ -729,13 +730,15 @@ def own_process(totals, target, *args):
 
     def run():
         SHORT_WAITS.values.clear()
+        OWNER_LOGINS.values.clear()
         del SHORT_QUERIES[:]
         totals = Totals()
         result = None
         try:
             result = target(*args, totals)
         finally:
-            writer.send((totals.counts, totals.notes, SHORT_WAITS.values, SHORT_QUERIES, result))
+            writer.send((totals.counts, totals.notes, SHORT_WAITS.values, SHORT_QUERIES, OWNER_LOGINS.values,
+                         result))
     p = ctx.Process(target=run, daemon=True)
     p.start()
     writer.close()
@@ -749,7 +752,7 @@ def gather(child, totals):
         p.join()
         return reader[0] if reader else None
     try:
-        counts, notes, waits, queries, result = reader.recv()
+        counts, notes, waits, queries, logins, result = reader.recv()
     except EOFError:
         p.join()
         totals.add(failed=1, note="a client process ended with status %s" % p.exitcode)
@@ -760,6 +763,8 @@ def gather(child, totals):
         totals.add(note=note)
     for w in waits:
         SHORT_WAITS.add(w)
+    for w in logins:
+        OWNER_LOGINS.add(w)
     SHORT_QUERIES.extend(queries)
     return result
 
@@ -972,9 +977,10 @@ def main():
         capture = own_process(totals, loopback_capture, port, deadline)
         children = [own_process(totals, churn_client, port, deadline, i, idn) for i in range(CLIENTS)]
         children.append(own_process(totals, probe_client, port, deadline, idn))
+        # The owner's web client too: its pictures are asked for in time only when it never
+        # waits for the crowd and the flood, which share this interpreter.
+        children.append(own_process(totals, web_client, ports["ctrl"], ports["pic"], deadline, 200, idn))
         threads = [threading.Thread(target=file_client, args=(port, root, deadline, 100, totals))]
-        threads.append(threading.Thread(target=web_client,
-                                        args=(ports["ctrl"], ports["pic"], deadline, 200, idn, totals)))
         threads.append(threading.Thread(target=long_client, args=(port, deadline, 300, idn, totals)))
         threads.append(threading.Thread(target=half_open_flood,
                                         args=((ports["ctrl"], ports["pic"]), deadline, totals)))
