@@ -116,7 +116,7 @@ def main():
         check(wait_for(quietly(decoded), 90, step=1), ":BUS1:DATA? carries the stream's characters in order")
 
         # The search event block over the same reader: rising edges of the 1 kHz square on CH2.
-        inst.write(":SEAR:MODe EDGe;:SEAR:EDGE:SOUR CHAN2;:SEAR:EDGE:LEV 0;:SEAR:EDGE:POL POS;:SEAR:ENAB ON")
+        inst.write(":SEAR:MODe EDGe;:SEAR:EDGE:SOUR CHAN2;:SEAR:EDGE:LEV 0;:SEAR:EDGE:PO POS;:SEAR:ENAB ON")
         seen = {}
 
         def edges_1ms_apart():

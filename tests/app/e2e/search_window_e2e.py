@@ -150,7 +150,7 @@ def main():
         screen.changes(lambda: None, MAIN_AREA, 60)  # a picture drawn at the new timebase
         base = shot(screen, "0_start")
 
-        check(ask(":SEAR:MODe EDGe;:SEAR:EDGE:SOUR CHAN2;:SEAR:EDGE:LEV 0;:SEAR:EDGE:POL POS;"
+        check(ask(":SEAR:MODe EDGe;:SEAR:EDGE:SOUR CHAN2;:SEAR:EDGE:LEV 0;:SEAR:EDGE:PO POS;"
                   ":SEAR:ENAB ON;:SEAR:EVEN ON")[0] == 0, "edge search on CH2 with its event list")
         check(wait_for(lambda: Shot(screen).differs(base, LIST_AREA) > 2000 and
                        Shot(screen).differs(base, COUNT_AREA) > 100, 60, step=0.5),
