@@ -235,6 +235,7 @@ SHORT_WAITS = Waits()   # other clients' short queries
 LONG_RUNS = Waits()     # the long messages themselves
 OWNER_LOGINS = Waits()  # the web owner's login, from the first try to success
 DOOR_WAITS = Waits()    # the web client's connections without the login: until open or refused
+KINDS = (SHORT_WAITS, LONG_RUNS, OWNER_LOGINS, DOOR_WAITS)  # what a client's own process sends back
 # The short queries as (client port, wall-clock start, end): matched with the packets the
 # program sent and got, they give each wait as the program saw it.
 SHORT_QUERIES = []
@@ -729,16 +730,15 @@ def own_process(totals, target, *args):
     reader, writer = ctx.Pipe(duplex=False)
 
     def run():
-        SHORT_WAITS.values.clear()
-        OWNER_LOGINS.values.clear()
+        for w in KINDS:
+            w.values.clear()
         del SHORT_QUERIES[:]
         totals = Totals()
         result = None
         try:
             result = target(*args, totals)
         finally:
-            writer.send((totals.counts, totals.notes, SHORT_WAITS.values, SHORT_QUERIES, OWNER_LOGINS.values,
-                         result))
+            writer.send((totals.counts, totals.notes, [w.values for w in KINDS], SHORT_QUERIES, result))
     p = ctx.Process(target=run, daemon=True)
     p.start()
     writer.close()
@@ -752,7 +752,7 @@ def gather(child, totals):
         p.join()
         return reader[0] if reader else None
     try:
-        counts, notes, waits, queries, logins, result = reader.recv()
+        counts, notes, waits, queries, result = reader.recv()
     except EOFError:
         p.join()
         totals.add(failed=1, note="a client process ended with status %s" % p.exitcode)
@@ -761,10 +761,9 @@ def gather(child, totals):
     totals.add(**counts)
     for note in notes:
         totals.add(note=note)
-    for w in waits:
-        SHORT_WAITS.add(w)
-    for w in logins:
-        OWNER_LOGINS.add(w)
+    for kind, values in zip(KINDS, waits):
+        for w in values:
+            kind.add(w)
     SHORT_QUERIES.extend(queries)
     return result
 

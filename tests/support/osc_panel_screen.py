@@ -183,17 +183,17 @@ class PanelScreen:
         reports and presses, and the presses its touch layer took) and, with the program's pid,
         what each of its threads waits for. Whether the effect came."""
         for attempt in range(tries):
-            mark = self._output_size()
+            mark = self.output_size()
             self.tap(*xy)
             end = time.monotonic() + ceiling(seconds)
             while time.monotonic() < end:
                 if effect():
                     return True
                 time.sleep(0.1)
-            self._report_miss("%s %d of %d at %s" % (what, attempt + 1, tries, xy), mark, pid)
+            self.report_miss("%s %d of %d at %s" % (what, attempt + 1, tries, xy), mark, pid)
         return effect()
 
-    def _report_miss(self, what, mark, pid):
+    def report_miss(self, what, mark, pid):
         line = "note %s had no effect" % what
         if self.program_output:
             try:
@@ -234,7 +234,7 @@ class PanelScreen:
             self._clicks(x, y, 2, hold, gap)
             return True
         for _ in range(2):
-            mark = self._output_size()
+            mark = self.output_size()
             self._clicks(x, y, 2, hold, gap)
             end = time.monotonic() + ceiling(seconds)
             split_seen = None
@@ -252,7 +252,7 @@ class PanelScreen:
                 time.sleep(0.1)
         return effect()
 
-    def _output_size(self):
+    def output_size(self):
         try:
             return os.path.getsize(self.program_output) if self.program_output else 0
         except OSError:

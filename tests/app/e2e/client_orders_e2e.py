@@ -334,6 +334,7 @@ def main():
         return 77
     roots = []
     proc = None
+    ended = False
     try:
         def started(prepare=None):
             root = tempfile.mkdtemp(prefix="osc-client-orders-")
@@ -371,12 +372,18 @@ def main():
             return 1
         decode_after_long_flow(inst)
         inst.close()
+        ended = True
     finally:
+        # A check failed, or a call broke off (the program gone, a link dropped): how the
+        # program stands, and what it wrote last.
+        if proc is not None and (failures or not ended):
+            print("the program %s" % ("runs" if proc.poll() is None else "ended with status %s" % proc.poll()))
         if proc is not None:
             stop(proc)
         turn.close()
-        if failures and roots:
+        if (failures or not ended) and roots:
             print(read(os.path.join(roots[-1], "stdout.txt")).decode("latin-1")[-3000:])
+            print(read(os.path.join(roots[-1], "stderr.txt")).decode("latin-1")[-3000:])
         for r in roots:
             shutil.rmtree(r, ignore_errors=True)
     print("%d failure(s)" % len(failures))

@@ -160,16 +160,22 @@ def main():
 
         screen.after(lambda: screen.tap(*APPS), box=LAUNCHER_ICON, seconds=120)
         screen.after(lambda: screen.tap(*APPS_POWER), box=ANALYSIS_SWITCH, seconds=120)
-        # On a loaded machine a drag may throw the page short of its end, where the switches lie
-        # elsewhere: the page is dragged until a drag no longer moves it.
-        at_end = False
-        for _ in range(4):
-            before = screen.pixels()
+        # The page starts at its top. On a loaded machine a drag may throw it short of its end,
+        # where the switches lie elsewhere, or be lost: it is dragged until it has moved and a
+        # drag no longer moves it. A drag that moved nothing before the page ever moved was lost
+        # (reported as a tap without effect is) and is made again.
+        moved = at_end = False
+        for attempt in range(6):
+            before, mark = screen.pixels(), screen.output_size()
             screen.drag(*PAGE_DRAG)
             screen.settle(120, quiet=2.0, box=PAGE_AREA)
-            if screen.same(before, screen.pixels(), PAGE_AREA):
+            if not screen.same(before, screen.pixels(), PAGE_AREA):
+                moved = True
+            elif moved:
                 at_end = True
                 break
+            else:
+                screen.report_miss("page drag %d" % (attempt + 1), mark, proc.pid)
         check(at_end, "the settings page scrolls to its end")
         # The switch drawn on is the tap's effect; the bars come with the next measurement.
         hist_off = screen.pixels()
