@@ -88,7 +88,12 @@ void TouchPanelReader::handle_events(const input_event* events, int count) {
         show_touch_lock_prompt();
     } else {
         report_.sequence = sequence_;
-        push_touch_report(report_);
+        // A full queue (the UI fell behind) drops a move: the next report carries the position
+        // anyway. A press or a release waits for room instead: dropped, the UI would keep a
+        // finger down that has left, and the next tap would drag on from where it was.
+        if (!push_touch_report(report_) && (p0.state == TOUCH_PRESSED || p0.state == TOUCH_RELEASED))
+            while (touch_reader_run_flag().load() && !push_touch_report(report_))
+                osc::sleep_ms(1);
     }
     if (input_cells::voice_on() && p0.state == TOUCH_PRESSED)
         BuzzerControl::beep(1500, 10);

@@ -15,7 +15,8 @@ std::string find_touch_device();
 class TouchPanelReader {
 public:
     // Turns one read's events into a report; queues it unless touch is locked (then the lock
-    // prompt is shown). Clicks when "voice_status" is on and the point was pressed.
+    // prompt is shown). Clicks when "voice_status" is on and the point was pressed. A full
+    // queue drops a move; a press or a release waits until the queue has room.
     void handle_events(const input_event* events, int count);
     // One read from the open device, each frame in it a report of its own; false when the
     // read failed (the caller closes and searches again).

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <linux/input.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -257,6 +259,51 @@ TEST(TouchReader, FramesTakenInOneReadStayReportsOfTheirOwn) {
     EXPECT_EQ(got[1].points[0].state, TOUCH_RELEASED);
     ::close(fds[0]);
     ::close(fds[1]);
+}
+
+// The UI fell behind a drag and the queue is full: a move is dropped, the release waits for
+// room. The UI still sees the finger leave, where the dropped move had taken it.
+TEST(TouchReader, FullQueueDropsAMoveButNeverARelease) {
+    touch_queue().clear();
+    touch_lock_cell()->set(0, false);
+    TouchPanelReader reader;
+    const input_event down[] = {ev(EV_KEY, BTN_TOUCH, 1), ev(EV_ABS, ABS_MT_POSITION_X, 214),
+                                ev(EV_ABS, ABS_MT_POSITION_Y, 470), ev(EV_SYN, SYN_REPORT, 0)};
+    reader.handle_events(down, 4);
+    for (int i = 1; i < static_cast<int>(touch_queue().capacity()); ++i) {
+        const input_event move[] = {ev(EV_ABS, ABS_MT_POSITION_Y, 470 - 20 * i), ev(EV_SYN, SYN_REPORT, 0)};
+        reader.handle_events(move, 2);
+    }
+    const input_event last_move[] = {ev(EV_ABS, ABS_MT_POSITION_Y, 130), ev(EV_SYN, SYN_REPORT, 0)};
+    reader.handle_events(last_move, 2);  // the queue is full: dropped at once
+    // The UI takes reports again a moment after the finger left (the delay only gives the
+    // reader time to meet the full queue; the UI's wait for the release has a ceiling).
+    std::atomic<bool> left{false};
+    std::vector<TouchReport> got;
+    std::thread ui([&] {
+        while (!left.load())
+            osc::sleep_ms(1);
+        osc::sleep_ms(50);
+        const std::int64_t end = osc::mono_ms() + 10000;
+        while ((got.empty() || got.back().points[0].state != TOUCH_RELEASED) && osc::mono_ms() < end) {
+            TouchReport r;
+            if (touch_queue().try_pop(&r))
+                got.push_back(r);
+            else
+                osc::sleep_ms(1);
+        }
+    });
+    const input_event up[] = {ev(EV_KEY, BTN_TOUCH, 0), ev(EV_SYN, SYN_REPORT, 0)};
+    left.store(true);
+    reader.handle_events(up, 2);
+    ui.join();
+    ASSERT_EQ(got.size(), touch_queue().capacity() + 1);
+    EXPECT_EQ(got.front().points[0].state, TOUCH_PRESSED);
+    for (std::size_t i = 1; i + 1 < got.size(); ++i)
+        EXPECT_EQ(got[i].points[0].state, TOUCH_MOVED);
+    EXPECT_EQ(got.back().points[0].state, TOUCH_RELEASED);
+    EXPECT_EQ(got.back().points[0].y, 130);
+    EXPECT_TRUE(touch_queue().empty());
 }
 
 // A quick double tap (taps some 50 ms apart) reaches a reader that fell behind in fewer reads
