@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <map>
 
 #include <boost/asio/steady_timer.hpp>
 
@@ -90,7 +91,55 @@ void PicServer::run() {
         ep->set_open_handler([](websocketpp::connection_hdl) {});
         ep->set_fail_handler([this](websocketpp::connection_hdl hdl) { conns_.remove(hdl.lock()); });
         ep->set_close_handler([this](websocketpp::connection_hdl hdl) { conns_.remove(hdl.lock()); });
-        ep->set_message_handler([this, e](websocketpp::connection_hdl hdl, ws_server::message_ptr msg) {
+        // One picture at a time per connection: an ask that comes while the last picture is
+        // still being written (asked again at once, or the client took it whole before this
+        // thread saw the write end) is answered once the write is done, never dropped: the
+        // client would wait for its answer without a word, and be closed as silent. Each
+        // connection counts its asks that wait, and one timer serves them in turn.
+        std::map<std::shared_ptr<void>, int, std::owner_less<std::shared_ptr<void>>> waiting;
+        std::function<void(websocketpp::connection_hdl, bool)> send_picture;
+        auto retry = [&io, &send_picture](websocketpp::connection_hdl hdl) {
+            auto later = std::make_shared<boost::asio::steady_timer>(io, std::chrono::milliseconds(kPictureRetryMs));
+            later->async_wait([later, hdl, &send_picture](const boost::system::error_code& ec) {
+                if (!ec)
+                    send_picture(hdl, false);
+            });
+        };
+        // asked: a new ask; otherwise the timer of the asks that wait.
+        send_picture = [this, e, &waiting, retry](websocketpp::connection_hdl hdl, bool asked) {
+            const std::shared_ptr<void> key = hdl.lock();
+            websocketpp::lib::error_code ec;
+            ws_server::connection_ptr con = key ? e->get_con_from_hdl(hdl, ec) : nullptr;
+            if (!key || ec || !con || con->get_state() != websocketpp::session::state::open) {
+                if (key)
+                    waiting.erase(key);
+                return;
+            }
+            auto it = waiting.find(key);
+            if (asked && it != waiting.end()) {
+                ++it->second;  // the timer of this connection's asks serves it in turn
+                return;
+            }
+            if (!asked && it == waiting.end())
+                return;
+            if (!may_send(con->get_buffered_amount())) {
+                if (asked)
+                    waiting.emplace(key, 1);
+                retry(hdl);
+                return;
+            }
+            if (it != waiting.end() && --it->second <= 0)
+                waiting.erase(it);
+            std::uint8_t* buf = nullptr;
+            const std::size_t len = pic_cb_ ? pic_cb_(&buf) : 0;
+            if (len && buf)
+                e->send(hdl, buf, len, websocketpp::frame::opcode::binary, ec);
+            if (ec)
+                std::printf("send pic failed because: (%s)\n", ec.message().c_str());
+            if (waiting.count(key))
+                retry(hdl);  // the next ask goes out once this picture is written
+        };
+        ep->set_message_handler([this, e, &send_picture](websocketpp::connection_hdl hdl, ws_server::message_ptr msg) {
             conns_.touch(hdl.lock(), osc::mono_ms());
             const std::string login = CmdControlServer::instance().get_login_uuid();
             try {
@@ -104,13 +153,7 @@ void PicServer::run() {
                 }
                 // The owner's picture connection has no login deadline.
                 conns_.trust(hdl.lock());
-                // A client that has not taken its last picture gets no new one.
-                if (!may_send(e->get_con_from_hdl(hdl)->get_buffered_amount()))
-                    return;
-                std::uint8_t* buf = nullptr;
-                const std::size_t len = pic_cb_ ? pic_cb_(&buf) : 0;
-                if (len && buf)
-                    e->send(hdl, buf, len, websocketpp::frame::opcode::binary);
+                send_picture(hdl, true);
             } catch (const std::exception& ex) {
                 std::printf("send pic failed because: (%s)\n", ex.what());
                 std::fflush(stdout);

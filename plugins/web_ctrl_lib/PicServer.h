@@ -23,8 +23,10 @@ public:
     // The open connections: capped, and the silent ones closed.
     WebConnections& connections() { return conns_; }
     // Whether a picture may go out on a connection that still has queued bytes unsent: one
-    // picture at a time per connection, so a client that does not read holds one at most.
+    // picture at a time per connection, so a client that does not read holds one at most. An
+    // ask that may not be answered yet is tried again every kPictureRetryMs until it may.
     static bool may_send(std::size_t queued_bytes) { return queued_bytes == 0; }
+    static constexpr int kPictureRetryMs = 20;
 
     PicServer(const PicServer&) = delete;
     PicServer& operator=(const PicServer&) = delete;

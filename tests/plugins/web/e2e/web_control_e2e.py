@@ -101,6 +101,13 @@ async def scenario(ctrl, pic, lzo, Image, idn_lxi, out_path):
                 check(len(frame) == 1843200, "picture decompresses to 1843200 bytes: %d" % len(frame))
                 img = Image.frombytes("RGB", (1024, 600), frame, "raw", "BGR")
                 check(img.size == (1024, 600), "picture opens as 1024x600")
+            # Asks sent back to back, before the first picture is read: one picture goes out
+            # at a time, and each ask still gets its own.
+            for _ in range(3):
+                await send(p, req_type="pic", uuid="u1")
+            got = [await recv_or_close(p, 20) for _ in range(3)]
+            check(all(isinstance(g, bytes) for g in got), "three asks at once, three pictures: %r"
+                  % [type(g).__name__ if isinstance(g, bytes) else g for g in got])
         async with rig.connect(purl) as p:
             await send(p, req_type="pic", uuid="other")
             check(await recv_or_close(p) == ("closed", 3000), "another uuid's picture request is closed 3000")
