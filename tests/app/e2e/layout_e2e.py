@@ -129,13 +129,6 @@ def act(screen, report, inst, how):
 RELEASE_LOGGED = b"22 Record_Coordinates"
 
 
-def output_size(screen):
-    try:
-        return os.path.getsize(screen.program_output) if screen.program_output else None
-    except OSError:
-        return None
-
-
 def released_since(screen, mark):
     """Whether the program has taken the release of a touch since mark in its output."""
     with open(screen.program_output, "rb") as f:
@@ -152,7 +145,7 @@ def run_steps(screen, report, steps, inst=None):
     for how in steps:
         before = report.take()[0]
         shown = shown_texts(report)
-        mark = output_size(screen)
+        mark = screen.output_size() if screen.program_output else None
         act(screen, report, inst, how)
         if how[0] == "remote":
             continue

@@ -394,6 +394,19 @@ void add_lane_errors(Bench& b) {
     b.adc.set_errors(e);
 }
 
+// A sine past the screen at both ends, and a sine with noise, whose shape is not known.
+SignalSpec clipped_sine() {
+    SignalSpec s = sine(2500, 9.0);
+    s.offset_v = 1.5;
+    return s;
+}
+
+SignalSpec noisy_sine() {
+    SignalSpec s = sine(1000, 2.0);
+    s.noise_rms_v = 0.01;
+    return s;
+}
+
 void add_lane_skews(SimAdcCodeModel& model) {
     model.use_exact_defaults(true);
     model.set_lane_skews({0.0, 3e-12, -2e-12, 5e-12, 1e-12, -4e-12, 2e-12, 0.5e-12});
@@ -403,10 +416,7 @@ void add_lane_skews(SimAdcCodeModel& model) {
 // turns or steps, and the ends) must be those of every point: each lane with its own gain,
 // level and sampling time, the lanes taken in turn or one alone by the decimation.
 TEST(SimPointMaker, ExtremesFromTheWavesShapeAreThoseOfEveryPoint) {
-    SignalSpec clipped = sine(2500, 9.0);
-    clipped.offset_v = 1.5;
-    SignalSpec noisy = sine(1000, 2.0);
-    noisy.noise_rms_v = 0.01;
+    const SignalSpec clipped = clipped_sine(), noisy = noisy_sine();
     const struct {
         const char* name;
         SignalSpec spec;
@@ -464,10 +474,7 @@ TEST(SimPointMaker, ExtremesFromTheWavesShapeAreThoseOfEveryPoint) {
 // holds, outside the swing, over windows that start and end anywhere. Where the wave's shape
 // is known only the points about its crossings are made.
 TEST(SimRecordData, ASlicedRecordReadsAsItsPointsComparedOneByOne) {
-    SignalSpec clipped = sine(2500, 9.0);
-    clipped.offset_v = 1.5;
-    SignalSpec noisy = sine(1000, 2.0);
-    noisy.noise_rms_v = 0.01;
+    const SignalSpec clipped = clipped_sine(), noisy = noisy_sine();
     const struct {
         const char* name;
         SignalSpec spec;
