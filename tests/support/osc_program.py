@@ -76,6 +76,17 @@ def _tell_lock_order(proc):
         print("the program broke the lock order:\n" + text, flush=True)
 
 
+def _watch_for_abort(proc):
+    """Prints the lock-order report of a program that aborts, as soon as it ends: a check that
+    then fails on a missing reply (or breaks off) shows why, before its root is cleared."""
+    import threading
+
+    def watch():
+        if proc.wait() == -signal.SIGABRT:
+            _tell_lock_order(proc)
+    threading.Thread(target=watch, daemon=True).start()
+
+
 def stop(proc, seconds=15):
     """SIGTERM, then a kill when it does not end in time; the exit status. A program that had
     ended on a take against the lock order says so on the check's output."""
@@ -194,6 +205,7 @@ def launch(build, root, args=("uart",), screen=None, out="stdout.txt", err="stde
         proc = subprocess.Popen([os.path.join(build, "bin", "oscillograph")] + list(args), cwd=root, env=env,
                                 stdout=o, stderr=e if err else subprocess.STDOUT)
         proc.osc_error_output = (os.path.join(root, err or out), e.tell() if err else 0)
+        _watch_for_abort(proc)
         return proc
 
 
@@ -417,6 +429,7 @@ def launch_updater(src, build, root, screen=None, out="stdout.txt", err="stderr.
     with open(os.path.join(root, out), "wb") as o, open(os.path.join(root, err), "ab") as e:
         proc = subprocess.Popen(cmd, cwd=root, env=env, stdout=o, stderr=e)
         proc.osc_error_output = (os.path.join(root, err), e.tell())
+        _watch_for_abort(proc)
         return proc
 
 
