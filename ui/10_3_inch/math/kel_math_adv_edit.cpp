@@ -72,6 +72,7 @@ kel_math_adv_edit::kel_math_adv_edit(kel_obj* parent, uint8_t ch, char* dest)
             tokens.clear();
     }
     set_exclude(4, false);
+    set_outside_close(true);
     enable_title_drag();
     build();
 }

@@ -30,6 +30,12 @@ protected:
     static void click(kel_btn* b) { b->send_event(LV_EVENT_CLICKED, nullptr); }
     static bool key_disabled(kel_matrix_btns* m, int i) { return m->get_btn(static_cast<uint8_t>(i))->disabled_overlay != nullptr; }
     static std::string prompt_of(const char* key) { return LanguagePromptMessage::instance().get_text(key); }
+    static bool editor_open() {
+        for (kel_window* w : window_vec())
+            if (dynamic_cast<kel_math_adv_edit*>(w) && w->obj && !w->is_pending_destroy())
+                return true;
+        return false;
+    }
     char dest[100] = {};
 };
 
@@ -136,3 +142,13 @@ TEST_F(MathEditor, TheRangeSelectorFollowsTheCellAndWritesIt) {
 }
 
 } // namespace
+
+TEST_F(MathEditor, APressOutsideWithinTheWaveformAreaClosesIt) {
+    editor(5, dest);
+    window_press_dispatch(5, 560);
+    deliver();
+    EXPECT_TRUE(editor_open()) << "below the waveform area";
+    window_press_dispatch(5, 300);
+    deliver();
+    EXPECT_FALSE(editor_open());
+}
