@@ -231,6 +231,19 @@ void kel_math_adv_edit::cb_clear(kas_event_t*) {
     update_tx_area();
 }
 
+void kel_math_adv_edit::close_for_target(kel_obj* o) {
+    if (!o)
+        return;
+    for (kel_window* w : std::vector<kel_window*>(window_vec())) {
+        auto* e = dynamic_cast<kel_math_adv_edit*>(w);
+        if (!e || e->target != o)
+            continue;
+        e->target = nullptr;
+        e->destination = nullptr;
+        e->close();
+    }
+}
+
 void kel_math_adv_edit::cb_ok(kas_event_t*) {
     cursor = static_cast<int8_t>(tokens.size());
     update_tx_area();
