@@ -689,6 +689,20 @@ TEST_F(MainWaveWindow, ChannelOnOpensItsWindowAndClosingTheWindowSwitchesItOff) 
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->sources, std::vector<uint16_t>{static_cast<uint16_t>(id)});
         EXPECT_LT(win->get_width() + w->get_width(), full_width + 20) << "the two share the area";
+        if (id < 12) {
+            // Drawn in its own window, the math channel has no marker in the main window,
+            // whatever changes reach the marker.
+            m->set_label("X", 1, true);
+            m->set_label_en(true, true);
+            m->set_position(100, true);
+            settle();
+            EXPECT_TRUE(hidden(win->pos_labels[id]));
+            EXPECT_TRUE(hidden(win->pos_labels[id]->label_box));
+            m->set_position(0, true);
+            m->set_label_en(false, true);
+            m->set_label("", 0, true);
+            settle();
+        }
 
         m->set_active(false, true);
         settle();
