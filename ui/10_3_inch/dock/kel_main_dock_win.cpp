@@ -255,9 +255,12 @@ void kel_main_dock_win::update_math() {
     if (!y)
         return;
     const int indep = link_or<int>(get_main_dock_links().math_indep_win, 0);
+    // A math channel drawn elsewhere (or not at all) keeps its marker here hidden, whatever
+    // its cells tell the marker later.
     for (int id = 4; id <= 7; id++) {
         remove_source((int16_t)id);
-        hide(pos_labels[id], true);
+        if (pos_labels[id])
+            pos_labels[id]->set_hidden_all(true);
     }
     if (indep != 1) {
         for (int id = 4; id <= 7; id++) {
@@ -265,7 +268,7 @@ void kel_main_dock_win::update_math() {
             if (m && m->get_active()) {
                 add_source((int16_t)id);
                 if (pos_labels[id]) {
-                    pos_labels[id]->set_hidden(false);
+                    pos_labels[id]->set_hidden_all(false);
                     pos_labels[id]->update();
                 }
             }
