@@ -10,7 +10,8 @@ table's rows and the remote item queries must read what the analysis computes fr
 signals, within 2 %: voltage rms 1/sqrt 2, current rms 1, active power 2/pi (mean of |sin|),
 apparent power 1/sqrt 2, power factor 2 sqrt 2 / pi.
 
-Switching the analysis off again must leave the set-up as the user had it. Then, over VXI-11,
+Switching the analysis off again must leave the set-up as the user had it, and a touch on the
+main screen outside the settings window closes the window. Then, over VXI-11,
 the inrush procedure's set-up step (which takes over channels, scales, timebase, acquisition,
 bandwidth limit and trigger) and the analysis switched off: again the set-up as before.
 
@@ -42,6 +43,8 @@ TABLE_SWITCH = (267, 464)
 # elsewhere): the launcher's power-analysis icon, and the settings window's analysis switch.
 LAUNCHER_BOX = (APPS_POWER[0] - 28, APPS_POWER[1] - 28, APPS_POWER[0] + 28, APPS_POWER[1] + 28)
 SWITCH_BOX = (ANALYSIS_SWITCH[0] - 35, ANALYSIS_SWITCH[1] - 13, ANALYSIS_SWITCH[0] + 35, ANALYSIS_SWITCH[1] + 13)
+# A point of the main screen left of the settings window (x 202..822), in the waveform area.
+OUTSIDE_WINDOW = (100, 300)
 
 SQRT2 = math.sqrt(2.0)
 EXPECTED = {  # remote item name: (table row name, value)
@@ -167,6 +170,11 @@ def main():
               "after the power quality the set-up is as before: %s" %
               {q: (before[q], after.get(q)) for q in SETUP_QUERIES if after.get(q) != before[q]})
         check((item("VRMS") or 0) > NO_VALUE, "no power item is left measured")
+        # A touch outside the settings window closes it: its switch is gone from the screen.
+        screen.settle(60, box=SWITCH_BOX)
+        shown = box_of(screen, SWITCH_BOX)
+        check(tap_until(screen, OUTSIDE_WINDOW, lambda: box_of(screen, SWITCH_BOX) != shown),
+              "a touch outside the settings window closes it")
 
         # The inrush procedure's set-up step, remotely, then the analysis off.
         for command in (":POW:ENAB ON", ":POW:TYP INR", ":POW:INR:APPL", ":POW:INR:NEXT"):
