@@ -23,16 +23,6 @@ void dst_invalid_error() {
     ERROR_PRINT("****Error: Dst->bValid = false!\r\n");
 }
 
-// A source that never held a record (no acquisition has filled it yet, as before the first one
-// after a start) is the normal state then, and logged as such; a record that went invalid is
-// the case the debug line of an invalid source is for.
-void src_invalid_debug(const DATA_ZOOM_INFO& src) {
-    if (src.DataDepth == 0 && src.SampleTime == 0)
-        DEBUG_PRINT("no record taken yet: nothing to map\r\n");
-    else
-        DEBUG_PRINT("****Error: Src->bValid = false!");
-}
-
 } // namespace
 
 void DATA_ZOOM_INFO::init(int ch, std::int64_t depth, bool zoom, std::int64_t left, std::int64_t right,
@@ -73,7 +63,7 @@ std::int64_t DATA_ZOOM_INFO::calculate_sample_and_insert_ratio(const DATA_ZOOM_I
     const std::int64_t q = points > 0 ? DataDepth / points : 0;
     const std::int64_t n = q >= 2 ? round_to_nice_length(1, q) : q;
     if (src.bValid == 0) {
-        src_invalid_debug(src);
+        DEBUG_PRINT("****Error: Src->bValid = false!");
         if (bValid != 0)
             return Trigger;
         DEBUG_PRINT("****Error: Dst->bValid = false!");
@@ -121,7 +111,7 @@ bool DATA_ZOOM_INFO::calculate_sample_and_insert_range(const DATA_ZOOM_INFO* src
         return false;
     }
     if (src->bValid == 0) {
-        src_invalid_debug(*src);
+        DEBUG_PRINT("****Error: Src->bValid = false!");
         if (bValid == 0)
             dst_invalid_error();
         bValid = 0;

@@ -138,8 +138,7 @@ def main():
         # The snapshot takes the area's place; its close button gives the area back.
         if not wait_for(lambda: "Item" in names(), 60, 0.5):
             check(False, "the result area shows: %s" % names())
-        print("windows with the tile:", names())
-        if not wait_for(lambda: any(n == "MEASURE" for n in names()), 1):
+        if "Measure" not in names():  # the measurement menu
             screen.after(lambda: screen.press("m"), box=around(SNAP_SWITCH), seconds=120)
         screen.tap(*SNAP_SWITCH)
         check(wait_for(lambda: "Snapshot" in names() and "Item" not in names(), 60, 0.5),
