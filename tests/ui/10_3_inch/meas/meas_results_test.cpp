@@ -369,6 +369,25 @@ TEST_F(ResultAreaTest, ActionsQueuedWhileTheAreaAppliesItsCopyAreKept) {
     kel_meas_custom::actions_taken_hook() = nullptr;
 }
 
+// Emptied (which queues no removals) and filled again before the area's next pass, as a setup
+// load does: the area shows the new items only.
+TEST_F(ResultAreaTest, AListEmptiedAndFilledAgainBetweenTwoPassesLeavesNoOldTile) {
+    const std::uint8_t max = item_of("MAX"), min = item_of("MIN"), freq = item_of("FREQ"),
+                       pk = item_of("PK_PK");
+    kel_meas_custom* a = open_area();
+    add(max, 0, 0);
+    add(min, 0, 0);
+    ASSERT_EQ(a->tiles().size(), 2u);
+    m().clear_items();
+    m().add_item(freq, 0, 0);
+    m().add_item(pk, 0, 0);
+    settle();
+    std::vector<std::uint8_t> shown;
+    for (const kel_meas_unit* t : a->tiles())
+        shown.push_back(t->item);
+    EXPECT_EQ(shown, (std::vector<std::uint8_t>{freq, pk}));
+}
+
 TEST_F(ResultAreaTest, DockAreaComesBackOnlyWhenSnapshotAndAreaAreOff) {
     open_area();
     EXPECT_EQ(dock_height(), 402);
