@@ -193,6 +193,8 @@ void create_remaining_components() {
     // module loads and supplicant start take a process each and nothing in the start-up waits
     // for the adapter, so it comes up beside the rest; it is published once it is up.
     std::thread([] { kel_indev_wifi::create(); }).detach();
+    // The mouse reader opens a mouse when the hot-plug monitor lists one.
+    set_mouse_presence(hotplug_mouse_presence());
     create_buzzer_controller();
     // The measurement driver, its snapshot task and the indicator lines: without the
     // measurement library no measurement runs (its worker then idles).

@@ -20,6 +20,7 @@
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "widgets/kel_dock_cont.h"
 #include "widgets/kel_even_label.h"
+#include "widgets/kel_zoom_mul.h"
 #include "ui/10_3_inch/dock/kel_fft_dock_win.h"
 #include "plugins/math/FFTControl.h"
 #include "data/lvgl_interface/kel_img.h"
@@ -199,6 +200,19 @@ kel_main_dock_win::kel_main_dock_win() {
     zoom_title = new kel_img(bg, kZoomTitlePic);
     if (zoom_title->obj)
         lv_obj_add_flag(zoom_title->obj, LV_OBJ_FLAG_IGNORE_LAYOUT);
+    // The zoom factor boxes lie over the bar between the two views, so they come after it.
+    hor_mul = new kel_zoom_hor_mul(bg, dialog("DIALOG_CONTENT_HORIZ_ZOOM").c_str());
+    ver_mul = new kel_zoom_ver_mul(bg, dialog("DIALOG_CONTENT_VERT_ZOOM").c_str());
+    for (kel_obj* o : {static_cast<kel_obj*>(hor_mul), static_cast<kel_obj*>(ver_mul)})
+        if (o->obj)
+            lv_obj_add_flag(o->obj, LV_OBJ_FLAG_IGNORE_LAYOUT);
+    if (kel_obj* title = get_title_bar()) {
+        zoom_switch = new kel_zoom_switch(title);
+        if (zoom_switch->obj) {
+            lv_obj_add_flag(zoom_switch->obj, LV_OBJ_FLAG_IGNORE_LAYOUT);
+            lv_obj_align(zoom_switch->obj, LV_ALIGN_RIGHT_MID, -4, 0);
+        }
+    }
     for (const auto& create : get_main_dock_links().create_overlays)
         if (create)
             create(this);
@@ -209,6 +223,10 @@ kel_main_dock_win::~kel_main_dock_win() = default;
 
 void kel_main_dock_win::update_language() {
     set_title(dialog("DIALOG_CONTENT_WAVE_WIN").c_str());
+    if (hor_mul)
+        hor_mul->set_title(dialog("DIALOG_CONTENT_HORIZ_ZOOM").c_str());
+    if (ver_mul)
+        ver_mul->set_title(dialog("DIALOG_CONTENT_VERT_ZOOM").c_str());
 }
 
 bool kel_main_dock_win::zoom_layers(const WaveLayer** l0, const WaveLayer** l1) const {
@@ -408,10 +426,23 @@ void kel_main_dock_win::update_zoom_title() {
     const bool zoom = x && x->is_zoom_enabled();
     if (!zoom) {
         hide(zoom_title, true);
+        for (kel_zoom_mul_box* b : {static_cast<kel_zoom_mul_box*>(hor_mul), static_cast<kel_zoom_mul_box*>(ver_mul)})
+            if (b) {
+                b->set_hidden(true);
+                b->close_keyboard();
+            }
         return;
     }
+    hide(hor_mul, false);
+    hide(ver_mul, false);
     const WaveLayer *l0 = nullptr, *l1 = nullptr;
     if (zoom_layers(&l0, &l1)) {
+        const int16_t box_y = (int16_t)(l0->height - 2);
+        if (hor_mul) {
+            hor_mul->set_pos(10, box_y);
+            if (ver_mul)
+                ver_mul->set_pos((int16_t)(hor_mul->get_x2() + 20), box_y);
+        }
         zoom_title->set_hidden(false);
         zoom_title->set_pos(2, (int16_t)(l0->height + 1));
         const int h = l1->y - l0->height - l0->y - 1;

@@ -13,6 +13,7 @@
 #include "plugins/storage/kel_file_system.h"
 #include "core/measure/kel_meas_control.h"
 #include "widgets/kel_msgbox.h"
+#include "widgets/kel_prompt_message.h"
 #include "data/lvgl_interface/kel_obj_sample.h"
 #include "plugins/storage/kel_storage_control.h"
 #include "plugins/utility/kel_utility_control.h"
@@ -383,6 +384,9 @@ void connect_save_workers() {
     // Callers are key handlers and the pass/fail check of the acquisition thread: the saver is
     // made under "mtx_lvgl" (after "mtxMainThread" in the lock order; recursive for the UI).
     parts.save_screenshot_now = [] {
+        // The prompt boxes come off the screen (an error stays) and the display is redrawn
+        // first, so that the picture shows the instrument and not the message about it.
+        filter_prompt_message();
         {
             named_lock<timed_recursive_mutex> lk(mtx_lvgl, "mtx_lvgl", "save_screenshot_now");
             kel_print_screen::get_instance();

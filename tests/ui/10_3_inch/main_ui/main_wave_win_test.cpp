@@ -19,6 +19,8 @@
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "widgets/kel_dock_cont.h"
 #include "widgets/kel_even_label.h"
+#include "widgets/kel_zoom_mul.h"
+#include "data/language/LanguageDialogContent.h"
 #include "ui/10_3_inch/dock/kel_fft_dock_win.h"
 #include "ui/10_3_inch/dock/kel_math_dock_win.h"
 #include "data/lvgl_interface/kel_label.h"
@@ -208,6 +210,47 @@ TEST_F(MainWaveWindow, ZoomOffHidesZoomPartsAndGivesOverlaysTheDrawingRectangle)
     EXPECT_EQ(win->overlay_rect[0], win->x_off);
     EXPECT_EQ(win->overlay_rect[2], win->wave_w);
     EXPECT_EQ(win->overlay_rect[3], win->wave_h);
+}
+
+// The wrapper of type T among the children of o, the first one; nullptr without one.
+template <class T> T* child_of_type(kel_obj* o) {
+    for (uint32_t i = 0; o && o->obj && i < lv_obj_get_child_cnt(o->obj); i++) {
+        auto* ref = static_cast<kel_obj_backref*>(lv_obj_get_user_data(lv_obj_get_child(o->obj, (int32_t)i)));
+        if (T* t = ref ? dynamic_cast<T*>(ref->owner) : nullptr)
+            return t;
+    }
+    return nullptr;
+}
+
+// The zoom view carries its two factor boxes; the switch in the title bar turns the zoom
+// timebase on and off and follows it.
+TEST_F(MainWaveWindow, ZoomFactorBoxesAndSwitchFollowTheZoomTimebase) {
+    auto* sw = child_of_type<kel_zoom_switch>(win->get_title_bar());
+    auto* hor = child_of_type<kel_zoom_hor_mul>(win->get_background());
+    auto* ver = child_of_type<kel_zoom_ver_mul>(win->get_background());
+    ASSERT_NE(sw, nullptr);
+    ASSERT_NE(hor, nullptr);
+    ASSERT_NE(ver, nullptr);
+    x->set_zoom_enable(false, true);
+    settle();
+    win->refresh();
+    EXPECT_FALSE(sw->is_checked());
+    EXPECT_TRUE(hidden(hor));
+    EXPECT_TRUE(hidden(ver));
+    lv_event_send(sw->obj, LV_EVENT_CLICKED, nullptr);
+    settle();
+    win->refresh();
+    EXPECT_TRUE(x->is_zoom_enabled());
+    EXPECT_TRUE(sw->is_checked());
+    EXPECT_FALSE(hidden(hor));
+    EXPECT_FALSE(hidden(ver));
+    EXPECT_STREQ(hor->get_title_text(),
+                 LanguageDialogContent::instance().get_text("DIALOG_CONTENT_HORIZ_ZOOM").c_str());
+    x->set_zoom_enable(false, true);
+    settle();
+    win->refresh();
+    EXPECT_FALSE(sw->is_checked());
+    EXPECT_TRUE(hidden(hor));
 }
 
 TEST_F(MainWaveWindow, NarrowerWindowKeepsMarkersLinesAndLabelsFitted) {
