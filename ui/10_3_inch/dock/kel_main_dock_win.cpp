@@ -109,7 +109,10 @@ kel_main_dock_win::kel_main_dock_win() {
     root_dock_cont = new kel_dock_cont(this);
     root_dock_cont->set_def_pos_size(7, 44, 1006, 463);
     root_dock_cont->execute_def_pos_size();
+    // The main screen makes this window once and keeps it for the whole run: the dock layout
+    // hangs on its root container, so its title bar offers no way to close it.
     hide_help_btn();
+    hide_close_btn();
     area_line = new kel_line(bg);
     if (area_line->obj) {
         lv_obj_add_flag(area_line->obj, LV_OBJ_FLAG_IGNORE_LAYOUT);
@@ -255,9 +258,12 @@ void kel_main_dock_win::update_math() {
     if (!y)
         return;
     const int indep = link_or<int>(get_main_dock_links().math_indep_win, 0);
+    // A math channel drawn elsewhere (or not at all) keeps its marker here hidden, whatever
+    // its cells tell the marker later.
     for (int id = 4; id <= 7; id++) {
         remove_source((int16_t)id);
-        hide(pos_labels[id], true);
+        if (pos_labels[id])
+            pos_labels[id]->set_hidden_all(true);
     }
     if (indep != 1) {
         for (int id = 4; id <= 7; id++) {
@@ -265,7 +271,7 @@ void kel_main_dock_win::update_math() {
             if (m && m->get_active()) {
                 add_source((int16_t)id);
                 if (pos_labels[id]) {
-                    pos_labels[id]->set_hidden(false);
+                    pos_labels[id]->set_hidden_all(false);
                     pos_labels[id]->update();
                 }
             }

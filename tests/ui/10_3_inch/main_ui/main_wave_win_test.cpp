@@ -296,6 +296,31 @@ TEST_F(MainWaveWindow, PositionMarkerFollowsZeroPositionAndHidesWithItsChannel) 
     ch1->set_label_en(false, true);
 }
 
+// A marker follows its channel's label, label switch and (math and reference) colour cells
+// wherever they are changed, in every window that shows it.
+TEST_F(MainWaveWindow, MathMarkerFollowsItsLabelCells) {
+    YModel* m = y->get_model(4); // M1
+    ASSERT_NE(m, nullptr);
+    kel_ch_pos_label* p = win->pos_labels[4];
+    m->set_active(true, true);
+    settle();
+    ASSERT_FALSE(hidden(p));
+    m->set_label("SUM", 3, true);
+    m->set_label_en(true, true);
+    settle();
+    EXPECT_STREQ(lv_label_get_text(p->label_text->obj), "SUM");
+    EXPECT_FALSE(hidden(p->label_box));
+    m->set_colour(0x102030, true);
+    settle();
+    EXPECT_EQ(lv_color_to32(lv_obj_get_style_text_color(p->label_text->obj, LV_PART_MAIN)) & 0xFFFFFF, 0x102030u);
+    m->set_label_en(false, true);
+    settle();
+    EXPECT_TRUE(hidden(p->label_box));
+    m->set_label("", 0, true);
+    m->set_active(false, true);
+    settle();
+}
+
 TEST_F(MainWaveWindow, PositionMarkerDragBeforeLayoutDoesNothing) {
     kel_ch_pos_label lone(win->background, 1);
     y->get_model(1)->set_active(true, true);
@@ -439,6 +464,48 @@ TEST_F(MainWaveWindow, DecodeLineShowsTheEditedBusThresholdAndHidesLater) {
     line->update();
     EXPECT_TRUE(hidden(line));
     d->set_decode_src(0, 0, 0, true);
+}
+
+// A decode line moves only when its threshold moves: a new window geometry alone leaves it
+// where it is (and hidden); the lower threshold takes the selected picture; a drag moves the
+// threshold by a twentieth of the finger's travel.
+TEST_F(MainWaveWindow, DecodeLineFollowsItsThresholdOnly) {
+    osc::ScopedFakeClock clock;
+    DecodeControl* d = DecodeControl::instance();
+    ASSERT_NE(d, nullptr);
+    kel_decode_line* line = win->decode_lines[0];
+    kel_decode_line* lower = win->decode_lines[1];
+    d->set_active_bus_id(0, true);
+    d->set_decode_type(0, DECODE_TYPE_MIL1553, true); // two thresholds
+    d->set_decode_src(0, 0, 1, true);  // CH2
+    d->set_bus_position(1, 0, 300, true);
+    d->set_bus_position(1, 1, -300, true);
+    settle();
+    const uint16_t h = line->win_h, mid = line->middle_y, w = line->line_w;
+    ASSERT_TRUE(d->is_dual_threshold(0));
+    EXPECT_FALSE(hidden(lower));
+    EXPECT_EQ(lower->line_pic, "trigger_line2_real.png");
+    EXPECT_EQ(line->line_pic, "trigger_line2.png");
+    clock->advance_ms(2001);
+    hide_stale_decode_lines(osc::mono_ms());
+    ASSERT_TRUE(hidden(line));
+    const int before = line->get_y();
+    line->set_geometry((uint16_t)(h / 2), (uint16_t)(mid - 50), (uint16_t)(w / 2));
+    EXPECT_TRUE(hidden(line)) << "no threshold change, no line";
+    EXPECT_EQ(line->get_y(), before);
+    line->set_geometry(h, mid, w);
+
+    const int level = d->get_decode_level(1, 0);
+    line->drag(7, -(int)h / 2); // half the area upwards: 2000 units under the finger
+    EXPECT_EQ(d->get_decode_level(1, 0) - level, (int)((h / 2) / (h / 200.0f)));
+    settle();
+    EXPECT_FALSE(hidden(line)) << "the threshold moved";
+    EXPECT_LT(line->get_y(), before) << "and the line with it";
+    d->set_bus_position(1, 0, 0, true);
+    d->set_bus_position(1, 1, 0, true);
+    d->set_decode_type(0, DECODE_TYPE_UART, true);
+    d->set_decode_src(0, 0, 0, true);
+    settle();
 }
 
 TEST_F(MainWaveWindow, HideThreadSleepsThroughTheClockAndStops) {
@@ -665,6 +732,20 @@ TEST_F(MainWaveWindow, ChannelOnOpensItsWindowAndClosingTheWindowSwitchesItOff) 
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->sources, std::vector<uint16_t>{static_cast<uint16_t>(id)});
         EXPECT_LT(win->get_width() + w->get_width(), full_width + 20) << "the two share the area";
+        if (id < 12) {
+            // Drawn in its own window, the math channel has no marker in the main window,
+            // whatever changes reach the marker.
+            m->set_label("X", 1, true);
+            m->set_label_en(true, true);
+            m->set_position(100, true);
+            settle();
+            EXPECT_TRUE(hidden(win->pos_labels[id]));
+            EXPECT_TRUE(hidden(win->pos_labels[id]->label_box));
+            m->set_position(0, true);
+            m->set_label_en(false, true);
+            m->set_label("", 0, true);
+            settle();
+        }
 
         m->set_active(false, true);
         settle();
