@@ -22,8 +22,12 @@ WebConnections::Entry* WebConnections::find(const std::shared_ptr<void>& conn) {
     return &it->second;
 }
 
+bool WebConnections::owner_address(const std::string& peer) const {
+    return !peer.empty() && std::find(owners_.begin(), owners_.end(), peer) != owners_.end();
+}
+
 double WebConnections::record_of(const std::string& peer, std::int64_t now_ms) {
-    if (peer.empty())
+    if (peer.empty() || owner_address(peer))
         return 0;
     for (const auto& e : table_)
         if (e.second.trusted && !e.second.leaving && e.second.peer == peer)
@@ -36,7 +40,7 @@ double WebConnections::record_of(const std::string& peer, std::int64_t now_ms) {
 }
 
 void WebConnections::strike(const std::string& peer, std::int64_t now_ms) {
-    if (peer.empty())
+    if (peer.empty() || owner_address(peer))
         return;
     const double before = record_of(peer, now_ms);
     Record& r = records_[peer];
@@ -125,6 +129,13 @@ bool WebConnections::accept(const std::shared_ptr<void>& conn, const std::string
                 most = &held.second;
         if (most && most->first >= untrusted_from_peer + 2) {
             victim = most->second;
+        } else if (owner_address(peer)) {
+            for (auto& e : table_) {
+                Entry& x = e.second;
+                if (!x.leaving && !x.trusted && !owner_address(x.peer) &&
+                    (!victim || x.accepted_ms < victim->accepted_ms))
+                    victim = &x;
+            }
         } else {
             const double mine = record_of(peer, now_ms);
             Entry* worst = nullptr;
@@ -177,7 +188,13 @@ void WebConnections::trust(const std::shared_ptr<void>& conn) {
     std::lock_guard<std::mutex> lock(mtx_);
     if (Entry* e = find(conn)) {
         e->trusted = true;
-        records_.erase(e->peer);
+        if (!e->peer.empty()) {
+            records_.erase(e->peer);
+            owners_.erase(std::remove(owners_.begin(), owners_.end(), e->peer), owners_.end());
+            owners_.insert(owners_.begin(), e->peer);
+            if (owners_.size() > kMaxOwnerAddresses)
+                owners_.pop_back();
+        }
     }
 }
 
@@ -250,4 +267,5 @@ void WebConnections::clear() {
     std::lock_guard<std::mutex> lock(mtx_);
     table_.clear();
     records_.clear();
+    owners_.clear();
 }

@@ -11,8 +11,10 @@
 // address also keeps a record of its connections that left without the login (refused, pushed
 // out, closed at their deadline, or closed by their client), fading with time: a newcomer from
 // an address with a clean record (the owner's, which the flood cannot use) may push out a
-// connection of the address with the worst record, however young, and an address that shows
-// the login has its record cleared.
+// connection of the address with the worst record, however young. An address that shows the
+// login is the owner's: it is remembered (the last few), keeps no record, and a newcomer from it
+// may push out the oldest connection without the login of any other address, however young: a
+// page reloaded under a flood that has only just begun gets in as well.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -50,22 +52,27 @@ public:
     static constexpr double kStrikeMargin = 2.0;
     // Addresses whose record is kept at most (the faintest are forgotten first).
     static constexpr std::size_t kMaxRecordedAddresses = 4096;
+    // Addresses that showed the login, remembered at most (the most recent ones).
+    static constexpr std::size_t kMaxOwnerAddresses = 8;
 
     // A connection just accepted from peer. False refuses it (the newest is shed). When a
     // share of connections without the login is full, one of it is handed back in *evicted
     // (when given) for closing and the newcomer takes its place: in its address's share the
     // oldest past its grace; in the share of all the oldest of the address holding the most of
     // it, when that is at least two more than the newcomer's address holds (grace or not);
-    // else the oldest of the address with the worst record of connections that left without
-    // the login, when that record is kStrikeMargin worse than the newcomer's (grace or not);
-    // else the oldest past its grace. A refused newcomer counts in its address's record.
+    // else, for a newcomer from an address that showed the login, the oldest of any other
+    // address (grace or not); else the oldest of the address with the worst record of
+    // connections that left without the login, when that record is kStrikeMargin worse than the
+    // newcomer's (grace or not); else the oldest past its grace. A refused newcomer counts in
+    // its address's record.
     bool accept(const std::shared_ptr<void>& conn, const std::string& peer, std::int64_t now_ms,
                 std::shared_ptr<void>* evicted = nullptr);
     // Whether a connection is in the table (its handshake may go on). Connections that reach
     // the handshake without passing accept (tests) are taken here under the same limits.
     bool admit(const std::shared_ptr<void>& conn, std::int64_t now_ms);
     // The connection showed the login (it is the owner's): it no longer counts in the share
-    // of connections without it, and has no login deadline; its address's record is cleared.
+    // of connections without it, and has no login deadline; its address is remembered as the
+    // owner's and keeps no record.
     void trust(const std::shared_ptr<void>& conn);
     bool trusted(const std::shared_ptr<void>& conn);
     // The connection sent a login: its login deadline starts again (its age, which decides
@@ -103,6 +110,7 @@ private:
     // The record of peer faded to now; 0 for an address holding a trusted connection.
     double record_of(const std::string& peer, std::int64_t now_ms);
     void strike(const std::string& peer, std::int64_t now_ms);
+    bool owner_address(const std::string& peer) const;
     // The entry of this connection: nullptr when there is none, or when the one at its address
     // is a connection gone without its close notice (dropped then: a new connection allocated
     // where a freed one was is a stranger to the old one's login and its leaving).
@@ -110,6 +118,8 @@ private:
     std::mutex mtx_;
     std::map<const void*, Entry> table_;
     std::map<std::string, Record> records_;
+    // Addresses that showed the login, the most recent first.
+    std::vector<std::string> owners_;
     // The clock of the last call that gave one (remove() has none of its own).
     std::int64_t last_now_ms_ = 0;
 };

@@ -525,6 +525,32 @@ TEST(WebConnectionsTable, ManyAddressesThatKeepOpeningCannotShutOutTheOwner) {
     EXPECT_TRUE(t.accept(pictures, "10.9.9.9", now, &evicted));
 }
 
+// A flood that has only just begun: the share is full of young connections whose addresses have
+// left nothing behind yet. A stranger waits for the grace to pass; the owner's address, known by
+// an earlier login, gets in at once, and its connections do not count against it when they leave.
+TEST(WebConnectionsTable, AnAddressThatShowedTheLoginGetsInAtOnce) {
+    using T = WebConnections;
+    T t;
+    auto earlier = std::make_shared<int>(0);
+    ASSERT_TRUE(t.accept(earlier, "10.9.9.9", 0));
+    t.trust(earlier);
+    t.remove(earlier);
+    std::vector<std::shared_ptr<void>> flood;
+    for (std::size_t i = 0; i < T::kMaxUntrusted; ++i) {
+        flood.push_back(std::make_shared<int>(0));
+        ASSERT_TRUE(t.accept(flood.back(), "10.1.0." + std::to_string(i), 100 + static_cast<std::int64_t>(i)));
+    }
+    const std::int64_t now = 200;
+    std::shared_ptr<void> evicted;
+    EXPECT_FALSE(t.accept(std::make_shared<int>(0), "10.2.0.1", now, &evicted)) << "a stranger waits";
+    auto page = std::make_shared<int>(0);
+    EXPECT_TRUE(t.accept(page, "10.9.9.9", now, &evicted));
+    EXPECT_EQ(evicted, flood[0]);
+    t.remove(page); // the page reloaded before its login: no mark against the owner's address
+    EXPECT_EQ(t.strikes("10.9.9.9", now), 0.0);
+    EXPECT_TRUE(t.accept(std::make_shared<int>(0), "10.9.9.9", now + 1, &evicted));
+}
+
 TEST(WebConnectionsTable, LoginDeadlineAndSilence) {
     using T = WebConnections;
     T t;
