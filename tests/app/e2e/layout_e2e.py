@@ -77,7 +77,7 @@ WINDOWS = [
     ("NAVIGATION", [("tap", APPS), ("tap", app(0, 1)), ("tap?", OUTSIDE)], None),
     ("MARK", [("tap", APPS), ("tap", app(2, 1)), ("tap?", OUTSIDE)], None),
     ("STORAGE", [("tap", APPS), ("tap", app(6, 1)), ("tap?", OUTSIDE)], None),
-    ("DISPLAY", [("tap", APPS), ("tap", app(7, 1)), ("tap?", OUTSIDE)], None),
+    ("DISPLAY", [("tap", APPS), ("tap", app(7, 1))], None),  # a press outside would close it too
     ("HISTOGRAM", [("tap", APPS), ("tap", app(6, 0)), ("tap?", OUTSIDE)], None),
     # The cursor readout (its title bar carries the setting and help buttons) shows while the
     # cursors are on: switched on in the CURSOR window, and off again to close it.
