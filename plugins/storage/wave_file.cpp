@@ -360,8 +360,8 @@ int parse_wave_head(const std::string& text, WaveFileHead& head) {
         ok = ok && field_i64(e, "Depth", &c.depth) && c.depth >= 0 && c.depth <= kWaveDepthMax;
         ok = ok && (field_double(e, "Probe", &d, "X") || field_double(e, "Probe", &d));
         c.probe = static_cast<float>(d);
-        ok = ok && c.sample_rate >= 0 && c.x_scale > 0 && c.y_scale > 0 && std::isfinite(c.y_scale) &&
-             std::isfinite(c.probe) && c.probe > 0;
+        ok = ok && c.sample_rate >= 0 && c.y_scale > 0 && std::isfinite(c.y_scale) && std::isfinite(c.probe) &&
+             c.probe > 0;
         ok = ok && field_text(e, "Color", &t);
         if (ok) {
             char* ce = nullptr;

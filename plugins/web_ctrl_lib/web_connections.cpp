@@ -119,10 +119,12 @@ bool WebConnections::accept(const std::shared_ptr<void>& conn, const std::string
         // The share of all: the address holding the most of it gives up its oldest, grace or
         // not, while it holds at least two more than the newcomer's address, so that a few
         // addresses that keep opening connections cannot shut out one that opens a single one
-        // (the owner's page). Many addresses that each hold one or two cannot be told apart by
-        // what they hold, but by what they left: the address with the worst record of
-        // connections gone without the login gives up its oldest, grace or not, to a newcomer
-        // whose record is clearly better. Otherwise the oldest past the grace.
+        // (the owner's page). A newcomer from an address that has shown the login (the owner's)
+        // takes the place of the oldest of any other address, grace or not. Many addresses that
+        // each hold one or two cannot be told apart by what they hold, but by what they left:
+        // the address with the worst record of connections gone without the login gives up its
+        // oldest, grace or not, to a newcomer whose record is clearly better. Otherwise the
+        // oldest past the grace.
         const std::pair<std::size_t, Entry*>* most = nullptr;
         for (const auto& held : by_peer)
             if (!most || held.second.first > most->first)
