@@ -407,6 +407,11 @@ int main(int argc, char** argv) {
             post(request);
     };
     get_scpi_file_links().saves_settled = [] { return saves_settled(); };
+    // A calibration running at the end stops at its next step, keeping the stored calibration.
+    set_work_stopped_at_shutdown([] {
+        if (Calibration* c = get_calibration())
+            c->stop_for_exit();
+    });
     // A save acknowledged to a client is written before an orderly shutdown ends the program.
     set_work_finished_at_shutdown([](long wait_ms) {
         scpi_close_file_saves();

@@ -109,7 +109,10 @@ kel_main_dock_win::kel_main_dock_win() {
     root_dock_cont = new kel_dock_cont(this);
     root_dock_cont->set_def_pos_size(7, 44, 1006, 463);
     root_dock_cont->execute_def_pos_size();
+    // The main screen makes this window once and keeps it for the whole run: the dock layout
+    // hangs on its root container, so its title bar offers no way to close it.
     hide_help_btn();
+    hide_close_btn();
     area_line = new kel_line(bg);
     if (area_line->obj) {
         lv_obj_add_flag(area_line->obj, LV_OBJ_FLAG_IGNORE_LAYOUT);

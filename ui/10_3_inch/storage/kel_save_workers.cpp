@@ -362,10 +362,14 @@ void connect_setup_load_steps() {
     };
     s.reapply_meas_indicator = [] {
         auto& m = kel_meas_control::instance();
+        // Read before the items come back: each one added makes itself the indicator item.
         const std::uint8_t index = m.get_indicator_param_index(), src1 = m.get_indicator_src1(),
                            src2 = m.get_indicator_src2();
         if (m.get_snap_is_on() && m.get_meas_is_on())
             m.set_snap_is_on(false, true);
+        // The displayed items were released before the import; the loaded item cells bring
+        // them back, as at start-up.
+        m.check_custom_param();
         m.set_indicator(index, src1, src2, true);
     };
     s.update_counter_precision = [] { kel_counter_control::instance().update_precision(); };
