@@ -180,6 +180,36 @@ TEST_F(PaPages, ARemoteValueReachesTheOpenPageAndATypedValueIsClamped) {
     EXPECT_EQ(pa.get_ripple_src(), 1);
 }
 
+// The items and the guide's messages say what each value does: the input type 0 lets the input
+// count in either polarity (AC) and 1 only positive (DC), an SOA failure of choice 2 beeps, and
+// the guide's step 1 is a turn-on test armed for the input to be applied while step 0 is a
+// turn-off test armed for it to be removed (each test's first step is the other one).
+TEST_F(PaPages, ChoiceTextsAndGuideStepsSayWhatTheValuesDo) {
+    kel_turn_on_off* turn = open_page<kel_turn_on_off>(9);
+    ASSERT_NE(turn, nullptr);
+    EXPECT_STREQ(turn->get_input_type()->get_text(0), "AC");
+    EXPECT_STREQ(turn->get_input_type()->get_text(1), "DC");
+    kel_soa* soa = open_page<kel_soa>(6);
+    ASSERT_NE(soa, nullptr);
+    kel_btn* beep = soa->get_failed_op()->get_btns()->get_btn(2);
+    ASSERT_NE(beep, nullptr);
+    EXPECT_EQ(std::string(lv_label_get_text(beep->get_label()->obj)), "Beep");
+
+    const auto& open = kel_turn_on_off_op_win::open_windows();
+    const struct {
+        std::int8_t step;
+        const char* action;
+    } steps[] = {{1, "Apply"}, {0, "Remove"}};
+    for (const auto& k : steps) {
+        pa.set_turn_onoff_op_steps(k.step, true);
+        kel_turn_on_off_op_win::sync_with_step();
+        deliver();
+        ASSERT_FALSE(open.empty());
+        EXPECT_EQ(std::string(lv_label_get_text(open.back()->get_label()->obj)).rfind(k.action, 0), 0u)
+            << int(k.step);
+    }
+}
+
 // ---- operation window -------------------------------------------------------------------------
 
 // The cell holds -2..1: the end step is the signed -2 (254 in the unsigned view).
