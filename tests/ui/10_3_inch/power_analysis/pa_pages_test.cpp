@@ -1,6 +1,7 @@
 // The Rds(on), ripple, slew-rate, SOA, switching-loss and turn-on/off settings pages, the
 // turn-on/off operation window and the SOA mask editor on the memory display.
 #include "ui/10_3_inch/power_analysis/analysis_set_strategy.h"
+#include "base/run_switches.h"
 #include "data/lvgl_interface/kel_btn.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "widgets/kel_soft_keyboard_unit.h"
@@ -324,6 +325,34 @@ TEST_F(PaPages, ATypedVoltageIsStoredAsShownAndSaveWritesTheMaskFile) {
     const std::size_t n = fread(buf, 1, sizeof buf - 1, p);
     pclose(p);
     EXPECT_EQ(std::string(buf, n), "1.0,1.0;1.235,1.0;5.0,5.0;1.0,5.0\n");
+}
+
+// With console output on, the page and editor handlers write their lines (header, then body);
+// with it off they write nothing.
+TEST_F(PaPages, WithConsoleOutputOnTheHandlersWriteTheirDebugLines) {
+    const std::uint8_t was = get_run_switches()->enUart;
+    for (std::uint8_t on : {0, 1}) {
+        get_run_switches()->enUart = on;
+        testing::internal::CaptureStdout();
+        ASSERT_NE(open_page<kel_slew_rate>(5), nullptr);
+        kel_switching_loss* page = open_page<kel_switching_loss>(4);
+        ASSERT_NE(page, nullptr);
+        pa.set_switching_vol_ref(5, true);
+        knob(page->get_vol_ref(), kel_knob_box::kStepUp);
+        choose(page->get_conduction(), 1);
+        kel_soa_mask_edit_win* w = open_editor(kSquare);
+        select_cell(w, 2, 0);
+        click(w->get_insert_btn());  // a copy of point 3 after it, taken out again
+        click(w->get_delete_btn());
+        click(w->get_save_btn());
+        deliver();
+        const std::string out = testing::internal::GetCapturedStdout();
+        for (const char* line : {"update_edge_ref\n", "sel_src = 0\n", "cb_vol_ref\n", "value = 6\n",
+                                 "update_conduction\n", "type = 1\n", "update_clicked_cb.......\n",
+                                 "sel_row = 2, col = 0, str = 3\n", "sel_row = 2, size = 4\n", "save ok!\n"})
+            EXPECT_EQ(out.find(line) != std::string::npos, on == 1) << int(on) << " " << line;
+    }
+    get_run_switches()->enUart = was;
 }
 
 // ---- SOA result window ------------------------------------------------------------------------
