@@ -355,6 +355,16 @@ TEST_F(UtilityPagesTest, BasicSettingsWriteTheirCells) {
     cycle();
     EXPECT_EQ(basic->expand->get_selected(), 1);
     EXPECT_FALSE(basic->beep->is_checked());
+
+    // The expansion item shown names what the stored value does: 0 keeps the ground marker
+    // (":SYSTem:VERTical:EXPand GND"), 1 expands about the screen centre (CENTer).
+    for (const auto& c : {std::pair<int, const char*>{0, "Ground"}, {1, "Center"}}) {
+        b.set_expand_status(static_cast<std::uint8_t>(c.first), true);
+        cycle();
+        kel_btn* shown = basic->expand->get_btns()->get_btn(basic->expand->get_selected());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_STREQ(lv_label_get_text(shown->get_label()->obj), c.second) << c.first;
+    }
 }
 
 } // namespace
