@@ -257,6 +257,21 @@ Page* find_page(kel_utility_set* w) {
     return nullptr;
 }
 
+// Each auto-set option box stores the index of its item: 0 lets the autoset choose (":SYSTem:AUTO:...
+// AUTO"), 1 keeps what is set (KEEP); for the signals 0 searches every channel, 1 keeps the open ones.
+TEST_F(UtilityPagesTest, AutoSetItemsNameTheValuesTheyStore) {
+    kel_utility_set* w = toggle();
+    auto* page = find_page<kel_utility_auto_set>(w);
+    ASSERT_NE(page, nullptr);
+    const char* expect[4][2] = {{"Change", "Keep"}, {"Change", "Keep"}, {"Change", "Keep"}, {"All", "Open"}};
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < 2; ++i) {
+            kel_btn* b = page->boxes[k]->get_btns()->get_btn(i);
+            ASSERT_NE(b, nullptr);
+            EXPECT_STREQ(lv_label_get_text(b->get_label()->obj), expect[k][i]) << "box " << k << " item " << i;
+        }
+}
+
 TEST_F(UtilityPagesTest, SmallPagesFollowTheirCells) {
     kel_utility_set* w = toggle();
     auto* square = find_page<kel_utility_square_select>(w);
