@@ -303,6 +303,14 @@ TEST_F(UtilityPagesTest, SmallPagesFollowTheirCells) {
     c.set_quick_mode(1, true);
     cycle();
     EXPECT_EQ(quick->box->get_selected(), 1);
+    // Every item of the quick-key box is an action the key can take: choosing it stores it.
+    for (int i = 0; quick->box->get_btns()->get_btn(i); ++i) {
+        quick->box->set_selected(i);
+        quick->box->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+        cycle();
+        EXPECT_EQ(c.get_quick_mode(), i) << i;
+        EXPECT_EQ(quick->box->get_selected(), i) << i;
+    }
 
     // A self-test button toggles its screen.
     self->buttons[3]->send_event(LV_EVENT_CLICKED, nullptr);
