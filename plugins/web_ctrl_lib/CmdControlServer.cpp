@@ -287,18 +287,18 @@ std::string CmdControlServer::handleRequest(const std::string& payload, const st
     bool owner = false; // the request comes from the client holding the login
     {
         std::lock_guard<std::mutex> lock(mtx_session_);
-        // Login gate. SCPI commands pass without the login, as they do over VXI-11 and USBTMC,
-        // which have none: the login guards the page's own controls (keys, tunnel, password).
+        // Login gate. SCPI commands can change every setting of the instrument, so they
+        // need the login like every other application request.
         auto cur = current_.empty() ? sessions_.end() : sessions_.find(current_);
         const bool cur_logged = cur != sessions_.end() && cur->second.logged_in;
         if (cur != sessions_.end() && cur->first == uuid) {
             owner = cur_logged;
         } else if (cur_logged) {
-            if (!one_of(req_type, {"ping", "info", "language_query", "scpi_cmd", "login_state"})) {
+            if (!one_of(req_type, {"ping", "info", "language_query", "login_state"})) {
                 *close = true;
                 return compact({{"reply_type", "login_res"}, {"status", "failed"}, {"reason", "already login"}});
             }
-        } else if (!one_of(req_type, {"login", "ping", "info", "language_query", "scpi_cmd", "login_state"})) {
+        } else if (!one_of(req_type, {"login", "ping", "info", "language_query", "login_state"})) {
             return "";
         }
 

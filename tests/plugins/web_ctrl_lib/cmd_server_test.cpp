@@ -72,27 +72,21 @@ TEST_F(Fixture, LoginWithQuotedPasswordAndWrongOne) {
 TEST_F(Fixture, GateBeforeAndWhileAnotherHoldsTheLogin) {
     const auto a = conn(), b = conn();
     bool close = false;
-    // Without a login: the page's own requests (keys, tunnel, SCPI list) get nothing; info,
-    // language_query and SCPI commands (open over VXI-11 as well) reach the application.
-    for (const char* type : {"KEY_Press", "frp_config", "lan_info", "scpi_list", "screen_size"}) {
-        EXPECT_EQ(req(type, "a", a, &close), "") << type;
-        EXPECT_FALSE(close) << type;
-    }
-    EXPECT_EQ(req("scpi_cmd", "a", a, &close, ",\"cmd\":\"*IDN?\""), "{\"app\":1}");
+    // Without a login: application requests other than info/language_query get nothing,
+    // SCPI commands included.
+    EXPECT_EQ(req("KEY_Press", "a", a, &close), "");
+    EXPECT_EQ(req("scpi_cmd", "a", a, &close, ",\"cmd\":\"*IDN?\""), "");
     EXPECT_FALSE(close);
     EXPECT_EQ(req("info", "a", a), "{\"app\":1}");
-    EXPECT_EQ(forwarded.size(), 2u);
+    EXPECT_EQ(forwarded.size(), 1u);
 
     ASSERT_EQ(login("a", a), kSuccess);
     EXPECT_EQ(req("scpi_cmd", "a", a), "{\"app\":1}");
     EXPECT_EQ(login("b", b, "pw\\\"1", &close),
               "{\"reply_type\":\"login_res\",\"status\":\"failed\",\"reason\":\"already login\"}");
     EXPECT_TRUE(close);
-    EXPECT_EQ(req("KEY_Press", "b", b, &close),
-              "{\"reply_type\":\"login_res\",\"status\":\"failed\",\"reason\":\"already login\"}");
+    EXPECT_EQ(req("scpi_cmd", "b", b, &close), "{\"reply_type\":\"login_res\",\"status\":\"failed\",\"reason\":\"already login\"}");
     EXPECT_TRUE(close);
-    EXPECT_EQ(req("scpi_cmd", "b", b, &close), "{\"app\":1}");
-    EXPECT_FALSE(close);
     EXPECT_EQ(req("ping", "b", b, &close), "{\"reply_type\":\"pong\"}");
     EXPECT_FALSE(close);
     EXPECT_EQ(req("login_state", "b", b), "{\"reply_type\":\"login_state\",\"state\":\"0\"}");

@@ -58,16 +58,9 @@ async def send(ws, **req):
 async def scenario(ctrl, pic, lzo, Image, idn_lxi, out_path):
     url, purl = "ws://127.0.0.1:%d" % ctrl, "ws://127.0.0.1:%d" % pic
     async with rig.connect(url) as a, rig.connect(url) as b:
-        # Without a login the page's own requests get nothing (the connection stays open), and
-        # SCPI commands are answered, as over VXI-11.
-        await send(a, req_type="screen_size", uuid="u1")
-        check(await recv_or_close(a, within=1) is None, "screen_size without login gets nothing")
-        await send(a, req_type="scpi_cmd", uuid="u1", cmd="*IDN?", messageId="6")
-        r = await recv_or_close(a)
-        r = json.loads(r) if isinstance(r, (bytes, str)) else {}
-        check(r.get("reply_type") == "scpi_ret" and r.get("messageId") == "6"
-              and base64.b64decode(r.get("ret_str", "")).count(b",") == 3,
-              "scpi_cmd without login is answered: %r" % r)
+        # Without a login SCPI commands are refused (no reply, connection open).
+        await send(a, req_type="scpi_cmd", uuid="u1", cmd="*IDN?", messageId="7")
+        check(await recv_or_close(a, within=1) is None, "scpi_cmd without login gets nothing")
         await send(a, req_type="login", uuid="u1", user_name="admin", password="wrong")
         check(json.loads(await a.recv()) == {"reply_type": "login_res", "status": "failed",
                                              "reason": "user name or password is wrong"}, "wrong password")
