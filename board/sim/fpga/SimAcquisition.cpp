@@ -65,7 +65,11 @@ SimCaptureSettings read_capture_settings(const SimFpga& f, const SimAdcBridge& a
     // The board holds up to 500M points a channel; the model stores a deeper record than it can
     // keep as every thin-th point, spaced as far apart in time.
     s.thin = std::max<std::uint32_t>(1, (l.depth + SimAcquisition::kMaxRecordPoints - 1) / SimAcquisition::kMaxRecordPoints);
-    s.depth = l.depth / s.thin;
+    // The stored points are every thin-th one counted from the trigger. The first of them
+    // lies at or before the record's first point and the last at or after its last (one more
+    // than the depth over thin), so every point the program reads lies on or between stored
+    // ones; a record stored from the thin-th point on read its first points as filler.
+    s.depth = s.thin > 1 ? (l.depth + s.thin - 1) / s.thin + 1 : l.depth;
     s.decimation *= s.thin;
     const auto per_word = static_cast<std::int64_t>(s.adc_rate / kClockWordRate);
     // The board's time line counts picoseconds in 64 bits: a record and its trigger
@@ -76,8 +80,12 @@ SimCaptureSettings read_capture_settings(const SimFpga& f, const SimAdcBridge& a
     if (static_cast<double>(s.decimation) > max_decimation)
         s.decimation = static_cast<std::uint64_t>(max_decimation);
     const auto far = static_cast<std::int64_t>(std::min(std::ldexp(1.0, 36), span / static_cast<double>(s.decimation)));
-    s.trigger_index = std::clamp<std::int64_t>(l.trigger_index(per_word) / static_cast<std::int64_t>(s.thin), -far, far) +
-                      s.border / 2;
+    const std::int64_t trigger = l.trigger_index(per_word);
+    const auto thin = static_cast<std::int64_t>(s.thin);
+    // Rounded up: the stored point at the trigger's index is the trigger point, the one
+    // before it thin points earlier, down to the first at or before the record's start.
+    const std::int64_t stored_trigger = trigger >= 0 ? (trigger + thin - 1) / thin : -((-trigger) / thin);
+    s.trigger_index = std::clamp<std::int64_t>(stored_trigger, -far, far) + s.border / 2;
     if (f.peek(kRegSingle) != 0)
         s.sweep = SimSweep::single;
     else if (f.peek(kRegNormal) != 0)
