@@ -341,17 +341,15 @@ int FFTControl::set_fft_points(int ch, int index, bool notify) {
     for (int other = 12; other <= 15; ++other)
         if (model(other)->get_onoff())
             max_n = std::max(max_n, engine(other)->get_n());
+    // The smallest depth that holds the length, for every length: 32768 and 65536 points
+    // are not read from a 25,000-point record (the samples around it are no part of it).
     int depth_index = 8;
-    if (max_n == 32768 || max_n == 65536) {
-        depth_index = 1;
-    } else {
-        for (int i = 1; i <= 8; ++i) {
-            if (i > 1)
-                DEBUG_PRINT("MemDepthIndex = %d \n", i);
-            if (static_cast<std::uint32_t>(max_n) <= kDepthTable[i]) {
-                depth_index = i;
-                break;
-            }
+    for (int i = 1; i <= 8; ++i) {
+        if (i > 1)
+            DEBUG_PRINT("MemDepthIndex = %d \n", i);
+        if (static_cast<std::uint32_t>(max_n) <= kDepthTable[i]) {
+            depth_index = i;
+            break;
         }
     }
     if (depth_index != g_mem_depth_index) {
@@ -364,8 +362,11 @@ int FFTControl::set_fft_points(int ch, int index, bool notify) {
     nyquist_pending_[ch - 12] = 1;
     if (static_cast<std::int64_t>(depth) != L().record_length())
         L().prompt(kPromptAdjustDepth);
+    // The engine takes the divisor with the first record of this depth (prepare_record): given
+    // now, it would be applied to the rate of a record of the depth before, and the frequency
+    // window cut to a Nyquist frequency no record has.
     const std::int64_t divisor = depth == 25000 ? 1 : divisor_ladder(depth / static_cast<std::uint32_t>(max_n));
-    e->set_divisor(static_cast<int>(std::max<std::int64_t>(divisor, 1)));
+    divisor_[ch - 12] = static_cast<int>(std::max<std::int64_t>(divisor, 1));
     e->reset_handoff();
     m->set_fft_points(static_cast<unsigned char>(index), notify);
     reapply_pending_[ch - 12] = 1;
@@ -553,6 +554,34 @@ double FFTControl::step_fft_freq(int ch, int kind, int steps, bool notify) {
     if (kind >= 0 && kind <= 3)
         apply_frequency_cell(ch, kind, v, notify);
     return v;
+}
+
+bool FFTControl::prepare_record(int ch, double sample_rate, std::int64_t record_points) {
+    if (!valid(ch))
+        return false;
+    MathFFT* e = engine(ch);
+    const std::int64_t n = e->get_n();
+    if (record_points < n)
+        return false;
+    // A record shorter than the length's depth (a depth set by hand afterwards) is read with
+    // the largest divisor it holds.
+    int divisor = divisor_[ch - 12];
+    if (n * divisor > record_points)
+        divisor = static_cast<int>(std::clamp<std::int64_t>(divisor_ladder(record_points / n), 1, divisor));
+    check_nyquist(ch);
+    const double nyquist_before = e->freq().nyquist;
+    // Rate and divisor of the same record, then the window once (set_divisor recomputes it).
+    e->set_sample_rate(sample_rate);
+    e->set_divisor(divisor);
+    // A new Nyquist frequency moved the window (a whole-spectrum window follows it, a wider
+    // one is cut to it): the cells and the axis take the engine's window again.
+    if (e->freq().nyquist != nyquist_before) {
+        reapply_pending_[ch - 12] = 1;
+        reapply_count_[ch - 12] = 0;
+    }
+    reapply_freq(ch);
+    advance_waterfall_line(ch);
+    return true;
 }
 
 int FFTControl::refresh_data_currsample(int ch) {

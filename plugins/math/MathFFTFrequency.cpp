@@ -34,9 +34,21 @@ std::wstring widen_utf8(const char* s) {
 
 int MathFFT::update_fft_infor() {
     FftFreqInfo& f = info_;
+    // A window that shows the whole spectrum keeps showing it when the sample rate or the
+    // divisor moves the Nyquist frequency (a record at another depth or time base): kept at
+    // its old width it would show a part of the new spectrum, or, cut to a Nyquist frequency
+    // met once, never open again.
+    const double nyquist_before = f.nyquist;
+    const bool whole = nyquist_before > 0 && f.start <= 0 && f.end >= nyquist_before * (1 - 1e-9);
     f.lowest_start = 0;
     f.fs_eff = sample_rate_ / divisor_;
     f.nyquist = f.fs_eff * 0.5;
+    if (whole && f.nyquist != nyquist_before) {
+        f.start = 0;
+        f.end = f.nyquist;
+        f.span = f.nyquist;
+        f.centre = f.nyquist / 2;
+    }
     f.HoriScale = f.nyquist / static_cast<double>(static_cast<float>(n_ / 2));
     double a = 0, e = 0;
     if (freq_mode_ == 1) {
