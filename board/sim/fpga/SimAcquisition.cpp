@@ -495,12 +495,31 @@ void SimAcquisition::start_realtime() {
 
 std::int64_t SimAcquisition::realtime_tick() {
     const std::int64_t now = osc::mono_ns();
+    // The settings the next capture runs with (registers before the engine's lock).
+    const SimCaptureSettings s = read_capture_settings(fpga_, adc_);
+    const auto open = static_cast<std::uint8_t>(fpga_.peek(kRegOpen) & 0xF);
+    // One capture per record time at most, kMinPeriodMs apart at least (kIdlePeriodMs while
+    // nothing is shown: a capture that records nothing, no channel open on the screen, renews
+    // no trace, and a few a second keep the trigger status current). Settings of a shorter
+    // record time shorten the wait: after a capture at 1000 s/div the program's change to a
+    // fast time base re-arms at once, and waiting out the old record time (hours) left it
+    // without a record.
+    auto period_after_capture = [&](bool open_only) {
+        const bool shown = !open_only || open != 0 || s.la_groups != 0;
+        const auto record_ns = static_cast<std::int64_t>(s.point_ps() * s.record_points() / 1000.0);
+        return std::max<std::int64_t>((shown ? kMinPeriodMs : kIdlePeriodMs) * 1000000, record_ns);
+    };
+    bool open_only = false;
     {
         std::lock_guard<std::mutex> lk(mtx_);
         if (!realtime_)
             return SimFpga::kNothingDue;
-        if (now < rt_next_ns_)
-            return rt_next_ns_ - now;
+        open_only = open_only_;
+        // A wait that found no trigger waits out the time it searched.
+        const std::int64_t due =
+            rt_done_ns_ >= 0 ? rt_done_ns_ + std::min(rt_wait_ns_, period_after_capture(open_only)) : rt_next_ns_;
+        if (now < due)
+            return due - now;
         // The signal keeps running while nothing is captured.
         now_ps_ = std::max(now_ps_, (now - rt_origin_ns_) * 1000);
     }
@@ -511,24 +530,16 @@ std::int64_t SimAcquisition::realtime_tick() {
     // Until the program re-arms (a control write wakes the pacing), there is nothing to do.
     if (!can_capture())
         return SimFpga::kNothingDue;
-    const SimCaptureSettings s = read_capture_settings(fpga_, adc_);
-    // A capture that records nothing (no channel open on the screen) renews no trace: the
-    // trigger status alone is shown, and a few captures a second keep it current.
-    bool open_only = false;
-    {
-        std::lock_guard<std::mutex> lk(mtx_);
-        open_only = open_only_;
-    }
-    const bool shown = !open_only || (fpga_.peek(kRegOpen) & 0xF) != 0 || s.la_groups != 0;
     const bool done = attempt(kAutoTimeoutPs);
-    // One capture per record time at most, kMinPeriodMs apart at least (kIdlePeriodMs while
-    // nothing is shown); a wait that found no trigger waits out the time it searched.
-    const auto record_ns = static_cast<std::int64_t>(s.point_ps() * s.record_points() / 1000.0);
-    const std::int64_t floor_ns = (shown ? kMinPeriodMs : kIdlePeriodMs) * 1000000;
-    const std::int64_t period = done ? std::max<std::int64_t>(floor_ns, record_ns) : kAutoTimeoutPs / 1000;
     std::lock_guard<std::mutex> lk(mtx_);
-    rt_next_ns_ = now + period;
-    return period;
+    if (done) {
+        rt_done_ns_ = now;
+        rt_wait_ns_ = period_after_capture(open_only);
+        return rt_wait_ns_;
+    }
+    rt_done_ns_ = -1;
+    rt_next_ns_ = now + kAutoTimeoutPs / 1000;
+    return kAutoTimeoutPs / 1000;
 }
 
 SimAcquisition& sim_acquisition() {

@@ -823,6 +823,14 @@ TEST(SimAcquisition, RealTimePacingKeepsRecordTimeAndTheFloorApart) {
     b.fpga.step();
     EXPECT_EQ(b.acq.completions(), 4u);
     EXPECT_EQ(b.fpga.irqs_pending(), 4u);
+
+    // A faster time base re-armed right after a slow record does not wait out the slow one's
+    // record time: its capture comes after the floor.
+    b.record(1000, 62, 1, 1);
+    b.pulse(780, 1, 0);
+    clock->advance_ms(floor_ms);
+    b.fpga.step();
+    EXPECT_EQ(b.acq.completions(), 5u);
 }
 
 // Captures that record nothing (no channel open) keep only the trigger status current: they
