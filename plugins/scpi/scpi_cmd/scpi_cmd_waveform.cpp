@@ -197,11 +197,11 @@ void update_window() {
         g.lo = to_i32(info.Left);
         g.hi = std::max(g.lo, to_i32(info.Right));
         const std::int32_t n = g.hi - g.lo;
-        g.start = std::clamp(g.start, 0, n);
-        g.stop = g.stop <= 0 ? n : std::min(g.stop, n);
-        // A raw read walks through the record: its start moves on with every read.
-        g.read_start = g.start;
-        g.read_stop = g.stop;
+        // The window cut to the record for this read only: a shorter record (one a settings
+        // change cleared, one of a time base passed on the way) must not shorten the stop of
+        // every later read, which ended each walk through the record after one read.
+        g.read_start = std::clamp(g.start, 0, n);
+        g.read_stop = g.stop <= 0 ? n : std::min(g.stop, n);
         g.read_points = g.points;
     }
     g.points = std::clamp(g.points, 1, kMaxPoints);
@@ -423,13 +423,17 @@ bool write_screen(scpi_context_t* ctx, int src) {
 bool write_raw(scpi_context_t* ctx, int src) {
     const int n = tail_count();
     AcquireSystem* sys = get_acquire_system();
-    if (n < 1 || !sys)
+    AcquireControl* ctl = get_acquire_controller();
+    // A record a settings change cleared (the memory holds nothing of it until the next
+    // acquisition, stopped right after the change) is no record: its points read as 0.
+    if (n < 1 || !sys || !ctl || !ctl->is_data_valid(src))
         return false;
     // Filled whole by a read that succeeds: no clearing first.
     std::unique_ptr<std::uint16_t[]> samples(new (std::nothrow) std::uint16_t[static_cast<std::size_t>(n) + 64]);
-    if (!samples || sys->read_channel_ddr(src, n, g.start, samples.get()) < n)
+    if (!samples || sys->read_channel_ddr(src, n, g.read_start, samples.get()) < n)
         return false;
-    g.start += n;
+    // A raw read walks through the record: the next one starts after this one.
+    g.start = g.read_start + n;
     if (g.format == kWord) {
         char* out = scpi_block_begin(ctx, 2u * static_cast<std::size_t>(n));
         if (!out)
@@ -483,14 +487,14 @@ bool write_digital(scpi_context_t* ctx) {
     }
     const int n = g.read_count;
     std::vector<std::uint32_t> words(static_cast<std::size_t>(n) + 64, LA_NO_DATA);
-    if (!la->read_memory(0, words.data(), n, 0, g.start))
+    if (!la->read_memory(0, words.data(), n, 0, g.read_start))
         return false;
     char* out = scpi_block_begin(ctx, 4u * static_cast<std::size_t>(n));
     if (!out)
         return false;
     std::memcpy(out, words.data(), 4u * static_cast<std::size_t>(n));
     scpi_block_end(ctx, 4u * static_cast<std::size_t>(n), true);
-    g.start += n;
+    g.start = g.read_start + n;
     return true;
 }
 

@@ -218,7 +218,9 @@ TEST_F(WaveformCmd, ChannelOffOrEmptyRawWindowAnswersTheLineEndAndWhy) {
 
 // A raw read walks through the record in pages, in WORD as the codes and in DWORD as the same
 // codes in single precision, each page a whole block; past the record's end the reply is the
-// line end alone and the client hears why.
+// line end alone and the client hears why. A record a settings change cleared sends nothing
+// (its memory holds nothing) and says so, and a shorter record on the way does not shorten the
+// walks after it.
 TEST_F(WaveformCmd, RawPagesWalkTheRecordInWordAndDword) {
     AcquireControl* ctl = get_acquire_controller();
     DATA_ZOOM_INFO& s = ctl->get_model(0)->source_info;
@@ -239,6 +241,7 @@ TEST_F(WaveformCmd, RawPagesWalkTheRecordInWordAndDword) {
         codes[i] = static_cast<std::uint16_t>(100 + i);
     osc::test::sim_core_board().reads.set_record(0, codes, 2 * kPoints);
     send(":WAV:MODE RAW\n");
+    ctl->set_data_valid(0, true);
     errors();
     for (const char* format : {"WORD", "DWORD"}) {
         send(std::string(":WAV:FORM ") + format + ";:WAV:POIN " + std::to_string(kPage) + ";:WAV:STAR 0\n");
@@ -264,6 +267,18 @@ TEST_F(WaveformCmd, RawPagesWalkTheRecordInWordAndDword) {
         EXPECT_EQ(send(":WAV:DATA?\n"), "\r\n") << format;
         EXPECT_EQ(errors(), std::vector<int>{-222}) << format << ": the walk reached the record's end";
     }
+    send(":WAV:FORM WORD;:WAV:STAR 0\n");
+    ctl->set_data_valid(0, false);
+    EXPECT_EQ(send(":WAV:DATA?\n"), "\r\n");
+    EXPECT_EQ(errors(), std::vector<int>{-230}) << "a cleared record is no record";
+    ctl->set_data_valid(0, true);
+    s.Right = s.End = s.FromRight = kPage;  // a short record on the way
+    EXPECT_EQ(block(send(":WAV:DATA?\n")).size(), 2u * kPage);
+    s.Right = s.End = s.FromRight = kPoints;
+    send(":WAV:STAR 0\n");
+    for (int page = 0; page < 3; ++page)
+        EXPECT_FALSE(block(send(":WAV:DATA?\n")).empty()) << "page " << page << " of the whole record again";
+    EXPECT_EQ(errors(), std::vector<int>{});
     send(":WAV:FORM WORD;:WAV:MODE NORM\n");
     ctl->set_memory_pkg_depth(depth, false);
     s = kept;
