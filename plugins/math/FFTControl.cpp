@@ -216,6 +216,9 @@ void FFTControl::reload_fft_param(int ch, int kind) {
         }
         set_fft_slicesel(ch, e->get_slice(), true);
     }
+    // The window over the whole band stays so: the cells hold the edges of the Nyquist
+    // frequency before the time-base change.
+    const bool whole = e->shows_whole_spectrum();
     e->set_sample_rate(fs);
     e->update_fft_infor();
     e->update_fft_infor();
@@ -227,6 +230,8 @@ void FFTControl::reload_fft_param(int ch, int kind) {
         set_fft_freqbw(ch, m->get_fft_freqbw());
     }
     set_fft_freqmode(ch, m->get_fft_freqmode(), true);
+    if (whole)
+        e->show_whole_spectrum();
     reapply_pending_[ch - 12] = 1;
     reapply_count_[ch - 12] = 0;
     e->update_labels();
@@ -318,7 +323,14 @@ void FFTControl::load_default() {
         set_fft_mark_threshold(ch, true, 0);
         set_fft_mark_list(ch, 0, true);
         L().close_mark_list(ch);
-        (void)e;
+        // 0 .. Nyquist is the whole band also where the record information above is older
+        // than the records the engine reads: the window follows their Nyquist frequency, and
+        // the cells take the engine's edges with the next records.
+        if (const double fs = L().record_sample_rate(); fs > 0)
+            e->set_sample_rate(fs);
+        e->show_whole_spectrum();
+        reapply_pending_[ch - 12] = 1;
+        reapply_count_[ch - 12] = 0;
         (void)m;
     }
 }

@@ -89,6 +89,17 @@ TEST_F(ControlTest, AWholeWindowFollowsTheRecordsNyquistFrequency) {
     EXPECT_EQ(window(), std::make_pair(0.0, 1e6));
     ASSERT_TRUE(ctl->prepare_record(12, 1e6, 25000));  // Nyquist 500 kHz: cut to it
     EXPECT_EQ(window().second, 5e5);
+
+    // The default setup's 0 .. Nyquist is the whole band, also when the record information
+    // it reads is older than the records the engine reads (a reset right after a slow time
+    // base): the window follows the next records.
+    ctl->set_fft_endfreq(12, true, 1e5);
+    ASSERT_TRUE(ctl->prepare_record(12, 3.125e5, 25000));
+    links.rate = 6.25e4;
+    ctl->load_default();
+    ASSERT_TRUE(ctl->prepare_record(12, 3.125e7, 25000));
+    ASSERT_TRUE(ctl->prepare_record(12, 3.125e7, 25000));
+    EXPECT_EQ(window(), std::make_pair(0.0, 1.5625e7));
 }
 
 TEST_F(ControlTest, DepthPromptOnlyWhenTheRecordLengthChanges) {
