@@ -71,14 +71,14 @@ WINDOWS = [
     ("REF", [("tap", APPS), ("tap", app(5, 0)), ("tap?", OUTSIDE)], None),
     ("SEARCH", [("tap", APPS), ("tap", app(7, 0)), ("tap?", OUTSIDE)], None),
     ("BODE", [("tap", APPS), ("tap", app(2, 2))], None),  # the launcher closes as Bode opens
-    ("POWER", [("tap", APPS), ("tap", app(4, 1)), ("tap?", OUTSIDE)], None),
+    ("POWER", [("tap", APPS), ("tap", app(4, 1))], None),  # a press outside would close it too
     ("EDIT TOOLBAR", [("tap", APPS), ("tap", (963, 421))], None),
-    ("PASS FAIL", [("tap", APPS), ("tap", app(5, 1)), ("tap?", OUTSIDE)], None),
+    ("PASS FAIL", [("tap", APPS), ("tap", app(5, 1))], None),  # a press outside would close it too
     ("NAVIGATION", [("tap", APPS), ("tap", app(0, 1)), ("tap?", OUTSIDE)], None),
     ("MARK", [("tap", APPS), ("tap", app(2, 1)), ("tap?", OUTSIDE)], None),
     ("STORAGE", [("tap", APPS), ("tap", app(6, 1)), ("tap?", OUTSIDE)], None),
-    ("DISPLAY", [("tap", APPS), ("tap", app(7, 1)), ("tap?", OUTSIDE)], None),
-    ("HISTOGRAM", [("tap", APPS), ("tap", app(6, 0)), ("tap?", OUTSIDE)], None),
+    ("DISPLAY", [("tap", APPS), ("tap", app(7, 1))], None),  # a press outside would close it too
+    ("HISTOGRAM", [("tap", APPS), ("tap", app(6, 0))], None),  # a press outside would close it too
     # The cursor readout (its title bar carries the setting and help buttons) shows while the
     # cursors are on: switched on in the CURSOR window, and off again to close it.
     ("CURSOR READOUT", [("key", "C"), ("tap", CURSORS_SWITCH), ("tap", CURSORS_CLOSE)],

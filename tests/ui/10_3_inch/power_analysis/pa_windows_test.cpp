@@ -252,8 +252,12 @@ TEST_F(PaWindows, PdfExportIsAValidOnePageDocumentWithTheTitlesReadableByAll) {
     t->set_row_count(3);
     const std::string dir = root.host("/run/media/mmcblk0p8/storage/pa");
     std::filesystem::permissions(dir, std::filesystem::perms(0755));
+    // A root laid out anew has no scratch folder in root's home for the screen picture.
+    std::filesystem::remove_all(root.host("/home/root"));
     ASSERT_EQ(t->export_pdf(dir.c_str(), "t.pdf"), 0);
     EXPECT_EQ(std::system(("qpdf --check '" + dir + "/t.pdf' >/dev/null 2>&1").c_str()), 0);
+    // The screen picture above the table, as the only image.
+    EXPECT_EQ(run("pdfimages -list '" + dir + "/t.pdf' | awk 'NR > 2 && $3 == \"image\" { print $4 \"x\" $5 }'"), "1024x600\n");
     // Three rows fit under the picture: one page, no blank one before it.
     const std::string info = run("pdfinfo '" + dir + "/t.pdf'");
     EXPECT_NE(info.find("\nPages:           1\n"), std::string::npos) << info;

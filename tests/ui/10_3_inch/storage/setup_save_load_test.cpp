@@ -6,8 +6,10 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "core/measure/kel_meas_control.h"
 #include "core/mso/DeferredActions.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YLinks.h"
@@ -161,6 +163,38 @@ TEST_F(SetupFiles, LoadRunsAsADeferredActionAndBringsBackTheChannels) {
     EXPECT_EQ(order, (std::vector<std::string>{"clear", "fft", "indicator", "counter"}));
     EXPECT_EQ(take_prompt(), prompt_text("MSG_NORMAL_LOAD_SUCCESS"));
     y->set_channel_active(1, true);
+}
+
+// The measurement items of the result area come back from a loaded setup in their order, with
+// the indicator item the setup was saved with; the items shown before the load go.
+TEST_F(SetupFiles, LoadBringsBackTheMeasurementItems) {
+    kel_meas_control& m = kel_meas_control::instance();
+    if (!m.model())
+        m.init();
+    connect_save_workers();  // the program's load steps
+    using Triple = std::tuple<int, int, int>;
+    const std::vector<Triple> saved = {{0, 0, 0}, {1, 0, 0}, {2, 1, 1}, {24, 0, 0}};  // MAX, MIN, PK_PK CH2, FREQ
+    const auto listed = [&m] {
+        std::vector<Triple> out;
+        for (const auto& p : m.get_item_list())
+            out.emplace_back(p->item, p->src1, p->src2);
+        return out;
+    };
+    m.clear_items();
+    for (const auto& [item, src1, src2] : saved)
+        m.add_item(static_cast<std::uint8_t>(item), static_cast<std::uint8_t>(src1), static_cast<std::uint8_t>(src2));
+    m.set_indicator(1, 0, 0, true);
+    request(kel_storage_control::REQ_SETUP_SAVE);
+    ASSERT_EQ(files(), std::vector<std::string>{"setup.set"});
+
+    m.clear_items();
+    m.add_item(23, 0, 0);  // PERIOD
+    set_text(&kel_storage_control::set_setting_load_file, "Local:/setting/setup.set");
+    request(kel_storage_control::REQ_SETUP_LOAD);
+    EXPECT_EQ(deferred_actions().run_pending(), 1u);
+    EXPECT_EQ(listed(), saved);
+    EXPECT_EQ(m.get_indicator_param_index(), 1);
+    m.clear_items();
 }
 
 // Setup files damaged as a careless client or a bad medium damages them, made from a saved setup
