@@ -282,8 +282,9 @@ def main():
         for how, stop_it, ch1_off, run in (("remote", ":STOP", ":CHANnel1:DISPlay OFF", ":RUN"),
                                            ("keys", ":KEY:RS", ":KEY:CH1", ":KEY:RS")):
             inst.write(stop_it)
-            check(wait_for(quietly(lambda: inst.query(":TRIGger:STATus?").strip() == "STOP"), 30, step=0.2),
-                  "%s: stopped" % how)
+            # Stopped, and the stop taken by the hardware: the Run/Stop key's light is out.
+            check(wait_for(quietly(lambda: inst.query(":TRIGger:STATus?").strip() == "STOP" and
+                                   inst.query(":KEY:RS:LED?").strip() == "0"), 30, step=0.2), "%s: stopped" % how)
             def ch1_is_off():
                 return inst.query(":CHANnel1:DISPlay?").strip() in ("0", "OFF")
             inst.write(ch1_off)
