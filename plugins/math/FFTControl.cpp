@@ -587,10 +587,8 @@ bool FFTControl::prepare_record(int ch, double sample_rate, std::int64_t record_
     e->set_divisor(divisor);
     // A new Nyquist frequency moved the window (a whole-spectrum window follows it, a wider
     // one is cut to it): the cells and the axis take the engine's window again.
-    if (e->freq().nyquist != nyquist_before) {
-        reapply_pending_[ch - 12] = 1;
-        reapply_count_[ch - 12] = 0;
-    }
+    if (e->freq().nyquist != nyquist_before)
+        reapply_window(ch);
     reapply_freq(ch);
     advance_waterfall_line(ch);
     return true;
@@ -601,18 +599,33 @@ int FFTControl::refresh_data_currsample(int ch) {
         return 0;
     const double fs = L().record_sample_rate();
     DEBUG_PRINT("fft_sample = %f\n", fs);
-    engine(ch)->set_sample_rate(fs);
+    take_sample_rate(ch, fs);
     DEBUG_PRINT("fft_sample set = %f\n", engine(ch)->get_sample_rate());
-    engine(ch)->update_fft_infor();
     return 1;
 }
 
 int FFTControl::set_sample_rate(int ch, double fs) {
     if (!valid(ch))
         return 0;
-    engine(ch)->set_sample_rate(fs);
-    engine(ch)->update_fft_infor();
+    take_sample_rate(ch, fs);
     return 1;
+}
+
+void FFTControl::take_sample_rate(int ch, double fs) {
+    MathFFT* e = engine(ch);
+    const double nyquist_before = e->freq().nyquist;
+    e->set_sample_rate(fs);
+    e->update_fft_infor();
+    // The channel's status refresh hands over the rate of a new time base's first record
+    // before the acquisition reads it for the FFT: the window followed here, and the read saw
+    // no change of Nyquist frequency, so the cells kept the edges of the time base before.
+    if (e->freq().nyquist != nyquist_before)
+        reapply_window(ch);
+}
+
+void FFTControl::reapply_window(int ch) {
+    reapply_pending_[ch - 12] = 1;
+    reapply_count_[ch - 12] = 0;
 }
 
 double FFTControl::get_fft_nyquist(int ch, double* max, double* min) {

@@ -207,6 +207,12 @@ private:
     double nyquist() const;
     bool valid(int ch) const { return ch >= 12 && ch <= 15 && models_[ch - 12] && engines_[ch - 12]; }
     void apply_frequency_cell(int ch, int kind, double v, bool notify);
+    // The engine takes a record's sample rate; when that moves its Nyquist frequency (and a
+    // window over the whole band with it), the cells and the axis take the engine's window
+    // again with the next records.
+    void take_sample_rate(int ch, double fs);
+    // The next three records re-apply the engine's window to the cells and the axis.
+    void reapply_window(int ch);
 
     std::unique_ptr<MathFFT> engines_[kChannels];
     std::unique_ptr<FFTModel> models_[kChannels];

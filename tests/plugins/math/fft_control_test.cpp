@@ -82,6 +82,15 @@ TEST_F(ControlTest, AWholeWindowFollowsTheRecordsNyquistFrequency) {
     EXPECT_EQ(window(), std::make_pair(0.0, 6.25e7 / 4 / 2));
     ASSERT_TRUE(ctl->prepare_record(12, 6.25e8, 5000000));  // and back
     EXPECT_EQ(window(), std::make_pair(0.0, 6.25e8 / 4 / 2));
+    // The channel's status refresh hands over a new time base's rate before its first record
+    // is read for the FFT (the re-applications of the change before long done): the cells
+    // still follow.
+    for (int k = 0; k < 4; ++k)
+        ASSERT_TRUE(ctl->prepare_record(12, 6.25e8, 5000000));
+    ctl->set_sample_rate(12, 7.8125e7);
+    for (int k = 0; k < 3; ++k)
+        ASSERT_TRUE(ctl->prepare_record(12, 7.8125e7, 5000000));
+    EXPECT_EQ(window(), std::make_pair(0.0, 7.8125e7 / 4 / 2));
 
     ctl->set_fft_endfreq(12, true, 1e6);  // a window of the user's own
     ctl->set_fft_points(12, 0, true);
