@@ -8,7 +8,9 @@
    record's rate from a raw page's XINCrement), and its strongest mark is numpy's strongest
    line of the same record read through raw pages (every divisor-th sample, the same Hanning
    window and scaling), within one bin and 0.5 dB. An autoset after the FFT was switched on
-   closes it: the check says so, then switches it on again, as the user does.
+   closes it: the check says so, then switches it on again, as the user does. The orders found
+   are also taken with a user's pauses (the spectrum drawn and holding still between steps),
+   with each time base after the 1M spectrum.
 2. :WAVeform:DATA? read back to back, 1,000 times: RAW and NORMal, WORD and DWORD, running and
    stopped; every reply is a whole block of the size it declares, or its line end with a
    reason on the error queue (a raw walk that reached the record's end starts again at 0).
@@ -182,6 +184,47 @@ def fft_orders(inst):
     errors(inst)
 
 
+def settled(inst):
+    """Waits until the FFT's window and marks hold still over four readings (records of the
+    last step drawn, as after the pauses a user takes between steps)."""
+    seen = []
+
+    def still():
+        now = (inst.query(":FFT1:FREQuency:STARt?"), inst.query(":FFT1:FREQuency:STOP?"), marks(inst)[:3])
+        seen.append(now)
+        return len(seen) >= 4 and all(v == now for v in seen[-4:])
+    wait_for(still, 60, step=0.5)
+
+
+def fft_with_pauses(inst):
+    """The orders found with the pauses a user takes: autoset, FFT1 on, then 1M points (once
+    the spectrum of the 25K record was drawn, and once right after switching it on); then,
+    from the stopped 1M spectrum run again, each time base once the spectrum holds still (the
+    time-base change reached the FFT before its first record of the new rate)."""
+    for together in (False, True):
+        inst.query("*RST;*OPC?")
+        inst.write(":AUTO")
+        inst.query("*OPC?")
+        settled(inst)
+        inst.write(":FFT1:SOURce CHANnel1;:FFT1:DISPlay 1")
+        if not together:
+            settled(inst)
+            fft_against_numpy(inst, "autoset, pause, FFT1 on, pause", 8192)
+            settled(inst)
+        inst.write(":FFT1:POINts 1M")
+        settled(inst)
+        what = "autoset, pause, FFT1 on, %s1M points, pause" % ("" if together else "pause, ")
+        fft_against_numpy(inst, what, 1048576)
+        if together:
+            continue
+        for scale in (5e-3, 5e-2, 1e-4):
+            settled(inst)
+            inst.write(":TIMebase:SCALe %g" % scale)
+            settled(inst)
+            fft_against_numpy(inst, "%s, then %g s/div once the spectrum held still" % (what, scale), 1048576)
+    errors(inst)
+
+
 # ---------------------------------------------------------------- 2. back-to-back reads
 
 def back_to_back(inst):
@@ -295,6 +338,7 @@ def main():
         timebase_units(inst)
         back_to_back(inst)
         deep_records(inst)
+        fft_with_pauses(inst)
         fft_orders(inst)
         check(proc.poll() is None, "the program still runs")
         inst.close()
