@@ -165,6 +165,23 @@ TEST_F(PaWindows, TheWiringWindowFollowsItsCellAndClosingItTurnsTheCellOff) {
     pa.set_analysis_wiring_diagram(false, true);
     kel_power_analysis_wire_win::sync();
     EXPECT_TRUE(kel_power_analysis_wire_win::open_windows().empty());
+
+    // A press inside it or on the top bar leaves it; one on the main screen outside it closes
+    // it and turns the cell off.
+    pa.set_analysis_wiring_diagram(true, true);
+    kel_power_analysis_wire_win::sync();
+    ASSERT_EQ(kel_power_analysis_wire_win::open_windows().size(), 1u);
+    w = kel_power_analysis_wire_win::open_windows().front();
+    lv_area_t a;
+    lv_obj_get_coords(w->obj, &a);
+    window_press_dispatch(static_cast<std::uint16_t>((a.x1 + a.x2) / 2), static_cast<std::uint16_t>((a.y1 + a.y2) / 2));
+    window_press_dispatch(2, 20);
+    deliver();
+    EXPECT_EQ(kel_power_analysis_wire_win::open_windows().size(), 1u);
+    window_press_dispatch(2, 300);
+    deliver();
+    EXPECT_TRUE(kel_power_analysis_wire_win::open_windows().empty());
+    EXPECT_FALSE(pa.get_analysis_wiring_diagram());
 }
 
 // ---- result-table base ------------------------------------------------------------------------
