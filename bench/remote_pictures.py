@@ -9,7 +9,8 @@
   through the same raw client in C, beside the floor of its bytes, and the program's CPU
   milliseconds per picture beyond what it spends meanwhile on its own (measured just before):
   far less dependent on the machine's load than the wall time;
-- PNG screen pictures (:DISPlay:DATA? PNG) per second.
+- PNG screen pictures (:DISPlay:DATA? PNG) per second, and the program's CPU milliseconds per
+  picture as for the BMP.
 pyvisa-py reads at most its chunk_size (20,480 bytes unless the user sets it) per read, and each
 read is a call of its own: the waveform takes a write and three reads, the query alone a write
 and a read. So the waveform is also read with chunk_size 1 MiB (a write and one read), and the
@@ -39,7 +40,7 @@ ROWS = ["waveform 50,013 B, pyvisa-py (us)", "waveform 50,013 B, raw client in C
         "BMP floor: RPC NULL call + plain TCP transfer of the bytes, in C: MB/s",
         "BMP screen picture: program CPU ms per picture", "PNG screen pictures per second",
         "waveform 50,013 B, pyvisa-py read whole (chunk_size 1 MiB): us", "pyvisa-py read whole / floor",
-        "*IDN? through pyvisa-py / RPC NULL call in C"]
+        "*IDN? through pyvisa-py / RPC NULL call in C", "PNG screen picture: program CPU ms per picture"]
 
 
 def block_fault(reply, expected):
@@ -202,8 +203,11 @@ def measure(build, reads, rows):
         if raw is not None:
             rows[ROWS[6]].append(BMP_REPLY / raw["raw_read"])
             rows[ROWS[7]].append(BMP_REPLY / (raw["null"] + raw["tcp"]))
+        cpu0, t0 = pb.cpu_seconds(proc.pid), time.monotonic()
         png, _ = timed_reads(inst, ":DISP:DATA? PNG", reads, None)
+        cpu = pb.cpu_seconds(proc.pid) - cpu0 - idle_rate * (time.monotonic() - t0)
         rows[ROWS[9]].append(1.0 / statistics.median(png))
+        rows[ROWS[13]].append(cpu / reads * 1e3)
         inst.close()
     finally:
         pb.stop(proc)

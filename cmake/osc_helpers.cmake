@@ -139,6 +139,17 @@ function(osc_add_bench name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
+# osc_add_bench_program(<name> SOURCES <files...> LIBS <targets...>)
+# A plain measuring program (its own main, no benchmark library) that a script of bench/ runs:
+# built with the `benches` target like the others, into the build's bench/ folder.
+function(osc_add_bench_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  add_dependencies(benches ${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
 # Whether this machine gives each end-to-end test a network of its own (tests/support/private_net.py);
 # where it does not, those tests take turns at the machine's portmapper, and ctest runs them one
 # at a time so that no test's time runs out while it waits for its turn.

@@ -1,5 +1,6 @@
 #include "plugins/capture/screen_capture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -102,24 +103,32 @@ std::mutex& header_mutex() {
 void set_capture_wave_frame_source(capture_wave_frame_fn fn) { wave_frame_source() = fn ? fn : ring_wave_frame; }
 void set_capture_model_name_source(capture_model_name_fn fn) { model_name_source() = fn ? fn : identity_model_name; }
 
+namespace {
+
+// One screen row into out: the frame row copied, and over [x0, x0 + n) the waveform row shown
+// through it by each frame pixel's alpha (the frame pixel's alpha kept). The row overlay is
+// the one-pixel constant-alpha blend with the frame pixel's alpha, eight pixels at a time.
+void blend_row(const uint8_t* frame_row, const uint8_t* wave_row, uint8_t* out, int width, int x0, int n) {
+    std::memcpy(out, frame_row, (size_t)width * 4);
+    if (wave_row && n > 0)
+        blend_overlay32_top_alpha(wave_row, frame_row + (size_t)x0 * 4, out + (size_t)x0 * 4, (uint32_t)n);
+}
+
+} // namespace
+
 int blend_wave_window(const bitmap_record* window, const bitmap_record* frame, uint8_t* out, int x0, int y0) {
     if (!window || !frame || !out)
         return 0;
     const int ww = (int)window->width, wh = (int)window->height;
-    const uint8_t* wp = window->pixels;
+    const int fw = (int)frame->width;
+    // The part of the window inside the frame (its pixels beyond the frame's edge stay unused).
+    const int left = std::max(0, -x0), right = std::min(ww, fw - x0);
     for (int y = 0; y < (int)frame->height; y++) {
-        const uint8_t* fr = frame->pixels + (size_t)y * frame->pitch;
-        uint8_t* o = out + (size_t)y * frame->width * 4;
         const bool in_rows = y >= y0 && y < y0 + wh;
-        for (int x = 0; x < (int)frame->width; x++) {
-            const uint8_t* f = fr + (size_t)x * 4;
-            if (in_rows && x >= x0 && x < x0 + ww) {
-                blend_const_alpha(wp, f, o + (size_t)x * 4, 1, f[3], BLEND_OUT_32);
-                wp += 4;
-            } else {
-                std::memcpy(o + (size_t)x * 4, f, 4);
-            }
-        }
+        const uint8_t* wave = in_rows && left < right ? window->pixels + (size_t)(y - y0) * ww * 4 + (size_t)left * 4
+                                                      : nullptr;
+        blend_row(frame->pixels + (size_t)y * frame->pitch, wave, out + (size_t)y * fw * 4, fw, x0 + left,
+                  right - left);
     }
     return (int)frame->height;
 }
@@ -132,16 +141,12 @@ int compose_screen(uint8_t* out) {
     const uint8_t* wave = wave_scanout();
     if (!ui || !wave)
         return 0;
-    Bitmap frame(new_bitmap(kScreenW, kScreenH, 32));
-    Bitmap window(new_bitmap(kWaveWinW, kWaveWinH, 32));
-    if (!frame || !window)
-        return 0;
-    for (int y = 0; y < kScreenH; y++)
-        std::memcpy(frame->pixels + (size_t)y * frame->pitch, ui + (size_t)y * ui_pitch, (size_t)kScreenW * 4);
-    for (int y = 0; y < kWaveWinH; y++)
-        std::memcpy(window->pixels + (size_t)y * window->pitch, wave + (size_t)y * kWavePlanePitch,
-                    (size_t)kWaveWinW * 4);
-    blend_wave_window(window.get(), frame.get(), out, kWaveWinX, kWaveWinY);
+    // Straight from the scan-out buffers into out, row by row.
+    for (int y = 0; y < kScreenH; y++) {
+        const bool in_rows = y >= kWaveWinY && y < kWaveWinY + kWaveWinH;
+        blend_row(ui + (size_t)y * ui_pitch, in_rows ? wave + (size_t)(y - kWaveWinY) * kWavePlanePitch : nullptr,
+                  out + (size_t)y * kScreenW * 4, kScreenW, kWaveWinX, kWaveWinW);
+    }
     return 1;
 }
 

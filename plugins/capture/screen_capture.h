@@ -29,8 +29,7 @@ enum : int { CAPTURE_PNG = 0, CAPTURE_BMP = 1, CAPTURE_JPEG = 2 };
 enum : int { CAPTURE_AS_SHOWN = 0, CAPTURE_GREY = 1, CAPTURE_INK_SAVING = 2, CAPTURE_GREY_INK_SAVING = 3 };
 
 // The composed 1024 x 600 screen (4-byte pixels) into out (at least kScreenBytes). 1, or 0
-// when a scan-out buffer is missing or memory for the working records cannot be had (out is
-// then untouched).
+// when a scan-out buffer is missing (out is then untouched).
 int compose_screen(uint8_t* out);
 // Every frame pixel into out: inside the window's rectangle at (x0, y0) the next window pixel
 // shows through the frame pixel by the frame pixel's alpha (blend_const_alpha, one pixel),

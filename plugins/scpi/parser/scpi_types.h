@@ -52,6 +52,9 @@ typedef int (*scpi_handler_t)(scpi_context_t* ctx, int op, scpi_value_t* result)
 enum : uint32_t {
     SCPI_FLAG_CHOICE = 1u, // takes a choice parameter
     SCPI_FLAG_VALUE = 2u,  // also takes numbers, strings and blocks
+    // Answers at once from what it reads (takes no lock of the instrument, never waits, runs
+    // no long unit): a message of such a command alone may run on a transport's own thread.
+    SCPI_FLAG_QUICK = 4u,
 };
 
 struct scpi_cmd_entry_t {

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -24,11 +25,13 @@
 
 #include "plugins/scpi/scpi_app/SCPI_LAN.h"
 #include "plugins/scpi/scpi_app/scpi_app.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
 #include "plugins/scpi/scpi_app/scpi_main_lock.h"
 #include "base/ThreadNameRegistry.h"
 #include "base/ThreadStartBarrier.h"
 #include "platform/mono_clock.h"
 #include "plugins/scpi/parser/scpi_error.h"
+#include "plugins/scpi/parser/scpi_match.h"
 #include "vxi11_gen.h"
 
 #include <rpc/pmap_clnt.h>
@@ -106,6 +109,7 @@ int long_unit_hook(scpi_context_t*, int (*work)(void*), void* arg) {
 
 // The bodies of device_write (on a worker) and device_read, and device clear (further down).
 void run_write(Vxi11Link* link, const char* data, uint32_t n, bool end, Device_WriteResp* r);
+bool quick_message(Vxi11Link* link, const char* data, uint32_t n, bool end);
 void fill_read(Vxi11Link* link, uint32_t want, Device_ReadResp* r);
 void clear_link(Vxi11Link* link);
 
@@ -547,6 +551,13 @@ bool Vxi11Server::start_write(Vxi11Link* link, const Caller& from, const char* d
     if (link->discard_to_end) {
         r->size = n;
         link->discard_to_end = !end;
+        return true;
+    }
+    // A message of one quick command (an identification query) runs here and is answered at
+    // once: handing it to the link's worker and waiting for its news would cost two thread
+    // wake-ups, several times what it takes to run.
+    if (quick_message(link, data, n, end)) {
+        run_write(link, data, n, end, r);
         return true;
     }
     if (!link->worker)
@@ -1412,6 +1423,38 @@ void run_write(Vxi11Link* link, const char* data, uint32_t n, bool end, Device_W
         write_block_data(link, data, n, end, r);
     else
         write_message(link, data, n, end, r);
+}
+
+// Whether the write is a whole message of one command whose entry is quick (SCPI_FLAG_QUICK),
+// with nothing of an earlier write held: its header alone (from the root: "*" or ":"), then
+// at most blanks and the line end. Anything else (parameters, several units, a block, a
+// message in parts, a header the tables do not hold) runs on the worker.
+bool quick_message(Vxi11Link* link, const char* data, uint32_t n, bool end) {
+    constexpr uint32_t kLongestQuick = 64;
+    if (n == 0 || n > kLongestQuick || (data[0] != '*' && data[0] != ':'))
+        return false;
+    uint32_t len = 0;
+    while (len < n && (std::isalnum(static_cast<unsigned char>(data[len])) || data[len] == '*' ||
+                       data[len] == ':' || data[len] == '?'))
+        ++len;
+    for (uint32_t i = len; i < n; ++i)
+        if (data[i] != ' ' && data[i] != '\t' && data[i] != '\r' && data[i] != '\n')
+            return false;
+    if (!end && data[n - 1] != '\n')
+        return false;
+    scpi_context_t* ctx = link->session->context();
+    if (ctx->in_pos != 0 || ctx->block_pending)
+        return false;
+    const scpi_cmd_entry_t* table = scpi_cmd_registry_lookup(data, len, scpi_group_match);
+    for (const scpi_cmd_entry_t* e = table; e && e->pattern; ++e) {
+        ctx->value_count = 0;
+        if (scpi_entry_match(ctx, e, e->pattern, data, len)) {
+            ctx->value_count = 0;
+            return (e->flags & SCPI_FLAG_QUICK) != 0;
+        }
+    }
+    ctx->value_count = 0;
+    return false;
 }
 
 void fill_read(Vxi11Link* link, uint32_t want, Device_ReadResp* r) {

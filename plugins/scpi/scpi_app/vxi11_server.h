@@ -22,7 +22,9 @@
 // Messages: every link runs its messages on a worker thread of its own (taken from the server's
 // idle workers, and given back when the link ends), one message after the other, while this
 // thread goes on serving the other connections, so that a message that takes seconds (an
-// autoset, a setup load, a message of twenty of them) holds up no other client. A device_write is answered when its message has run; a message that reaches a long
+// autoset, a setup load, a message of twenty of them) holds up no other client; only a message
+// of one quick command alone (SCPI_FLAG_QUICK: *IDN?) runs on the server's thread, answered
+// with its write. A device_write is answered when its message has run; a message that reaches a long
 // unit (scpi_run_long_unit) is answered as soon as that unit starts, the link staying busy
 // until the message ends. While a link is busy, the calls of the connection that sent its
 // message wait for the end, in the order they came (a device_read then returns the message's
@@ -35,7 +37,7 @@
 // with it (after the running unit), and the link's slot is free once the message has ended.
 //
 // Threads: the RPC procedures run on the thread that calls run(); the parser and the command
-// handlers run on the links' workers; stop() may be called from any thread. One server exists
+// handlers run on the links' workers (quick commands alone on that thread); stop() may be called from any thread. One server exists
 // per process at a time (the RPC library's dispatch state is global).
 #include <atomic>
 #include <condition_variable>

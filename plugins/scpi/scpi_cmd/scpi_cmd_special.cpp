@@ -24,8 +24,8 @@ constexpr uint32_t count(const scpi_choice_t (&)[N]) {
     return N;
 }
 
-constexpr scpi_cmd_entry_t own(const char* pattern, scpi_callback_t cb) {
-    return {pattern, cb, nullptr, 0, 0, nullptr, 0, nullptr, 0};
+constexpr scpi_cmd_entry_t own(const char* pattern, scpi_callback_t cb, uint32_t flags = 0) {
+    return {pattern, cb, nullptr, flags, 0, nullptr, 0, nullptr, 0};
 }
 constexpr scpi_cmd_entry_t typed(const char* pattern, scpi_handler_t h, uint32_t flags = 0,
                                  const scpi_choice_t* choices = nullptr, uint32_t n = 0) {
@@ -44,7 +44,7 @@ const scpi_cmd_entry_t kSpecialTable[] = {
     typed(":TRIGger#:POSition[?]", scpi_management_trigger_position, SCPI_FLAG_VALUE),
     own("*OPC?", scpi_opc_query),
     own("*OPC", scpi_opc),
-    own("*IDN?", scpi_idn),
+    own("*IDN?", scpi_idn, SCPI_FLAG_QUICK),
     own("*RST", scpi_rst),
     own(":RUN", scpi_run),
     own(":STOP", scpi_stop),

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <vector>
 
 #include "thirdpart/lvgl/port/lv_port_picture.h"
@@ -217,6 +218,64 @@ TEST_F(PictureTest, PngWriterLeavesTheCallersFrame) {
     auto copy = f;
     ASSERT_EQ(save_png_file(8, 8, f.data(), "/a.png"), 0);
     EXPECT_EQ(f, copy);
+}
+
+// The screen picture as libpng writes it with the encoder's settings: opaque RGBA, the quick
+// compression level, the sub filter on every row.
+std::vector<uint8_t> libpng_picture(int w, int h, const uint8_t* pixels) {
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t n) {
+            auto* o = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+            o->insert(o->end(), data, data + n);
+        },
+        [](png_structp) {});
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_write_info(png, info);
+    std::vector<uint8_t> row((size_t)w * 4);
+    for (int y = 0; y < h; y++) {
+        const uint8_t* p = pixels + (size_t)y * w * 4;
+        for (int x = 0; x < w; x++) {
+            row[(size_t)x * 4 + 0] = p[x * 4 + 2];
+            row[(size_t)x * 4 + 1] = p[x * 4 + 1];
+            row[(size_t)x * 4 + 2] = p[x * 4 + 0];
+            row[(size_t)x * 4 + 3] = 255;
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// The in-memory encoder makes, byte for byte, the file libpng makes with the same settings:
+// one pixel wide (no filter), windows shrunk for small pictures, a row count that is no
+// multiple of the encoder's step, data that compresses badly (several IDAT chunks), a screen.
+TEST(PngEncoder, SameBytesAsLibpng) {
+    std::mt19937 rng(7);
+    struct Case {
+        int w, h;
+        bool noisy;
+    };
+    for (const Case c : {Case{1, 1, false}, Case{1, 37, true}, Case{2, 1, true}, Case{3, 5, true},
+                         Case{40, 17, false}, Case{64, 64, true}, Case{301, 33, true}, Case{1024, 600, false},
+                         Case{1024, 600, true}}) {
+        std::vector<uint8_t> px = frame(c.w, c.h);
+        if (c.noisy)
+            for (size_t i = 0; i < px.size(); i += 3)
+                px[i] = (uint8_t)rng();
+        std::vector<uint8_t> got;
+        ASSERT_TRUE(encode_png(c.w, c.h, px.data(), &got)) << c.w << "x" << c.h;
+        EXPECT_TRUE(got == libpng_picture(c.w, c.h, px.data())) << c.w << "x" << c.h << (c.noisy ? " noisy" : "");
+    }
+    std::vector<uint8_t> got;
+    EXPECT_FALSE(encode_png(0, 4, nullptr, &got));
 }
 
 // Screen images checked by independent tools: pngcheck, djpeg and python3-pil.

@@ -1,6 +1,7 @@
 #include "thirdpart/lvgl/port/lv_port_picture.h"
 #include "platform/command_policy.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <csetjmp>
@@ -12,6 +13,10 @@
 
 #include <png.h>
 #include <turbojpeg.h>
+#include <zlib.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/sys_path.h"
 
@@ -405,49 +410,221 @@ int save_png_file(int width, int height, const uint8_t* pixels, const char* path
 }
 
 namespace {
-void png_append(png_structp png, png_bytep data, png_size_t n) {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + n);
-}
-void png_no_flush(png_structp) {}
 
-// row: room for one RGBA row, made by the caller (a libpng error jumps out of here).
-bool png_encode_rows(png_structp png, png_infop info, int w, int h, const uint8_t* pixels, uint8_t* row) {
-    if (setjmp(png_jmpbuf(png)))
-        return false;
-    png_set_IHDR(png, info, (png_uint_32)w, (png_uint_32)h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // A screen is mostly flat colour: the quick setting compresses it nearly as well.
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_write_info(png, info);
-    for (int y = 0; y < h; y++) {
-        const uint8_t* p = pixels + (size_t)y * w * 4;
-        for (int x = 0; x < w; x++) {
-            row[(size_t)x * 4 + 0] = p[x * 4 + 2];
-            row[(size_t)x * 4 + 1] = p[x * 4 + 1];
-            row[(size_t)x * 4 + 2] = p[x * 4 + 0];
-            row[(size_t)x * 4 + 3] = 255;
-        }
-        png_write_row(png, row);
-    }
-    png_write_end(png, nullptr);
-    return true;
+void put_be32(uint8_t* p, uint32_t v) {
+    p[0] = (uint8_t)(v >> 24);
+    p[1] = (uint8_t)(v >> 16);
+    p[2] = (uint8_t)(v >> 8);
+    p[3] = (uint8_t)v;
 }
+
+// One chunk (length, type, data, CRC of type and data) at the end of out.
+void append_chunk(std::vector<uint8_t>* out, const char* type, const uint8_t* data, size_t n) {
+    uint8_t head[8];
+    put_be32(head, (uint32_t)n);
+    std::memcpy(head + 4, type, 4);
+    out->insert(out->end(), head, head + 8);
+    out->insert(out->end(), data, data + n);
+    uLong crc = crc32(0L, head + 4, 4);
+    if (n)
+        crc = crc32(crc, data, (uInt)n);
+    uint8_t tail[4];
+    put_be32(tail, (uint32_t)crc);
+    out->insert(out->end(), tail, tail + 4);
+}
+
+// One filtered PNG row from a row of 32-bit pixels (blue, green, red, alpha): the filter byte
+// (sub) and red, green, blue, 255 of each pixel less those of the pixel to its left, so the
+// alpha bytes are 255 for the first pixel and 0 after it.
+void sub_filter_row(const uint8_t* px, int w, uint8_t* out) {
+    // A row of one pixel has no left neighbour: it goes unfiltered.
+    out[0] = w > 1 ? 1 : 0;
+    uint8_t* o = out + 1;
+    o[0] = px[2];
+    o[1] = px[1];
+    o[2] = px[0];
+    o[3] = 255;
+    int x = 1;
+#if defined(__SSE2__)
+    // Four pixels a step: each less its left neighbour bytewise, red and blue swapped within
+    // each 32-bit lane, alpha cleared.
+    const __m128i green = _mm_set1_epi32(0x0000FF00);
+    const __m128i low = _mm_set1_epi32(0x000000FF);
+    for (; x + 4 <= w; x += 4) {
+        const __m128i cur = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + (size_t)x * 4));
+        const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + (size_t)(x - 1) * 4));
+        const __m128i d = _mm_sub_epi8(cur, left);
+        const __m128i r = _mm_or_si128(_mm_and_si128(d, green),
+                                       _mm_or_si128(_mm_and_si128(_mm_srli_epi32(d, 16), low),
+                                                    _mm_slli_epi32(_mm_and_si128(d, low), 16)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + (size_t)x * 4), r);
+    }
+#endif
+    for (; x < w; x++) {
+        const uint8_t* c = px + (size_t)x * 4;
+        uint8_t* d = o + (size_t)x * 4;
+        d[0] = (uint8_t)(c[2] - c[-2]);
+        d[1] = (uint8_t)(c[1] - c[-3]);
+        d[2] = (uint8_t)(c[0] - c[-4]);
+        d[3] = 0;
+    }
+}
+
+// The Adler-32 check of a zlib stream, continued over n more bytes.
+uint32_t adler32_more(uint32_t adler, const uint8_t* p, size_t n) {
+    constexpr uint32_t kBase = 65521;
+    // Bytes added before the sums are reduced: the largest count that cannot overflow 32 bits.
+    constexpr size_t kRun = 5552;
+    uint32_t a = adler & 0xFFFF, b = adler >> 16;
+    while (n > 0) {
+        size_t run = std::min(n, kRun);
+        n -= run;
+#if defined(__SSE2__)
+        // 16 bytes a step: a gains their sum; b gains 16 times the a before the step plus the
+        // bytes weighted 16 .. 1.
+        if (run >= 16) {
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i w_lo = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+            const __m128i w_hi = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+            __m128i va = zero, vpa = zero, vb = zero;
+            const size_t steps = run / 16;
+            for (size_t k = 0; k < steps; k++, p += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                vpa = _mm_add_epi32(vpa, va);
+                va = _mm_add_epi32(va, _mm_sad_epu8(v, zero));
+                vb = _mm_add_epi32(vb, _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), w_lo));
+                vb = _mm_add_epi32(vb, _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), w_hi));
+            }
+            uint32_t la[4], lpa[4], lb[4];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(la), va);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(lpa), vpa);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(lb), vb);
+            // The byte sums sit in lanes 0 and 2 (one per half of the register).
+            const uint32_t sum = la[0] + la[2];
+            const uint32_t prefix = lpa[0] + lpa[2];
+            b += (uint32_t)steps * 16 * a + 16 * prefix + lb[0] + lb[1] + lb[2] + lb[3];
+            a += sum;
+            run -= steps * 16;
+        }
+#endif
+        for (; run > 0; run--) {
+            a += *p++;
+            b += a;
+        }
+        a %= kBase;
+        b %= kBase;
+    }
+    return b << 16 | a;
+}
+
+// The size of the IDAT chunks: each full one this long, the last one what remains (the split
+// the usual PNG writer makes).
+constexpr size_t kIdatBytes = 8192;
+// Rows filtered and compressed at a time.
+constexpr int kRowsPerStep = 16;
+
+struct deflate_stream {
+    z_stream z{};
+    bool open = false;
+    ~deflate_stream() {
+        if (open)
+            deflateEnd(&z);
+    }
+};
+
+// The stream header (its first two bytes) names the smallest window of at least data_size
+// bytes, its check bits made anew.
+void name_smallest_window(uint8_t* head, size_t data_size) {
+    unsigned cmf = head[0];
+    if ((cmf & 0x0f) != 8 || (cmf & 0xf0) > 0x70)
+        return;
+    unsigned cinfo = cmf >> 4;
+    size_t half = (size_t)1 << (cinfo + 7);
+    if (data_size > half)
+        return;
+    do {
+        half >>= 1;
+        --cinfo;
+    } while (cinfo > 0 && data_size <= half);
+    cmf = (cmf & 0x0f) | (cinfo << 4);
+    head[0] = (uint8_t)cmf;
+    unsigned flg = head[1] & 0xe0;
+    flg += 0x1f - ((cmf << 8) + flg) % 0x1f;
+    head[1] = (uint8_t)flg;
+}
+
 } // namespace
 
 bool encode_png(int width, int height, const uint8_t* pixels, std::vector<uint8_t>* out) {
-    if (!pixels || !out || width <= 0 || height <= 0)
+    if (!pixels || !out || width <= 0 || height <= 0 || width > (1 << 24) || height > (1 << 24))
         return false;
     out->clear();
-    png_write_ctx c;
-    c.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_error_fn, png_warn_fn);
-    c.info = c.png ? png_create_info_struct(c.png) : nullptr;
-    if (!c.png || !c.info)
+    // 8-bit RGBA, sub filter on every row (none in a picture one pixel wide), compressed quickly
+    // (a screen is mostly flat colour: the quick setting compresses it nearly as well) with the
+    // filtered-data strategy, the zlib stream cut into IDAT chunks of kIdatBytes: byte for byte
+    // the file the usual PNG writer makes with these settings. The deflate data is made by
+    // zlib; its header and check (Adler-32, computed here several times faster) are ours.
+    const size_t row_bytes = (size_t)width * 4 + 1;
+    const size_t data_size = row_bytes * (size_t)height;
+    // A small picture gets a window just large enough for it, and its stream header names the
+    // smallest window that covers the data.
+    int window_bits = 15;
+    if (data_size <= 16384)
+        for (size_t half = (size_t)1 << (window_bits - 1); data_size + 262 <= half; half >>= 1)
+            --window_bits;
+    deflate_stream ds;
+    if (deflateInit2(&ds.z, 1, Z_DEFLATED, -window_bits, 8, width > 1 ? Z_FILTERED : Z_DEFAULT_STRATEGY) != Z_OK)
         return false;
-    std::vector<uint8_t> row((size_t)width * 4);
-    png_set_write_fn(c.png, out, png_append, png_no_flush);
-    return png_encode_rows(c.png, c.info, width, height, pixels, row.data());
+    ds.open = true;
+    std::vector<uint8_t> stream;
+    stream.reserve(data_size / 16 + 1024);
+    // The header of the quick setting: deflate, the window, no preset dictionary, check bits.
+    const unsigned cmf = 8 | (unsigned)(window_bits - 8) << 4;
+    stream.push_back((uint8_t)cmf);
+    stream.push_back((uint8_t)(31 - (cmf << 8) % 31));
+    std::vector<uint8_t> rows(row_bytes * kRowsPerStep);
+    uint8_t zbuf[65536];
+    uint32_t adler = 1;
+    for (int y = 0; y < height;) {
+        const int n = std::min(kRowsPerStep, height - y);
+        for (int k = 0; k < n; k++)
+            sub_filter_row(pixels + (size_t)(y + k) * width * 4, width, rows.data() + (size_t)k * row_bytes);
+        y += n;
+        const int flush = y == height ? Z_FINISH : Z_NO_FLUSH;
+        adler = adler32_more(adler, rows.data(), row_bytes * n);
+        ds.z.next_in = rows.data();
+        ds.z.avail_in = (uInt)(row_bytes * n);
+        int rc;
+        do {
+            ds.z.next_out = zbuf;
+            ds.z.avail_out = sizeof zbuf;
+            rc = deflate(&ds.z, flush);
+            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+                return false;
+            stream.insert(stream.end(), zbuf, zbuf + (sizeof zbuf - ds.z.avail_out));
+        } while (ds.z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+    }
+    for (int shift = 24; shift >= 0; shift -= 8)
+        stream.push_back((uint8_t)(adler >> shift));
+    if (data_size <= 16384)
+        name_smallest_window(stream.data(), data_size);
+
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    out->reserve(8 + 25 + stream.size() + (stream.size() / kIdatBytes + 1) * 12 + 12);
+    out->insert(out->end(), kSignature, kSignature + 8);
+    uint8_t ihdr[13];
+    put_be32(ihdr, (uint32_t)width);
+    put_be32(ihdr + 4, (uint32_t)height);
+    ihdr[8] = 8;  // bits per channel
+    ihdr[9] = 6;  // RGBA
+    ihdr[10] = 0; // deflate
+    ihdr[11] = 0; // adaptive filtering (one filter byte a row)
+    ihdr[12] = 0; // not interlaced
+    append_chunk(out, "IHDR", ihdr, sizeof ihdr);
+    for (size_t at = 0; at < stream.size(); at += kIdatBytes)
+        append_chunk(out, "IDAT", stream.data() + at, std::min(kIdatBytes, stream.size() - at));
+    append_chunk(out, "IEND", nullptr, 0);
+    return true;
 }
 
 bool encode_jpeg(int width, int height, const uint8_t* pixels, std::vector<uint8_t>* out) {

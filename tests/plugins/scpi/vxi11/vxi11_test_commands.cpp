@@ -33,6 +33,11 @@ LongUnit& long_unit() {
     return u;
 }
 
+std::atomic<std::thread::id>& quick_thread() {
+    static std::atomic<std::thread::id> id;
+    return id;
+}
+
 namespace {
 
 int idn(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
@@ -109,8 +114,17 @@ int hold(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
     });
 }
 
+// A quick command: answers "quick" and notes the thread it ran on.
+int quick(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
+    quick_thread() = std::this_thread::get_id();
+    static const char text[] = "quick\r\n";
+    scpi_result_text(ctx, text, sizeof text - 1);
+    return 1;
+}
+
 const scpi_cmd_entry_t kTable[] = {
     {"*IDN?", idn, nullptr, 0, 0, nullptr, 0, nullptr, 0},
+    {":TEST:QUICk?", quick, nullptr, SCPI_FLAG_QUICK, 0, nullptr, 0, nullptr, 0},
     {":TEST:ECHO?", echo, nullptr, 0, 0, nullptr, 0, nullptr, 0},
     {":TEST:BIG?", big, nullptr, 0, 0, nullptr, 0, nullptr, 0},
     {":TEST:BLOCk", block, nullptr, 0, 0, nullptr, 0, nullptr, 0},

@@ -4,7 +4,8 @@
 // ("0123456789" repeated) and a line end, ":TEST:WAIT <ms>" takes that long, ":TEST:BLOCk
 // [limit]" is a block command that records the data it collects (taking at most limit bytes),
 // ":TEST:HOLD" is one unit whose long work (run as the transport runs long work) holds until
-// long_unit().release, ":SYSTem:ERRor?" pops the error queue.
+// long_unit().release, ":SYSTem:ERRor?" pops the error queue, ":TEST:QUICk?" (a quick command,
+// SCPI_FLAG_QUICK) answers "quick" and notes its thread in quick_thread().
 #include <atomic>
 #include <string>
 #include <thread>
@@ -35,5 +36,7 @@ struct LongUnit {
 };
 // State of ":TEST:HOLD"; the test resets it before use.
 LongUnit& long_unit();
+// The thread ":TEST:QUICk?" last ran on.
+std::atomic<std::thread::id>& quick_thread();
 
 } // namespace vxi11_test

@@ -888,6 +888,43 @@ TEST_F(Vxi11ServerTest, LongUnitLeavesOtherClientsServedWhileItRuns) {
     }
 }
 
+// A message of one quick command alone runs on the server's thread, answered with its write,
+// also while another link's long unit runs; with anything more (a parameter, a second unit, a
+// message in parts) it runs on the link's worker like any other message.
+TEST_F(Vxi11ServerTest, QuickCommandAloneRunsOnTheServerThread) {
+    Client c(port()), busy(port());
+    long lid = 0, busy_lid = 0;
+    ASSERT_EQ(c.link("inst0", &lid), 0);
+    ASSERT_EQ(busy.link("inst0", &busy_lid), 0);
+    busy.set_timeout(60);
+    for (const char* message : {":TEST:QUICk?", ":test:quic?\n", ":TEST:QUICK? \r\n"}) {
+        EXPECT_EQ(c.query(lid, message), "quick\r\n") << message;
+        EXPECT_EQ(vxi11_test::quick_thread().load(), thread_.get_id()) << message;
+    }
+    EXPECT_EQ(server_.workers_made(), 0u);
+
+    vxi11_test::LongUnit& u = vxi11_test::long_unit();
+    u.started = u.ended = u.release = false;
+    u.fail = false;
+    EXPECT_EQ(busy.write(busy_lid, ":TEST:HOLD").error, 0);
+    ASSERT_TRUE(eventually([&] { return u.started.load(); }));
+    EXPECT_EQ(c.query(lid, ":TEST:QUICk?"), "quick\r\n");
+    EXPECT_EQ(vxi11_test::quick_thread().load(), thread_.get_id());
+    EXPECT_FALSE(u.ended.load());
+    u.release = true;
+    ASSERT_TRUE(eventually([&] { return u.ended.load(); }));
+
+    for (const char* message : {":TEST:QUICk? 1", ":TEST:QUICk?;:TEST:QUICk?", "*IDN?;:TEST:QUICk?"}) {
+        vxi11_test::quick_thread() = std::thread::id();
+        c.query(lid, message);
+        EXPECT_NE(vxi11_test::quick_thread().load(), thread_.get_id()) << message;
+    }
+    vxi11_test::quick_thread() = std::thread::id();
+    EXPECT_EQ(c.write(lid, ":TEST:QU", false).error, 0);
+    EXPECT_EQ(c.query(lid, "ICk?"), "quick\r\n") << "the end of a message in parts";
+    EXPECT_NE(vxi11_test::quick_thread().load(), thread_.get_id());
+}
+
 // A setting that waits for "mtxMainThread" (held elsewhere for seconds, as an autoset holds it)
 // leaves the other clients served while it waits, its own link answering error 11; once the
 // lock is free it runs, and the rest of its message after it.
