@@ -39,8 +39,9 @@ constexpr int kSweepAuto = 0;
 // Longest idle sleep between two looks at what nothing signals to the loop: one refresh
 // period of the screen, so what it starts still shows with the next frame.
 constexpr std::int64_t kIdleLookMs = 30;
-// Longest a frame waits for remote command handlers that wait for "mtxMainThread" to take it:
-// one woken by the last release may need a moment before it runs on a busy machine.
+// Longest a frame waits for threads that wait for "mtxMainThread" (remote command handlers,
+// input threads) to take it: one woken by the last release may need a moment before it runs
+// on a busy machine, and one that does not run in that time waits for the next frame.
 constexpr long kLetInMs = 50;
 // A holdoff above 200 ms: counts of 3.2 ns, compared as count x 32 > 2e9 (tenths of ns).
 constexpr std::uint64_t kLongHoldoffTenthsNs = 2'000'000'000ULL;
@@ -177,10 +178,10 @@ bool main_function() {
     if (H().update_acq_status_code)
         H().update_acq_status_code();
 
-    // The previous iteration gave the lock back just now; a remote command handler it woke
-    // would lose it to this take before it runs, frame after frame.
-    if (main_lock_waiters.count() > 0 && mtxMainThread.owner() != std::this_thread::get_id())
-        main_lock_waiters.let_in(kLetInMs);
+    // The previous iteration gave the lock back just now; a remote command handler or an input
+    // thread it woke would lose it to this take before it runs, frame after frame: waiting
+    // threads go first (no wait when none waits).
+    mtxMainThread.let_waiters_in(kLetInMs);
     named_lock<timed_recursive_mutex> lk(mtxMainThread, "mtxMainThread", "main_function");
     g_main_lock = &lk;
     struct Forget {

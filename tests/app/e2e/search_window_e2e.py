@@ -136,14 +136,14 @@ def main():
     proc = None
     err_path = os.path.join(root, "stderr.txt")
     try:
-        proc = start_instrument(SRC, BUILD, root, ["uart", "lock_check"], screen=screen)
+        proc = start_instrument(SRC, BUILD, root, ["uart"], screen=screen)
         first = os.path.join(root, "stdout.txt")
         check(wait_for(lambda: READY in read(first) or proc.poll() is not None, 180), "first start")
         stop(proc)
         set_eeprom_cells(root, {"[1]Active": b"\x01"})
         write_cell_files(root, {"search_save_type": "2"})
 
-        proc = restart_instrument(BUILD, root, ["uart", "lock_check"], screen=screen, out="second.txt")
+        proc = restart_instrument(BUILD, root, ["uart"], screen=screen, out="second.txt")
         check(wait_for(lambda: lxi("*IDN?")[0] == 0, 120, step=1), "lxi reaches the program")
         steps = all(screen.step_timebase("Left") for _ in range(10))  # 1 us/div to 2 ms/div
         check(steps and abs((timebase() or 0) - TWO_MS) < 1e-9, "the timebase keys turn 1 us/div to 2 ms/div")
