@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/console_log.h"
 #include "data/lvgl_interface/kel_btn.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "widgets/kel_drop_btn_title.h"
@@ -66,6 +67,16 @@ kel_slew_rate::kel_slew_rate(kel_obj* parent) : pa_settings_page(parent, "SLEW_R
         [](double v) { pa().set_slew_rate_edge(byte(v), true); });
     add_apply_wiring(2, 3, below(edge, kRowGap));
     refresh();
+}
+
+void kel_slew_rate::on_shown(kel_obj* widget) {
+    if (widget == edge)
+        update_edge_ref();
+}
+
+void kel_slew_rate::update_edge_ref() {
+    DEBUG_PRINT("update_edge_ref\n");
+    DEBUG_PRINT("sel_src = %d\n", pa().get_slew_rate_edge());
 }
 
 // ---- SOA --------------------------------------------------------------------------------------
@@ -211,21 +222,31 @@ static std::uint8_t typed_percent(const char* text) {
 }
 
 void kel_switching_loss::cb_vol_ref(kas_event_t*) {
-    pa().set_switching_vol_ref(stepped(vol_ref, pa().get_switching_vol_ref()), true);
+    const std::uint8_t v = stepped(vol_ref, pa().get_switching_vol_ref());
+    DEBUG_PRINT("cb_vol_ref\n");
+    DEBUG_PRINT("value = %d\n", v);
+    pa().set_switching_vol_ref(v, true);
     show_refs();
 }
 
 void kel_switching_loss::cb_cur_ref(kas_event_t*) {
-    pa().set_switching_cur_ref(stepped(cur_ref, pa().get_switching_cur_ref()), true);
+    const std::uint8_t v = stepped(cur_ref, pa().get_switching_cur_ref());
+    DEBUG_PRINT("cb_cur_ref\n");
+    DEBUG_PRINT("value = %d\n", v);
+    pa().set_switching_cur_ref(v, true);
     show_refs();
 }
 
 void kel_switching_loss::cb_vol_ref_keyboard_input(kas_event_t*) {
+    DEBUG_PRINT("cb_vol_ref_keyboard_input\n");
+    DEBUG_PRINT("value = %lf\n", std::strtod(vol_text, nullptr));
     pa().set_switching_vol_ref(typed_percent(vol_text), true);
     show_refs();
 }
 
 void kel_switching_loss::cb_cur_ref_keyboard_input(kas_event_t*) {
+    DEBUG_PRINT("cb_cur_ref_keyboard_input\n");
+    DEBUG_PRINT("value = %lf\n", std::strtod(cur_text, nullptr));
     pa().set_switching_cur_ref(typed_percent(cur_text), true);
     show_refs();
 }
@@ -246,7 +267,10 @@ void kel_switching_loss::on_shown(kel_obj* widget) {
 }
 
 void kel_switching_loss::update_conduction() {
-    switch (pa().get_switching_conduction()) {
+    const int type = pa().get_switching_conduction();
+    DEBUG_PRINT("update_conduction\n");
+    DEBUG_PRINT("type = %d\n", type);
+    switch (type) {
     case 0:
         rds_on->set_disabled(true);
         vce_sat->set_disabled(true);

@@ -26,7 +26,12 @@ public:
     explicit kel_slew_rate(kel_obj* parent);
     kel_one_check_box* get_edge() { return edge; }
 
+protected:
+    void on_shown(kel_obj* widget) override;
+
 private:
+    void update_edge_ref();
+
     kel_one_check_box* edge = nullptr;
 };
 

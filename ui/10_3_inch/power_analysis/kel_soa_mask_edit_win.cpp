@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/console_log.h"
 #include "usr_lib/Assistant.h"
 #include "data/language/PromptManager.h"
 #include "data/lvgl_interface/kel_btn.h"
@@ -70,7 +71,7 @@ kel_soa_mask_edit_win::kel_soa_mask_edit_win(kel_obj* parent)
     kel_obj* bg = background ? static_cast<kel_obj*>(background) : this;
     const int captions = fill_options(0);
     const char* titles[3] = {option_texts[0], option_texts[1], captions > 2 ? option_texts[2] : "menu error"};
-    std::printf("size = %d\xEF\xBC\x8C col_cnt = %d\n", captions, 3);
+    DEBUG_PRINT("size = %d\xEF\xBC\x8C col_cnt = %d\n", captions, 3);
     table = new kel_slider_table(bg, titles, kColumnWidths, 3, 0, true);
     table->set_pos(10, 10);
     table->enable_selection();
@@ -132,6 +133,11 @@ void kel_soa_mask_edit_win::refresh_table() {
 void kel_soa_mask_edit_win::update_clicked_cb(kas_event_t*) {
     uint16_t row = kNone, col = kNone;
     table->get_selected_cell(&row, &col);
+    DEBUG_PRINT("update_clicked_cb.......\n");
+    if (row != kNone && col != kNone) {
+        const char* text = table->get_cell_text(row, col);
+        DEBUG_PRINT("sel_row = %d, col = %d, str = %s\n", row, col, text ? text : "");
+    }
     if (row == kNone || row >= points.size() || col > 2) {
         sel_row = sel_col = kNone;
         return;
@@ -158,9 +164,13 @@ void kel_soa_mask_edit_win::update_clicked_cb(kas_event_t*) {
     keyboard->add_event(LV_EVENT_DELETE, this, &kel_soa_mask_edit_win::cb_keyboard_del);
 }
 
-void kel_soa_mask_edit_win::cb_keyboard_del(kas_event_t*) { keyboard = nullptr; }
+void kel_soa_mask_edit_win::cb_keyboard_del(kas_event_t*) {
+    DEBUG_PRINT("cb_keyboard_del.......\n");
+    keyboard = nullptr;
+}
 
 void kel_soa_mask_edit_win::key_cb(kas_event_t*) {
+    DEBUG_PRINT("key_cb.......\n");
     if (row_is_point() && (sel_col == 1 || sel_col == 2)) {
         const short unit = sel_col == 1 ? kUnitVolt : kUnitAmp;
         Assistant a;
@@ -172,6 +182,8 @@ void kel_soa_mask_edit_win::key_cb(kas_event_t*) {
         Assistant b;
         b.set_value(0, unit, MULTIPLE_UNITY);
         const float stored = static_cast<float>(b.parse_value(shown, static_cast<int>(std::strlen(shown))));
+        DEBUG_PRINT("value = %f\n", value);
+        DEBUG_PRINT("conver_val = %f\n", static_cast<double>(stored));
         soa_mask_point& p = points[sel_row];
         (sel_col == 1 ? p.voltage : p.current) = stored;
         refresh_table();
@@ -180,6 +192,7 @@ void kel_soa_mask_edit_win::key_cb(kas_event_t*) {
 }
 
 void kel_soa_mask_edit_win::cb_insert_point(kas_event_t*) {
+    DEBUG_PRINT("sel_row = %d, size = %d\n", sel_row, static_cast<int>(points.size()));
     if (points.size() >= kMaxPoints)
         return;
     if (points.empty()) {
@@ -193,6 +206,7 @@ void kel_soa_mask_edit_win::cb_insert_point(kas_event_t*) {
 }
 
 void kel_soa_mask_edit_win::cb_delete_point(kas_event_t*) {
+    DEBUG_PRINT("sel_row = %d, size = %d\n", sel_row, static_cast<int>(points.size()));
     if (points.empty() || !row_is_point())
         return;
     const std::size_t removed = sel_row;
@@ -203,6 +217,7 @@ void kel_soa_mask_edit_win::cb_delete_point(kas_event_t*) {
             table->set_selected_row(sel_row);
     }
     refresh_table();
+    DEBUG_PRINT("sel_row = %d, size = %d\n", sel_row, static_cast<int>(points.size()));
 }
 
 void kel_soa_mask_edit_win::cb_save(kas_event_t*) {
@@ -213,12 +228,13 @@ void kel_soa_mask_edit_win::cb_save(kas_event_t*) {
         std::printf("%f, %f; ", p.voltage, p.current);
     std::printf("]\n");
     if (!ok) {
-        std::printf("Error: soa_mask is not closed and non-overlapping\n");
+        DEBUG_PRINT("Error: soa_mask is not closed and non-overlapping\n");
         show_prompt(kPromptInvalidMask, 2, PROMPT_LEVEL_AUTO, 5);
         return;
     }
     c.save_soa_mask(points);
     refresh_table();
+    DEBUG_PRINT("save ok!\n");
     show_prompt(kPromptSaved, 2, PROMPT_LEVEL_AUTO, 5);
     forget(this);
     close_keyboard();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/console_log.h"
 #include "usr_lib/Assistant.h"
 #include "core/wave_display/wave_window/WaveWindow.h"
 #include "widgets/kel_color_wheel_win.h"
@@ -88,7 +89,7 @@ kel_soa_wave_win::kel_soa_wave_win(std::uint8_t v, std::uint8_t i)
 
 kel_soa_wave_win::~kel_soa_wave_win() {
     destroying = true;
-    std::printf("~kel_soa_wave_win()\n");
+    DEBUG_PRINT("~kel_soa_wave_win()\n");
     delete wave_win;
     wave_win = nullptr;
     forget(this);

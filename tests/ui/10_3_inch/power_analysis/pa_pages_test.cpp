@@ -1,6 +1,7 @@
 // The Rds(on), ripple, slew-rate, SOA, switching-loss and turn-on/off settings pages, the
 // turn-on/off operation window and the SOA mask editor on the memory display.
 #include "ui/10_3_inch/power_analysis/analysis_set_strategy.h"
+#include "base/run_switches.h"
 #include "data/lvgl_interface/kel_btn.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "widgets/kel_soft_keyboard_unit.h"
@@ -180,6 +181,36 @@ TEST_F(PaPages, ARemoteValueReachesTheOpenPageAndATypedValueIsClamped) {
     EXPECT_EQ(pa.get_ripple_src(), 1);
 }
 
+// The items and the guide's messages say what each value does: the input type 0 lets the input
+// count in either polarity (AC) and 1 only positive (DC), an SOA failure of choice 2 beeps, and
+// the guide's step 1 is a turn-on test armed for the input to be applied while step 0 is a
+// turn-off test armed for it to be removed (each test's first step is the other one).
+TEST_F(PaPages, ChoiceTextsAndGuideStepsSayWhatTheValuesDo) {
+    kel_turn_on_off* turn = open_page<kel_turn_on_off>(9);
+    ASSERT_NE(turn, nullptr);
+    EXPECT_STREQ(turn->get_input_type()->get_text(0), "AC");
+    EXPECT_STREQ(turn->get_input_type()->get_text(1), "DC");
+    kel_soa* soa = open_page<kel_soa>(6);
+    ASSERT_NE(soa, nullptr);
+    kel_btn* beep = soa->get_failed_op()->get_btns()->get_btn(2);
+    ASSERT_NE(beep, nullptr);
+    EXPECT_EQ(std::string(lv_label_get_text(beep->get_label()->obj)), "Beep");
+
+    const auto& open = kel_turn_on_off_op_win::open_windows();
+    const struct {
+        std::int8_t step;
+        const char* action;
+    } steps[] = {{1, "Apply"}, {0, "Remove"}};
+    for (const auto& k : steps) {
+        pa.set_turn_onoff_op_steps(k.step, true);
+        kel_turn_on_off_op_win::sync_with_step();
+        deliver();
+        ASSERT_FALSE(open.empty());
+        EXPECT_EQ(std::string(lv_label_get_text(open.back()->get_label()->obj)).rfind(k.action, 0), 0u)
+            << int(k.step);
+    }
+}
+
 // ---- operation window -------------------------------------------------------------------------
 
 // The cell holds -2..1: the end step is the signed -2 (254 in the unsigned view).
@@ -294,6 +325,34 @@ TEST_F(PaPages, ATypedVoltageIsStoredAsShownAndSaveWritesTheMaskFile) {
     const std::size_t n = fread(buf, 1, sizeof buf - 1, p);
     pclose(p);
     EXPECT_EQ(std::string(buf, n), "1.0,1.0;1.235,1.0;5.0,5.0;1.0,5.0\n");
+}
+
+// With console output on, the page and editor handlers write their lines (header, then body);
+// with it off they write nothing.
+TEST_F(PaPages, WithConsoleOutputOnTheHandlersWriteTheirDebugLines) {
+    const std::uint8_t was = get_run_switches()->enUart;
+    for (std::uint8_t on : {0, 1}) {
+        get_run_switches()->enUart = on;
+        testing::internal::CaptureStdout();
+        ASSERT_NE(open_page<kel_slew_rate>(5), nullptr);
+        kel_switching_loss* page = open_page<kel_switching_loss>(4);
+        ASSERT_NE(page, nullptr);
+        pa.set_switching_vol_ref(5, true);
+        knob(page->get_vol_ref(), kel_knob_box::kStepUp);
+        choose(page->get_conduction(), 1);
+        kel_soa_mask_edit_win* w = open_editor(kSquare);
+        select_cell(w, 2, 0);
+        click(w->get_insert_btn());  // a copy of point 3 after it, taken out again
+        click(w->get_delete_btn());
+        click(w->get_save_btn());
+        deliver();
+        const std::string out = testing::internal::GetCapturedStdout();
+        for (const char* line : {"update_edge_ref\n", "sel_src = 0\n", "cb_vol_ref\n", "value = 6\n",
+                                 "update_conduction\n", "type = 1\n", "update_clicked_cb.......\n",
+                                 "sel_row = 2, col = 0, str = 3\n", "sel_row = 2, size = 4\n", "save ok!\n"})
+            EXPECT_EQ(out.find(line) != std::string::npos, on == 1) << int(on) << " " << line;
+    }
+    get_run_switches()->enUart = was;
 }
 
 // ---- SOA result window ------------------------------------------------------------------------

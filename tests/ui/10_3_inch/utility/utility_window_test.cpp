@@ -257,6 +257,21 @@ Page* find_page(kel_utility_set* w) {
     return nullptr;
 }
 
+// Each auto-set option box stores the index of its item: 0 lets the autoset choose (":SYSTem:AUTO:...
+// AUTO"), 1 keeps what is set (KEEP); for the signals 0 searches every channel, 1 keeps the open ones.
+TEST_F(UtilityPagesTest, AutoSetItemsNameTheValuesTheyStore) {
+    kel_utility_set* w = toggle();
+    auto* page = find_page<kel_utility_auto_set>(w);
+    ASSERT_NE(page, nullptr);
+    const char* expect[4][2] = {{"Change", "Keep"}, {"Change", "Keep"}, {"Change", "Keep"}, {"All", "Open"}};
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < 2; ++i) {
+            kel_btn* b = page->boxes[k]->get_btns()->get_btn(i);
+            ASSERT_NE(b, nullptr);
+            EXPECT_STREQ(lv_label_get_text(b->get_label()->obj), expect[k][i]) << "box " << k << " item " << i;
+        }
+}
+
 TEST_F(UtilityPagesTest, SmallPagesFollowTheirCells) {
     kel_utility_set* w = toggle();
     auto* square = find_page<kel_utility_square_select>(w);
@@ -288,6 +303,14 @@ TEST_F(UtilityPagesTest, SmallPagesFollowTheirCells) {
     c.set_quick_mode(1, true);
     cycle();
     EXPECT_EQ(quick->box->get_selected(), 1);
+    // Every item of the quick-key box is an action the key can take: choosing it stores it.
+    for (int i = 0; quick->box->get_btns()->get_btn(i); ++i) {
+        quick->box->set_selected(i);
+        quick->box->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+        cycle();
+        EXPECT_EQ(c.get_quick_mode(), i) << i;
+        EXPECT_EQ(quick->box->get_selected(), i) << i;
+    }
 
     // A self-test button toggles its screen.
     self->buttons[3]->send_event(LV_EVENT_CLICKED, nullptr);
@@ -355,6 +378,16 @@ TEST_F(UtilityPagesTest, BasicSettingsWriteTheirCells) {
     cycle();
     EXPECT_EQ(basic->expand->get_selected(), 1);
     EXPECT_FALSE(basic->beep->is_checked());
+
+    // The expansion item shown names what the stored value does: 0 keeps the ground marker
+    // (":SYSTem:VERTical:EXPand GND"), 1 expands about the screen centre (CENTer).
+    for (const auto& c : {std::pair<int, const char*>{0, "Ground"}, {1, "Center"}}) {
+        b.set_expand_status(static_cast<std::uint8_t>(c.first), true);
+        cycle();
+        kel_btn* shown = basic->expand->get_btns()->get_btn(basic->expand->get_selected());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_STREQ(lv_label_get_text(shown->get_label()->obj), c.second) << c.first;
+    }
 }
 
 } // namespace
