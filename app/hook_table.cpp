@@ -656,6 +656,7 @@ constexpr LayerFile kLayerFiles[] = {
     {"WithFftXLinks", "plugins/math/fft_links.h"},
     {"WithFftYLinks", "plugins/math/fft_views.h"},
     {"WithLaAcqLinks", "core/logic_analyzer/LaLayers.h"},
+    {"WithLaCore", "core/logic_analyzer/LaLayers.h"},
     {"WithLaEngineLinks", "core/logic_analyzer/LaLayers.h"},
     {"WithLaTriggerLinks", "core/logic_analyzer/LaLayers.h"},
     {"WithLaXLinks", "core/logic_analyzer/LaLayers.h"},
@@ -846,6 +847,7 @@ void describe_link_stacks(osc::HookRegistry& r) {
         OSC_LINK(channel_hidden);
         OSC_LINK(set_channel_select_val);
         OSC_LINK(set_channel_active_checked);
+        OSC_LINK(digital_channels_on);
         OSC_LINK(front_end_sample_rate);
         OSC_LINK(acquire_system_linked);
         OSC_LINK(compare_sample_to_scale);

@@ -49,6 +49,7 @@ using InstalledFftEngineLinks = WithMarkListFftEngineLinks<WithPassFailFftEngine
 using InstalledYLinks = WithRecordGuardLinks<WithAreaZoomYLinks<WithPassFailYLinks<WithMathYLinks<WithUtilityYLinks<
     WithLaYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>>>>>;
 // The decoder answers the register operations' bit-period questions from its bus cells, the
-// panel LED control the LED slot, the x-scale table its columns and the current sample time.
-using InstalledAcqCoreProvider = WithMeasureCore<WithAreaHistogramCore<WithPanelLedCore<WithDecodeCore<
-    WithAcquireCore<WithXScaleTable<WithVerticalCore<FrontEndCoreProvider>>>>>>>;
+// panel LED control the LED slot, the x-scale table its columns and the current sample time,
+// the logic analyzer whether the digital channels are on.
+using InstalledAcqCoreProvider = WithLaCore<WithMeasureCore<WithAreaHistogramCore<WithPanelLedCore<WithDecodeCore<
+    WithAcquireCore<WithXScaleTable<WithVerticalCore<FrontEndCoreProvider>>>>>>>>;

@@ -124,7 +124,9 @@ class AcqLinks {
     virtual int fft_points(int ch) { return 0; }
     // Every how many samples of the record memory the engine takes one.
     virtual int fft_divisor(int ch) { return 1; }
-    virtual int fft_prepare(int ch, double sample_rate) { return 0; }
+    // The engine's steps before it takes a record of record_points points at sample_rate;
+    // negative when the record cannot feed it (shorter than its points times its divisor).
+    virtual int fft_prepare(int ch, double sample_rate, std::int64_t record_points) { return -1; }
     virtual float* fft_input(int ch) { return nullptr; }
     virtual void fft_finish(int ch) {}
 };

@@ -425,9 +425,12 @@ void AcquireSystem::read_hw_fft() {
     AcqLinks& l = acq_links();
     if (ctl_->get_acq_status() == 0 || !l.fft_present())
         return;
+    // Every FFT reads the record from its first point: its offset from the trigger, its
+    // length and its rate are those of channel 0's record information.
     const DATA_ZOOM_INFO& s0 = model(0)->source_info;
-    double span = static_cast<double>(s0.Start - s0.Trigger);
-    const double len = static_cast<double>(s0.End);
+    const std::int64_t offset = s0.Start - s0.Trigger;
+    const std::int64_t points = s0.End - s0.Start;
+    const double rate = s0.get_sample_rate();
     // Source channel -> its FFT channels, the one with most points first.
     std::map<int, std::vector<int>> groups;
     for (int ch = 12; ch < 16; ++ch) {
@@ -442,17 +445,18 @@ void AcquireSystem::read_hw_fft() {
     for (auto& [src, g] : groups) {
         const int lead = g.front();
         const int n = l.fft_points(lead);
-        const int start = l.fft_prepare(lead, s0.get_sample_rate());
+        // A record too short for the length (taken before its depth reached the acquisition)
+        // is no record of this FFT: it waits for the next one.
+        const int start = l.fft_prepare(lead, rate, points);
+        if (start < 0)
+            continue;
         float* input = l.fft_input(lead);
-        if ((n == 32768 || n == 65536) && len != 0)
-            span = span / len * n;
-        read_fft_source(src, input, trunc64(span), start, n, l.fft_divisor(lead));
+        read_fft_source(src, input, offset, start, n, l.fft_divisor(lead));
         l.fft_finish(lead);
         for (std::size_t i = 1; i < g.size(); ++i) {
             const int other = g[i];
-            if (!l.fft_direct_idle(other))
+            if (!l.fft_direct_idle(other) || l.fft_prepare(other, rate, points) < 0)
                 continue;
-            l.fft_prepare(other, s0.get_sample_rate());
             if (float* in = l.fft_input(other); in && input)
                 std::copy_n(input, n, in);
             l.fft_finish(other);

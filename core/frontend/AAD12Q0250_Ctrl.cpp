@@ -171,7 +171,14 @@ void AAD12Q0250_Ctrl::adc_apply_strobe() {
 int AAD12Q0250_Ctrl::get_channel_mode(int requested) {
     int mode = requested;
     AcqCoreProvider& core = acq_core();
-    if (core.acq_status() == 0) {
+    // Stopped, the converter keeps the mode the stored record was taken in: the analog
+    // channels with data decide it, but beside the digital channels it is always the
+    // four-input mode. A mode chosen from the analog channels alone outlives the stop when
+    // no analog channel is on at the next run (nothing sets it again then): the digital
+    // record would be taken at another rate than the one its registers were set for.
+    if (core.acq_status() == 0 && core.digital_channels_on()) {
+        mode = 2;
+    } else if (core.acq_status() == 0) {
         int opened = 0;
         for (int ch = 0; ch < 4; ++ch)
             if (core.is_data_valid(ch))

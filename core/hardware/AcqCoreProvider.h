@@ -48,6 +48,9 @@ public:
     virtual bool channel_hidden(int id) { return false; }
     virtual void set_channel_select_val(int id) {}
     virtual void set_channel_active_checked(int id, bool on) {}
+    // The digital channels are on: they sample beside the analog inputs, with the converter
+    // in its four-input mode.
+    virtual bool digital_channels_on() { return false; }
     // Sample rate the front end reports for the open channels with data (0 = unknown).
     virtual double front_end_sample_rate() { return 0; }
 

@@ -52,6 +52,13 @@ public:
     void la_clear_data() override { la_clear(); }
 };
 
+// The converter set-up asks whether the digital channels are on (they need its four-input mode).
+template <class Base>
+class WithLaCore : public Base {
+public:
+    bool digital_channels_on() override { return la_is_active(); }
+};
+
 template <class Base>
 class WithLaEngineLinks : public Base {
 public:

@@ -216,6 +216,9 @@ void FFTControl::reload_fft_param(int ch, int kind) {
         }
         set_fft_slicesel(ch, e->get_slice(), true);
     }
+    // The window over the whole band stays so: the cells hold the edges of the Nyquist
+    // frequency before the time-base change.
+    const bool whole = e->shows_whole_spectrum();
     e->set_sample_rate(fs);
     e->update_fft_infor();
     e->update_fft_infor();
@@ -227,6 +230,8 @@ void FFTControl::reload_fft_param(int ch, int kind) {
         set_fft_freqbw(ch, m->get_fft_freqbw());
     }
     set_fft_freqmode(ch, m->get_fft_freqmode(), true);
+    if (whole)
+        e->show_whole_spectrum();
     reapply_pending_[ch - 12] = 1;
     reapply_count_[ch - 12] = 0;
     e->update_labels();
@@ -318,7 +323,14 @@ void FFTControl::load_default() {
         set_fft_mark_threshold(ch, true, 0);
         set_fft_mark_list(ch, 0, true);
         L().close_mark_list(ch);
-        (void)e;
+        // 0 .. Nyquist is the whole band also where the record information above is older
+        // than the records the engine reads: the window follows their Nyquist frequency, and
+        // the cells take the engine's edges with the next records.
+        if (const double fs = L().record_sample_rate(); fs > 0)
+            e->set_sample_rate(fs);
+        e->show_whole_spectrum();
+        reapply_pending_[ch - 12] = 1;
+        reapply_count_[ch - 12] = 0;
         (void)m;
     }
 }
@@ -341,17 +353,15 @@ int FFTControl::set_fft_points(int ch, int index, bool notify) {
     for (int other = 12; other <= 15; ++other)
         if (model(other)->get_onoff())
             max_n = std::max(max_n, engine(other)->get_n());
+    // The smallest depth that holds the length, for every length: 32768 and 65536 points
+    // are not read from a 25,000-point record (the samples around it are no part of it).
     int depth_index = 8;
-    if (max_n == 32768 || max_n == 65536) {
-        depth_index = 1;
-    } else {
-        for (int i = 1; i <= 8; ++i) {
-            if (i > 1)
-                DEBUG_PRINT("MemDepthIndex = %d \n", i);
-            if (static_cast<std::uint32_t>(max_n) <= kDepthTable[i]) {
-                depth_index = i;
-                break;
-            }
+    for (int i = 1; i <= 8; ++i) {
+        if (i > 1)
+            DEBUG_PRINT("MemDepthIndex = %d \n", i);
+        if (static_cast<std::uint32_t>(max_n) <= kDepthTable[i]) {
+            depth_index = i;
+            break;
         }
     }
     if (depth_index != g_mem_depth_index) {
@@ -364,8 +374,11 @@ int FFTControl::set_fft_points(int ch, int index, bool notify) {
     nyquist_pending_[ch - 12] = 1;
     if (static_cast<std::int64_t>(depth) != L().record_length())
         L().prompt(kPromptAdjustDepth);
+    // The engine takes the divisor with the first record of this depth (prepare_record): given
+    // now, it would be applied to the rate of a record of the depth before, and the frequency
+    // window cut to a Nyquist frequency no record has.
     const std::int64_t divisor = depth == 25000 ? 1 : divisor_ladder(depth / static_cast<std::uint32_t>(max_n));
-    e->set_divisor(static_cast<int>(std::max<std::int64_t>(divisor, 1)));
+    divisor_[ch - 12] = static_cast<int>(std::max<std::int64_t>(divisor, 1));
     e->reset_handoff();
     m->set_fft_points(static_cast<unsigned char>(index), notify);
     reapply_pending_[ch - 12] = 1;
@@ -555,23 +568,64 @@ double FFTControl::step_fft_freq(int ch, int kind, int steps, bool notify) {
     return v;
 }
 
+bool FFTControl::prepare_record(int ch, double sample_rate, std::int64_t record_points) {
+    if (!valid(ch))
+        return false;
+    MathFFT* e = engine(ch);
+    const std::int64_t n = e->get_n();
+    if (record_points < n)
+        return false;
+    // A record shorter than the length's depth (a depth set by hand afterwards) is read with
+    // the largest divisor it holds.
+    int divisor = divisor_[ch - 12];
+    if (n * divisor > record_points)
+        divisor = static_cast<int>(std::clamp<std::int64_t>(divisor_ladder(record_points / n), 1, divisor));
+    check_nyquist(ch);
+    const double nyquist_before = e->freq().nyquist;
+    // Rate and divisor of the same record, then the window once (set_divisor recomputes it).
+    e->set_sample_rate(sample_rate);
+    e->set_divisor(divisor);
+    // A new Nyquist frequency moved the window (a whole-spectrum window follows it, a wider
+    // one is cut to it): the cells and the axis take the engine's window again.
+    if (e->freq().nyquist != nyquist_before)
+        reapply_window(ch);
+    reapply_freq(ch);
+    advance_waterfall_line(ch);
+    return true;
+}
+
 int FFTControl::refresh_data_currsample(int ch) {
     if (!valid(ch))
         return 0;
     const double fs = L().record_sample_rate();
     DEBUG_PRINT("fft_sample = %f\n", fs);
-    engine(ch)->set_sample_rate(fs);
+    take_sample_rate(ch, fs);
     DEBUG_PRINT("fft_sample set = %f\n", engine(ch)->get_sample_rate());
-    engine(ch)->update_fft_infor();
     return 1;
 }
 
 int FFTControl::set_sample_rate(int ch, double fs) {
     if (!valid(ch))
         return 0;
-    engine(ch)->set_sample_rate(fs);
-    engine(ch)->update_fft_infor();
+    take_sample_rate(ch, fs);
     return 1;
+}
+
+void FFTControl::take_sample_rate(int ch, double fs) {
+    MathFFT* e = engine(ch);
+    const double nyquist_before = e->freq().nyquist;
+    e->set_sample_rate(fs);
+    e->update_fft_infor();
+    // The channel's status refresh hands over the rate of a new time base's first record
+    // before the acquisition reads it for the FFT: the window followed here, and the read saw
+    // no change of Nyquist frequency, so the cells kept the edges of the time base before.
+    if (e->freq().nyquist != nyquist_before)
+        reapply_window(ch);
+}
+
+void FFTControl::reapply_window(int ch) {
+    reapply_pending_[ch - 12] = 1;
+    reapply_count_[ch - 12] = 0;
 }
 
 double FFTControl::get_fft_nyquist(int ch, double* max, double* min) {

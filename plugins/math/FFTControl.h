@@ -113,6 +113,16 @@ public:
     int mark_list_tasks() const { return mark_task_on_ ? 1 : 0; }
 
     // ---- hand-off with the acquisition read ----
+    // The step before a record is read for the channel: the Nyquist check, the record's
+    // sample rate and the divisor of the channel's length given to the engine together, the
+    // re-applications of the frequency window, the waterfall advance. False, and nothing
+    // changed, when the record holds fewer points than the length (a record taken before the
+    // depth the length needs reached the acquisition); a record that holds the length but not
+    // the length times its divisor is read with the largest divisor it holds.
+    bool prepare_record(int ch, double sample_rate, std::int64_t record_points);
+    // The divisor the channel's records are read with at its length (the engine takes it with
+    // the first record of the depth the length asks for).
+    int length_divisor(int ch) const { return valid(ch) ? divisor_[ch - 12] : 1; }
     float* sample_buffer(int ch);
     int mark_new_record(int ch);
     int advance_waterfall_line(int ch);
@@ -197,12 +207,19 @@ private:
     double nyquist() const;
     bool valid(int ch) const { return ch >= 12 && ch <= 15 && models_[ch - 12] && engines_[ch - 12]; }
     void apply_frequency_cell(int ch, int kind, double v, bool notify);
+    // The engine takes a record's sample rate; when that moves its Nyquist frequency (and a
+    // window over the whole band with it), the cells and the axis take the engine's window
+    // again with the next records.
+    void take_sample_rate(int ch, double fs);
+    // The next three records re-apply the engine's window to the cells and the axis.
+    void reapply_window(int ch);
 
     std::unique_ptr<MathFFT> engines_[kChannels];
     std::unique_ptr<FFTModel> models_[kChannels];
     std::int16_t reapply_pending_[kChannels] = {1, 1, 1, 1};
     std::int16_t reapply_count_[kChannels] = {};
     std::uint8_t nyquist_pending_[kChannels] = {};
+    int divisor_[kChannels] = {1, 1, 1, 1};
     std::int16_t current_ = 12;
     std::uint16_t tab_[kChannels] = {};
     unsigned char indep_ = 0;

@@ -102,6 +102,10 @@ public:
     void set_window_kind(int k);
     int get_window_kind() const { return window_kind_; }
     void set_freq_mode(int m) { freq_mode_ = static_cast<std::int16_t>(m); }
+    // The window over the whole band, 0 .. Nyquist, from now on following the Nyquist frequency
+    // of the records (until edges inside the band are set); whether it is so.
+    void show_whole_spectrum();
+    bool shows_whole_spectrum() const { return whole_; }
     int get_freq_mode() const { return freq_mode_; }
     void set_keep_results(int v) { keep_results_ = static_cast<std::uint8_t>(v); }
     // Waterfall (1) only at 8192 and 16384 points; false when refused (spectrum kept).
@@ -237,6 +241,8 @@ private:
     void hand_over(float* record);
     float* record_slot(bool running);
     bool running() const;
+    // The window's edges are 0 and the Nyquist frequency of the last recomputation.
+    bool shows_nyquist_band() const;
     void format_axis_text(double value, int unit, std::wstring* out) const;
     const float* mark_trace_values() const;
     bool mark_trace_off() const;
@@ -248,6 +254,7 @@ private:
     std::int16_t window_kind_ = 0;
     std::atomic<std::int16_t> window_dirty_{0};
     std::int16_t freq_mode_ = 1;
+    bool whole_ = false;  // the window is the whole band and follows its Nyquist frequency
     std::uint8_t keep_results_ = 0;
     std::int16_t display_mode_ = 0;
     std::int16_t detector_ = 0;

@@ -38,6 +38,16 @@ int MathFFT::update_fft_infor() {
     f.fs_eff = sample_rate_ / divisor_;
     f.nyquist = f.fs_eff * 0.5;
     f.HoriScale = f.nyquist / static_cast<double>(static_cast<float>(n_ / 2));
+    // A window over the whole spectrum stays over it when the sample rate or the divisor
+    // moves the Nyquist frequency (a record at another depth or time base): kept at its old
+    // edges it would show a part of the new spectrum, or, cut to a Nyquist frequency met
+    // once, never open again.
+    if (whole_) {
+        f.start = 0;
+        f.end = f.nyquist;
+        f.span = f.nyquist;
+        f.centre = f.nyquist / 2;
+    }
     double a = 0, e = 0;
     if (freq_mode_ == 1) {
         a = std::max(f.start, 0.0);
@@ -75,7 +85,17 @@ int MathFFT::update_fft_infor() {
     f.start_bin = static_cast<int>(f.start / f.HoriScale);
     f.end_bin = static_cast<int>(f.end / f.HoriScale);
     f.hz_per_div = f.hz_per_point * 125;
+    whole_ = shows_nyquist_band();
     return f.start_bin;
+}
+
+bool MathFFT::shows_nyquist_band() const {
+    return info_.nyquist > 0 && info_.start <= 0 && info_.end >= info_.nyquist * (1 - 1e-9);
+}
+
+void MathFFT::show_whole_spectrum() {
+    whole_ = true;
+    update_labels();
 }
 
 void MathFFT::format_axis_text(double value, int unit, std::wstring* out) const {
@@ -101,6 +121,7 @@ void MathFFT::update_labels() {
 }
 
 void MathFFT::set_span(double w) {
+    whole_ = false;  // the edges given; the next recomputation tells whether they are the whole band
     info_.span = w;
     info_.start = std::max(info_.centre - w / 2, 0.0);
     info_.end = info_.start + w;
@@ -109,6 +130,7 @@ void MathFFT::set_span(double w) {
 }
 
 void MathFFT::set_center(double c) {
+    whole_ = false;  // the edges given; the next recomputation tells whether they are the whole band
     info_.centre = c;
     info_.start = std::max(c - info_.span / 2, 0.0);
     info_.end = info_.start + info_.span;
@@ -118,6 +140,7 @@ void MathFFT::set_center(double c) {
 }
 
 void MathFFT::set_start(double f) {
+    whole_ = false;  // the edges given; the next recomputation tells whether they are the whole band
     info_.start = f;
     info_.span = info_.end - f;
     info_.centre = f + info_.span / 2;
@@ -127,6 +150,7 @@ void MathFFT::set_start(double f) {
 }
 
 void MathFFT::set_end(double f) {
+    whole_ = false;  // the edges given; the next recomputation tells whether they are the whole band
     info_.end = f;
     info_.span = f - info_.start;
     info_.centre = info_.start + info_.span / 2;
@@ -239,6 +263,9 @@ double MathFFT::step_freq(int kind, int steps, int* clamped) {
     default:
         return f.start;
     }
+    // Kinds 2 to 4 move the edges without a recomputation: whether they still span the whole
+    // band is taken here.
+    whole_ = f.start <= 0 && f.end >= nyq * (1 - 1e-9);
     redisplay_ = 1;
     return value;
 }

@@ -81,10 +81,17 @@ void MathFFT::search_peaks() {
         const bool from_zero = info_.b == 0;
         for (int i = scan_from; i <= 998; ++i) {
             if (!first) {
+                // The trace rose from the scan's start up to the point before: that point is
+                // its first peak. Recording the point after it named the line's skirt for the
+                // line (a 1 kHz line in the window's second point listed its neighbour 40 dB
+                // lower, and no mark at the line).
+                const bool rose = i > scan_from;
                 cand = {i, t[i]};
                 rising = true;
                 if (t[i - 1] >= t[i]) {
-                    if (from_zero && i == 1 && t[0] > t[1])
+                    if (rose)
+                        cand = {i - 1, t[i - 1]};
+                    else if (from_zero && i == 1 && t[0] > t[1])
                         cand = {0, t[0]};
                     entries[count++] = cand;
                     first = true;

@@ -26,21 +26,16 @@ int points(int ch) {
     return c ? c->get_fft_length(ch) : 0;
 }
 
+// The divisor the engine took with the record (prepare runs first).
 int divisor(int ch) {
     FFTControl* c = controller();
     MathFFT* e = c ? c->engine(ch) : nullptr;
     return e ? e->get_divisor() : 1;
 }
 
-int prepare(int ch, double sample_rate) {
+int prepare(int ch, double sample_rate, std::int64_t record_points) {
     FFTControl* c = controller();
-    if (!c || !c->engine(ch))
-        return 0;
-    c->check_nyquist(ch);
-    c->set_sample_rate(ch, sample_rate);
-    c->reapply_freq(ch);
-    c->advance_waterfall_line(ch);
-    return 0;
+    return c && c->prepare_record(ch, sample_rate, record_points) ? 0 : -1;
 }
 
 float* input(int ch) {

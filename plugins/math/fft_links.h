@@ -14,9 +14,10 @@ int source(int ch);
 bool direct_idle(int ch);
 int points(int ch);
 int divisor(int ch);
-// The controller's steps before a record: Nyquist check, the record's sample rate, the three
-// re-applications of the frequency window, the waterfall advance.
-int prepare(int ch, double sample_rate);
+// The controller's steps before a record: Nyquist check, the record's sample rate and the
+// length's divisor, the re-applications of the frequency window, the waterfall advance; -1
+// when the record is too short for the channel's length (nothing to read for it).
+int prepare(int ch, double sample_rate, std::int64_t record_points);
 float* input(int ch);
 void finish(int ch);
 std::uint32_t state_bits(int ch);
@@ -35,7 +36,9 @@ public:
     bool fft_direct_idle(int ch) override { return fft_links::direct_idle(ch); }
     int fft_points(int ch) override { return fft_links::points(ch); }
     int fft_divisor(int ch) override { return fft_links::divisor(ch); }
-    int fft_prepare(int ch, double sample_rate) override { return fft_links::prepare(ch, sample_rate); }
+    int fft_prepare(int ch, double sample_rate, std::int64_t record_points) override {
+        return fft_links::prepare(ch, sample_rate, record_points);
+    }
     float* fft_input(int ch) override { return fft_links::input(ch); }
     void fft_finish(int ch) override { fft_links::finish(ch); }
 };

@@ -295,7 +295,11 @@ bool AnalyzeControl::set_analyze_state(int state, bool notify) {
 
 bool AnalyzeControl::set_pause_state(int value, bool notify) {
     if (value == 0) {
-        set_decode_param();
+        // Continuing re-applies the analysis's acquisition set-up, which exists only while the
+        // analysis is on: applied with the analysis off, its 20M-point depth stayed behind
+        // (every record at every time base 20M points, the depth query still answering AUTO).
+        if (model_.analyze_state->get() != ANALYZE_OFF)
+            set_decode_param();
         if (src_off_) {
             src_off_ = false;
             post_gate();

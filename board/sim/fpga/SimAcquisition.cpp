@@ -65,7 +65,11 @@ SimCaptureSettings read_capture_settings(const SimFpga& f, const SimAdcBridge& a
     // The board holds up to 500M points a channel; the model stores a deeper record than it can
     // keep as every thin-th point, spaced as far apart in time.
     s.thin = std::max<std::uint32_t>(1, (l.depth + SimAcquisition::kMaxRecordPoints - 1) / SimAcquisition::kMaxRecordPoints);
-    s.depth = l.depth / s.thin;
+    // The stored points are every thin-th one counted from the trigger. The first of them
+    // lies at or before the record's first point and the last at or after its last (one more
+    // than the depth over thin), so every point the program reads lies on or between stored
+    // ones; a record stored from the thin-th point on read its first points as filler.
+    s.depth = s.thin > 1 ? (l.depth + s.thin - 1) / s.thin + 1 : l.depth;
     s.decimation *= s.thin;
     const auto per_word = static_cast<std::int64_t>(s.adc_rate / kClockWordRate);
     // The board's time line counts picoseconds in 64 bits: a record and its trigger
@@ -76,8 +80,12 @@ SimCaptureSettings read_capture_settings(const SimFpga& f, const SimAdcBridge& a
     if (static_cast<double>(s.decimation) > max_decimation)
         s.decimation = static_cast<std::uint64_t>(max_decimation);
     const auto far = static_cast<std::int64_t>(std::min(std::ldexp(1.0, 36), span / static_cast<double>(s.decimation)));
-    s.trigger_index = std::clamp<std::int64_t>(l.trigger_index(per_word) / static_cast<std::int64_t>(s.thin), -far, far) +
-                      s.border / 2;
+    const std::int64_t trigger = l.trigger_index(per_word);
+    const auto thin = static_cast<std::int64_t>(s.thin);
+    // Rounded up: the stored point at the trigger's index is the trigger point, the one
+    // before it thin points earlier, down to the first at or before the record's start.
+    const std::int64_t stored_trigger = trigger >= 0 ? (trigger + thin - 1) / thin : -((-trigger) / thin);
+    s.trigger_index = std::clamp<std::int64_t>(stored_trigger, -far, far) + s.border / 2;
     if (f.peek(kRegSingle) != 0)
         s.sweep = SimSweep::single;
     else if (f.peek(kRegNormal) != 0)
@@ -487,12 +495,31 @@ void SimAcquisition::start_realtime() {
 
 std::int64_t SimAcquisition::realtime_tick() {
     const std::int64_t now = osc::mono_ns();
+    // The settings the next capture runs with (registers before the engine's lock).
+    const SimCaptureSettings s = read_capture_settings(fpga_, adc_);
+    const auto open = static_cast<std::uint8_t>(fpga_.peek(kRegOpen) & 0xF);
+    // One capture per record time at most, kMinPeriodMs apart at least (kIdlePeriodMs while
+    // nothing is shown: a capture that records nothing, no channel open on the screen, renews
+    // no trace, and a few a second keep the trigger status current). Settings of a shorter
+    // record time shorten the wait: after a capture at 1000 s/div the program's change to a
+    // fast time base re-arms at once, and waiting out the old record time (hours) left it
+    // without a record.
+    auto period_after_capture = [&](bool open_only) {
+        const bool shown = !open_only || open != 0 || s.la_groups != 0;
+        const auto record_ns = static_cast<std::int64_t>(s.point_ps() * s.record_points() / 1000.0);
+        return std::max<std::int64_t>((shown ? kMinPeriodMs : kIdlePeriodMs) * 1000000, record_ns);
+    };
+    bool open_only = false;
     {
         std::lock_guard<std::mutex> lk(mtx_);
         if (!realtime_)
             return SimFpga::kNothingDue;
-        if (now < rt_next_ns_)
-            return rt_next_ns_ - now;
+        open_only = open_only_;
+        // A wait that found no trigger waits out the time it searched.
+        const std::int64_t due =
+            rt_done_ns_ >= 0 ? rt_done_ns_ + std::min(rt_wait_ns_, period_after_capture(open_only)) : rt_next_ns_;
+        if (now < due)
+            return due - now;
         // The signal keeps running while nothing is captured.
         now_ps_ = std::max(now_ps_, (now - rt_origin_ns_) * 1000);
     }
@@ -503,24 +530,16 @@ std::int64_t SimAcquisition::realtime_tick() {
     // Until the program re-arms (a control write wakes the pacing), there is nothing to do.
     if (!can_capture())
         return SimFpga::kNothingDue;
-    const SimCaptureSettings s = read_capture_settings(fpga_, adc_);
-    // A capture that records nothing (no channel open on the screen) renews no trace: the
-    // trigger status alone is shown, and a few captures a second keep it current.
-    bool open_only = false;
-    {
-        std::lock_guard<std::mutex> lk(mtx_);
-        open_only = open_only_;
-    }
-    const bool shown = !open_only || (fpga_.peek(kRegOpen) & 0xF) != 0 || s.la_groups != 0;
     const bool done = attempt(kAutoTimeoutPs);
-    // One capture per record time at most, kMinPeriodMs apart at least (kIdlePeriodMs while
-    // nothing is shown); a wait that found no trigger waits out the time it searched.
-    const auto record_ns = static_cast<std::int64_t>(s.point_ps() * s.record_points() / 1000.0);
-    const std::int64_t floor_ns = (shown ? kMinPeriodMs : kIdlePeriodMs) * 1000000;
-    const std::int64_t period = done ? std::max<std::int64_t>(floor_ns, record_ns) : kAutoTimeoutPs / 1000;
     std::lock_guard<std::mutex> lk(mtx_);
-    rt_next_ns_ = now + period;
-    return period;
+    if (done) {
+        rt_done_ns_ = now;
+        rt_wait_ns_ = period_after_capture(open_only);
+        return rt_wait_ns_;
+    }
+    rt_done_ns_ = -1;
+    rt_next_ns_ = now + kAutoTimeoutPs / 1000;
+    return kAutoTimeoutPs / 1000;
 }
 
 SimAcquisition& sim_acquisition() {

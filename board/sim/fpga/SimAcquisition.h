@@ -40,8 +40,10 @@
 // Pacing: tests call complete_acquisition(); the program calls start_realtime(), after
 // which the FPGA's pacing ticks capture at most once per record time and never closer than
 // kMinPeriodMs (kIdlePeriodMs while they record nothing), on a signal time that follows the
-// real one, and only once the program has taken the last completion (restart_acquire). The
-// pacing sleeps until the next capture is due, or until a control write re-arms.
+// real one, and only once the program has taken the last completion (restart_acquire). A
+// settings change to a shorter record time shortens the wait (a faster time base does not wait
+// out a record of the slower one). The pacing sleeps until the next capture is due, or until a
+// control write re-arms.
 #include "board/sim/fpga/SimAcquisitionTrigger.h"
 #include "board/sim/fpga/SimBoardSignals.h"
 #include "board/sim/fpga/SimRecordData.h"
@@ -278,7 +280,9 @@ private:
     // Real-time pacing.
     bool realtime_ = false;
     std::int64_t rt_origin_ns_ = 0;
-    std::int64_t rt_next_ns_ = 0;
+    std::int64_t rt_next_ns_ = 0;  // after a search that found nothing: when the next may start
+    std::int64_t rt_done_ns_ = -1; // when the last capture completed (-1: the last found nothing)
+    std::int64_t rt_wait_ns_ = 0;  // the wait after it, for the record time it was made with
 };
 
 // The running program's engine on sim_fpga(), sim_read_path(), sim_adc_bridge() and

@@ -63,7 +63,9 @@ struct scpi_cmd_entry_t {
     const scpi_choice_t* choices;
     uint64_t key_count;
     const scpi_choice_t* keys;
-    uint64_t reserved;
+    // Unit code of the quantity the entry's numbers measure (seconds, volts, ...): a number
+    // given with a unit of another quantity is refused. 0: the entry takes any unit.
+    uint64_t quantity;
 };
 
 struct scpi_session_callbacks {

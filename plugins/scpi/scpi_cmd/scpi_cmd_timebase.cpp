@@ -13,6 +13,7 @@
 #include "plugins/scpi/scpi_cmd/scpi_cmd_table_rows.h"
 #include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_trigger.h"
+#include "plugins/scpi/parser/scpi_units.h"
 #include "core/horizontal/x_scale_table.h"
 
 #include <algorithm>
@@ -345,13 +346,19 @@ constexpr scpi_cmd_entry_t both_entry(const char* pattern, scpi_handler_t h, con
     return choice_entry(pattern, h, c, SCPI_FLAG_CHOICE | SCPI_FLAG_VALUE);
 }
 
+// A row whose number is a time: "1 MS" is taken, a unit of another quantity ("1 KHZ") refused.
+constexpr scpi_cmd_entry_t in_seconds(scpi_cmd_entry_t e) {
+    e.quantity = SCPI_UNIT_SECOND;
+    return e;
+}
+
 const scpi_cmd_entry_t kTable[] = {
     choice_entry(":TIMebase:TYPe[?]", x_choice<kType>, kTimebaseType),
     choice_entry(":TIMebase:XY[?]", scpi_timebase_xy, kXySource),
     choice_entry(":TIMebase:EXTend:ENABle[?]", x_choice<kZoom>, kSwitch),
-    value_entry(":TIMebase:OFFSet[?]", offset<false>),
+    in_seconds(value_entry(":TIMebase:OFFSet[?]", offset<false>)),
     value_entry(":TIMebase:EXTend:AREa[?]", scpi_timebase_extend_area),
-    both_entry(":TIMebase:SCALe[?]", scale<false>, kStep),
+    in_seconds(both_entry(":TIMebase:SCALe[?]", scale<false>, kStep)),
     both_entry(":TIMebase:EXTend:X:SCALe[?]", zoom_factor<false>, kStep),
     both_entry(":TIMebase:EXTend:Y:SCALe[?]", zoom_factor<true>, kStep),
     choice_entry(":TIMebase:ROLL[?]", x_choice<kRoll>, kSwitch),
@@ -359,10 +366,10 @@ const scpi_cmd_entry_t kTable[] = {
     value_entry(":TIMebase:HREFerence:POSition[?]", scpi_timebase_hreference_position),
     choice_entry(":TIMebase:VERNier[?]", x_choice<kVernier>, kSwitch),
     choice_entry(":TIMebase:MODe[?]", x_choice<kZoom>, kTimebaseMode),
-    value_entry(":TIMebase:WINDow:OFFSet[?]", offset<true>),
-    both_entry(":TIMebase:SCALe[?]", scale<false>, kStep),
-    both_entry(":TIMebase:WINDow:SCALe[?]", scale<true>, kStep),
-    value_entry(":TIMebase:HOLDoff[?]", scpi_timebase_holdoff_time),
+    in_seconds(value_entry(":TIMebase:WINDow:OFFSet[?]", offset<true>)),
+    in_seconds(both_entry(":TIMebase:SCALe[?]", scale<false>, kStep)),
+    in_seconds(both_entry(":TIMebase:WINDow:SCALe[?]", scale<true>, kStep)),
+    in_seconds(value_entry(":TIMebase:HOLDoff[?]", scpi_timebase_holdoff_time)),
     value_entry(":TIMebase:POSition[?]", scpi_timebase_position),
     {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
 };

@@ -197,11 +197,11 @@ void update_window() {
         g.lo = to_i32(info.Left);
         g.hi = std::max(g.lo, to_i32(info.Right));
         const std::int32_t n = g.hi - g.lo;
-        g.start = std::clamp(g.start, 0, n);
-        g.stop = g.stop <= 0 ? n : std::min(g.stop, n);
-        // A raw read walks through the record: its start moves on with every read.
-        g.read_start = g.start;
-        g.read_stop = g.stop;
+        // The window cut to the record for this read only: a shorter record (one a settings
+        // change cleared, one of a time base passed on the way) must not shorten the stop of
+        // every later read, which ended each walk through the record after one read.
+        g.read_start = std::clamp(g.start, 0, n);
+        g.read_stop = g.stop <= 0 ? n : std::min(g.stop, n);
         g.read_points = g.points;
     }
     g.points = std::clamp(g.points, 1, kMaxPoints);
@@ -423,19 +423,36 @@ bool write_screen(scpi_context_t* ctx, int src) {
 bool write_raw(scpi_context_t* ctx, int src) {
     const int n = tail_count();
     AcquireSystem* sys = get_acquire_system();
-    if (n < 1 || !sys || g.format == kDword)
+    AcquireControl* ctl = get_acquire_controller();
+    // A record a settings change cleared (the memory holds nothing of it until the next
+    // acquisition, stopped right after the change) is no record: its points read as 0.
+    if (n < 1 || !sys || !ctl || !ctl->is_data_valid(src))
         return false;
     // Filled whole by a read that succeeds: no clearing first.
     std::unique_ptr<std::uint16_t[]> samples(new (std::nothrow) std::uint16_t[static_cast<std::size_t>(n) + 64]);
-    if (!samples || sys->read_channel_ddr(src, n, g.start, samples.get()) < n)
+    if (!samples || sys->read_channel_ddr(src, n, g.read_start, samples.get()) < n)
         return false;
-    g.start += n;
+    // A raw read walks through the record: the next one starts after this one.
+    g.start = g.read_start + n;
     if (g.format == kWord) {
         char* out = scpi_block_begin(ctx, 2u * static_cast<std::size_t>(n));
         if (!out)
             return false;
         std::memcpy(out, samples.get(), 2u * static_cast<std::size_t>(n));
         scpi_block_end(ctx, 2u * static_cast<std::size_t>(n), true);
+        return true;
+    }
+    if (g.format == kDword) {
+        // Four bytes a sample, as DWORD carries every value: the code as a single-precision
+        // number, the same as the screen path sends.
+        char* out = scpi_block_begin(ctx, 4u * static_cast<std::size_t>(n));
+        if (!out)
+            return false;
+        for (int i = 0; i < n; ++i) {
+            const float v = samples[static_cast<std::size_t>(i)];
+            std::memcpy(out + 4 * i, &v, 4);
+        }
+        scpi_block_end(ctx, 4u * static_cast<std::size_t>(n), true);
         return true;
     }
     char* out = scpi_block_begin(ctx, 7u * static_cast<std::size_t>(n));
@@ -470,14 +487,14 @@ bool write_digital(scpi_context_t* ctx) {
     }
     const int n = g.read_count;
     std::vector<std::uint32_t> words(static_cast<std::size_t>(n) + 64, LA_NO_DATA);
-    if (!la->read_memory(0, words.data(), n, 0, g.start))
+    if (!la->read_memory(0, words.data(), n, 0, g.read_start))
         return false;
     char* out = scpi_block_begin(ctx, 4u * static_cast<std::size_t>(n));
     if (!out)
         return false;
     std::memcpy(out, words.data(), 4u * static_cast<std::size_t>(n));
     scpi_block_end(ctx, 4u * static_cast<std::size_t>(n), true);
-    g.start += n;
+    g.start = g.read_start + n;
     return true;
 }
 
@@ -505,17 +522,11 @@ bool write_data(scpi_context_t* ctx) {
 
 void line_end(scpi_context_t* ctx) { scpi_result_raw(ctx, "\r\n", 2); }
 
-// Why a read of a source that is on sent nothing. The client's own window (a start at or past
-// its stop, as a raw read that walked to the end has) and the raw DWORD format carry nothing by
-// choice; otherwise the record was not there: a screen a restarted sweep has not filled yet, a
-// cleared record, a failed memory read. The client is told, so an empty reply never passes
-// for a record.
+// Why a read of a source that is on sent nothing, when it was not the client's own window (a
+// start at or past its stop, as a raw read that walked to the end has): the record was not
+// there: a screen a restarted sweep has not filled yet, a cleared record, a failed memory read.
 // own_window_empty: the window as the client set it, before the read cut it to the record.
-bool record_missing(int src, bool own_window_empty) {
-    if (!source_on(src) || own_window_empty)
-        return false;
-    return !(src <= 3 && g.mode == kModeRaw && g.format == kDword);
-}
+bool record_missing(int src, bool own_window_empty) { return source_on(src) && !own_window_empty; }
 
 // Whether analog channel src's screen is of the settings the client set last: none of them
 // still on its way to the hardware, and the screen made since the hardware took them. Reads
@@ -571,14 +582,17 @@ bool write_data_waiting(scpi_context_t* ctx, scpi_main_lock& main, std::unique_l
     }
 }
 
-// A read that sent nothing: the line end, and why on the error queue when it was not the
-// client's own empty window (a source switched off, a record that did not come).
+// A read that sent nothing: the line end, and why on the error queue, so that an empty reply
+// never passes for a record: a source switched off, a window that starts at or past its stop
+// (a raw read that walked to the end of the record), a record that did not come.
 void answer_nothing(scpi_context_t* ctx, bool own_window_empty) {
     line_end(ctx);
     const int src = clamp_source();
     if (!source_on(src))
         scpi_error_push(ctx, kErrSettingsConflict);
-    else if (record_missing(src, own_window_empty))
+    else if (own_window_empty)
+        scpi_error_push(ctx, kErrDataOutOfRange);
+    else
         scpi_error_push(ctx, kErrDataStale);
 }
 

@@ -3,7 +3,10 @@
 command_sweep.csv) sent to the running program over VXI-11 at full speed, twice in a row: each
 query form asked with the error queue read after it, each readable setting written, read back
 and restored. The program must live through both passes and still answer; the counts (query
-forms answered without error, round trips that read back what was written) are printed.
+forms answered without error, round trips that read back what was written) are printed. Then a
+user's waveform save, CH1 on and running, must be written without an error, and the record must
+be of the depth the depth query reports (the sweep leaves no acquisition set-up of a feature
+that is off behind).
 
 Table columns: pattern (# stands for the suffix 1), query_args (parameters of the query form),
 set_value ("=" writes back what the query answered, "=str" the same as a quoted string, "~"
@@ -160,6 +163,34 @@ def sweep(s, rows):
     return counts, failed_trips
 
 
+def errors(inst):
+    """The error queue, emptied."""
+    out = []
+    while len(out) < 20:
+        e = inst.query(":SYSTem:ERRor?").strip()
+        if e.startswith("0,"):
+            break
+        out.append(e)
+    return out
+
+
+def save_after_sweep(inst):
+    inst.timeout = ceiling(60000)
+    inst.write(":CHANnel1:DISPlay ON;:RUN")
+    errors(inst)
+    choice = inst.query(":ACQuire:MEMory:DEPTh?").strip()
+    inst.write(":STOP;:WAVeform:SOURce CHANnel1;:WAVeform:MODE RAW")
+    points = int(inst.query(":WAVeform:STOP?"))
+    inst.write(":WAVeform:MODE NORMal;:RUN")
+    # An automatic depth is at most 5M points.
+    check(choice != "AUTO" or points <= 5000000,
+          "after the sweeps the record's depth is the one the depth query reports (%s, %d points)" % (choice, points))
+    inst.write(':FILE:SAVe "scpitest.csv",CHAN1')
+    inst.query("*OPC?")
+    err = errors(inst)
+    check(not err, "after the sweeps, CH1 on and running: :FILE:SAVe \"scpitest.csv\",CHAN1 is written (%r)" % err)
+
+
 def main():
     if shutil.which("rpcinfo") is None:
         print("rpcbind missing")
@@ -218,6 +249,7 @@ def main():
                 break
         inst = s.inst or open_vxi11(30, 15000)
         if proc.poll() is None and inst is not None:
+            save_after_sweep(inst)
             inst.timeout = ceiling(15000)
             idn = ""
             try:

@@ -8,7 +8,8 @@ remote control.
 With CH1 on, a run gives the protocols' own values on all three buses and toggling lines in the
 digital screen block. Then CH1, the last analog channel, goes off and the instrument runs again,
 also at another timebase: the digital capture goes on (the same rows, the lines keep toggling,
-the words are not all 0).
+the words are not all 0), whether CH1 goes off while the instrument runs or while it is stopped
+(STOP, CH1 off, RUN: over remote control and with the keys Run/Stop, 1, Run/Stop).
 
 The digital records read over remote control are checked with an independent decoder,
 sigrok-cli, at the step their own preamble gives (XINCrement):
@@ -275,6 +276,27 @@ def main():
         seen = {}
         check(wait_for(quietly(lambda: live(inst, 1e-3, seen)), 60, step=1),
               "CH1 on: the buses decode their values, D0..D5 toggle: %s" % seen)
+
+        # CH1 goes off while the instrument is stopped, then it runs again: over remote control
+        # and with the panel's keys (Run/Stop, 1, Run/Stop).
+        for how, stop_it, ch1_off, run in (("remote", ":STOP", ":CHANnel1:DISPlay OFF", ":RUN"),
+                                           ("keys", ":KEY:RS", ":KEY:CH1", ":KEY:RS")):
+            inst.write(stop_it)
+            # Stopped, and the stop taken by the hardware: the Run/Stop key's light is out.
+            check(wait_for(quietly(lambda: inst.query(":TRIGger:STATus?").strip() == "STOP" and
+                                   inst.query(":KEY:RS:LED?").strip() == "0"), 30, step=0.2), "%s: stopped" % how)
+            def ch1_is_off():
+                return inst.query(":CHANnel1:DISPlay?").strip() in ("0", "OFF")
+            inst.write(ch1_off)
+            if not wait_for(quietly(ch1_is_off), 10, step=0.2):
+                inst.write(ch1_off)  # the key selected CH1 first: another channel was the selected one
+            check(wait_for(quietly(ch1_is_off), 30, step=0.2), "%s: CH1 is off" % how)
+            inst.write(run)
+            seen = {}
+            check(wait_for(quietly(lambda: live(inst, 1e-3, seen)), 60, step=1),
+                  "%s, stopped, CH1 off, run: the buses decode, D0..D5 toggle: %s" % (how, seen))
+            inst.write(":CHANnel1:DISPlay ON;:RUN")
+            check(wait_for(quietly(lambda: live(inst, 1e-3, seen)), 60, step=1), "%s: CH1 on again: %s" % (how, seen))
 
         # The last analog channel off: the digital channels go on capturing alone, also at
         # another timebase.

@@ -1,4 +1,5 @@
 #include "tests/board/channel/adc_rig.h"
+#include "core/hardware/AcqCoreProvider.h"
 #include "platform/mono_clock.h"
 
 #include <algorithm>
@@ -242,6 +243,40 @@ TEST_F(AdcTest, CleanPhaseOnlyInSingleMode) {
     EXPECT_EQ(cali->get_phase_code(1, 5)[0], 16.0f);
     EXPECT_EQ(cali->get_phase_code(1, 5)[2], 32.0f);
     EXPECT_EQ(rig.bridge.chip_reg(1, 0x71), 128);
+}
+
+// Stopped, the converter keeps the mode of the stored record: the analog channels with data
+// choose it, but the digital channels always take the four-input mode (a single-input mode
+// left from the stop would outlive the next run when only the digital channels are on).
+TEST_F(AdcTest, StoppedModeFollowsTheRecordAndTheDigitalChannels) {
+    struct Stopped : AcqCoreProvider {
+        int valid = 0;
+        bool digital = false;
+        int acq_status() override { return 0; }
+        bool is_data_valid(int ch) override { return ch < valid; }
+        bool digital_channels_on() override { return digital; }
+    } stopped;
+    struct Case {
+        const char* name;
+        int valid;
+        bool digital;
+        int mode; // register 50: 0 single, 1 dual, 2 quad
+    } cases[] = {
+        {"one channel with data", 1, false, 0},
+        {"two channels with data", 2, false, 1},
+        {"one channel with data and the digital channels", 1, true, 2},
+        {"only the digital channels", 0, true, 2},
+    };
+    set_acq_core_provider(&stopped);
+    for (const Case& c : cases) {
+        stopped.valid = c.valid;
+        stopped.digital = c.digital;
+        rig.link.fpga.write(50, 7);
+        CHANNEL_HW_INFO r = record(1, 5);
+        adc->apply_channel_mode(0, &r);
+        EXPECT_EQ(rig.link.fpga.peek(50), c.mode) << c.name;
+    }
+    set_acq_core_provider(nullptr);
 }
 
 // The factory window's LVDS drive current: one code for the three lane groups of register 17.

@@ -31,28 +31,90 @@ protected:
     std::unique_ptr<FFTControl> ctl;
 };
 
+// Every length takes the smallest depth that holds it (32768 and 65536 points too: a
+// 25,000-point record does not hold them); the engine takes the divisor with the first record
+// of that depth, never with a shorter one taken before the depth reached the acquisition.
 TEST_F(ControlTest, PointsSetTheDepthAndDivisor) {
     struct Row {
         int index;
         std::int64_t depth;
         int divisor;
-    } rows[] = {{4, 250000, 1}, {6, 5000000, 8}, {2, 25000, 1}, {3, 25000, 1}, {0, 25000, 1}};
+    } rows[] = {{4, 250000, 1}, {6, 5000000, 8}, {2, 250000, 5}, {3, 250000, 2}, {0, 25000, 1}};
     for (const Row& r : rows) {
         links.commands.clear();
         ASSERT_EQ(ctl->set_fft_points(12, r.index, true), 1);
         EXPECT_EQ(links.depth, r.depth) << r.index;
-        EXPECT_EQ(ctl->engine(12)->get_divisor(), r.divisor) << r.index;
+        EXPECT_EQ(ctl->length_divisor(12), r.divisor) << r.index;
         EXPECT_EQ(ctl->get_fft_length(12), 8192 << r.index);
         EXPECT_EQ(ctl->get_fft_points(12), r.index);
         EXPECT_NE(std::find(links.commands.begin(), links.commands.end(), 14), links.commands.end());
+        const int before = ctl->engine(12)->get_divisor();
+        EXPECT_FALSE(ctl->prepare_record(12, 1e8, (8192 << r.index) - 1)) << r.index;
+        EXPECT_EQ(ctl->engine(12)->get_divisor(), before) << r.index;
+        EXPECT_TRUE(ctl->prepare_record(12, 1e8, r.depth)) << r.index;
+        EXPECT_EQ(ctl->engine(12)->get_divisor(), r.divisor) << r.index;
+        EXPECT_EQ(ctl->engine(12)->freq().nyquist, 1e8 / r.divisor / 2) << r.index;
     }
+    // A record that holds the length but not its divisor's share (a depth set by hand
+    // afterwards) is read with the largest divisor it holds.
+    ctl->set_fft_points(12, 6, true);
+    EXPECT_TRUE(ctl->prepare_record(12, 1e8, 524288 * 3));
+    EXPECT_EQ(ctl->engine(12)->get_divisor(), 2);
+}
+
+// A window over the whole spectrum follows the Nyquist frequency of the records (their rate
+// over the length's divisor), up and down, whatever order the length and the records come
+// in; a narrower window keeps its edges, and is cut only where the Nyquist frequency lies
+// below them.
+TEST_F(ControlTest, AWholeWindowFollowsTheRecordsNyquistFrequency) {
+    auto window = [&] { return std::make_pair(ctl->model(12)->get_fft_startfreq(), ctl->model(12)->get_fft_endfreq()); };
+    ctl->set_fft_points(12, 0, true);
+    ASSERT_TRUE(ctl->prepare_record(12, 6.25e6, 25000));
+    ctl->set_fft_startfreq(12, true, 0);
+    ctl->set_fft_endfreq(12, true, 3.125e6);  // the whole spectrum at 6.25 MSa/s
+    ctl->set_fft_points(12, 7, true);                     // 1M points: depth 5M, divisor 4
+    EXPECT_FALSE(ctl->prepare_record(12, 6.25e6, 25000));  // the record of the depth before
+    EXPECT_EQ(window(), std::make_pair(0.0, 3.125e6));
+    ASSERT_TRUE(ctl->prepare_record(12, 6.25e8, 5000000));
+    EXPECT_EQ(window(), std::make_pair(0.0, 6.25e8 / 4 / 2));
+    EXPECT_EQ(ctl->engine(12)->freq().end, 6.25e8 / 4 / 2);
+    ASSERT_TRUE(ctl->prepare_record(12, 6.25e7, 5000000));  // a slower time base
+    EXPECT_EQ(window(), std::make_pair(0.0, 6.25e7 / 4 / 2));
+    ASSERT_TRUE(ctl->prepare_record(12, 6.25e8, 5000000));  // and back
+    EXPECT_EQ(window(), std::make_pair(0.0, 6.25e8 / 4 / 2));
+    // The channel's status refresh hands over a new time base's rate before its first record
+    // is read for the FFT (the re-applications of the change before long done): the cells
+    // still follow.
+    for (int k = 0; k < 4; ++k)
+        ASSERT_TRUE(ctl->prepare_record(12, 6.25e8, 5000000));
+    ctl->set_sample_rate(12, 7.8125e7);
+    for (int k = 0; k < 3; ++k)
+        ASSERT_TRUE(ctl->prepare_record(12, 7.8125e7, 5000000));
+    EXPECT_EQ(window(), std::make_pair(0.0, 7.8125e7 / 4 / 2));
+
+    ctl->set_fft_endfreq(12, true, 1e6);  // a window of the user's own
+    ctl->set_fft_points(12, 0, true);
+    ASSERT_TRUE(ctl->prepare_record(12, 6.25e6, 25000));
+    EXPECT_EQ(window(), std::make_pair(0.0, 1e6));
+    ASSERT_TRUE(ctl->prepare_record(12, 1e6, 25000));  // Nyquist 500 kHz: cut to it
+    EXPECT_EQ(window().second, 5e5);
+
+    // The default setup's 0 .. Nyquist is the whole band, also when the record information
+    // it reads is older than the records the engine reads (a reset right after a slow time
+    // base): the window follows the next records.
+    ctl->set_fft_endfreq(12, true, 1e5);
+    ASSERT_TRUE(ctl->prepare_record(12, 3.125e5, 25000));
+    links.rate = 6.25e4;
+    ctl->load_default();
+    ASSERT_TRUE(ctl->prepare_record(12, 3.125e7, 25000));
+    ASSERT_TRUE(ctl->prepare_record(12, 3.125e7, 25000));
+    EXPECT_EQ(window(), std::make_pair(0.0, 1.5625e7));
 }
 
 TEST_F(ControlTest, DepthPromptOnlyWhenTheRecordLengthChanges) {
     links.length = 25000;
-    ctl->set_fft_points(12, 2, true);
+    ctl->set_fft_points(12, 1, true);
     EXPECT_EQ(count(26), 0);
-    links.length = 250000;
     ctl->set_fft_points(12, 3, true);
     EXPECT_EQ(count(26), 1);
 }
@@ -71,7 +133,7 @@ TEST_F(ControlTest, TheLongestOpenLengthSetsTheDepth) {
     ctl->set_fft_points(13, 6, true);
     ctl->set_fft_points(12, 0, true);  // 8192 here, but FFT2 needs 524288
     EXPECT_EQ(links.depth, 5000000);
-    EXPECT_EQ(ctl->engine(12)->get_divisor(), 8);
+    EXPECT_EQ(ctl->length_divisor(12), 8);
 }
 
 TEST_F(ControlTest, FrequencyRules) {

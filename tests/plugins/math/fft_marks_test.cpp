@@ -50,8 +50,9 @@ TEST_F(MarksTest, FallingTraceHasOnlyItsFirstPoint) {
 }
 
 // Where a point spans many bins (a slow signal at a fast rate), a mark is named after the
-// strongest bin under its point, within a bin of the line: a 1 kHz line in point 0 of a
-// window to Nyquist is the strongest mark at its own frequency, not its skirt in point 1.
+// strongest bin under its point, within a bin of the line: a 1 kHz line in point 0 or 1 of a
+// window to Nyquist is the strongest mark at its own frequency, not its skirt in the point
+// after it.
 TEST_F(MarksTest, ALineUnderAWidePointIsNamedAfterItsBin) {
     engine->set_sample_rate(8192 * 64.0);  // 64 Hz bins, Nyquist 262144 Hz: about 4 bins a point
     engine->set_freq_mode(1);
@@ -64,6 +65,7 @@ TEST_F(MarksTest, ALineUnderAWidePointIsNamedAfterItsBin) {
     } rows[] = {
         {"a line in point 0 (bins 0 and 1 carry bin 2's value)", 2, 128.0f},
         {"a line in point 0 past the copied bins", 3, 192.0f},
+        {"a line in point 1, the trace rising into it from point 0", 6, 384.0f},
         {"a line further up", 2000, 128000.0f},
     };
     for (const Row& r : rows) {

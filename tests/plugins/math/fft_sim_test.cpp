@@ -103,19 +103,24 @@ protected:
 
 TEST_F(FftSim, ReadFillsTheEngineWithEveryDivisorThCode) {
     ASSERT_TRUE(fft->slot_ready(12));
-    e->set_divisor(4);
+    // 524288 points: a depth of 5M, every 8th point of the record.
+    fft->set_fft_points(12, 6, true);
+    const int divisor = fft->length_divisor(12);
+    ASSERT_EQ(divisor, 8);
     settle();
     b.acq.complete_acquisition();
     sys->read(false);
     ASSERT_TRUE(e->is_new_record());
+    EXPECT_EQ(e->get_divisor(), divisor);
+    const int n = e->get_n();
     const float* got = e->get_sample_buffer(false);
     const DATA_ZOOM_INFO& s0 = *ctl->get_source_info(0);
     const auto offset = static_cast<std::uint64_t>(static_cast<std::int64_t>(s0.Start - s0.Trigger));
-    std::vector<std::uint16_t> raw(8192 * 4);
+    std::vector<std::uint16_t> raw(static_cast<std::size_t>(n) * divisor);
     ASSERT_EQ(b.hw->read_channel_at_ddr(0, raw.data(), offset, 1, int(raw.size())), 0);
     int differing = 0;
-    for (int i = 0; i < 8192; ++i)
-        differing += got[i] != float(raw[std::size_t(i) * 4]);
+    for (int i = 0; i < n; ++i)
+        differing += got[i] != float(raw[std::size_t(i) * divisor]);
     EXPECT_EQ(differing, 0);
     EXPECT_FALSE(fft->slot_ready(12));  // one record in flight at a time
 

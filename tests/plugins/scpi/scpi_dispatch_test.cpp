@@ -68,6 +68,32 @@ TEST_F(DispatchTest, NumbersWithUnits) {
     }
 }
 
+// An entry that measures a quantity takes its own units and plain numbers; a unit of another
+// quantity is refused with the unknown unit's error, and the handler never sees the value.
+TEST_F(DispatchTest, UnitsOfAnotherQuantityAreRefused) {
+    struct Case {
+        const char* param;
+        double number; // when taken
+        std::vector<int> errors;
+    } cases[] = {
+        {"2e-4", 2e-4, {}},
+        {"1 MS", 1e-3, {}},
+        {"5 us", 5e-6, {}},
+        {"1 KHZ", 0, {-131}},
+        {"10mV", 0, {-131}},
+        {"3 DB", 0, {-131}},
+        {"5 FOO", 0, {-131}},
+    };
+    for (const Case& c : cases) {
+        rec().reset();
+        send(std::string(":TEST:TIM ") + c.param + "\n");
+        ASSERT_EQ(rec().calls.size(), c.errors.empty() ? 1u : 0u) << c.param;
+        EXPECT_EQ(error_codes(), c.errors) << c.param;
+        if (c.errors.empty())
+            EXPECT_DOUBLE_EQ(rec().calls[0].values[0].number, c.number) << c.param;
+    }
+}
+
 // The handler contract turns unusable values into -222 and wrong counts into -226.
 TEST_F(DispatchTest, ContractErrors) {
     struct Case {

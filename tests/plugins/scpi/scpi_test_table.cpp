@@ -7,6 +7,7 @@
 #include "plugins/scpi/parser/scpi_error.h"
 #include "plugins/scpi/scpi_app/scpi_port.h"
 #include "plugins/scpi/parser/scpi_reply.h"
+#include "plugins/scpi/parser/scpi_units.h"
 #include "plugins/scpi/parser/scpi_value.h"
 
 namespace scpi_test {
@@ -149,6 +150,8 @@ constexpr scpi_cmd_entry_t kSpecial[] = {
     {"TEST:FILL?", scpi_dispatch, scpi_test_fill, 2, 0, nullptr, 0, nullptr, 0},
     {"TEST:CONTract[?]", scpi_dispatch, scpi_test_contract, 2, 0, nullptr, 0, nullptr, 0},
     {"TEST:NOCallback", nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
+    // A time: numbers with a unit of another quantity are refused.
+    {"TEST:TIMe[?]", scpi_dispatch, scpi_test_number, 2, 0, nullptr, 0, nullptr, SCPI_UNIT_SECOND},
     {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
 };
 

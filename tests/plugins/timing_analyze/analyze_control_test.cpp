@@ -134,6 +134,19 @@ TEST_F(Control, StartAndStopSetUpTheAcquisition) {
     EXPECT_EQ(depths.back(), 0u);
 }
 
+// The pass/fail run's continue (:TANalysis:PF:OPERate RUN) re-applies the analysis's depth only
+// while the analysis is on: with it off the acquisition keeps its own depth.
+TEST_F(Control, ContinueSetsTheAnalysisDepthOnlyWhileTheAnalysisIsOn) {
+    c.set_pause_state(1, true);
+    c.set_pause_state(0, true);
+    EXPECT_EQ(depths, std::vector<std::uint32_t>{});
+    c.set_analyze_state(1, true);
+    depths.clear();
+    c.set_pause_state(1, true);
+    c.set_pause_state(0, true);
+    EXPECT_EQ(depths, std::vector<std::uint32_t>{20000000u});
+}
+
 TEST_F(Control, ContinueAfterAnOffSourceKeepsOneFetch) {
     spi.usable = false;
     c.set_analyze_state(1, true);

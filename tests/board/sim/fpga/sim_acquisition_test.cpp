@@ -750,6 +750,47 @@ TEST(SimAcquisition, DelayedTriggerLiesBeforeTheRecord) {
     EXPECT_EQ(b.acq.record(0)[0], 2048 + 400);
 }
 
+// A record deeper than the model stores is kept as every thin-th point from the trigger; read
+// point by point it is whole from its first point to its last, wherever the trigger lies
+// between two stored points (here 50M points, stored every 6th, the trigger at 25M).
+TEST(SimAcquisition, AThinnedDeepRecordReadsWholeFromItsFirstPointToItsLast) {
+    Bench b;
+    b.signals(sine(1000, 2.0));
+    constexpr std::int64_t kDepth = 50000000, kTrigger = 25000000;
+    b.record(static_cast<std::uint32_t>(kDepth), 0, 1, 1);
+    const std::uint64_t pre_words = kTrigger / 8;  // clock words of 8 points at 1.25 GSa/s
+    b.fpga.write(190, static_cast<std::uint16_t>(pre_words));
+    b.fpga.write(192, static_cast<std::uint16_t>(pre_words >> 16));
+    ASSERT_TRUE(b.acq.complete_acquisition());
+    ASSERT_GT(b.acq.last_capture().settings.thin, 1u);
+    ASSERT_NE(kTrigger % b.acq.last_capture().settings.thin, 0) << "the trigger between two stored points";
+    // The read path addresses the record from the trigger point, every point (step 1).
+    auto read_from = [&](std::int64_t point, std::size_t n) {
+        const std::uint64_t off = static_cast<std::uint64_t>(point - kTrigger) & 0xFFFFFFFFFFFFull;
+        b.fpga.write(776, 0);
+        b.fpga.write(170, 0x0505);
+        b.fpga.write(286, static_cast<std::uint16_t>(off));
+        b.fpga.write(288, static_cast<std::uint16_t>(off >> 16));
+        b.fpga.write(304, static_cast<std::uint16_t>(off >> 32));
+        b.fpga.write(174, 16);
+        b.fpga.write(176, 0);
+        b.fpga.write(776, 1);
+        std::vector<std::uint8_t> bytes(2 * n);
+        EXPECT_EQ(b.fpga.bulk_request(static_cast<std::uint32_t>(bytes.size()), static_cast<std::uint32_t>(bytes.size())), 0);
+        EXPECT_EQ(b.fpga.bulk_fetch(bytes.data(), bytes.size()), static_cast<int>(bytes.size()));
+        std::vector<int> codes(n);
+        for (std::size_t k = 0; k < n; ++k)
+            codes[k] = bytes[2 * k] | bytes[2 * k + 1] << 8;
+        return codes;
+    };
+    for (const std::int64_t first : {std::int64_t{0}, kDepth - 16}) {
+        for (int c : read_from(first, 16)) {
+            EXPECT_GE(c, 1000) << "from point " << first;
+            EXPECT_LE(c, 3100) << "from point " << first;
+        }
+    }
+}
+
 TEST(SimAcquisition, RealTimePacingKeepsRecordTimeAndTheFloorApart) {
     constexpr std::int64_t floor_ms = osc::sim::SimAcquisition::kMinPeriodMs;
     osc::ScopedFakeClock clock;
@@ -782,6 +823,14 @@ TEST(SimAcquisition, RealTimePacingKeepsRecordTimeAndTheFloorApart) {
     b.fpga.step();
     EXPECT_EQ(b.acq.completions(), 4u);
     EXPECT_EQ(b.fpga.irqs_pending(), 4u);
+
+    // A faster time base re-armed right after a slow record does not wait out the slow one's
+    // record time: its capture comes after the floor.
+    b.record(1000, 62, 1, 1);
+    b.pulse(780, 1, 0);
+    clock->advance_ms(floor_ms);
+    b.fpga.step();
+    EXPECT_EQ(b.acq.completions(), 5u);
 }
 
 // Captures that record nothing (no channel open) keep only the trigger status current: they

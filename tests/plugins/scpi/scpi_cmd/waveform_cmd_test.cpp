@@ -196,7 +196,7 @@ TEST_F(WaveformCmd, AsciiValuesAreVoltsWithoutATrailingComma) {
     EXPECT_EQ(items[3], "----------");
 }
 
-TEST_F(WaveformCmd, ChannelOffOrEmptyRawWindowAnswersTheLineEndOnly) {
+TEST_F(WaveformCmd, ChannelOffOrEmptyRawWindowAnswersTheLineEndAndWhy) {
     errors();
     get_y_controller()->get_model(0)->set_active(false, false);
     EXPECT_EQ(send(":WAV:DATA?\n"), "\r\n");
@@ -211,9 +211,77 @@ TEST_F(WaveformCmd, ChannelOffOrEmptyRawWindowAnswersTheLineEndOnly) {
     ctl->set_memory_pkg_depth(1000, false);
     send(":WAV:STAR 100;:WAV:STOP 50\n");
     EXPECT_EQ(send(":WAV:DATA?\n"), "\r\n");
-    EXPECT_EQ(errors(), std::vector<int>{});
+    EXPECT_EQ(errors(), std::vector<int>{-222}) << "the client hears that its window is empty";
     ctl->set_memory_pkg_depth(depth, false);
     send(":WAV:MODE NORM\n");
+}
+
+// A raw read walks through the record in pages, in WORD as the codes and in DWORD as the same
+// codes in single precision, each page a whole block; past the record's end the reply is the
+// line end alone and the client hears why. A record a settings change cleared sends nothing
+// (its memory holds nothing) and says so, and a shorter record on the way does not shorten the
+// walks after it.
+TEST_F(WaveformCmd, RawPagesWalkTheRecordInWordAndDword) {
+    AcquireControl* ctl = get_acquire_controller();
+    DATA_ZOOM_INFO& s = ctl->get_model(0)->source_info;
+    const DATA_ZOOM_INFO kept = s;
+    const auto depth = ctl->get_memory_pkg_depth();
+    constexpr int kPoints = 1000, kTrigger = 500, kPage = 400;
+    ctl->set_memory_pkg_depth(kPoints, false);
+    s = DATA_ZOOM_INFO{};
+    s.bValid = 1;
+    s.Left = s.FromLeft = 0;
+    s.Right = s.End = s.FromRight = kPoints;
+    s.Trigger = s.FromTrigger = kTrigger;
+    s.SampleTime = 2000;
+    s.sample = s.insert = 1;
+    // Memory that holds a ramp wherever the record's window lies.
+    std::vector<std::uint16_t> codes(4 * kPoints);
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        codes[i] = static_cast<std::uint16_t>(100 + i);
+    osc::test::sim_core_board().reads.set_record(0, codes, 2 * kPoints);
+    send(":WAV:MODE RAW\n");
+    ctl->set_data_valid(0, true);
+    errors();
+    for (const char* format : {"WORD", "DWORD"}) {
+        send(std::string(":WAV:FORM ") + format + ";:WAV:POIN " + std::to_string(kPage) + ";:WAV:STAR 0\n");
+        const bool dword = std::string(format) == "DWORD";
+        std::vector<int> got;
+        for (int page = 0; page < 3; ++page) {
+            const std::string payload = block(send(":WAV:DATA?\n"));
+            ASSERT_EQ(payload.size(), (dword ? 4u : 2u) * std::min(kPage, kPoints - page * kPage)) << format << page;
+            for (std::size_t k = 0; k < payload.size(); k += dword ? 4 : 2) {
+                if (dword) {
+                    float v;
+                    std::memcpy(&v, payload.data() + k, 4);
+                    got.push_back(static_cast<int>(v));
+                } else {
+                    got.push_back(static_cast<unsigned char>(payload[k]) | static_cast<unsigned char>(payload[k + 1]) << 8);
+                }
+            }
+        }
+        ASSERT_EQ(got.size(), static_cast<std::size_t>(kPoints)) << format;
+        for (int i = 0; i < kPoints; i += 97)
+            EXPECT_EQ(got[static_cast<std::size_t>(i)], got[0] + i) << format << " point " << i;
+        EXPECT_EQ(errors(), std::vector<int>{}) << format;
+        EXPECT_EQ(send(":WAV:DATA?\n"), "\r\n") << format;
+        EXPECT_EQ(errors(), std::vector<int>{-222}) << format << ": the walk reached the record's end";
+    }
+    send(":WAV:FORM WORD;:WAV:STAR 0\n");
+    ctl->set_data_valid(0, false);
+    EXPECT_EQ(send(":WAV:DATA?\n"), "\r\n");
+    EXPECT_EQ(errors(), std::vector<int>{-230}) << "a cleared record is no record";
+    ctl->set_data_valid(0, true);
+    s.Right = s.End = s.FromRight = kPage;  // a short record on the way
+    EXPECT_EQ(block(send(":WAV:DATA?\n")).size(), 2u * kPage);
+    s.Right = s.End = s.FromRight = kPoints;
+    send(":WAV:STAR 0\n");
+    for (int page = 0; page < 3; ++page)
+        EXPECT_FALSE(block(send(":WAV:DATA?\n")).empty()) << "page " << page << " of the whole record again";
+    EXPECT_EQ(errors(), std::vector<int>{});
+    send(":WAV:FORM WORD;:WAV:MODE NORM\n");
+    ctl->set_memory_pkg_depth(depth, false);
+    s = kept;
 }
 
 TEST_F(WaveformCmd, PreambleDescribesTheNextReadAndCountsAverages) {

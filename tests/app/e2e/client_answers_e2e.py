@@ -1,0 +1,359 @@
+#!/usr/bin/python3
+"""A client script's answers over VXI-11 on the default simulated board (CH1 a 1 kHz sine of
+2 Vpp), in the orders a user takes, each checked against an answer worked out independently:
+
+1. FFT1 on CH1 after every order of :AUTO, :FFT1:DISPlay 1, :FFT1:POINts (8K, 64K, 1M) and a
+   time-base change (100 us, 500 us, 5 ms, 50 ms/div), each order from *RST: once the record is
+   stopped, the FFT's window is 0 .. the record's rate over the length's divisor, halved (the
+   record's rate from a raw page's XINCrement), and its strongest mark is numpy's strongest
+   line of the same record read through raw pages (every divisor-th sample, the same Hanning
+   window and scaling), within one bin and 0.5 dB. An autoset after the FFT was switched on
+   closes it: the check says so, then switches it on again, as the user does. The orders found
+   are also taken with a user's pauses (the spectrum drawn and holding still between steps),
+   with each time base after the 1M spectrum.
+2. :WAVeform:DATA? read back to back, 1,000 times: RAW and NORMal, WORD and DWORD, running and
+   stopped; every reply is a whole block of the size it declares, or its line end with a
+   reason on the error queue (a raw walk that reached the record's end starts again at 0).
+3. Deep records (50M, 100M, MAX): a raw read from point 0 holds the sine, no code 0.
+4. :TIMebase:SCALe with a unit of another quantity (1 KHZ, 10 mV) is refused with -131 and the
+   time base stays; 1 MS is taken.
+
+usage: client_answers_e2e.py <source dir> <build dir>
+Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import itertools
+import os
+import shutil
+import sys
+import tempfile
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_program import read, start_remote, stop, vxi11_turn, wait_for  # noqa: E402
+from e2e_checks import check, failures  # noqa: E402
+
+# The longest a condition is waited for (records at 50 ms/div and 5M points on a machine loaded
+# three times over); each wait ends as soon as it holds.
+CEILING = 120
+POINTS = (("8K", 8192), ("64K", 65536), ("1M", 1048576))
+TIMEBASES = (1e-4, 5e-4, 5e-3, 5e-2)
+# The acquisition depths an FFT length may ask for, and the divisor steps of the record memory.
+DEPTHS = (25000, 250000, 500000, 5000000, 50000000, 100000000, 250000000, 500000000)
+LADDER = (1000, 800, 625, 500, 400, 250, 200, 125, 100, 80, 50, 40, 32, 25, 20, 16, 10, 8, 5, 4, 2)
+PAGE = 25000  # points of one raw read
+
+
+def errors(inst):
+    """The error queue, emptied."""
+    out = []
+    while True:
+        e = inst.query(":SYSTem:ERRor?").strip()
+        if e.startswith("0,") or len(out) > 20:
+            return out
+        out.append(e)
+
+
+def block(inst, query):
+    """(whole reply, the block's data or None when the reply is not a block)."""
+    inst.write(query)
+    raw = inst.read_raw()
+    if raw.startswith(b"#") and raw[1:2].isdigit():
+        digits = int(raw[1:2])
+        n = int(raw[2:2 + digits])
+        return raw, raw[2 + digits:2 + digits + n]
+    return raw, None
+
+
+def divisor_ladder(x):
+    p = 1
+    while 1000 * p < x:
+        p *= 1000
+    return next((v * p for v in LADDER if v * p <= x), x)
+
+
+def fft_divisor(points, depth):
+    """Every how many record points the FFT of `points` takes one from a record of `depth`."""
+    return 1 if depth == 25000 else divisor_ladder(depth // points)
+
+
+# ---------------------------------------------------------------- 1. the FFT in every order
+
+def marks(inst):
+    raw = inst.query_binary_values(":FFT1:MARKer:DATA?", datatype="s", container=bytes).decode("latin-1")
+    rows = []
+    for line in raw.splitlines()[2:]:
+        parts = line.split(",")
+        try:
+            rows.append((float(parts[1]), float(parts[2])))
+        except (IndexError, ValueError):
+            pass
+    return rows
+
+
+def raw_samples(inst, count):
+    """The stopped record of CH1 from its first point, count points, through raw pages."""
+    import numpy
+    inst.write(":WAVeform:POINts %d;:WAVeform:STARt 0" % PAGE)
+    pages = []
+    got = 0
+    while got < count:
+        _, body = block(inst, ":WAVeform:DATA?")
+        if not body:
+            break
+        pages.append(numpy.frombuffer(body, dtype="<u2"))
+        got += len(pages[-1])
+    return numpy.concatenate(pages)[:count] if pages else numpy.zeros(0)
+
+
+def numpy_line(codes, points, zero, volts_per_code):
+    """numpy's spectrum of the FFT's samples as the engine scales it: the zero code taken off,
+    the Hanning window, 2.7/N; the offset bin shows bin 1's value. (bin, dBV) of its strongest
+    line."""
+    import numpy
+    n = points
+    x = (codes.astype(numpy.float64) - zero) * (1 - numpy.cos(2 * numpy.pi * numpy.arange(n) / (n - 1))) * 0.5
+    mag = numpy.abs(numpy.fft.rfft(x * 2.7 / n))
+    k = 1 + int(numpy.argmax(mag[1:]))
+    return k, 20 * numpy.log10(mag[k] * volts_per_code)
+
+
+def fft_against_numpy(inst, what, points):
+    """Stops the acquisition, then compares the FFT's window and strongest mark with numpy's
+    spectrum of the stopped record; runs again when the FFT was not yet of that record."""
+    seen = {}
+
+    def same_record():
+        inst.write(":STOP")
+        if not wait_for(lambda: inst.query(":TRIGger:STATus?").strip() == "STOP", 30, step=0.2):
+            return False
+        start = float(inst.query(":FFT1:FREQuency:STARt?"))
+        end = float(inst.query(":FFT1:FREQuency:STOP?"))
+        rows = marks(inst)
+        inst.write(":WAVeform:SOURce CHANnel1;:WAVeform:MODE RAW;:WAVeform:FORMat WORD")
+        xinc = float(inst.query(":WAVeform:XINCrement?"))
+        depth = int(inst.query(":WAVeform:STOP?"))
+        divisor = fft_divisor(points, depth)
+        nyquist = 1 / xinc / divisor / 2
+        seen.update(window=(start, end), nyquist=nyquist, depth=depth, divisor=divisor, marks=rows[:3])
+        # The marks of a rendered spectrum (a cleared list holds zeros).
+        rendered = rows and max(r[1] for r in rows) != 0
+        if start == 0 and abs(end - nyquist) <= 1e-6 * nyquist and rendered and depth >= points * divisor:
+            return True
+        inst.write(":WAVeform:MODE NORMal;:RUN")
+        return False
+    if not wait_for(same_record, CEILING, step=1):
+        check(False, "%s: the FFT's window is 0 .. the record's Nyquist frequency over its divisor: %r" % (what, seen))
+        inst.write(":WAVeform:MODE NORMal;:RUN")
+        return
+    divisor, nyquist = seen["divisor"], seen["nyquist"]
+    codes = raw_samples(inst, points * divisor)
+    if len(codes) < points * divisor:
+        check(False, "%s: raw pages hold %d of the FFT's %d points" % (what, len(codes), points * divisor))
+        inst.write(":WAVeform:MODE NORMal;:RUN")
+        return
+    zero = 2048 + int(inst.query(":WAVeform:YORigin?"))
+    volts_per_code = float(inst.query(":WAVeform:YINCrement?"))
+    bin_hz = nyquist / (points / 2)
+    k, level = numpy_line(codes[::divisor], points, zero, volts_per_code)
+    freq, amp = max(seen["marks"], key=lambda r: r[1])
+    check(abs(freq - k * bin_hz) <= bin_hz * 1.01 and abs(amp - level) <= 0.5,
+          "%s: window 0 .. %.6g Hz (a record of %d points at %.6g Sa/s, divisor %d); the strongest mark %.6g Hz "
+          "%.2f dBV is numpy's %.6g Hz %.2f dBV (bin %.4g Hz)"
+          % (what, nyquist, seen["depth"], 2 * nyquist * divisor, divisor, freq, amp, k * bin_hz, level, bin_hz))
+    inst.write(":WAVeform:MODE NORMal;:RUN")
+
+
+def fft_orders(inst):
+    steps = ("auto", "display", "points", "timebase")
+    pairs = [(p, t) for p in POINTS for t in TIMEBASES]
+    for i, order in enumerate(itertools.permutations(steps)):
+        (name, points), scale = pairs[i % len(pairs)]
+        sends = {"auto": (":AUTO",), "display": (":FFT1:SOURce CHANnel1", ":FFT1:DISPlay 1"),
+                 "points": (":FFT1:POINts %s" % name,), "timebase": (":TIMebase:SCALe %g" % scale,)}
+        what = "%s, %s at %g s/div" % (" > ".join(order), name, scale)
+        inst.query("*RST;*OPC?")
+        for step in order:
+            for c in sends[step]:
+                inst.write(c)
+            if step == "auto":
+                inst.query("*OPC?")
+        if order.index("auto") > order.index("display"):
+            # The autoset closes the FFT channels: it says so, and the user switches it on again.
+            check(inst.query(":FFT1:DISPlay?").strip() in ("0", "OFF"), "%s: the autoset closed FFT1" % what)
+            inst.write(":FFT1:DISPlay 1")
+        fft_against_numpy(inst, what, points)
+    errors(inst)
+
+
+def settled(inst):
+    """Waits until the FFT's window and marks hold still over four readings (records of the
+    last step drawn, as after the pauses a user takes between steps)."""
+    seen = []
+
+    def still():
+        now = (inst.query(":FFT1:FREQuency:STARt?"), inst.query(":FFT1:FREQuency:STOP?"), marks(inst)[:3])
+        seen.append(now)
+        return len(seen) >= 4 and all(v == now for v in seen[-4:])
+    wait_for(still, 60, step=0.5)
+
+
+def fft_with_pauses(inst):
+    """The orders found with the pauses a user takes: autoset, FFT1 on, then 1M points (once
+    the spectrum of the 25K record was drawn, and once right after switching it on); then,
+    from the stopped 1M spectrum run again, each time base once the spectrum holds still (the
+    time-base change reached the FFT before its first record of the new rate)."""
+    for together in (False, True):
+        inst.query("*RST;*OPC?")
+        inst.write(":AUTO")
+        inst.query("*OPC?")
+        settled(inst)
+        inst.write(":FFT1:SOURce CHANnel1;:FFT1:DISPlay 1")
+        if not together:
+            settled(inst)
+            fft_against_numpy(inst, "autoset, pause, FFT1 on, pause", 8192)
+            settled(inst)
+        inst.write(":FFT1:POINts 1M")
+        settled(inst)
+        what = "autoset, pause, FFT1 on, %s1M points, pause" % ("" if together else "pause, ")
+        fft_against_numpy(inst, what, 1048576)
+        if together:
+            continue
+        for scale in (5e-3, 5e-2, 1e-4):
+            settled(inst)
+            inst.write(":TIMebase:SCALe %g" % scale)
+            settled(inst)
+            fft_against_numpy(inst, "%s, then %g s/div once the spectrum held still" % (what, scale), 1048576)
+    errors(inst)
+
+
+# ---------------------------------------------------------------- 2. back-to-back reads
+
+def back_to_back(inst):
+    inst.write(":CHANnel1:DISPlay ON;:WAVeform:SOURce CHANnel1;:WAVeform:MODE NORMal;:RUN;:TIMebase:SCALe 2e-4;"
+               ":ACQuire:MEMory:DEPTh AUTO")
+    def screen():
+        body = block(inst, ":WAVeform:DATA?")[1]
+        errors(inst)
+        return body is not None
+    # CH1's first record at this time base: the raw mode stops the acquisition on it.
+    check(wait_for(screen, CEILING, step=0.5), "CH1's screen at 200 us/div")
+    for mode in ("RAW", "NORMal"):
+        for fmt in ("WORD", "DWORD"):
+            for running in (False, True):
+                inst.write(":WAVeform:SOURce CHANnel1;:WAVeform:MODE %s;:WAVeform:FORMat %s;:WAVeform:POINts 25000"
+                           % (mode, fmt))
+                inst.write(":RUN" if running else ":STOP")
+                if mode == "RAW":
+                    # Ten reads before the record's end: the walk reaches it, and starts again.
+                    depth = int(inst.query(":WAVeform:STOP?"))
+                    inst.write(":WAVeform:STARt %d" % max(depth - 10 * 25000, 0))
+                errors(inst)
+                bad = []
+                walks = blocks = 0
+                for k in range(125):
+                    raw, body = block(inst, ":WAVeform:DATA?")
+                    if body is not None and len(body) == int(raw[2:11]) and body:
+                        blocks += 1
+                        continue
+                    why = errors(inst)
+                    if body is None and why:
+                        if mode == "RAW" and why[0].startswith("-222"):
+                            walks += 1
+                            inst.write(":WAVeform:STARt 0")  # the walk reached the end: again from 0
+                        continue
+                    bad.append((k, len(raw), why))
+                check(not bad and blocks >= 100 and (walks > 0 or mode != "RAW"),
+                      "%s %s %s, 125 reads back to back: each a whole block (%d) or its line end with a reason "
+                      "queued (%d walks to the end): %r" % (mode, fmt, "running" if running else "stopped", blocks,
+                                                           walks, bad[:5]))
+    inst.write(":WAVeform:MODE NORMal;:WAVeform:FORMat WORD;:RUN")
+
+
+# ---------------------------------------------------------------- 3. deep records
+
+def deep_records(inst):
+    inst.write(":CHANnel1:DISPlay ON")
+    for scale in (5e-4, 2e-3):
+        for depth, points in (("50M", 50000000), ("100M", 100000000), ("MAX", 100000000)):
+            inst.write(":WAVeform:MODE NORMal;:RUN;:TIMebase:SCALe %g;:ACQuire:MEMory:DEPTh %s" % (scale, depth))
+            seen = {}
+
+            def first_points():
+                """The first points of a stopped record of the depth (False, and running again,
+                while the record is one of the depth before)."""
+                inst.write(":STOP;:WAVeform:SOURce CHANnel1;:WAVeform:MODE RAW;:WAVeform:FORMat WORD")
+                seen["depth"] = int(inst.query(":WAVeform:STOP?"))
+                if seen["depth"] != points:
+                    inst.write(":WAVeform:MODE NORMal;:RUN")
+                    return False
+                inst.write(":WAVeform:POINts 1000;:WAVeform:STARt 0")
+                _, body = block(inst, ":WAVeform:DATA?")
+                codes = [int.from_bytes(body[i:i + 2], "little") for i in range(0, len(body or b""), 2)]
+                seen.update(codes=codes, errors=errors(inst))
+                inst.write(":WAVeform:MODE NORMal;:RUN")
+                # Stopped before the record of the new depth came: no record, and why.
+                return body is not None or not seen["errors"]
+            ok = wait_for(first_points, CEILING, step=1)
+            codes = seen.pop("codes", [])
+            check(ok and len(codes) == 1000 and all(900 < c < 3200 for c in codes),
+                  "%g s/div, depth %s: a raw read from point 0 holds the sine, no code 0: %r, first codes %r"
+                  % (scale, depth, seen, codes[:12]))
+    inst.write(":ACQuire:MEMory:DEPTh AUTO")
+
+
+# ---------------------------------------------------------------- 4. units of the time base
+
+def timebase_units(inst):
+    inst.write(":TIMebase:SCALe 5e-4")
+    errors(inst)
+    for value, taken in (("1 KHZ", None), ("10 mV", None), ("1 MS", 1e-3)):
+        before = float(inst.query(":TIMebase:SCALe?"))
+        inst.write(":TIMebase:SCALe %s" % value)
+        now = float(inst.query(":TIMebase:SCALe?"))
+        why = errors(inst)
+        if taken is None:
+            check(now == before and why and why[0].startswith("-131"),
+                  ":TIMebase:SCALe %s is refused with -131 and the time base stays (%g s/div, %r)" % (value, now, why))
+        else:
+            check(abs(now - taken) < 1e-9 and not why, ":TIMebase:SCALe %s sets %g s/div (%g, %r)" % (value, taken, now, why))
+
+
+def main():
+    try:
+        import numpy  # noqa: F401
+    except ImportError:
+        print("numpy missing")
+        return 77
+    turn, missing = vxi11_turn(SRC)
+    if missing:
+        print(missing)
+        return 77
+    root = tempfile.mkdtemp(prefix="osc-client-answers-")
+    proc = None
+    ended = False
+    try:
+        proc, inst = start_remote(SRC, BUILD, root, timeout_ms=30000)
+        check(inst is not None, "the program started and answers over VXI-11")
+        if inst is None:
+            return 1
+        timebase_units(inst)
+        back_to_back(inst)
+        deep_records(inst)
+        fft_with_pauses(inst)
+        fft_orders(inst)
+        check(proc.poll() is None, "the program still runs")
+        inst.close()
+        ended = True
+    finally:
+        if proc is not None and (failures or not ended):
+            print("the program %s" % ("runs" if proc.poll() is None else "ended with status %s" % proc.poll()))
+            print(read(os.path.join(root, "stdout.txt")).decode("latin-1")[-3000:])
+        if proc is not None:
+            stop(proc)
+        turn.close()
+        shutil.rmtree(root, ignore_errors=True)
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
