@@ -10,10 +10,11 @@ enum class lv_layout_fault_kind {
     cut,       // a label's text is larger than the label (clip or wrap mode): its end is not drawn
     dots,      // a label in dot mode shortens its text with "..."
     clipped,   // a label's text, or a control, reaches past the object it sits in, which cuts it off
-    covered,   // an opaque object drawn after the label (a sibling) lies over its text
+    covered,   // an opaque object drawn after the label lies over its text
     offscreen, // a shown object reaches past the screen
     repeated,  // a button's picture is smaller than the button, so it repeats behind its text
     overlap,   // a label's drawn text (a scrolling one's whole box) lies under another label's text
+    over,      // a label's text runs partly over the face of a control drawn before it
 };
 
 struct lv_layout_fault_t {

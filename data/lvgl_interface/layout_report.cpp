@@ -6,6 +6,9 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "data/lvgl_interface/kel_obj.h"
+#include "data/sys_param/ViewUpdateManager.h"
+#include "toolkit/lv_async.h"
 #include "toolkit/lv_layout_check.h"
 #include "toolkit/lvgl.h"
 
@@ -39,7 +42,11 @@ std::string layout_report_text() {
     const lv_area_t screen{0, 0, static_cast<lv_coord_t>(lv_disp_get_hor_res(nullptr) - 1),
                            static_cast<lv_coord_t>(lv_disp_get_ver_res(nullptr) - 1)};
     const lv_obj_t* roots[] = {lv_scr_act(), lv_layer_top(), lv_layer_sys()};
-    std::string out;
+    // What is still on its way to the screen: windows sliding, steps and updates queued for the
+    // next pass. A report with none of them shows the screen as it stays.
+    std::string out = "busy\t" + std::to_string(tk_anim_count_finite() + tk_async_count_pending() +
+                                                 kel_obj::queued_updates() + ViewUpdateManager::instance().queued()) +
+                      "\n";
     for (const lv_obj_t* root : roots) {
         if (!root)
             continue;

@@ -28,6 +28,9 @@ class Report:
     def __init__(self, root):
         self.path = os.path.join(root, "layout-report.txt")
         self.labels = []
+        # What the program still had on its way to the screen at the last report (window
+        # movements, queued steps and updates); 0: the screen holds still.
+        self.busy = 0
 
     def take(self):
         """Asks the UI thread for a report and waits until it is written: (windows, faults), each
@@ -42,7 +45,9 @@ class Report:
         windows, faults, labels = [], [], []
         for line in read(self.path).decode("utf-8", "replace").splitlines():
             cells = line.split("\t")
-            if cells[0] == "window":
+            if cells[0] == "busy":
+                self.busy = int(cells[1])
+            elif cells[0] == "window":
                 windows.append((cells[1], cells[2] if len(cells) > 2 else ""))
             elif cells[0] == "label" and len(cells) == 3:
                 labels.append((box_of(cells[1]), cells[2]))
@@ -50,6 +55,19 @@ class Report:
                 faults.append(cells)
         self.labels = labels
         return windows, faults
+
+    def settled(self, seconds=30):
+        """Reports taken until one shows nothing more on its way to the screen: (windows, faults)
+        of the last, also when the ceiling passed first."""
+        last = [self.take()]
+
+        def still():
+            if last[0][0] is not None and self.busy == 0:
+                return True
+            last[0] = self.take()
+            return last[0][0] is not None and self.busy == 0
+        wait_for(still, seconds, 0)
+        return last[0]
 
     def label_at(self, text):
         """The centre of the shown label that reads text, or None."""
