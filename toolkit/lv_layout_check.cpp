@@ -244,6 +244,7 @@ struct Checker {
             for (const DrawnObject& o : drawn_objects) {
                 lv_area_t common;
                 if (o.obj == l.obj || (o.window != l.window && o.obj->parent != l.obj->parent) ||
+                    lv_obj_has_flag(o.obj, LV_LAYOUT_FLAG_MARKER) ||
                     is_ancestor(o.obj, l.obj) ||
                     is_ancestor(l.obj, o.obj) || !_lv_area_intersect(&common, &l.box, &o.seen) ||
                     lv_area_get_width(&common) <= 2 || lv_area_get_height(&common) <= 2)
@@ -297,9 +298,12 @@ struct Checker {
             // Scrolls its text through on purpose, over the whole of its box.
             lv_area_t content, shows;
             lv_obj_get_content_coords(obj, &content);
-            if (_lv_area_intersect(&shows, &content, &seen))
-                drawn_labels.push_back({obj, shows, window_of(obj), scrolls_cut(obj, content), order});
-            return;
+            if (scrolls_cut(obj, content)) {
+                if (_lv_area_intersect(&shows, &content, &seen))
+                    drawn_labels.push_back({obj, shows, window_of(obj), true, order});
+                return;
+            }
+            // A text that fits stands still where its alignment puts it.
         }
         const lv_font_t* font = lv_obj_get_style_text_font(obj, LV_PART_MAIN);
         if (!font)

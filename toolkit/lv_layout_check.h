@@ -6,6 +6,10 @@
 
 #include "toolkit/lv_obj.h"
 
+// A marker that follows a value over a view (a trigger level, a channel's zero): what it passes
+// over changes with the value, so a text under it, or over it, is no layout fault.
+constexpr lv_obj_flag_t LV_LAYOUT_FLAG_MARKER = LV_OBJ_FLAG_USER_1;
+
 enum class lv_layout_fault_kind {
     cut,       // a label's text is larger than the label (clip or wrap mode): its end is not drawn
     dots,      // a label in dot mode shortens its text with "..."

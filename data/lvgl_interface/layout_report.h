@@ -7,7 +7,8 @@
 // the screen holds still until something new happens), then lists the shown
 // windows (the screen's and the layers' shown children) as "window\t<x1>,<y1>,<x2>,<y2>\t<text>"
 // then every layout fault as lv_layout_fault_line writes it, then every shown label's visible
-// text box as "label\t<x1>,<y1>,<x2>,<y2>\t<text>".
+// text box as "label\t<x1>,<y1>,<x2>,<y2>\t<text>". A request whose first line reads "at <x> <y>"
+// adds every shown object there, outermost first ("at\t<depth>\t<class>\t<box>\t...").
 
 // Called by the UI cycle with "mtx_lvgl" held; looks for a request at most every 100 ms and
 // costs nothing without the variable.

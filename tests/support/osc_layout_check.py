@@ -32,23 +32,28 @@ class Report:
         # movements, queued steps and updates); 0: the screen holds still.
         self.busy = 0
 
-    def take(self):
+    def take(self, at=None):
         """Asks the UI thread for a report and waits until it is written: (windows, faults), each
-        window (box text, name), each fault its report cells; (None, None) when none came."""
+        window (box text, name), each fault its report cells; (None, None) when none came. With
+        at=(x, y) the report also lists the objects at that point (self.at_point: their cells)."""
         if os.path.exists(self.path):
             os.remove(self.path)
-        with open(self.path + ".request", "w"):
-            pass
+        with open(self.path + ".request", "w") as f:
+            if at:
+                f.write("at %d %d\n" % at)
         if not wait_for(lambda: os.path.exists(self.path) and not os.path.exists(self.path + ".request"),
                         REPORT_SECONDS):
             return None, None
         windows, faults, labels = [], [], []
+        self.at_point = []
         for line in read(self.path).decode("utf-8", "replace").splitlines():
             cells = line.split("\t")
             if cells[0] == "busy":
                 self.busy = int(cells[1])
             elif cells[0] == "window":
                 windows.append((cells[1], cells[2] if len(cells) > 2 else ""))
+            elif cells[0] == "at":
+                self.at_point.append(cells[1:])
             elif cells[0] == "label" and len(cells) == 3:
                 labels.append((box_of(cells[1]), cells[2]))
             elif len(cells) >= 4:
