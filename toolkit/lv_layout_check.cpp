@@ -299,8 +299,10 @@ struct Checker {
             lv_area_t content, shows;
             lv_obj_get_content_coords(obj, &content);
             if (scrolls_cut(obj, content)) {
-                if (_lv_area_intersect(&shows, &content, &seen))
+                if (_lv_area_intersect(&shows, &content, &seen)) {
                     drawn_labels.push_back({obj, shows, window_of(obj), true, order});
+                    add(lv_layout_fault_kind::scrolls, obj, shows, flat(text), 0);
+                }
                 return;
             }
             // A text that fits stands still where its alignment puts it.
@@ -427,6 +429,8 @@ const char* lv_layout_fault_name(lv_layout_fault_kind kind) {
         return "overlap";
     case lv_layout_fault_kind::over:
         return "over";
+    case lv_layout_fault_kind::scrolls:
+        return "scrolls";
     }
     return "?";
 }

@@ -19,6 +19,7 @@ enum class lv_layout_fault_kind {
     repeated,  // a button's picture is smaller than the button, so it repeats behind its text
     overlap,   // a label's drawn text (a scrolling one's whole box) lies under another label's text
     over,      // a label's text runs partly over the face of a control drawn before it
+    scrolls,   // a text too wide for its label scrolls through it: at any moment a piece shows
 };
 
 struct lv_layout_fault_t {

@@ -9,7 +9,7 @@ import os
 from osc_panel_screen import PanelScreen
 from osc_program import read, wait_for
 
-# The bars: the top bar's rows end at y 45, the bottom bar's begin at y 511.
+# The bars: the top bar's rows end at y 45, the bottom bar's begin at y 511; 465 rows between.
 TOP_BAR_END, BOTTOM_BAR_TOP = 45, 511
 # A window's close button: the point of its title bar a tap closes it at (right end, title row).
 CLOSE_FROM_RIGHT, CLOSE_FROM_TOP = 16, 18
@@ -95,14 +95,17 @@ def centred(box):
 
 
 def over_bars(windows, base):
-    """The boxes of the new windows (not in base) that reach over the top or the bottom bar and
-    are not centred on the screen (a centred window lies over the bars by its size only)."""
+    """The boxes of the new windows (not in base) that reach over the top or the bottom bar: one
+    that fits between the bars belongs there, a taller one is centred on the screen."""
     out = []
     for box, name in windows or []:
         if (box, name) in (base or []):
             continue
         x1, y1, x2, y2 = box_of(box)
-        if (y1 < TOP_BAR_END - 1 or y2 >= BOTTOM_BAR_TOP) and not centred((x1, y1, x2, y2)):
+        if x2 < x1 or is_bar(box):
+            continue
+        fits = y2 - y1 + 1 <= BOTTOM_BAR_TOP - TOP_BAR_END - 1
+        if (y1 <= TOP_BAR_END or y2 >= BOTTOM_BAR_TOP) and (fits or not centred((x1, y1, x2, y2))):
             out.append(box)
     return out
 

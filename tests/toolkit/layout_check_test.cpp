@@ -194,7 +194,7 @@ TEST_F(LayoutCheckTest, EachKindOfFaultIsFoundOnce) {
              lv_obj_set_x(label(tile, "C1", LV_LABEL_LONG_CLIP, LV_SIZE_CONTENT, line), 100);
              lv_obj_set_y(label(tile, "Power", LV_LABEL_LONG_CLIP, 60, line), 60);
              lv_obj_set_pos(label(tile, "Analysis", LV_LABEL_LONG_CLIP, 80, line), 60, 60);
-         }, "overlap:Frequency Counter"},
+         }, "scrolls:Frequency Counter overlap:Frequency Counter"},
         {"a scrolling text cut right beside its neighbour's runs into it; one ending a gap away does not",
          [](lv_obj_t* scr, lv_coord_t line) {
              lv_obj_t* tile = lv_obj_create(scr);
@@ -208,7 +208,7 @@ TEST_F(LayoutCheckTest, EachKindOfFaultIsFoundOnce) {
              lv_obj_set_pos(label(tile, "C2", LV_LABEL_LONG_CLIP, LV_SIZE_CONTENT, line), 62, 40);
              lv_obj_set_y(label(tile, "Vpp", LV_LABEL_LONG_SCROLL_CIRCULAR, 60, line), 70);
              lv_obj_set_pos(label(tile, "C3", LV_LABEL_LONG_CLIP, LV_SIZE_CONTENT, line), 62, 70);
-         }, "overlap:Frequency Counter"},
+         }, "scrolls:Frequency Counter scrolls:Power analysis overlap:Frequency Counter"},
         {"text on an opaque panel laid over a label is not an overlap", [](lv_obj_t* scr, lv_coord_t line) {
              label(scr, "Holdoff", LV_LABEL_LONG_CLIP, 100, line);
              lv_obj_t* panel = lv_obj_create(scr);
@@ -266,10 +266,12 @@ TEST_F(LayoutCheckTest, EachKindOfFaultIsFoundOnce) {
                  lv_obj_set_pos(pic, 150, static_cast<lv_coord_t>(y - 5));
              }
          }, "covered:Level"},
-        {"hidden objects and scrolling labels are left alone", [](lv_obj_t* scr, lv_coord_t line) {
+        {"a hidden object is left alone; a text that has to scroll through its label shows in pieces",
+         [](lv_obj_t* scr, lv_coord_t line) {
              lv_obj_add_flag(label(scr, "Frequency Counter", LV_LABEL_LONG_CLIP, 40, line), LV_OBJ_FLAG_HIDDEN);
              label(scr, "Frequency Counter", LV_LABEL_LONG_SCROLL_CIRCULAR, 40, line);
-         }, ""},
+             lv_obj_set_y(label(scr, "Vpp", LV_LABEL_LONG_SCROLL_CIRCULAR, 60, line), 40);
+         }, "scrolls:Frequency Counter"},
     };
     for (const auto& c : cases) {
         lv_obj_clean(scr_);

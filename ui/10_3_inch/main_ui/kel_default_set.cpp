@@ -64,7 +64,7 @@ kel_default_set::kel_default_set(kel_obj* parent)
     no_btn->set_text(row_text(3));
     factory_btn = new kel_btn(background);
     factory_btn->set_text(row_text(4));
-    factory_btn->set_width(150);
+    factory_btn->set_img_width(150);
     if (yes_btn->obj && no_btn->obj && factory_btn->obj) {
         lv_obj_align(yes_btn->obj, LV_ALIGN_BOTTOM_LEFT, 60, -30);
         lv_obj_align(no_btn->obj, LV_ALIGN_BOTTOM_RIGHT, -60, -30);
