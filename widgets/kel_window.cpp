@@ -97,6 +97,10 @@ void kel_window::create(kel_obj*, int16_t title_height) {
     }
     background = new kel_img(this, kWinBgPic);
     background->set_width(LV_PCT(100));
+    // The transparency setting lets the waveform show through a window, not the windows and
+    // lists under it (an event list behind the decode window).
+    if (background->obj)
+        lv_obj_set_style_blend_mode(background->obj, LV_BLEND_MODE_REPLACE, 0);
     if (get_window_services().bind_win_opa)
         get_window_services().bind_win_opa(background);
     background->add_event(get_event_update(), this, &kel_window::on_bg_update);

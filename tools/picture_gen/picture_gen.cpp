@@ -334,16 +334,17 @@ constexpr Picture kPictures[] = {
     {"power_analysis/wiring_diagram/modulation.png", 420, 240, Shape::rect, 0xFF202328, 0, 3, Glyph::none, Sketch::wiring},
     {"power_analysis/wiring_diagram/ripple.png", 420, 240, Shape::rect, 0xFF202328, 0, 3, Glyph::none, Sketch::wiring},
     {"power_analysis/wiring_diagram/turn_onoff.png", 420, 240, Shape::rect, 0xFF202328, 0, 2, Glyph::none, Sketch::wiring},
-    // Cursor lines ("_off1" selected, "_on1" not selected), the histogram and zoom handles, the
+    // Cursor lines ("_off1" selected, "_on1" not selected: a shade darker, still plain to see over
+    // the traces), the histogram and zoom handles, the
     // XY readout's background, the XY source icons and the histogram region.
     {"cursor/AX_off1.png", 32, 480, Shape::vline, 0xFFFFD54F, 0, 0},
     {"cursor/BX_off1.png", 32, 480, Shape::vline, 0xFFFFD54F, 0, 0},
     {"cursor/AY_off1.png", 1000, 28, Shape::hline, 0xFF4FC3F7, 0, 0},
     {"cursor/BY_off1.png", 1000, 28, Shape::hline, 0xFF4FC3F7, 0, 0},
-    {"cursor/AX_on1.png", 32, 480, Shape::vline, 0x99B0A060, 0, 0},
-    {"cursor/BX_on1.png", 32, 480, Shape::vline, 0x99B0A060, 0, 0},
-    {"cursor/AY_on1.png", 1000, 28, Shape::hline, 0x9960A0B8, 0, 0},
-    {"cursor/BY_on1.png", 1000, 28, Shape::hline, 0x9960A0B8, 0, 0},
+    {"cursor/AX_on1.png", 32, 480, Shape::vline, 0xD9C8B060, 0, 0},
+    {"cursor/BX_on1.png", 32, 480, Shape::vline, 0xD9C8B060, 0, 0},
+    {"cursor/AY_on1.png", 1000, 28, Shape::hline, 0xD970B4D0, 0, 0},
+    {"cursor/BY_on1.png", 1000, 28, Shape::hline, 0xD970B4D0, 0, 0},
     {"cursor/cursor_on.png", 32, 32, Shape::rect, 0x00000000, 0, 0},
     {"cursor/AX_off.png", 16, 200, Shape::vline, 0xFFFF7043, 0, 0},
     {"cursor/AY_off.png", 200, 16, Shape::hline, 0xFFFF7043, 0, 0},
@@ -581,16 +582,17 @@ constexpr Picture kPictures[] = {
     {"widget/add_sub_box/scale_add_off.png", 32, 32, Shape::round_rect, 0xFF3A3F47, 0xFF5A606B, 4, Glyph::plus},
     {"widget/add_sub_box/scale_add_off_hold.png", 32, 32, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 4, Glyph::plus},
     {"widget/add_sub_box/scale_add_off_hov.png", 32, 32, Shape::round_rect, 0xFF4A505A, 0xFF9AA1AC, 4, Glyph::plus},
-    // Cursor lines ("_off1" selected, "_on1" not selected), the histogram and zoom handles, the
+    // Cursor lines ("_off1" selected, "_on1" not selected: a shade darker, still plain to see over
+    // the traces), the histogram and zoom handles, the
     // XY readout's background, the XY source icons and the histogram region.
     {"cursor/AX_off1.png", 32, 480, Shape::vline, 0xFFFFD54F, 0, 0},
     {"cursor/BX_off1.png", 32, 480, Shape::vline, 0xFFFFD54F, 0, 0},
     {"cursor/AY_off1.png", 1000, 28, Shape::hline, 0xFF4FC3F7, 0, 0},
     {"cursor/BY_off1.png", 1000, 28, Shape::hline, 0xFF4FC3F7, 0, 0},
-    {"cursor/AX_on1.png", 32, 480, Shape::vline, 0x99B0A060, 0, 0},
-    {"cursor/BX_on1.png", 32, 480, Shape::vline, 0x99B0A060, 0, 0},
-    {"cursor/AY_on1.png", 1000, 28, Shape::hline, 0x9960A0B8, 0, 0},
-    {"cursor/BY_on1.png", 1000, 28, Shape::hline, 0x9960A0B8, 0, 0},
+    {"cursor/AX_on1.png", 32, 480, Shape::vline, 0xD9C8B060, 0, 0},
+    {"cursor/BX_on1.png", 32, 480, Shape::vline, 0xD9C8B060, 0, 0},
+    {"cursor/AY_on1.png", 1000, 28, Shape::hline, 0xD970B4D0, 0, 0},
+    {"cursor/BY_on1.png", 1000, 28, Shape::hline, 0xD970B4D0, 0, 0},
     {"cursor/cursor_on.png", 32, 32, Shape::rect, 0x00000000, 0, 0},
     {"cursor/AX_off.png", 16, 200, Shape::vline, 0xFFFF7043, 0, 0},
     {"cursor/AY_off.png", 200, 16, Shape::hline, 0xFFFF7043, 0, 0},

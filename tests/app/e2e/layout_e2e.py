@@ -113,26 +113,35 @@ class Run:
         return True
 
     def step(self, how):
-        """A step, then a wait (at most 30 s: a loaded machine) until the screen's windows or
-        the texts of its labels change. A step marked "?" may change nothing (a switch, a press
-        outside a window that closed as its entry opened): once the program has taken its touch
-        (the release in its log) or its remote command, a short while is given for a change.
-        False when what the step acts on was not there."""
+        """A step, then a wait until the program has taken it and shows what it brought about:
+        a key until the screen's windows or the texts of its labels change (at most 30 s: a
+        loaded machine); a touch until the program has logged its release (its click runs in
+        the same pass of the UI) and has nothing more on its way to the screen; a remote command
+        until the program has answered a query after it (it ran) and the same. Without the log,
+        a touch waits as a key does. A step marked "?" may change nothing on the screen (a
+        switch, a press that closes a window that closed already). False when what the step
+        acts on was not there."""
         kind, what = how
         before = self.report.take()[0]
         texts = shown_texts(self.report)
         mark = self.screen.output_size() if self.screen.program_output else None
+        began = time.monotonic()
         if not self.act(kind, what):
             return False
 
         def changed():
             return self.report.take()[0] != before or shown_texts(self.report) != texts
-        began = time.monotonic()
-        if kind.endswith("?"):
-            if mark is not None and kind != "remote?":
-                wait_for(lambda: released_since(self.screen, mark), 30, 0.1)
-            wait_for(changed, 3, 0.1)
-        elif not wait_for(changed, 30, 0.1):
+        base = kind.rstrip("?")
+        if base == "remote":
+            self.inst.query("*OPC?")
+            self.report.settled()
+        elif base != "key" and mark is not None:
+            wait_for(lambda: released_since(self.screen, mark), 30, 0.05)
+            # The UI reads the touch within a pass or two of the log; a report is written at
+            # most every 100 ms, so the second one sees the touch taken.
+            self.report.settled()
+            self.report.settled()
+        elif not wait_for(changed, 3 if kind.endswith("?") else 30, 0.1) and not kind.endswith("?"):
             print("note %s %r changed nothing on the screen" % how)
         if time.monotonic() - began > 5:
             print("note %s %r took %.1f s" % (how[0], how[1], time.monotonic() - began))

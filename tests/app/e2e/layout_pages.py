@@ -83,7 +83,8 @@ WINDOWS = [
     Window("TRIGGER", [("key", "t")], remote_pages(":TRIGger:MODe %s", TRIGGER_TYPES),
            closer=[("key", "t")], after=[("remote?", ":TRIGger:MODe EDGe")]),
     # The region trigger's window: a rectangle drawn with the area tool, then its panel's menu.
-    Window("REGION TRIGGER", [("tap", AREA_DRAW), ("drag", (200, 150, 420, 330)), ("label", "Area trigger menu")]),
+    Window("REGION TRIGGER", [("tap", AREA_DRAW), ("drag", (200, 150, 420, 330)), ("label", "Area trigger menu")],
+           closer=[("tap", AREA_DRAW)]),
     Window("DECODE", [("key", "b")],
            remote_pages(":BUS1:TYPe %s", DECODE_TYPES) + tabs("Bus2", "Bus3", "Bus4", "Bus1"),
            closer=[("key", "b")], after=[("remote?", ":BUS1:TYPe RS232")]),
