@@ -11,6 +11,7 @@
 namespace {
 // The smallest space between two controls of a row, and between a caption's text and its field.
 constexpr lv_coord_t kControlGap = 10, kCaptionGap = 8;
+constexpr lv_coord_t kRowSlack = 8;
 
 kel_obj* wrapper_of(lv_obj_t* o) {
     const auto* back = static_cast<const kel_obj_backref*>(lv_obj_get_user_data(o));
@@ -51,17 +52,40 @@ lv_coord_t narrow_caption(lv_obj_t* o) {
 }
 } // namespace
 
+namespace {
+void fit_rows_in(lv_obj_t* obj, lv_coord_t page_right, int depth);
+} // namespace
+
 void fit_control_rows(lv_obj_t* obj, lv_coord_t page_right) {
     if (!obj)
         return;
+    fit_rows_in(obj, page_right, 0);
+    place_free_pictures(obj, page_right);
+}
+
+namespace {
+void fit_rows_in(lv_obj_t* obj, lv_coord_t page_right, int depth) {
     lv_obj_update_layout(obj);
     // Cells by row (their y) and place (their x); a cell is the controls at one spot.
+    // Controls whose tops lie within a few pixels of a row's first one belong to that row (a row
+    // placed under controls of different heights is not quite level).
     std::map<lv_coord_t, std::map<lv_coord_t, std::vector<lv_obj_t*>>> rows;
+    std::vector<lv_obj_t*> controls;
     for (uint32_t i = 0; i < lv_obj_get_child_cnt(obj); ++i) {
         lv_obj_t* c = lv_obj_get_child(obj, static_cast<int32_t>(i));
-        if (!dynamic_cast<kel_widget_title*>(wrapper_of(c)))
-            continue;
-        rows[lv_obj_get_y(c)][lv_obj_get_x(c)].push_back(c);
+        if (dynamic_cast<kel_widget_title*>(wrapper_of(c)))
+            controls.push_back(c);
+    }
+    std::sort(controls.begin(), controls.end(),
+              [](lv_obj_t* a, lv_obj_t* b) { return lv_obj_get_y(a) < lv_obj_get_y(b); });
+    lv_coord_t row_y = 0;
+    bool first = true;
+    for (lv_obj_t* c : controls) {
+        if (first || lv_obj_get_y(c) > row_y + kRowSlack) {
+            row_y = lv_obj_get_y(c);
+            first = false;
+        }
+        rows[row_y][lv_obj_get_x(c)].push_back(c);
     }
     for (auto& [y, cells] : rows) {
         (void)y;
@@ -71,8 +95,6 @@ void fit_control_rows(lv_obj_t* obj, lv_coord_t page_right) {
             row.push_back(cell);
             column_x.push_back(x);
         }
-        if (row.size() < 2)
-            continue;
         auto cell_right = [](const std::vector<lv_obj_t*>& cell) {
             lv_coord_t r = 0;
             for (lv_obj_t* o : cell)
@@ -100,9 +122,35 @@ void fit_control_rows(lv_obj_t* obj, lv_coord_t page_right) {
                 narrow_caption(o);
             lv_obj_update_layout(obj);
         }
+        // Still past the edge: the row gives up its columns' starts and closes up from the
+        // right, each control a gap before the next.
+        if (cell_right(row.back()) <= page_right)
+            continue;
+        lv_coord_t limit = page_right;
+        for (std::size_t k = row.size(); k-- > 0;) {
+            const lv_coord_t x = lv_obj_get_x(row[k][0]);
+            const lv_coord_t w = static_cast<lv_coord_t>(cell_right(row[k]) - x);
+            // Never onto the control on its left: a row that cannot fit keeps its overrun.
+            const lv_coord_t floor = k > 0 ? static_cast<lv_coord_t>(cell_right(row[k - 1]) + kControlGap) : kControlGap;
+            const lv_coord_t nx = std::max<lv_coord_t>(std::min<lv_coord_t>(x, limit - w), floor);
+            for (lv_obj_t* o : row[k])
+                lv_obj_set_x(o, nx);
+            lv_obj_update_layout(obj);
+            limit = static_cast<lv_coord_t>(nx - kControlGap);
+        }
     }
-    place_free_pictures(obj, page_right);
+    // Rows laid out inside a panel of the page (a band behind a group of rows).
+    if (depth >= 2)
+        return;
+    for (uint32_t i = 0; i < lv_obj_get_child_cnt(obj); ++i) {
+        lv_obj_t* c = lv_obj_get_child(obj, static_cast<int32_t>(i));
+        if (!dynamic_cast<kel_widget_title*>(wrapper_of(c)) && lv_obj_get_child_cnt(c) > 1)
+            fit_rows_in(c, static_cast<lv_coord_t>(std::min<lv_coord_t>(lv_obj_get_width(c) - 2,
+                                                                         page_right - lv_obj_get_x(c))),
+                        depth + 1);
+    }
 }
+} // namespace
 
 void place_free_pictures(lv_obj_t* obj, lv_coord_t page_right) {
     if (!obj)

@@ -77,7 +77,7 @@ std::string layout_report_text() {
     // next pass. A report with none of them shows the screen as it stays.
     std::string out = "busy\t" + std::to_string(tk_anim_count_finite() + tk_async_count_pending() +
                                                  kel_obj::queued_updates() + ViewUpdateManager::instance().queued()) +
-                      "\n";
+                      "\t" + std::to_string(tk_indev_pointer_releases()) + "\n";
     for (const lv_obj_t* root : roots) {
         if (!root)
             continue;

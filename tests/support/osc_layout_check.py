@@ -31,6 +31,9 @@ class Report:
         # What the program still had on its way to the screen at the last report (window
         # movements, queued steps and updates); 0: the screen holds still.
         self.busy = 0
+        # How many touches the UI has taken whole so far (their handlers have run).
+        self.releases = 0
+        self._windows = []
 
     def take(self, at=None):
         """Asks the UI thread for a report and waits until it is written: (windows, faults), each
@@ -50,6 +53,7 @@ class Report:
             cells = line.split("\t")
             if cells[0] == "busy":
                 self.busy = int(cells[1])
+                self.releases = int(cells[2]) if len(cells) > 2 else 0
             elif cells[0] == "window":
                 windows.append((cells[1], cells[2] if len(cells) > 2 else ""))
             elif cells[0] == "at":
@@ -59,20 +63,31 @@ class Report:
             elif len(cells) >= 4:
                 faults.append(cells)
         self.labels = labels
+        self._windows = windows
         return windows, faults
 
     def settled(self, seconds=30):
-        """Reports taken until one shows nothing more on its way to the screen: (windows, faults)
-        of the last, also when the ceiling passed first."""
-        last = [self.take()]
+        """Reports taken until one shows nothing more on its way to the screen, or shows the same
+        windows, label texts (digits aside: a clock, a running value) and faults as the one
+        before it (values that keep arriving keep the program busy without moving anything):
+        (windows, faults) of the last, also when the ceiling passed first."""
+        last = [self.take(), self.shape()]
 
         def still():
             if last[0][0] is not None and self.busy == 0:
                 return True
-            last[0] = self.take()
-            return last[0][0] is not None and self.busy == 0
+            now = self.take()
+            shape = self.shape()
+            same = now[0] is not None and shape == last[1]
+            last[0], last[1] = now, shape
+            return same
         wait_for(still, seconds, 0)
-        return last[0]
+        return last[0][0], last[0][1]
+
+    def shape(self):
+        """What of the last report shows where: windows, label boxes and texts (digits as #)."""
+        import re
+        return (tuple(self._windows), tuple(sorted((b[:2], re.sub(r"\d", "#", t)) for b, t in self.labels)))
 
     def label_at(self, text):
         """The centre of the shown label that reads text, or None."""
@@ -148,11 +163,16 @@ def close_point(box):
 
 def covered_close_buttons(windows, base):
     """The new windows (not in base) whose close button lies under a window drawn after them
-    (later in the report): "name (under name)" each."""
+    (later in the report): "name (under name)" each. A window that a later one hides whole (a
+    full-screen help over the launcher) is left aside: nothing of it shows to be closed."""
     out = []
     windows = windows or []
     for i, (box, name) in enumerate(windows):
         if (box, name) in (base or []):
+            continue
+        x1, y1, x2, y2 = box_of(box)
+        if any(lx1 <= x1 and ly1 <= y1 and x2 <= lx2 and y2 <= ly2
+               for lx1, ly1, lx2, ly2 in (box_of(b) for b, _n in windows[i + 1:])):
             continue
         x, y = close_point(box)
         for later, later_name in windows[i + 1:]:

@@ -43,8 +43,6 @@ from layout_pages import OVER_BARS, WINDOWS, share  # noqa: E402
 READY = b"Thread [ hotplug_check_thread ] initialized"
 KNOWN = os.path.join(HERE, "layout_known_faults.txt")
 SHOTS = os.environ.get("OSC_SHOTS")
-# How the program logs the release of a touch (with its start-up log, "uart").
-RELEASE_LOGGED = b"22 Record_Coordinates"
 
 
 def key_of(where, fault):
@@ -78,12 +76,6 @@ def label_point(report, text):
     return found
 
 
-def released_since(screen, mark):
-    with open(screen.program_output, "rb") as f:
-        f.seek(mark)
-        return RELEASE_LOGGED in f.read()
-
-
 class Run:
     """The started program as the steps see it."""
 
@@ -115,31 +107,32 @@ class Run:
     def step(self, how):
         """A step, then a wait until the program has taken it and shows what it brought about:
         a key until the screen's windows or the texts of its labels change (at most 30 s: a
-        loaded machine); a touch until the program has logged its release (its click runs in
-        the same pass of the UI) and has nothing more on its way to the screen; a remote command
-        until the program has answered a query after it (it ran) and the same. Without the log,
-        a touch waits as a key does. A step marked "?" may change nothing on the screen (a
-        switch, a press that closes a window that closed already). False when what the step
-        acts on was not there."""
+        loaded machine); a touch until the UI has taken its release (its handlers have run, the
+        layout report counts them) and has nothing more on its way to the screen; a remote
+        command until the program has answered a query after it (it ran) and the same. A step
+        marked "?" may change nothing on the screen (a switch, a press that closes a window that
+        closed already). False when what the step acts on was not there."""
         kind, what = how
         before = self.report.take()[0]
         texts = shown_texts(self.report)
-        mark = self.screen.output_size() if self.screen.program_output else None
+        releases = self.report.releases
         began = time.monotonic()
         if not self.act(kind, what):
             return False
 
         def changed():
             return self.report.take()[0] != before or shown_texts(self.report) != texts
+
+        def taken():
+            self.report.take()
+            return self.report.releases > releases
         base = kind.rstrip("?")
         if base == "remote":
             self.inst.query("*OPC?")
             self.report.settled()
-        elif base != "key" and mark is not None:
-            wait_for(lambda: released_since(self.screen, mark), 30, 0.05)
-            # The UI reads the touch within a pass or two of the log; a report is written at
-            # most every 100 ms, so the second one sees the touch taken.
-            self.report.settled()
+        elif base != "key":
+            if not wait_for(taken, 30, 0.05):
+                print("note %s %r: the UI took no touch" % how)
             self.report.settled()
         elif not wait_for(changed, 3 if kind.endswith("?") else 30, 0.1) and not kind.endswith("?"):
             print("note %s %r changed nothing on the screen" % how)
@@ -178,7 +171,7 @@ def close_windows(run, base, closer, stays=()):
     return wait_for(lambda: names(report.take()[0], stays) == names(base, stays), 10, 0.2)
 
 
-def check_page(run, where, base, seen):
+def check_page(run, where, base, seen, stacked=()):
     """The checks of one shown page: its faults (kept in seen), the windows over and under the
     bars and the close buttons under other windows."""
     windows, faults = run.report.settled()
@@ -194,7 +187,8 @@ def check_page(run, where, base, seen):
     opened = [w for w in windows or [] if w[1] not in parts]
     over = [] if window in OVER_BARS else over_bars(opened, base)
     under = under_bars(windows, base)
-    covered = covered_close_buttons(windows, base)
+    # A window the row opens over its own on purpose may hide that one's close button.
+    covered = [c for c in covered_close_buttons(windows, base) if c.split(" (under ")[1][:-1] not in stacked]
     check(not over and not under and not covered,
           "%s lies between the bars or, too tall, over both; above them; its close button free (%s)"
           % (where, "; ".join(str(x) for x in (over, under, covered) if x)))
@@ -207,11 +201,11 @@ def visit(run, entry, base, seen):
     opened = windows is not None and (windows != base or entry.opens_nothing)
     check(opened, "%s opens" % entry.name)
     if opened:
-        check_page(run, entry.name, base, seen)
+        check_page(run, entry.name, base, seen, entry.under)
         for page, steps in entry.pages:
             where = "%s / %s" % (entry.name, page)
             if run.steps(steps):
-                check_page(run, where, base, seen)
+                check_page(run, where, base, seen, entry.under)
         for how in entry.after:
             run.step(how)
     return close_windows(run, base, entry.closer, entry.stays)

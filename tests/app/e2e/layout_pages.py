@@ -31,8 +31,11 @@ OVER_BARS = {}
 
 
 class Window:
-    def __init__(self, name, opener, pages=(), closer=None, stays=(), after=(), opens_nothing=False):
+    def __init__(self, name, opener, pages=(), closer=None, stays=(), after=(), opens_nothing=False, under=()):
         self.name, self.opener, self.closer = name, list(opener), closer
+        # Windows the row's own windows open over themselves on purpose (their close buttons
+        # under it).
+        self.under = set(under)
         self.pages = [(p, list(s)) for p, s in pages]
         self.stays, self.after, self.opens_nothing = set(stays), list(after), opens_nothing
         self.remote = any(k.startswith("remote") for k, _ in self.opener + [s for _, p in self.pages for s in p])
@@ -111,7 +114,9 @@ WINDOWS = [
     Window("POWER ANALYSIS", app("Power analysis"), remote_pages(":POWer:TYPe %s", POWER_TYPES),
            after=[("remote?", ":POWer:TYPe QUALity")]),
     Window("PASS FAIL", app("Pass/Fail")),
-    Window("STORAGE", app("Storage"), tabs("Waveform", "Setup", "Image", "Load", "Manager", "Save")),
+    Window("STORAGE", app("Storage"), tabs("Waveform", "Setup", "Image", "Load", "Save")),
+    # The storage manager (the file explorer) opens over the storage window, close button and all.
+    Window("STORAGE MANAGER", app("Storage") + [("label", "Manager")], under={"File explorer"}),
     Window("DISPLAY", app("Display")),
     Window("UTILITY", app("Utility"),
            tabs("LAN", "Tunnel", "Square wave", "Rear panel", "Self test", "Self cal", "About", "Auto set",
