@@ -604,18 +604,25 @@ void init_feature_controls() {
         DecodeControl* d = DecodeControl::instance();
         if (!d)
             return {};
-        std::vector<int> on;
+        // A bus switched off takes its event list with it: which lists were open is taken first.
+        std::vector<int> on, lists;
         for (int bus = 0; bus < 5; ++bus)
             if (d->get_bus_switch(bus) != 0) {
+                if (d->get_event_list_switch(bus) == DECODE_ON)
+                    lists.push_back(bus);
                 d->set_decode_bus_switch(bus, false, true);
                 on.push_back(bus);
             }
         if (on.empty())
             return {};
-        return [on] {
-            if (DecodeControl* dc = DecodeControl::instance())
+        // The lists open again once their buses decode.
+        return [on, lists] {
+            if (DecodeControl* dc = DecodeControl::instance()) {
                 for (int bus : on)
                     dc->set_decode_bus_switch(bus, true, true);
+                for (int bus : lists)
+                    dc->set_event_list_switch(bus, DECODE_ON, true);
+            }
         };
     };
     get_bode_close_links().pass_fail_off = []() -> bode_give_back {

@@ -15,6 +15,7 @@
 #include "core/vertical/YSystem.h"
 #include "core/wave_display/MeasIndicator.h"
 #include "board/devices/DrmDisplays.h"
+#include "board/devices/hotplug_monitor.h"
 #include "board/api/HotplugCheck.h"
 #include "board/api/RearPanelClock.h"
 #include "board/api/kel_indev_net.h"
@@ -407,9 +408,9 @@ void drift_compensation_inputs_members(osc::FilledStruct<DriftCompensationInputs
 
 void mouse_presence_members(osc::FilledStruct<MousePresence>& g) {
     using S = MousePresence;
-    OSC_FILLS_NOT(attached, "not connected in this program: no mouse is seen");
-    OSC_FILLS_NOT(device_path, "not connected in this program: no mouse is seen");
-    OSC_FILLS_NOT(set_attached_cell, "not connected in this program: no mouse is seen");
+    OSC_FILLS(attached);
+    OSC_FILLS(device_path);
+    OSC_FILLS(set_attached_cell);
 }
 
 void probe_channel_settings_members(osc::FilledStruct<ProbeChannelSettings>& g) {
@@ -651,7 +652,10 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
     t.push_back(row<DrmDisplaysPort>("DrmDisplaysPort", [] { return &DrmDisplays::port(); }, {}, drm_displays_port_members));
     t.push_back(row<DriftCompensationInputs>("DriftCompensationInputs", [] { return &drift_compensation_inputs(); }, {},
                                              drift_compensation_inputs_members));
-    t.push_back(row<MousePresence>("MousePresence", [] { return &mouse_presence(); }, {}, mouse_presence_members));
+    t.push_back(row<MousePresence>(
+        "MousePresence", [] { return &mouse_presence(); },
+        {{"hotplug_mouse_presence()", "board/devices/HotplugCheck.cpp", hotplug_mouse_presence}},
+        mouse_presence_members));
     t.push_back(row<ProbeChannelSettings>("ProbeChannelSettings", [] { return &probe_channel_settings(); }, {},
                                           probe_channel_settings_members));
     return t;

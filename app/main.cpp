@@ -193,6 +193,8 @@ void create_remaining_components() {
     // module loads and supplicant start take a process each and nothing in the start-up waits
     // for the adapter, so it comes up beside the rest; it is published once it is up.
     std::thread([] { kel_indev_wifi::create(); }).detach();
+    // The mouse reader opens a mouse when the hot-plug monitor lists one.
+    set_mouse_presence(hotplug_mouse_presence());
     create_buzzer_controller();
     // The measurement driver, its snapshot task and the indicator lines: without the
     // measurement library no measurement runs (its worker then idles).
@@ -405,6 +407,11 @@ int main(int argc, char** argv) {
             post(request);
     };
     get_scpi_file_links().saves_settled = [] { return saves_settled(); };
+    // A calibration running at the end stops at its next step, keeping the stored calibration.
+    set_work_stopped_at_shutdown([] {
+        if (Calibration* c = get_calibration())
+            c->stop_for_exit();
+    });
     // A save acknowledged to a client is written before an orderly shutdown ends the program.
     set_work_finished_at_shutdown([](long wait_ms) {
         scpi_close_file_saves();

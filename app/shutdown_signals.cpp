@@ -19,6 +19,11 @@ std::function<bool(long)>& work_to_finish() {
     return f;
 }
 
+std::function<void()>& work_to_stop() {
+    static std::function<void()> f;
+    return f;
+}
+
 sigset_t shutdown_signals() {
     sigset_t set;
     sigemptyset(&set);
@@ -44,7 +49,14 @@ void set_work_finished_at_shutdown(std::function<bool(long wait_ms)> finish) {
     work_to_finish() = std::move(finish);
 }
 
+void set_work_stopped_at_shutdown(std::function<void()> stop) {
+    work_to_stop() = std::move(stop);
+}
+
 void shutdown_in_order(int signal_number, long wait_ms, long finish_ms) {
+    // Long work ends at its next step and gives the locks back meanwhile.
+    if (work_to_stop())
+        work_to_stop()();
     // Before the locks: the work to finish may need them (a waveform save reads the record
     // under "mtxMainThread").
     const bool finished = !work_to_finish() || work_to_finish()(finish_ms);

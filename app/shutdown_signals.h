@@ -13,9 +13,13 @@ void install_shutdown_on_signals();
 // Work the shutdown finishes before it takes the locks (saves acknowledged to a client): the
 // function gets the time it may take and answers whether everything finished within it.
 void set_work_finished_at_shutdown(std::function<bool(long wait_ms)> finish);
+// Work the shutdown stops first, in order and without waiting for its end (a calibration that
+// would hold "mtxMainThread" for minutes): the function asks it to stop.
+void set_work_stopped_at_shutdown(std::function<void()> stop);
 
 // The shutdown itself (what the waiting thread runs when a signal arrives), apart from the
-// final exit: finishes the work set above (for at most `finish_ms`), then takes "mtxMainThread" then "mtx_lvgl" (each for at most `wait_ms`, so an
+// final exit: stops the work to stop, finishes the work set above (for at most `finish_ms`),
+// then takes "mtxMainThread" then "mtx_lvgl" (each for at most `wait_ms`, so an
 // iteration or a UI pass ends first and no setting is written half way), reports the signal
 // on standard error and flushes both console streams. Returns with both locks held when it
 // got them.

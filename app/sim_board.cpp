@@ -24,8 +24,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -135,7 +138,14 @@ void sim_board_run() {
     osc::sim::sim_acquisition().start_realtime();
     // The window library would otherwise catch SIGTERM and SIGINT and the process would not end.
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
-    if (panel_window().open(osc::sim::panel_window_input()))
+    SimWindowInput input = osc::sim::panel_window_input();
+    // Without the window's display the instrument ends as on Ctrl-C: the signal goes to the
+    // process, whose shutdown thread ends it in order.
+    input.display_lost = [] {
+        std::fprintf(stderr, "oscillograph: the panel window's display went away\n");
+        kill(getpid(), SIGTERM);
+    };
+    if (panel_window().open(std::move(input)))
         panel_window().start();
 }
 

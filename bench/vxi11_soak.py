@@ -12,9 +12,15 @@ minutes by remote clients at once:
 - a long-message client that sends ":AUTO" and messages of several long commands, while a
   probe client asks "*IDN?" every 50 ms and the others' waits for a short query are measured;
 - a half-open flood: two loopback addresses keep hundreds of raw TCP connections open to the
-  web ports without ever sending a byte;
+  web ports without ever sending a byte, and a many-address one: 500 more addresses keep one
+  each to each port, every one renewed as soon as the program closes it;
 - a slot crowd: 64 WebSocket clients, one per loopback address, that connect and ping every
-  10 s without ever logging in, and come back when they are closed.
+  10 s without ever logging in, and come back when they are closed;
+- leaving clients: every LEAVE_EVERY seconds LEAVING clients each make a link, send one long
+  message (":RUN;" 50,000 times, 250 KB) and leave without its answer; a newcomer must then get
+  a link within LEAVE_GOAL (the messages of clients that left end, and their links with them).
+The web client logs in again every PAGE_LIFE seconds, as a page that is reloaded does: each login
+is timed from its first try, under the floods and the crowd.
 
 The clients whose short queries are timed (the VXI-11 clients and the probe) and the web
 client run in processes of their own: in the one process that drives the others (the file and
@@ -32,16 +38,18 @@ of a good setup must leave the error queue empty and a load of a damaged one mus
 request without the login must get no answer. At the end the script reports the work done, the
 wrong answers, failed calls by kind (a flood or crowd connection the program sheds is counted
 as such, not as a failed call), the other clients' waits for a short query while long messages
-ran (at the client and at the program), the owner's login times under the crowd, the program's
-resident memory and descriptors before the clients, after warm-up and at the end, and the
-sanitizer reports the program wrote (into its runtime root). Only loopback addresses (127.0.0.0/8) are used.
+ran (at the client and at the program), the owner's login times under the crowd and the floods, a newcomer's wait
+for a link after each burst of leaving clients, the program's CPU time, resident memory and
+descriptors before the clients, after warm-up and at the end, and the sanitizer reports the
+program wrote (into its runtime root). Only loopback addresses (127.0.0.0/8) are used.
 
 The soak runs in a network of its own when the machine allows it (tests/support/private_net.py:
 its own loopback and portmapper); elsewhere it takes the portmapper turn.
 
 usage: vxi11_soak.py [build dir, default build-address] [minutes, default 10] [VXI-11 clients, default 3]
 Exit 0 when the program lived, answered right, failed no call, kept the short queries' worst wait
-within SHORT_WAIT_GOAL and the sanitizers reported nothing."""
+within SHORT_WAIT_GOAL, gave every newcomer a link within LEAVE_GOAL and the owner every login
+within OWNER_LOGIN_GOAL, and the sanitizers reported nothing."""
 import asyncio
 import base64
 import bisect
@@ -80,7 +88,19 @@ SHORT_WAIT_GOAL = 0.2
 LONG_MESSAGES = [":AUTO", ":AUTO;:AUTO", ":AUTO;:AUTO;:AUTO;:AUTO", ":AUTO;:CHANnel1:SCALe 1;:AUTO"]
 FLOOD_ADDRESSES = ("127.0.0.2", "127.0.0.3")
 FLOOD_PER_ADDRESS = 300
+# The many-address flood: one connection per address and port, renewed as it is closed.
+MANY_FLOOD_ADDRESSES = tuple("127.1.%d.%d" % (i // 250, 1 + i % 250) for i in range(500))
 CROWD = 64
+# Leaving clients: a burst of LEAVING every LEAVE_EVERY seconds; the others' links fit beside it.
+LEAVING = 8
+LEAVE_EVERY = 20.0
+LEAVE_MESSAGE = b":RUN;" * 50000
+# A newcomer's link after a burst of leaving clients, at most.
+LEAVE_GOAL = 5.0
+# The web client's page lives this long before it is reloaded (and logs in again).
+PAGE_LIFE = 30.0
+# The owner's login, from its first try, at most.
+OWNER_LOGIN_GOAL = 10.0
 
 # Queries of the instrument that change nothing, and messages it must refuse.
 QUERIES = ["*OPC?", "IDN?", ":PROC?", ":CHSEL?", ":TEMPerature? LOCAL", ":TRIGger1:POSition?",
@@ -235,7 +255,8 @@ SHORT_WAITS = Waits()   # other clients' short queries
 LONG_RUNS = Waits()     # the long messages themselves
 OWNER_LOGINS = Waits()  # the web owner's login, from the first try to success
 DOOR_WAITS = Waits()    # the web client's connections without the login: until open or refused
-KINDS = (SHORT_WAITS, LONG_RUNS, OWNER_LOGINS, DOOR_WAITS)  # what a client's own process sends back
+LINKS_AFTER_LEAVING = Waits()  # a newcomer's create_link after a burst of leaving clients
+KINDS = (SHORT_WAITS, LONG_RUNS, OWNER_LOGINS, DOOR_WAITS, LINKS_AFTER_LEAVING)  # what a client's own process sends back
 # The short queries as (client port, wall-clock start, end): matched with the packets the
 # program sent and got, they give each wait as the program saw it.
 SHORT_QUERIES = []
@@ -502,11 +523,64 @@ def long_client(port, deadline, seed, idn, totals):
             c.close()
 
 
-def half_open_flood(ports, deadline, totals):
-    """Keeps FLOOD_PER_ADDRESS raw connections from each flood address open to the web ports
-    (never a byte sent), opening a new one for each the program closes or refuses."""
-    held = {(a, p): [] for a in FLOOD_ADDRESSES for p in ports}
-    per = FLOOD_PER_ADDRESS // len(ports)
+def leaving_clients(port, deadline, totals):
+    """Bursts of clients that link, send one long message and leave without its answer; after
+    each burst a newcomer's create_link is timed until it gets a link."""
+    while time.monotonic() < deadline:
+        burst_at = time.monotonic()
+        for _ in range(LEAVING):
+            try:
+                c = Vxi11(port, 30.0)
+            except OSError:
+                totals.add(failed=1, note="leaving client: no connection")
+                continue
+            try:
+                lid = c.link()
+                if lid is None:
+                    # The slots are taken, by the leaving clients of bursts before if their
+                    # links outlive them.
+                    totals.add(leaving_refused=1)
+                    continue
+                # The write call goes out whole; its answer is never waited for.
+                c.xid = (c.xid + 1) & 0x7FFFFFFF
+                body = struct.pack(">IIIIII", c.xid, 0, 2, DEVICE_CORE, 1, DEVICE_WRITE) + b"\0" * 16 + \
+                    struct.pack(">iIII", lid, c.io_ms, 0, END) + opaque(LEAVE_MESSAGE)
+                c.sock.sendall(struct.pack(">I", 0x80000000 | len(body)) + body)
+                totals.add(leaving_clients=1)
+            except (OSError, RpcError, struct.error) as e:
+                totals.add(failed=1, note="leaving client: %r" % e)
+            finally:
+                c.close()
+        t0 = time.monotonic()
+        while True:
+            lid = None
+            try:
+                c = Vxi11(port, 30.0)
+                try:
+                    lid = c.link()
+                    if lid is not None:
+                        c.unlink(lid)
+                finally:
+                    c.close()
+            except (OSError, RpcError, struct.error):
+                pass
+            waited = time.monotonic() - t0
+            if lid is not None:
+                LINKS_AFTER_LEAVING.add(waited)
+                break
+            if waited > 60 or time.monotonic() >= deadline:
+                LINKS_AFTER_LEAVING.add(waited)
+                totals.add(failed=1, note="newcomer after leaving clients: no link in %.0f s" % waited)
+                break
+            time.sleep(0.2)
+        time.sleep(max(0.0, burst_at + LEAVE_EVERY - time.monotonic()))
+
+
+def half_open_flood(ports, deadline, totals, addresses=FLOOD_ADDRESSES, per_address=FLOOD_PER_ADDRESS):
+    """Keeps per_address raw connections from each flood address open to the web ports (never a
+    byte sent, spread over the ports), opening a new one for each the program closes or refuses."""
+    held = {(a, p): [] for a in addresses for p in ports}
+    per = max(1, per_address // len(ports))
     try:
         while time.monotonic() < deadline:
             for (addr, port), socks in held.items():
@@ -645,9 +719,11 @@ async def web_session(ctrl, pic, deadline, seed, idn, totals, step):
                 await asyncio.sleep(1)
         pinger = asyncio.ensure_future(keep_alive())
         keeper = asyncio.ensure_future(keep_pictures())
+        # The page is reloaded after PAGE_LIFE: it signs out, and the next session logs in again.
+        page_end = min(deadline, time.monotonic() + PAGE_LIFE)
         try:
             n = 0
-            while time.monotonic() < deadline:
+            while time.monotonic() < page_end:
                 what = rnd.random()
                 n += 1
                 step[0] = "a query" if what < 0.5 else "a picture" if what < 0.8 else "a request without the login"
@@ -690,6 +766,10 @@ async def web_session(ctrl, pic, deadline, seed, idn, totals, step):
                         except (asyncio.TimeoutError, websockets.exceptions.ConnectionClosed):
                             pass
                     totals.add(web_refused=1)
+            step[0] = "the sign-out"
+            pinger.cancel()
+            await a.send(json.dumps({"req_type": "signout", "uuid": uuid}))
+            await asyncio.wait_for(a.wait_closed(), 60)
         finally:
             pinger.cancel()
             keeper.cancel()
@@ -893,6 +973,12 @@ def rss_kinds_text(pid):
     return "%s; %d threads" % (", ".join("%s %.1f" % (k, v / 1024) for k, v in kinds.items()), threads)
 
 
+def cpu_seconds(pid):
+    """The program's CPU time (user and system) so far."""
+    fields = read("/proc/%d/stat" % pid).decode().rsplit(")", 1)[-1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK") if len(fields) > 12 else 0.0
+
+
 def fd_count(pid):
     try:
         return len(os.listdir("/proc/%d/fd" % pid))
@@ -967,6 +1053,7 @@ def main():
         _soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
         resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
         rest_kb, rest_fds = rss_kb(proc.pid), fd_count(proc.pid)
+        cpu_at_start = cpu_seconds(proc.pid)
         totals = Totals()
         start = time.monotonic()
         deadline = start + MINUTES * 60
@@ -979,10 +1066,15 @@ def main():
         # The owner's web client too: its pictures are asked for in time only when it never
         # waits for the crowd and the flood, which share this interpreter.
         children.append(own_process(totals, web_client, ports["ctrl"], ports["pic"], deadline, 200, idn))
+        # The newcomer after each burst of leaving clients is timed in a process of its own too.
+        children.append(own_process(totals, leaving_clients, port, deadline))
         threads = [threading.Thread(target=file_client, args=(port, root, deadline, 100, totals))]
         threads.append(threading.Thread(target=long_client, args=(port, deadline, 300, idn, totals)))
         threads.append(threading.Thread(target=half_open_flood,
                                         args=((ports["ctrl"], ports["pic"]), deadline, totals)))
+        threads.append(threading.Thread(target=half_open_flood,
+                                        args=((ports["ctrl"], ports["pic"]), deadline, totals, MANY_FLOOD_ADDRESSES,
+                                              2)))
         threads.append(threading.Thread(target=slot_crowd, args=(ports["ctrl"], deadline, totals)))
         for t in threads:
             t.start()
@@ -1006,6 +1098,7 @@ def main():
         end_kb = rss_kb(proc.pid) if proc.poll() is None else 0
         end_kinds = rss_kinds_text(proc.pid) if proc.poll() is None else "-"
         end_fds = fd_count(proc.pid) if proc.poll() is None else -1
+        cpu_used = cpu_seconds(proc.pid) - cpu_at_start if proc.poll() is None else -1
         alive = proc.poll() is None
         status = stop(proc, 120)
         reports = sanitizer_reports(root)
@@ -1042,9 +1135,16 @@ def main():
                 "+".join("%.3f" % x for x in calls) for _c, _w, calls in slow_there[:20]) or "none"))
         else:
             print("the program's side of the waits: no packet capture here (it needs the soak's own network)")
-        print("half-open flood: %d connections opened, %d closed by the program; slot crowd: %d connected, %d "
-              "dropped or refused" % (g("flood_opened"), g("flood_closed"), g("crowd_connected"), g("crowd_dropped")))
-        print("owner logins under the crowd: %s" % OWNER_LOGINS.summary())
+        print("half-open floods (%d and %d addresses): %d connections opened, %d closed by the program; slot crowd: "
+              "%d connected, %d dropped or refused" % (len(FLOOD_ADDRESSES), len(MANY_FLOOD_ADDRESSES),
+                                                       g("flood_opened"), g("flood_closed"), g("crowd_connected"),
+                                                       g("crowd_dropped")))
+        print("owner logins under the crowd and the floods (goal <= %.0f s): %s" % (OWNER_LOGIN_GOAL,
+                                                                                 OWNER_LOGINS.summary()))
+        print("leaving clients: %d sent a long message and left (%d found no free link); a newcomer's link "
+              "after each burst (goal <= %.0f s): %s" % (g("leaving_clients"), g("leaving_refused"), LEAVE_GOAL,
+                                                        LINKS_AFTER_LEAVING.summary()))
+        print("the program's CPU time during the soak: %.0f s" % cpu_used)
         print("the web client's connections without the login, until open or refused: %s" % DOOR_WAITS.summary())
         print("descriptors: %d before the clients, at most %d, %d at the end" % (rest_fds, most_fds, end_fds))
         print("wrong answers: %d, failed calls: %d, program alive at the end: %s, exit status %s" %
@@ -1062,7 +1162,8 @@ def main():
         for line in reports[:20]:
             print("  " + line)
         passed = (alive and status == 0 and not g("crossed") and not g("wrong") and not g("failed") and not reports
-                  and SHORT_WAITS.worst() <= SHORT_WAIT_GOAL)
+                  and SHORT_WAITS.worst() <= SHORT_WAIT_GOAL and LINKS_AFTER_LEAVING.worst() <= LEAVE_GOAL
+                  and OWNER_LOGINS.values and OWNER_LOGINS.worst() <= OWNER_LOGIN_GOAL)
         if not passed:
             keep = tempfile.mkdtemp(prefix="osc-soak-kept-")
             for name in os.listdir(root):

@@ -1,7 +1,10 @@
 #include "runtime_utils/arb_file.h"
 
+#include "platform/checked_read.h"
+
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -39,7 +42,10 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 File open_arb(const char* path) {
     if (!path)
         return nullptr;
-    File f(std::fopen(osc::sys_path(path).c_str(), "rb"));
+    // Only a regular file: a folder or a FIFO of that name (one would hold the reader for good)
+    // is no wave file.
+    const std::string host = osc::sys_path(path);
+    File f(check_regular_file(host, SIZE_MAX) == FileCheck::ok ? std::fopen(host.c_str(), "rb") : nullptr);
     if (!f)
         std::printf("LoadArbFile %s open faile!\n", path);
     return f;

@@ -53,11 +53,13 @@ mkdir -p "$root"/sim-state
 # IPv4 address); a file the user edited is kept.
 mkdir -p "$root"/sim-state/net
 [ -f "$root"/sim-state/net/eth0 ] || printf 'mac=02:00:00:5A:30:01\n' > "$root"/sim-state/net/eth0
-# The instrument's packages as the board has them installed (the package manager's database
-# of the opkg stand-in); a database an upgrade or a test changed is kept.
-[ -s "$root"/sim-state/opkg-installed ] || printf '%s\n' 'talvenoxa_app - 1.00.0035' \
+# The instrument's packages as the board has them installed (the package manager's database,
+# where the board keeps it, in the opkg stand-in's form); a database an upgrade or a test
+# changed is kept.
+mkdir -p "$root"/var/lib/opkg
+[ -s "$root"/var/lib/opkg/status ] || printf '%s\n' 'talvenoxa_app - 1.00.0035' \
   'talvenoxa_fpga_bit - 1.02.0304' 'talvenoxa_keyboard - 1.00.0012' 'talvenoxa_powerboard - 1.00.0008' \
-  'system_upgrade - 1.00.0006' 'talvenoxa_kernel - 5.10.0' 'talvenoxa_all - 1.00.0035' > "$root"/sim-state/opkg-installed
+  'system_upgrade - 1.00.0006' 'talvenoxa_kernel - 5.10.0' 'talvenoxa_all - 1.00.0035' > "$root"/var/lib/opkg/status
 # The frame buffer console's blanking switch.
 mkdir -p "$root"/sys/class/graphics/fb0
 [ -f "$root"/sys/class/graphics/fb0/blank ] || echo 0 > "$root"/sys/class/graphics/fb0/blank

@@ -37,8 +37,9 @@ done
     "/mcu_bin/CORVAN_QB.bin=$work/key.bin" "/mcu_bin/keyboard_runflag=:" \
     "/mcu_bin/channel_board.bin=$work/power.bin" "/mcu_bin/powerboard_runflag=:"
 grep -qs "^/dev/sda1 " "$OSC_ROOT/proc/mounts" || echo "/dev/sda1 /run/media/sda1 vfat rw 0 0" >> "$OSC_ROOT/proc/mounts"
-[ -s "$OSC_ROOT/sim-state/opkg-installed" ] ||
-  printf 'talvenoxa_app - 1.2.2\ntalvenoxa_kernel - 5.10.1\n' > "$OSC_ROOT/sim-state/opkg-installed"
+mkdir -p "$OSC_ROOT/var/lib/opkg"
+[ -s "$OSC_ROOT/var/lib/opkg/status" ] ||
+  printf 'talvenoxa_app - 1.2.2\ntalvenoxa_kernel - 5.10.1\n' > "$OSC_ROOT/var/lib/opkg/status"
 if [ -z "${DISPLAY:-}" ]; then
   export SDL_VIDEODRIVER=dummy
   echo "boot_updater: headless; touch $OSC_ROOT/sim-state/screenshot-request for a picture of the screen"

@@ -281,3 +281,16 @@ void* hotplug_check_thread(void* start_index) {
     }
     return nullptr;
 }
+
+MousePresence hotplug_mouse_presence() {
+    return {
+        .attached = [] { return HotplugCheck::instance().get_mouse_status(); },
+        .device_path = [] {
+            HidDevRecord rec[2] = {};
+            if (!HidDevCheck::instance().get_devices(rec, 2) || !rec[0].present)
+                return std::string();
+            return std::string(rec[0].event_path, strnlen(rec[0].event_path, sizeof rec[0].event_path));
+        },
+        .set_attached_cell = [](bool on) { HotplugCheck::instance().set_mouse_status(on, false); },
+    };
+}

@@ -213,6 +213,14 @@ bool AcquireSystem::get_data_info(int ch, DATA_ZOOM_INFO* src, DATA_ZOOM_INFO* d
     else
         calculate_ddr_data_info(ch, src, ch <= 15 && acq_links().channel_open(ch) ? 1 : 0, false);
     dst->init(ch, kDisplayColumns, zoom, left, right, true);
+    // A channel that holds no record (switched off, or nothing acquired since its data went
+    // invalid, as at a start) has nothing to map: the normal state of such a channel, not a
+    // fault of the mapping.
+    if (src->bValid == 0) {
+        DEBUG_PRINT("channel %d holds no record: nothing to map\r\n", ch);
+        dst->bValid = 0;
+        return false;
+    }
     dst->calculate_sample_and_insert_ratio(*src, kDisplayColumns, true);
     if (align_out)
         *align_out = e;

@@ -40,6 +40,8 @@ std::atomic<int> g_mode{0};
 std::atomic<int> g_arg{0};
 int g_request_sem = 0;          // guarded by g_request_mtx
 std::atomic<int> g_stop_sem{0};
+// Set by the program's end; unlike a posted stop it is not drained when a procedure starts.
+std::atomic<bool> g_exit_stop{false};
 
 // The handler's hold of "mtxMainThread": the factory procedures give it back while they wait
 // for an acquisition, so that setting changes get in between.
@@ -212,10 +214,15 @@ int Calibration::stop_calibration() {
     return 1;
 }
 
+int Calibration::stop_for_exit() {
+    g_exit_stop.store(true);
+    return stop_calibration();
+}
+
 int Calibration::get_calibration_mode() const { return g_mode.load(); }
 int Calibration::get_request_channel() const { return g_arg.load(); }
 
-bool Calibration::take_stop() { return try_take(g_stop_sem); }
+bool Calibration::take_stop() { return g_exit_stop.load() || try_take(g_stop_sem); }
 void Calibration::drain_stop() {
     while (try_take(g_stop_sem)) {
     }
@@ -311,6 +318,8 @@ int Calibration::handle(int mode, int ch) {
     default:
         break;
     }
+    // The program's end stopped what ran (or found nothing running): it holds no longer.
+    g_exit_stop.store(false);
     return 1;
 }
 

@@ -146,6 +146,9 @@ public:
     int request_mode_8();
     int request_mode_9();
     int stop_calibration();
+    // The stop of the program's end: stops the running procedure, and one that is about to
+    // start, at its next check; it holds until the procedure it stops has ended.
+    int stop_for_exit();
     int get_calibration_mode() const;
     int get_request_channel() const;
 

@@ -322,6 +322,9 @@ void kel_meas_control::reapply_items() {
 
 void kel_meas_control::set_meas_is_on(bool on, bool notify) {
     if (on) {
+        // The area switched on ends the snapshot; switched off (its window going as the
+        // snapshot took its place) it stays what the snapshot stands in for.
+        snap_replaced_area_ = false;
         reset_snapshot_list();
         model_->snap_is_on->set(false, true);
     }
@@ -330,9 +333,21 @@ void kel_meas_control::set_meas_is_on(bool on, bool notify) {
 
 void kel_meas_control::set_snap_is_on(bool on, bool notify) {
     reset_snapshot_list();
-    if (on)
+    if (on) {
+        if (!get_snap_is_on())
+            snap_replaced_area_ = get_meas_is_on();
         model_->meas_is_on->set(false, true);
+    } else {
+        snap_replaced_area_ = false;
+    }
     model_->snap_is_on->set(on, notify);
+}
+
+void kel_meas_control::close_snapshot(bool notify) {
+    const bool area_back = snap_replaced_area_.exchange(false);
+    set_snap_is_on(false, notify);
+    if (area_back)
+        set_meas_is_on(true, notify);
 }
 
 void kel_meas_control::set_snap_src(std::uint8_t src, bool notify) {

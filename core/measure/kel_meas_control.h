@@ -12,6 +12,7 @@
 #include "runtime_utils/Singleton_template.h"
 #include "core/measure/meas_control_types.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -110,6 +111,9 @@ public:
     // ---- Display switches and snapshot list -----------------------------------------------
     void set_meas_is_on(bool on, bool notify);
     void set_snap_is_on(bool on, bool notify);
+    // The snapshot window's own close button: the snapshot off, and the result area back when
+    // the snapshot had taken its place (switching the snapshot off otherwise leaves it off).
+    void close_snapshot(bool notify);
     void set_snap_src(std::uint8_t src, bool notify);
     void reset_snapshot_list();
     std::vector<MeasSnapshotEntry> get_snapshot_list();
@@ -193,4 +197,6 @@ private:
     MeasItemList items_;
     MeasActionList actions_;
     MeasTrend trend_;
+    // The snapshot was switched on while the result area was on, which it switched off.
+    std::atomic<bool> snap_replaced_area_{false};
 };

@@ -255,7 +255,8 @@ void TriggerSystem::trigger_sent_hw_sync() {
                                        (sent_tolerance(4, control_->get_sent_allowance_low()) & 3) << 6);
 
     // The slow condition as one numbering everywhere (view, remote rows, texts): 0 sync, 1..4
-    // short ID, data, CRC, ID and data; 5..8 the same of the enhanced message; 9 CRC error.
+    // enhanced-message ID, data, CRC, ID and data (the "long" cells); 5..8 the same of the
+    // short message (the "short" cells); 9 CRC error.
     write_reg(reg::sent_slow_trig_mode, control_->get_sent_type_slow() & 0xF);
     write_reg(reg::sent_slow_id, (control_->get_sent_id_short() & 0xF) | (control_->get_sent_data_short() & 0xFF) << 4 |
                                      (control_->get_sent_crc_short() & 0xF) << 12);

@@ -1,5 +1,7 @@
 #include "data/language/utility_basic_control.h"
 
+#include "base/global_mutexes.h"
+#include "base/named_lock.h"
 #include "data/language/language_package.h"
 #include "data/language/utility_basic_model.h"
 
@@ -16,6 +18,9 @@ utility_basic_model& utility_basic_control::model() {
 std::uint8_t utility_basic_control::get_language() { return model().language->get(); }
 
 bool utility_basic_control::set_language(std::uint8_t index, bool) {
+    // The windows read the text tables under "mtx_lvgl"; a switch from a remote command or a
+    // setup load reloads them under it too (the UI thread already holds it).
+    named_lock<timed_recursive_mutex> ui(mtx_lvgl, "mtx_lvgl", "set_language");
     model().language->set(index, false);
     load_language_texts();
     model().language->set(index, true);

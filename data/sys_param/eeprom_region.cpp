@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -131,16 +132,25 @@ void eeprom_startup_load() {
         ERROR_PRINT("EEPROM cannot be read: every EEPROM setting starts from its default\r\n");
         return;
     }
-    // A blank chip (erased or zeroed) is a first start. Any other record that does not match
-    // is an image of another layout (an older program) or a damaged one: its bytes cannot be
-    // trusted, so the settings start from their defaults, and the log says so.
-    std::uint8_t stored[EEPROM_DIGEST_LEN] = {};
-    const bool readable = eeprom_cell_read(EEPROM_DIGEST_ADDR, stored, EEPROM_DIGEST_LEN);
-    const bool blank = std::all_of(stored, stored + EEPROM_DIGEST_LEN, [](std::uint8_t b) { return b == 0; }) ||
-                       std::all_of(stored, stored + EEPROM_DIGEST_LEN, [](std::uint8_t b) { return b == 0xFF; });
-    if (readable && !blank)
-        ERROR_PRINT("EEPROM settings do not match this program's layout (an older or damaged image): "
-                    "every EEPROM setting starts from its default\r\n");
+    // A blank chip (erased or zeroed: the layout record and every cell byte alike) is a first
+    // start. Any other record that does not match is an image of another layout (an older
+    // program) or a damaged one, a blank record before cells that hold values included: its
+    // bytes cannot be trusted, so the settings start from their defaults, and the log says so.
+    std::vector<std::uint8_t> stored(EEPROM_REGION_END - EEPROM_DIGEST_ADDR);
+    const bool readable = eeprom_cell_read(EEPROM_DIGEST_ADDR, stored.data(), static_cast<std::uint32_t>(stored.size()));
+    const auto all_of_byte = [](const std::uint8_t* from, const std::uint8_t* to, std::uint8_t v) {
+        return std::all_of(from, to, [v](std::uint8_t b) { return b == v; });
+    };
+    const std::uint8_t* record_end = stored.data() + EEPROM_DIGEST_LEN;
+    const std::uint8_t* region_end = stored.data() + stored.size();
+    const bool blank_record = all_of_byte(stored.data(), record_end, 0) || all_of_byte(stored.data(), record_end, 0xFF);
+    const bool blank_cells = std::all_of(record_end, region_end,
+                                         [](std::uint8_t b) { return b == 0 || b == 0xFF; });
+    if (readable && !(blank_record && blank_cells))
+        ERROR_PRINT("EEPROM settings do not match this program's layout (%s): every EEPROM setting starts from "
+                    "its default\r\n",
+                    blank_record ? "a blank layout record before stored values: a damaged image"
+                                 : "an older or damaged image");
     // A new layout: every EEPROM cell's bytes are rewritten (with its default) before the
     // digest says the layout is valid, so no cell ever loads another layout's bytes.
     bool all_written = true;

@@ -6,6 +6,7 @@
 #include "data/sys_param/eeprom_region.h"
 #include "data/lvgl_interface/kel_obj.h"
 #include "base/console_log.h"
+#include "platform/checked_read.h"
 #include "platform/command_policy.h"
 #include "platform/sys_path.h"
 
@@ -27,30 +28,32 @@ bool path_exists(const std::string& host) {
     return ::stat(host.c_str(), &st) == 0;
 }
 
+// The largest setup file read: ten times the largest setup the remote setup transfer carries.
+constexpr std::size_t kSetupFileMax = 2u << 20;
+
 // Reads a whole file (NUL-terminated); -1 with the message of the failing step, which names
-// the file by its instrument path.
+// the file by its instrument path. Only a regular file no larger than a setup can be is read:
+// never a folder, a FIFO (it would hold the loader for good) or a device.
 int read_whole(const char* path, std::unique_ptr<char[]>* out, std::size_t* length = nullptr) {
     const std::string host = osc::sys_path(path);
-    unsigned size = get_file_size(host.c_str());
-    if (size == 0) {
-        ERROR_PRINT("File is empty or error occurred: %s\r\n", path);
+    std::string text;
+    const FileCheck check = read_regular_file(host, kSetupFileMax, &text);
+    if (check == FileCheck::not_regular || check == FileCheck::too_large) {
+        ERROR_PRINT("Not a setup file (%s): %s\r\n", file_check_text(check), path);
         return -1;
     }
-    std::FILE* f = std::fopen(host.c_str(), "rb");
-    if (!f) {
+    if (check != FileCheck::ok) {
         ERROR_PRINT("Failed to open file %s\r\n", path);
         return -1;
     }
-    out->reset(new char[size + 1]());
-    std::size_t got = std::fread(out->get(), 1, size, f);
-    bool err = got != size && std::ferror(f);
-    std::fclose(f);
-    if (err) {
-        ERROR_PRINT("Error reading file %s\r\n", path);
+    if (text.empty()) {
+        ERROR_PRINT("File is empty or error occurred: %s\r\n", path);
         return -1;
     }
+    out->reset(new char[text.size() + 1]());
+    std::memcpy(out->get(), text.data(), text.size());
     if (length)
-        *length = got;
+        *length = text.size();
     return 0;
 }
 
@@ -73,24 +76,47 @@ DataCellBase* find_setup_cell(const std::string& name) {
     return nullptr;
 }
 
-// A setup file is text lines "name:value;". One holding a NUL byte, one whose last line
-// stops short (neither a line feed nor a closing ";" at its end: a file cut off) or one
-// without a line of any known cell is no setup file, and nothing of it may be applied.
-bool setup_text_usable(const char* text, std::size_t length) {
+// Whether a line's name part (before its colon) is a name a cell may have: printable
+// characters without blanks.
+bool line_name_usable(const char* p, const char* colon) {
+    if (p == colon)
+        return false;
+    for (; p < colon; ++p)
+        if (static_cast<unsigned char>(*p) <= ' ' || static_cast<unsigned char>(*p) >= 0x7F)
+            return false;
+    return true;
+}
+
+// A setup file is text lines "name:value;", each ended by a line feed. One holding a NUL byte,
+// one whose last line stops short (neither a line feed nor a closing ";" at its end: a file cut
+// off), one with a line that is no "name:value" line (garbage, or a carriage return before a
+// line feed: a file that passed through something that changed it) or one without a line of any
+// known cell is no setup file, and nothing of it may be applied. An empty line is allowed.
+bool setup_text_usable(const char* text, std::size_t length, const char* path) {
     if (length == 0 || std::memchr(text, '\0', length))
         return false;
     if (text[length - 1] != '\n' && text[length - 1] != ';')
         return false;
     const char* end = text + length;
+    bool known = false;
+    unsigned line_no = 0;
     for (const char* p = text; p < end;) {
+        ++line_no;
         const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
         const char* e = nl ? nl : end;
+        if (e > p && e[-1] == '\r') {
+            ERROR_PRINT("Line %u of %s ends with a carriage return: not a setup file\r\n", line_no, path);
+            return false;
+        }
         const char* colon = static_cast<const char*>(std::memchr(p, ':', static_cast<std::size_t>(e - p)));
-        if (colon && find_setup_cell(std::string(p, colon)))
-            return true;
+        if (e > p && (!colon || !line_name_usable(p, colon))) {
+            ERROR_PRINT("Line %u of %s is no setting line: not a setup file\r\n", line_no, path);
+            return false;
+        }
+        known = known || (colon && find_setup_cell(std::string(p, colon)));
         p = e + 1;
     }
-    return false;
+    return known;
 }
 
 } // namespace
@@ -228,7 +254,7 @@ int import_data_file(const char* path, bool notify) {
     std::size_t length = 0;
     if (read_whole(path, &buf, &length) != 0)
         return -1;
-    if (!setup_text_usable(buf.get(), length)) {
+    if (!setup_text_usable(buf.get(), length, path)) {
         ERROR_PRINT("Not a setup file: %s\r\n", path);
         return -1;
     }

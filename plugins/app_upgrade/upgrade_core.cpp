@@ -3,6 +3,8 @@
 #include "base/console_log.h"
 #include "board/api/gpio_platform.h"
 #include "plugins/app_upgrade/mcu_upgrade.h"
+#include "platform/atomic_file.h"
+#include "platform/command_policy.h"
 #include "platform/runSystemCMD.h"
 #include "platform/shell_quote.h"
 #include "platform/sys_path.h"
@@ -12,6 +14,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <fstream>
 #include <iterator>
 #include <regex>
 #include <sstream>
@@ -67,6 +70,8 @@ constexpr const char* kInstallDone = "install done";
 constexpr const char* kDone = "done";
 constexpr const char* kFeedLine = "[a-z0-9A-Z_]+ - [0-9.]+ - [a-z0-9A-Z_]";
 constexpr const char* kWifiModules[] = {"wlan_mt7961_usb", "wlan_mt7961_usb_prealloc"};
+// The package manager's record of what is installed.
+constexpr const char* kPackageDatabase = "/var/lib/opkg/status";
 
 bool contains(const std::string& text, const char* word) {
     return text.find(word) != std::string::npos;
@@ -96,6 +101,41 @@ int run_line(const std::string& line, std::string& out, std::uint64_t timeout_ms
 // argument each, never through a shell.
 int run_args(const std::vector<std::string>& argv, std::string& out, std::uint64_t timeout_ms) {
     return runSystemCMD::runArgv(argv, out, timeout_ms);
+}
+
+// The package database as it was before an install, to put back when the install is taken
+// back: the record then names the versions the board still runs.
+struct DatabaseCopy {
+    bool present = false;
+    std::string bytes;
+};
+
+DatabaseCopy copy_database() {
+    DatabaseCopy c;
+    std::ifstream f(osc::sys_path(kPackageDatabase), std::ios::binary);
+    if (f) {
+        c.present = true;
+        c.bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    }
+    return c;
+}
+
+bool put_back(const DatabaseCopy& c) {
+    const std::string path = osc::sys_path(kPackageDatabase);
+    if (!c.present)
+        return osc::remove_checked(path);
+    return write_file_atomic(path, c.bytes.data(), c.bytes.size()) == 0;
+}
+
+// Takes back a package whose microcontroller could not be flashed: the record of what is
+// installed as it was before, so the versions the board still runs stay listed and the same
+// file installs anew. The package's files stay, its run flag among them, so the image is
+// flashed once the microcontroller answers.
+void take_back(const DatabaseCopy& before, const std::string& name) {
+    if (put_back(before))
+        progress("%s taken back: the installed versions are as before\n", name.c_str());
+    else
+        progress("%s: the record of the installed versions could not be put back\n", name.c_str());
 }
 
 } // namespace
@@ -224,13 +264,9 @@ bool upgrade_core::flash_microcontrollers() {
     return true;
 }
 
-void upgrade_core::withdraw(int ipk_id) {
-    std::string name = app_map[ipk_id];
-    if (name.empty())
-        return;
-    std::string out;
-    run_args({"opkg", "remove", name}, out, profile().install_timeout_ms);
-    progress("%s removed again: it installs anew on the next try\n", name.c_str());
+bool upgrade_core::flashes(int kind) const {
+    const BuildProfile& p = profile();
+    return kind == p.bundle_id || kind == p.firmware_ids[0] || kind == p.firmware_ids[1];
 }
 
 int upgrade_core::after_install(int kind) {
@@ -246,9 +282,10 @@ int upgrade_core::after_install(int kind) {
     return DONE;
 }
 
-int upgrade_core::install_file(const std::string& shown_path, int kind, int id, const char* success_word) {
+int upgrade_core::install_file(const std::string& shown_path, int kind, const char* success_word) {
     std::string shown = "opkg install " + shown_path;
     progress("cmd pakege =%s\r\n", shown.c_str());
+    const DatabaseCopy before = flashes(kind) ? copy_database() : DatabaseCopy{};
     std::string out;
     if (run_args({"opkg", "install", osc::sys_path(shown_path)}, out, profile().install_timeout_ms) != 0)
         return TIMEROUT;
@@ -257,10 +294,8 @@ int upgrade_core::install_file(const std::string& shown_path, int kind, int id, 
     if (!contains(out, success_word))
         return ERROR;
     int r = after_install(kind);
-    // The installed list names the package by its file's id; a file whose name names none was
-    // installed for the kind of its folder.
     if (r == FLASH_FAILED)
-        withdraw(id != -1 ? id : kind);
+        take_back(before, shown_path.substr(shown_path.rfind('/') + 1));
     return r;
 }
 
@@ -277,14 +312,14 @@ int upgrade_core::pakege_local_install(std::string path_name) {
     if (!instrument() && installed != kUnknownVersion && file_version != kUnknownVersion &&
         installed == file_version)
         return EXIST;
-    return install_file(path_name, kind, id, kInstallDone);
+    return install_file(path_name, kind, kInstallDone);
 }
 
 int upgrade_core::pakege_local_install(std::string path, std::string name) {
     int kind = find_app_map_index(name);
     if (kind == -1)
         return ERROR;
-    return install_file(path + name, kind, kind, kDone);
+    return install_file(path + name, kind, kDone);
 }
 
 int upgrade_core::update_all_ipk() {
@@ -409,6 +444,7 @@ int upgrade_core::pakege_remote_install(int ipk_id) {
     }
     std::string name = app_map[ipk_id];
     online_error("cmd =%s\r\n", ("opkg install " + name).c_str());
+    const DatabaseCopy before = flashes(ipk_id) ? copy_database() : DatabaseCopy{};
     std::string out;
     if (run_args({"opkg", "install", name}, out, profile().online_timeout_ms) != 0)
         return TIMEROUT;
@@ -422,9 +458,8 @@ int upgrade_core::pakege_remote_install(int ipk_id) {
         if (r != DONE)
             return r;
     }
-    if ((ipk_id == p.bundle_id || ipk_id == p.firmware_ids[0] || ipk_id == p.firmware_ids[1]) &&
-        !flash_microcontrollers()) {
-        withdraw(ipk_id);
+    if (flashes(ipk_id) && !flash_microcontrollers()) {
+        take_back(before, name);
         return FLASH_FAILED;
     }
     return DONE;

@@ -29,7 +29,8 @@ class upgrade_core {
         EXIST = 2,    // this version is installed already; nothing run
         TIMEROUT = 3, // the command could not be started or ran past its time-out
         // The package went in but a microcontroller could not be flashed. The package is taken
-        // out again, so it does not count as installed and the same file can be tried again.
+        // back: the record of what is installed is put back as it was before (the versions the
+        // board still runs), so the same file can be tried again.
         FLASH_FAILED = 4,
     };
 
@@ -74,12 +75,12 @@ class upgrade_core {
 
   private:
     void init_applist();
-    int install_file(const std::string& shown_path, int kind, int id, const char* success_word);
+    int install_file(const std::string& shown_path, int kind, const char* success_word);
     int after_install(int kind);
     // Both microcontrollers as their flag files ask; false when one of them failed.
     bool flash_microcontrollers();
-    // Takes a package whose flashing failed back out of the installed list.
-    void withdraw(int ipk_id);
+    // Whether installing a package of this kind flashes the microcontrollers.
+    bool flashes(int kind) const;
     static std::string version_of(std::map<int, std::string>& map, int ipk_id);
 
     // Fixed at construction: lookups of other ids in app_map must not add package ids.

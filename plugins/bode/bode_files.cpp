@@ -1,6 +1,7 @@
 // The Bode settings file (settings and point table as text), its export with a byte-order
 // mark, its loading, and the PDF report.
 #include "plugins/bode/bode_control.h"
+#include "platform/checked_read.h"
 #include "platform/command_policy.h"
 
 #include "data/language/PromptManager.h"
@@ -19,6 +20,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -37,6 +41,118 @@ constexpr int kDialogFileSaveTo = 41;
 constexpr const char* kReportPicture = "/mnt/bode.png";
 
 void prompt(int id) { show_prompt_default(id); }
+
+// The largest settings file read: the settings lines and 1,002 data rows take some 200 KB
+// even with every number at its widest.
+constexpr std::size_t kBodeFileMax = 1u << 20;
+
+// The settings lines a file may carry, each with the range of the cell it sets (the rows of
+// bode_model.h): a value outside it, or one that is not a whole number where the cell holds
+// one, is found only in a damaged file, which is refused before anything of it is applied.
+namespace range {
+#define BODE_RANGE(id, name, T, storage, def, lo, hi) constexpr double id##_lo = lo, id##_hi = hi;
+BODE_CELLS(BODE_RANGE)
+#undef BODE_RANGE
+} // namespace range
+
+struct SettingLine {
+    const char* key;
+    double lo, hi;
+    bool whole;
+};
+#define BODE_LINE(key, id, whole) {key, range::id##_lo, range::id##_hi, whole}
+constexpr SettingLine kSettingLines[] = {
+    BODE_LINE("scanMode:", scan_mode, true),
+    BODE_LINE("Mode:", mode, true),
+    BODE_LINE("startRate:", start_rate_hz, true),
+    BODE_LINE("endRate:", end_rate_hz, true),
+    BODE_LINE("scanPoint:", scan_point, true),
+    BODE_LINE("amplitudeMode:", amplitude_mode, true),
+    BODE_LINE("amplitudeFixed:", amplitude_fixed, false),
+    BODE_LINE("srcOffset:", src_offset, false),
+    BODE_LINE("DUTIn:", dut_in, true),
+    BODE_LINE("DUTOut:", dut_out, true),
+    BODE_LINE("ampDispSwitch:", amp_disp_switch, true),
+    BODE_LINE("amplitudeBase:", amplitude_base, true),
+    BODE_LINE("amplitudeOffset:", amplitude_offset, true),
+    BODE_LINE("phaseDispSwitch:", phase_disp_switch, true),
+    BODE_LINE("phaseBase:", phase_base, true),
+    BODE_LINE("phaseOffset:", phase_offset, true),
+    BODE_LINE("startRateDisp:", start_rate_disp_hz, true),
+    BODE_LINE("endRateDisp:", end_rate_disp_hz, true),
+    BODE_LINE("listState:", list_state, true),
+    BODE_LINE("gmAmp:", gm_amp, false),
+    BODE_LINE("gmFre:", gm_fre, false),
+    BODE_LINE("pmPha:", pm_pha, false),
+    BODE_LINE("pmFre:", pm_fre, false),
+    BODE_LINE("autoAmpBase:", auto_amp_base, true),
+    BODE_LINE("autoAmpOffset:", auto_amp_offset, true),
+    BODE_LINE("autoPhaseBase:", auto_phase_base, true),
+    BODE_LINE("autoPhaseOffset:", auto_phase_offset, true),
+    BODE_LINE("finishPoint:", finish_point, true),
+};
+#undef BODE_LINE
+// The per-decade amplitudes ("amplitude[%d]:"), the range of their cells.
+constexpr double kAmplitudeLo = 0.01, kAmplitudeHi = 6.0;
+
+bool starts_with(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
+
+// The number that makes up the whole of text.
+bool whole_number(const char* text, bool integral, double* out) {
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text, &end);
+    if (end == text || *end != '\0' || errno == ERANGE || !std::isfinite(v) || (integral && v != std::trunc(v)))
+        return false;
+    *out = v;
+    return true;
+}
+
+// Why a settings file is damaged, or null: a NUL byte, a settings line whose value its cell
+// cannot hold, or a data row (within the finish point's count) with a number that is not one.
+const char* damage_of(const std::string& text) {
+    if (text.find('\0') != std::string::npos)
+        return "a NUL byte";
+    double finish = 0;
+    std::size_t rows = std::string::npos;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t nl = text.find('\n', pos);
+        const std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+        pos = nl == std::string::npos ? text.size() : nl + 1;
+        if (rows != std::string::npos) {
+            if (rows >= static_cast<std::size_t>(finish))
+                break;
+            ++rows;
+            float v[4];
+            int index = 0;
+            const int got = std::sscanf(line.c_str(), "%d,%f,%f,%f,%f", &index, &v[0], &v[1], &v[2], &v[3]);
+            for (int k = 0; k + 1 < got; ++k)
+                if (!std::isfinite(v[k]))
+                    return "a data row with a value that is not a number";
+            continue;
+        }
+        if (starts_with(line, "index:,freq:,amp:,gain:")) {
+            rows = 0;
+            continue;
+        }
+        double v = 0;
+        for (const SettingLine& s : kSettingLines) {
+            if (!starts_with(line, s.key))
+                continue;
+            if (!whole_number(line.c_str() + std::strlen(s.key), s.whole, &v) || v < s.lo || v > s.hi)
+                return s.key;
+            if (std::strcmp(s.key, "finishPoint:") == 0)
+                finish = v;
+        }
+        unsigned decade = 0;
+        int used = 0;
+        if (std::sscanf(line.c_str(), "amplitude[%u]:%n", &decade, &used) == 1 && used > 0 &&
+            decade < static_cast<unsigned>(bode_model::kDecades) &&
+            (!whole_number(line.c_str() + used, false, &v) || v < kAmplitudeLo || v > kAmplitudeHi))
+            return "amplitude[]:";
+    }
+    return nullptr;
+}
 
 struct ExportTarget {
     std::string dir, name, real_dir, file_name;
@@ -146,28 +262,27 @@ int bode_control::load_text(const char* path_in, bool use_path) {
         prompt(kMsgFileNotExist);
         return -1;
     }
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        prompt(kMsgLoadFail);
+    // Only a regular file of a size the format allows is read, whole: never a folder, a FIFO
+    // (it would hold the reader for good) or a file of gigabytes.
+    std::string whole;
+    const FileCheck check = read_regular_file(path, kBodeFileMax, &whole);
+    if (check != FileCheck::ok) {
+        std::printf("Bode file %s: %s, not loaded\n", path.c_str(), file_check_text(check));
+        prompt(check == FileCheck::missing ? kMsgFileNotExist
+                                           : check == FileCheck::unreadable ? kMsgLoadFail : kMsgInvalidFile);
         return -1;
     }
-    char head[7];
-    if (std::fread(head, 1, sizeof head, f) < sizeof head || head[3] != 'B') {
-        std::fclose(f);
+    if (whole.size() < 7 || whole[3] != 'B') {
         prompt(kMsgInvalidFile);
         return -1;
     }
-    // The buffer is sized from the open file itself, the one that is read.
-    struct stat st {};
-    const long size = fstat(fileno(f), &st) == 0 ? static_cast<long>(st.st_size) : 0;
-    std::vector<char> buf(static_cast<std::size_t>(std::max(size, 0L)) + 10, '\0');
-    std::rewind(f);
-    const std::size_t got = std::fread(buf.data(), 1, buf.size() - 10, f);
-    std::fclose(f);
-    if (got < 3) {
-        prompt(kMsgLoadFail);
+    if (const char* damage = damage_of(whole)) {
+        std::printf("Bode file %s is damaged (%s): nothing of it loaded\n", path.c_str(), damage);
+        prompt(kMsgInvalidFile);
         return -1;
     }
+    std::vector<char> buf(whole.begin(), whole.end());
+    buf.resize(buf.size() + 10, '\0');
     const char* text = buf.data();
     if (std::strstr(text, "srcLode:50"))
         model_.set_src_lode(false, true);

@@ -33,6 +33,7 @@ void navigation_event::reload_events() {
     if (n >= 2 && events_[n - 1].number == events_[n - 2].number)
         events_.pop_back();
     current_ = nav().get_play_direction() == 1 ? static_cast<std::int32_t>(events_.size()) - 1 : 0;
+    unshown_ = true;
 }
 
 void navigation_event::set_event_id(std::int32_t index) {
@@ -41,6 +42,7 @@ void navigation_event::set_event_id(std::int32_t index) {
         return;
     }
     current_ = index;
+    unshown_ = false;
     const std::int32_t start = events_[static_cast<std::size_t>(index)].start;
     if (navigation_links().set_mark_center)
         navigation_links().set_mark_center(start);
@@ -51,9 +53,10 @@ void navigation_event::set_event_id(std::int32_t index) {
 void navigation_event::next_event() {
     if (list_dirty()) {
         reload_events();
-        current_ = -1;
         set_list_dirty(false);
     }
+    if (unshown_)
+        current_ = -1;
     const auto n = static_cast<std::int32_t>(events_.size());
     if (n == 0) {
         nav().set_play_status(0, true);
@@ -63,15 +66,15 @@ void navigation_event::next_event() {
 }
 
 void navigation_event::prev_event() {
-    std::int32_t index = 0;
     if (list_dirty()) {
         reload_events();
         set_list_dirty(false);
-        current_ = -1;
-        index = 0;
-    } else {
-        index = current_ - 1 > 0 ? current_ - 1 : 0;
     }
+    std::int32_t index = 0;
+    if (unshown_)
+        current_ = -1;
+    else
+        index = current_ - 1 > 0 ? current_ - 1 : 0;
     if (events_.empty()) {
         nav().set_play_status(0, true);
         return;

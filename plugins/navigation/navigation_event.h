@@ -29,7 +29,10 @@ public:
     void play_task();
 
     std::int32_t current() const { return current_; }
-    void set_current(std::int32_t c) { current_ = c; }
+    void set_current(std::int32_t c) {
+        current_ = c;
+        unshown_ = false;
+    }
     const std::vector<search_record>& events() const { return events_; }
 
     // A stand-alone list for tests (not the process's).
@@ -37,6 +40,9 @@ public:
 
 private:
     std::int32_t current_ = 0;
+    // No event of the list shown since it was loaded: a request starts at the first event,
+    // whether the request or the half-second task made the reload.
+    bool unshown_ = true;
     std::vector<search_record> events_;
     std::atomic<std::uint8_t> dirty_{0};
 };

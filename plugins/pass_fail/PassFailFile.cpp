@@ -3,6 +3,7 @@
 #include "plugins/pass_fail/PassFailControl.h"
 
 #include "plugins/pass_fail/PassFailEnv.h"
+#include "platform/checked_read.h"
 #include "platform/command_policy.h"
 #include "plugins/storage/storage.h"
 
@@ -48,6 +49,18 @@ bool write_all(int fd, const void* data, std::size_t n) {
     return true;
 }
 
+// The waveform a template was built from holds display codes, and FLT_MAX where a column had
+// no data. No scaling of a sample comes near kSourceCodeLimit; a value beyond it (or one that is
+// not a number) is damage, never a column of the display.
+constexpr float kSourceCodeLimit = 1e12f;
+
+bool source_fits(const PassFailTemplateRecord& r) {
+    for (float v : r.source)
+        if (v != FLT_MAX && !(std::fabs(v) <= kSourceCodeLimit))
+            return false;
+    return true;
+}
+
 // Whether every setting of a record lies in its cell's range (the source samples are checked
 // on import: a sample that is not a number is no data). A damaged record is refused whole
 // rather than half applied and reported as loaded.
@@ -57,7 +70,7 @@ bool record_fits(const PassFailTemplateRecord& r) {
            within(r.h_dot, 1, 50) && within(r.aux_output, 0, 1) && std::isfinite(r.pulsewidth) &&
            within(r.pulsewidth, 1.0, 480000000.0) && within(r.pulsepolarity, 0, 1) &&
            within(r.output_condition, 0, 1) && within(r.stop_type, 0, 1) && within(r.stop_condition, 0, 1) &&
-           within(r.threshold, 1, 60000);
+           within(r.threshold, 1, 60000) && source_fits(r);
 }
 
 std::string file_name_of(const std::string& path) {
@@ -204,14 +217,21 @@ int load_template_file(const char* path) {
     PassFailTemplateRecord r;
     std::size_t got = 0;
     if (is_within_storage_roots(path)) {
-        if (std::FILE* f = std::fopen(path, "rb")) {
-            got = std::fread(&r, 1, sizeof r, f);
-            std::fclose(f);
+        // A template file is the one record: a folder, a FIFO or a device of that name is never
+        // read, and a file of another size (cut, or with anything after the record) is not one.
+        std::string bytes;
+        const FileCheck check = read_regular_file(path, sizeof r, &bytes);
+        if (check == FileCheck::ok && bytes.size() == sizeof r) {
+            std::memcpy(&r, bytes.data(), sizeof r);
+            got = sizeof r;
+        } else if (check != FileCheck::missing) {
+            std::printf("pass/fail template %s: %s, not loaded\n", path,
+                        check == FileCheck::ok ? "not one record long" : file_check_text(check));
         }
     }
     PassFailControl* c = PassFailControl::instance();
     if (got == sizeof r && r.head == static_cast<std::uint16_t>(~r.tail) && !record_fits(r))
-        std::printf("pass/fail template %s: settings out of range, not loaded\n", path);
+        std::printf("pass/fail template %s: settings or waveform out of range, not loaded\n", path);
     else if (got == sizeof r && r.head == static_cast<std::uint16_t>(~r.tail) && c) {
         const int rc = c->import_template(&r);
         if (rc == 0) {

@@ -131,6 +131,12 @@ public:
     static constexpr int kPromptInvalidMask = 95;  // "MSG_ERROR_INVALID_SOA_MASK"
     static constexpr const char* kMaskDir = "/run/media/mmcblk0p7/";
     static constexpr const char* kMaskFile = "soa_mask.csv";
+    // The largest mask file read: more than the largest mask the instrument takes can make
+    // (a remote command's text carries some 105,000 points, written back at most 103 bytes a
+    // line).
+    static constexpr std::size_t kSoaFileMax = 16u << 20;
+    // A line of the file, its line feed included: the reader's line buffer.
+    static constexpr std::size_t kSoaLineMax = 255;
 
     kel_power_analysis_control();
 

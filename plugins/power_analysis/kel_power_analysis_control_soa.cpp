@@ -2,9 +2,11 @@
 #include "plugins/power_analysis/kel_power_analysis_control.h"
 
 #include "platform/atomic_file.h"
+#include "platform/checked_read.h"
 #include "base/named_lock.h"
 #include "platform/sys_path.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -80,51 +82,77 @@ int kel_power_analysis_control::write_soa_mask(const std::vector<soa_mask_point>
 
 bool kel_power_analysis_control::read_soa_mask(std::vector<soa_mask_point>* out, const char* dir, const char* name) {
     const std::string path = join_dir(dir, name);
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
+    // The whole file at once, and only a regular file no larger than a mask can make: a FIFO
+    // of that name would hold the reader (and the lock its caller holds) for good, and a file
+    // with megabytes after the mask is no mask file.
+    std::string text;
+    const FileCheck check = read_regular_file(path, kSoaFileMax, &text);
+    if (check == FileCheck::missing) {
         prompt(kPromptFileMissing);
         return false;
     }
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        prompt(kPromptLoadFail);
+    if (check != FileCheck::ok) {
+        std::printf("SOA mask %s: %s, not loaded\n", path.c_str(), file_check_text(check));
+        prompt(check == FileCheck::unreadable ? kPromptLoadFail : kPromptInvalidFile);
         return false;
     }
     auto fail = [&] {
-        std::fclose(f);
         prompt(kPromptInvalidFile);
         return false;
     };
-    unsigned char bom[3] = {};
-    if (std::fread(bom, 1, 3, f) != 3 || bom[0] != 0xEF || bom[1] != 0xBB || bom[2] != 0xBF)
-        std::rewind(f);
-    char buf[256];
+    // A text file: a NUL byte is never written.
+    if (text.find('\0') != std::string::npos)
+        return fail();
+    std::size_t pos = 0;
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        pos = 3;
+    // The next line with its line feed (the last one may lack it); false when none is left or
+    // the line is longer than any the writer makes.
+    char buf[kSoaLineMax + 1];
+    auto next_line = [&](bool* too_long) {
+        *too_long = false;
+        if (pos >= text.size())
+            return false;
+        const std::size_t nl = text.find('\n', pos);
+        const std::size_t end = nl == std::string::npos ? text.size() : nl + 1;
+        if (end - pos > kSoaLineMax) {
+            *too_long = true;
+            return false;
+        }
+        std::memcpy(buf, text.data() + pos, end - pos);
+        buf[end - pos] = '\0';
+        pos = end;
+        return true;
+    };
+    bool too_long = false;
     double limits[4] = {get_soa_x_min(), get_soa_x_max(), get_soa_y_min(), get_soa_y_max()};
     const char* formats[4] = {"Min(V):%lf", "Max(V):%lf", "Min(A):%lf", "Max(A):%lf"};
     // Limits and points must be numbers: a file with one that is not (or that no float holds)
     // is refused, its limits not applied and the points kept.
     for (int k = 0; k < 4; ++k)
-        if (!std::fgets(buf, sizeof buf, f) || std::sscanf(buf, formats[k], &limits[k]) != 1 ||
-            !std::isfinite(limits[k]))
+        if (!next_line(&too_long) || std::sscanf(buf, formats[k], &limits[k]) != 1 || !std::isfinite(limits[k]))
             return fail();
     set_soa_x_min(limits[0], true);
     set_soa_x_max(limits[1], true);
     set_soa_y_min(limits[2], true);
     set_soa_y_max(limits[3], true);
-    if (!std::fgets(buf, sizeof buf, f) || std::strcmp(buf, kHeader) != 0)
+    if (!next_line(&too_long) || std::strcmp(buf, kHeader) != 0)
         return fail();
     std::vector<soa_mask_point> points;
-    while (std::fgets(buf, sizeof buf, f)) {
-        int number = 0;
+    while (next_line(&too_long)) {
+        long long number = 0;
         double v = 0, i = 0;
-        if (std::sscanf(buf, "%d, %lf, %lf", &number, &v, &i) != 3)
+        if (std::sscanf(buf, "%lld, %lf, %lf", &number, &v, &i) != 3)
             continue;
         const soa_mask_point p{static_cast<float>(v), static_cast<float>(i)};
-        if (!std::isfinite(p.voltage) || !std::isfinite(p.current))
+        // A point number no line of a mask has (beyond the counter's range), a value no
+        // float holds: the file is damaged.
+        if (number < INT_MIN || number > INT_MAX || !std::isfinite(p.voltage) || !std::isfinite(p.current))
             return fail();
         points.push_back(p);
     }
-    std::fclose(f);
+    if (too_long)
+        return fail();
     if (out)
         *out = std::move(points);
     return true;

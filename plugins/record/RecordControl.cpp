@@ -200,6 +200,7 @@ int RecordControl::start_stop_record() {
         return 0;
     }
     std::printf("record:  start recording\r\n");
+    armed_.store(false);
     set_record_state(RECORD_RECORDING, true);
     set_record_cur(0, true);
     set_record_start(0, true);
@@ -317,6 +318,7 @@ void RecordControl::record_hw() {
             h->set_wave_record_en(1);
             h->set_record_free_run(0);
         }
+        armed_.store(true);
         break;
     }
     case RECORD_PLAYING:
@@ -338,7 +340,9 @@ void RecordControl::record_hw() {
 }
 
 void RecordControl::recording_handler(bool take_data) {
-    if (!model_)
+    // Before the synchronisation armed the engine its count and end flag are the last
+    // recording's: a read now would end the new recording at once.
+    if (!model_ || !armed_.load())
         return;
     hw_interface* h = hw();
     const std::uint32_t total = h ? h->get_record_total() : 0;

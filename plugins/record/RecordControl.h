@@ -143,6 +143,9 @@ private:
     std::atomic<std::int64_t> play_due_us_{-1};
     // A playback step pushed and not yet run by record_hw.
     std::atomic<bool> step_pending_{false};
+    // The engine armed for the recording under way: until the synchronisation has armed it,
+    // its progress registers still describe the previous recording.
+    std::atomic<bool> armed_{false};
 };
 
 // The record's links, filled whole (now_us stays empty: the record keeps the platform's clock).

@@ -363,30 +363,35 @@ bool kept_folder(const std::filesystem::path& name) {
     return false;
 }
 
-// Everything below dir goes; dir stays. A link is removed itself, never followed.
-void clear_folder(const std::filesystem::path& dir) {
+// Everything below dir goes; dir stays. A link is removed itself, never followed. False when
+// something stays (a removal refused or failed).
+bool clear_folder(const std::filesystem::path& dir) {
     std::error_code ec;
+    bool all = true;
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        osc::remove_checked(it->path().string());
+        all = osc::remove_checked(it->path().string()) && all;
+    return all;
 }
 
 } // namespace
 
-void clear_local_storage() {
+bool clear_local_storage() {
     namespace fs = std::filesystem;
     const fs::path root = osc::sys_path(STORAGE_LOCAL_ROOT);
     std::error_code ec;
+    bool all = true;
     for (const char* k : kKeptFolders) {
         const fs::path sub = root / k;
         if (fs::is_symlink(sub, ec))
-            osc::remove_checked(sub.string());
+            all = osc::remove_checked(sub.string()) && all;
         else
-            clear_folder(sub);
+            all = clear_folder(sub) && all;
     }
     for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code e2;
         if (kept_folder(it->path().filename()) && !fs::is_symlink(it->path(), e2))
             continue;
-        osc::remove_checked(it->path().string());
+        all = osc::remove_checked(it->path().string()) && all;
     }
+    return all;
 }

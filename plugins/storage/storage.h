@@ -72,5 +72,7 @@ bool storage_space_exhausted(const std::string& path);
 bool is_within_storage_roots(const std::string& real);
 // Empties the local storage folder below the runtime root, in-process: the contents of
 // picture, wave and setting go, the folders stay, everything else directly in it goes. A link
-// in place of any of them is removed itself, never followed out of the folder.
-void clear_local_storage();
+// in place of any of them is removed itself, never followed out of the folder. False when
+// anything stays that should have gone (a removal refused, such as one through a link out of
+// the root, or failed).
+bool clear_local_storage();

@@ -9,6 +9,7 @@
 #include "core/vertical/YControl.h"
 #include "base/global_mutexes.h"
 #include "plugins/storage/kel_file_system.h"
+#include "platform/checked_read.h"
 #include "runtime_utils/md5.h"
 #include "base/named_lock.h"
 #include "plugins/storage/storage.h"
@@ -21,15 +22,16 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cerrno>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
+
+static_assert(kWaveDepthMax == AcquireControl::kMaxMemoryDepth, "a header's depth is bounded by the memory");
 
 namespace {
 
@@ -73,21 +75,27 @@ bool field_text(const cJSON* o, const char* key, const char** out) {
     *out = v->valuestring;
     return true;
 }
+// The whole value must be the number: the writer puts nothing before or after it (but the
+// probe's "X"), so anything else is damage.
 bool field_i64(const cJSON* o, const char* key, std::int64_t* out) {
     const char* t = nullptr;
     if (!field_text(o, key, &t))
         return false;
     char* end = nullptr;
-    *out = std::strtoll(t, &end, 10);
-    return end != t;
+    errno = 0;
+    const long long v = std::strtoll(t, &end, 10);
+    if (end == t || *end != '\0' || errno == ERANGE)
+        return false;
+    *out = v;
+    return true;
 }
-bool field_double(const cJSON* o, const char* key, double* out) {
+bool field_double(const cJSON* o, const char* key, double* out, const char* suffix = "") {
     const char* t = nullptr;
     if (!field_text(o, key, &t))
         return false;
     char* end = nullptr;
     *out = std::strtod(t, &end);
-    return end != t;
+    return end != t && std::strcmp(end, suffix) == 0 && std::isfinite(*out);
 }
 
 } // namespace
@@ -299,12 +307,14 @@ int save_wave_dat(const std::string& dir, const std::string& name, int channel) 
 
 std::string read_file_text(const std::string& dir, const std::string& name) {
     const std::string path = dir + "/" + name;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::cerr << "Cannot open '" << path << "' file for read.\n";
+    std::string s;
+    const FileCheck c = read_regular_file(path, kWaveFileMax, &s);
+    if (c != FileCheck::ok) {
+        // A folder, a FIFO or a device of that name, or a file larger than any header and
+        // block can make, is never read.
+        std::cerr << "Cannot open '" << path << "' file for read (" << file_check_text(c) << ").\n";
         return {};
     }
-    std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::cout << "Read " << s.size() << " Bytes from file '" << path << "'.\n";
     if (s.empty())
         std::cerr << "Failed to read file '" << path << "'.\n";
@@ -329,7 +339,8 @@ int parse_wave_head(const std::string& text, WaveFileHead& head) {
         std::int64_t i = 0;
         double d = 0;
         const char* t = nullptr;
-        bool ok = field_i64(e, "Channel", &i);
+        // A channel of the channel table (CH1..CH4, math, references, FFT, the digital ones).
+        bool ok = field_i64(e, "Channel", &i) && i >= 1 && i <= kLastChannelId + 1;
         c.channel = static_cast<std::int32_t>(i - 1);
         ok = ok && field_i64(e, "SampleRate", &c.sample_rate);
         // Full 64-bit positions and fractional times: the header carries them in full.
@@ -345,16 +356,19 @@ int parse_wave_head(const std::string& text, WaveFileHead& head) {
         ok = ok && field_i64(e, "Trigger", &c.trigger);
         ok = ok && field_i64(e, "Invert", &i) && (i == 0 || i == 1);
         c.invert = static_cast<std::uint8_t>(i);
-        ok = ok && field_i64(e, "Depth", &c.depth) && c.depth >= 0;
-        ok = ok && field_double(e, "Probe", &d);
+        // No record is deeper than the acquisition memory.
+        ok = ok && field_i64(e, "Depth", &c.depth) && c.depth >= 0 && c.depth <= kWaveDepthMax;
+        ok = ok && (field_double(e, "Probe", &d, "X") || field_double(e, "Probe", &d));
         c.probe = static_cast<float>(d);
-        ok = ok && c.sample_rate >= 0 && std::isfinite(c.x_scale) && std::isfinite(c.trigger_time) &&
-             std::isfinite(c.y_scale) && c.y_scale > 0 && std::isfinite(c.probe) && c.probe > 0;
+        ok = ok && c.sample_rate >= 0 && c.y_scale > 0 && std::isfinite(c.y_scale) && std::isfinite(c.probe) &&
+             c.probe > 0;
         ok = ok && field_text(e, "Color", &t);
         if (ok) {
             char* ce = nullptr;
-            c.color = static_cast<std::uint32_t>(std::strtoul(t, &ce, 16));
-            ok = ce != t;
+            errno = 0;
+            const unsigned long long colour = std::strtoull(t, &ce, 16);
+            ok = ce != t && *ce == '\0' && errno != ERANGE && colour <= 0xFFFFFFFFull && t[0] != '-';
+            c.color = static_cast<std::uint32_t>(colour);
         }
         if (!ok || !field_text(e, "Unit", &t)) {
             result = -5;

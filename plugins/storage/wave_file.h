@@ -74,6 +74,12 @@ inline constexpr std::size_t kWaveTextMax = 400000;
 inline constexpr std::size_t kWaveReadFloats = 100000;
 inline constexpr std::size_t kWaveUnpackMax = 1024000;
 inline constexpr int kRefPointsMax = 25000;
+// The largest .dat file a reader takes: a header and a stored block of the buffers above.
+inline constexpr std::size_t kWaveFileMax = kWaveTextMax + kWfDataHeadSize + kWaveTextMax;
+// Channel ids of the channel table, 0 (CH1) to 16 (the digital channels).
+inline constexpr int kLastChannelId = 16;
+// No record holds more points than the acquisition memory.
+inline constexpr std::int64_t kWaveDepthMax = 100000000;
 
 // Bytes per stored sample of a sample code.
 int wave_code_bytes(int code);
@@ -93,9 +99,13 @@ std::size_t compress_block(std::vector<std::uint8_t>& dst, const std::uint8_t* s
 // 0, -1 (no data, or the name is not a plain file name), or the WriteDataToFile result.
 int save_wave_dat(const std::string& dir, const std::string& name, int channel);
 
+// The whole file; empty when it cannot be read, is no regular file or is larger than
+// kWaveFileMax.
 std::string read_file_text(const std::string& dir, const std::string& name);
 // The header length (through the first CR LF) or -1 not JSON, -2 no channel array, -3 unknown
-// unit, -4 no line end; -5 a missing or malformed field.
+// unit, -4 no line end; -5 a missing or malformed field, or one no record can hold (a channel
+// outside the table, a depth beyond the acquisition memory, a volt scale or probe that is not
+// positive).
 int parse_wave_head(const std::string& text, WaveFileHead& head);
 // Samples restored into dst (capacity in bytes); 0 without a record; -1 bad descriptor or size,
 // -2 digest mismatch, -3 decompression failure.

@@ -1,8 +1,10 @@
 #include "plugins/timing_analyze/analyzer_cells.h"
+#include "platform/checked_read.h"
 #include "platform/command_policy.h"
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -76,7 +78,9 @@ int save_param_file(const char* path, const char* title, const std::vector<Param
 }
 
 int load_param_file(const char* path, const std::vector<ParamFileRow>& rows) {
-    if (!path)
+    // Only a regular file: a folder or a FIFO of that name (one would hold the reader for good)
+    // holds no settings.
+    if (!path || check_regular_file(path, SIZE_MAX) != FileCheck::ok)
         return -1;
     std::FILE* f = std::fopen(path, "r");
     if (!f)

@@ -112,6 +112,11 @@ void CmdControlServer::start() {
                     std::printf("webCtrl: connection from %s refused (%zu open, %zu without login)\n",
                                 peer.c_str(), conns_.size(), conns_.untrusted());
                 drop(hdl.lock());
+            } else {
+                // Until the login a message holds no more than a login needs.
+                websocketpp::lib::error_code ec;
+                if (ws_server::connection_ptr con = impl_->endpoint.get_con_from_hdl(hdl, ec))
+                    con->set_max_message_size(WebConnections::kMaxMessageBeforeLogin);
             }
             refusing_ = !ok;
         });
@@ -207,6 +212,9 @@ void CmdControlServer::on_message(const std::shared_ptr<void>& conn, const std::
         bool close = false;
         std::int64_t retry_after = 0;
         std::string reply = handleRequest(payload, conn, &close, peer, &retry_after);
+        // The owner's messages (SCPI, keys) may be as large as the service takes.
+        if (con->get_max_message_size() < ep.get_max_message_size() && conns_.trusted(conn))
+            con->set_max_message_size(ep.get_max_message_size());
         if (retry_after > 0) {
             // The login waits out its address's delay without holding up anyone else.
             unsigned& held = held_logins_[peer];

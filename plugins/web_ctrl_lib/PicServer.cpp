@@ -68,7 +68,7 @@ void PicServer::run() {
         };
         bool refusing = false;
         // Counted from accept, as on the command service.
-        ep->set_tcp_pre_init_handler([this, &refusing, peer_of, drop](websocketpp::connection_hdl hdl) {
+        ep->set_tcp_pre_init_handler([this, e, &refusing, peer_of, drop](websocketpp::connection_hdl hdl) {
             std::shared_ptr<void> evicted;
             const std::string peer = peer_of(hdl);
             const bool ok = conns_.accept(hdl.lock(), peer, osc::mono_ms(), &evicted);
@@ -79,6 +79,11 @@ void PicServer::run() {
                     std::printf("webPic: connection from %s refused (%zu open, %zu without login)\n", peer.c_str(),
                                 conns_.size(), conns_.untrusted());
                 drop(hdl.lock());
+            } else {
+                // Until the login a message holds no more than a login needs.
+                websocketpp::lib::error_code ec;
+                if (ws_server::connection_ptr con = e->get_con_from_hdl(hdl, ec))
+                    con->set_max_message_size(WebConnections::kMaxMessageBeforeLogin);
             }
             refusing = !ok;
         });
@@ -151,8 +156,11 @@ void PicServer::run() {
                     e->close(hdl, 3000, "", ec);
                     return;
                 }
-                // The owner's picture connection has no login deadline.
+                // The owner's picture connection has no login deadline and no bound of its own.
                 conns_.trust(hdl.lock());
+                websocketpp::lib::error_code ec;
+                if (ws_server::connection_ptr con = e->get_con_from_hdl(hdl, ec))
+                    con->set_max_message_size(e->get_max_message_size());
                 send_picture(hdl, true);
             } catch (const std::exception& ex) {
                 std::printf("send pic failed because: (%s)\n", ex.what());

@@ -110,7 +110,7 @@ class InstallTest : public ScreenTest {
 };
 
 TEST_F(InstallTest, NewerVersionInstallsShowsSuccessAndOkReboots) {
-    root_.write("/sim-state/opkg-installed", "talvenoxa_app - 1.2.2\n");
+    root_.write("/var/lib/opkg/status", "talvenoxa_app - 1.2.2\n");
     start({"talvenoxa_app_1.2.3_arm.ipk"});
     main_win_obj* m = get_main_win_obj();
     size_t before = span_texts().size();
@@ -125,7 +125,7 @@ TEST_F(InstallTest, NewerVersionInstallsShowsSuccessAndOkReboots) {
     EXPECT_LT(lv_obj_get_style_opa(m->popup->getContainer(), 0), 255) << "fading in";
     EXPECT_FALSE(lv_obj_has_state(m->button, LV_STATE_DISABLED));
     EXPECT_TRUE(lv_obj_has_flag(get_busy_animation(), LV_OBJ_FLAG_HIDDEN));
-    EXPECT_EQ(root_.read("/sim-state/opkg-installed"), "talvenoxa_app - 1.2.3\n");
+    EXPECT_EQ(root_.read("/var/lib/opkg/status"), "talvenoxa_app - 1.2.3\n");
 
     // The engine's lines reached the log after the package line, in the order written.
     pass();
@@ -149,7 +149,7 @@ TEST_F(InstallTest, NewerVersionInstallsShowsSuccessAndOkReboots) {
 // After an install the version box shows what is installed now, the step says how it ended,
 // and every box of the screen lies whole on the 1024 x 600 screen.
 TEST_F(InstallTest, VersionsRefreshedAndEveryBoxOnTheScreen) {
-    root_.write("/sim-state/opkg-installed", "talvenoxa_app - 1.2.2\n");
+    root_.write("/var/lib/opkg/status", "talvenoxa_app - 1.2.2\n");
     start({"talvenoxa_app_1.2.3_arm.ipk"});
     main_win_obj* m = get_main_win_obj();
     auto first_version = [&] { return std::string(lv_label_get_text(lv_obj_get_child(m->win, 0))); };
@@ -199,7 +199,7 @@ TEST_F(InstallTest, WithTheUpdateFlagTheRebootGoesToRecovery) {
 }
 
 TEST_F(InstallTest, SameVersionOrNoPackageShowsTheFailureAndEnablesTheButton) {
-    root_.write("/sim-state/opkg-installed", "talvenoxa_app - 1.2.3\n");
+    root_.write("/var/lib/opkg/status", "talvenoxa_app - 1.2.3\n");
     start({"talvenoxa_app_1.2.3_arm.ipk"});
     main_win_obj* m = get_main_win_obj();
     click(m->button);
@@ -293,7 +293,7 @@ TEST_F(InstallTest, TextsFollowTheInstrumentsLanguage) {
         std::filesystem::remove(root_.host(menu_dir + "active.txt"));
         if (c.recorded)
             root_.write(menu_dir + "active.txt", c.recorded);
-        root_.write("/sim-state/opkg-installed", "talvenoxa_app - 1.2.3\n");
+        root_.write("/var/lib/opkg/status", "talvenoxa_app - 1.2.3\n");
         std::filesystem::remove_all(root_.host("/run/media/sda1"));
         start({"talvenoxa_app_1.2.3_arm.ipk"});
         main_win_obj* m = get_main_win_obj();

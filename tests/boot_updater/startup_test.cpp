@@ -108,7 +108,7 @@ std::vector<std::string> label_texts(lv_obj_t* win) {
 }
 
 TEST_F(UpdaterTest, StartUpShowsVersionsPackagesAndThirdPackageSelected) {
-    root_.write("/sim-state/opkg-installed", "talvenoxa_app - 1.2.2\ntalvenoxa_kernel - 5.10\n");
+    root_.write("/var/lib/opkg/status", "talvenoxa_app - 1.2.2\ntalvenoxa_kernel - 5.10\n");
     stick({"talvenoxa_app_1.2.3_arm.ipk"});
     root_.write("/run/media/sda1/p/talvenoxa_kernel_5.11_arm.ipk", "p");
     root_.write("/run/media/sda1/q/system_upgrade_2_arm.ipk", "p");

@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "runtime_utils/arb_file.h"
 #include "tests/support/temp_root.h"
@@ -79,6 +82,11 @@ TEST_F(ArbFileTest, DeclaredCountLimits) {
     root.write("/u/eleven.csv", eleven + "[DATA]:9\n1\n2\n3\n4\n5\n6\n7\n8\n9\n");
     EXPECT_FALSE(LoadArbFile(65534, 16, out.data(), "/u/eleven.csv")) << "no [DATA]: within 10 lines";
     EXPECT_FALSE(LoadArbFile(65534, 16, out.data(), "/u/missing.bsv"));
+    // Names that are no file: refused, and nothing waits for a FIFO's writer.
+    std::filesystem::create_directory(root.host("/u/folder.bsv"));
+    EXPECT_FALSE(LoadArbFile(65534, 16, out.data(), "/u/folder.bsv"));
+    ASSERT_EQ(::mkfifo(root.host("/u/fifo.csv").c_str(), 0600), 0);
+    EXPECT_FALSE(LoadArbFile(65534, 16, out.data(), "/u/fifo.csv"));
 }
 
 TEST_F(ArbFileTest, LargeFilesRoundDownAndNeedWholeLimits) {

@@ -26,6 +26,9 @@
 #include "widgets/kel_label_edit_win.h"
 #include "widgets/kel_line_edit_box.h"
 #include "widgets/kel_page_index_edit.h"
+#include "widgets/file_chooser.h"
+#include "widgets/kel_path_box_basic.h"
+#include "widgets/kel_window.h"
 #include "widgets/kel_soft_keyboard_amp.h"
 #include "widgets/kel_soft_keyboard_full.h"
 #include "widgets/kel_soft_keyboard_unit.h"
@@ -506,6 +509,49 @@ TEST_F(KeyboardTest, LabelEditAndLabelBox) {
     EXPECT_STREQ(lv_label_get_text(kel_label_edit_win::instance()->get_title_label()->obj), "Reference");
     kel_label_edit_win::toggle();
     EXPECT_EQ(kel_label_edit_win::instance(), nullptr);
+}
+
+// The plain path box opens the chooser at the root of "Local" listing every file; a choice
+// replaces the path and notifies, closing the chooser without one changes nothing.
+TEST_F(KeyboardTest, PlainPathBoxTakesTheChosenPath) {
+    static file_chooser_request asked;
+    static std::string chosen;
+    file_chooser_links& links = get_file_chooser_links();
+    links.open = [](const file_chooser_request& r) -> kel_window* {
+        asked = r;
+        return new kel_window(gScreen(), kWindowTitleHeight);
+    };
+    links.selected_path = [](kel_window*) { return chosen; };
+    auto* box = new kel_path_box_basic(gScreen(), "Path", 200, 0);
+    EXPECT_EQ(box->edit->get_x(), 100);
+    box->set_path("Local:/old");
+    int changes = 0;
+    lv_obj_add_event_cb(box->obj, [](lv_event_t* e) { ++*(int*)lv_event_get_user_data(e); },
+                        LV_EVENT_VALUE_CHANGED, &changes);
+    gesture(box->edit, 1);
+    EXPECT_EQ(box->browser, nullptr) << "a single tap opens nothing";
+    gesture(box->edit, kGestureDoubleTap);
+    ASSERT_NE(box->browser, nullptr);
+    EXPECT_EQ(asked.type_mask, 0x8000000u);
+    EXPECT_FALSE(asked.folder_mode);
+    EXPECT_FALSE(asked.start.has_value());
+    box->browser->close();
+    obj_destroy_release();
+    EXPECT_EQ(box->browser, nullptr);
+    EXPECT_EQ(box->get_path(), "Local:/old");
+    EXPECT_EQ(changes, 0);
+    gesture(box->edit, kGestureDoubleTap);
+    ASSERT_NE(box->browser, nullptr);
+    chosen = "Local:/wave/a.csv";
+    box->browser->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    EXPECT_EQ(box->get_path(), "Local:/wave/a.csv");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(box->browser, nullptr) << "the chooser closes after the choice";
+    gesture(box->edit, kGestureDoubleTap);
+    box->close();
+    obj_destroy_release();
+    EXPECT_TRUE(window_vec().empty()) << "an open chooser goes with its box";
+    links = file_chooser_links{};
 }
 
 TEST_F(KeyboardTest, EditsRenderToPng) {

@@ -6,6 +6,7 @@
 #include "data/lvgl_interface/kel_label.h"
 #include "widgets/kel_wave_plotter.h"
 #include "tests/widgets/window_fixture.h"
+#include "tests/widgets/keyboard_fixture.h"
 
 namespace osc::test {
 namespace {
@@ -102,6 +103,28 @@ TEST_F(WindowTest, OutsidePressesNewestFirst) {
     EXPECT_NE(guarded->obj, nullptr) << "a press in an open drop list touches no window";
     guarded->close();
     top->close();
+}
+
+// Dragging the title bar moves the window with the pointer; while it is dragged, presses
+// outside it leave it open.
+TEST_F(KeyboardTest, TitleBarDragMovesTheWindow) {
+    auto* w = new Win();
+    w->set_size(300, 200);
+    w->set_pos(100, 100);
+    w->outside_close = true;
+    w->enable_title_drag();
+    lv_obj_update_layout(lv_disp_get_scr_act(disp));
+    read(150, 118, true);
+    read(170, 128, true);
+    read(190, 148, true);
+    EXPECT_TRUE(w->is_dragging());
+    window_press_dispatch(900, 300);
+    EXPECT_NE(w->obj, nullptr) << "a window being dragged stays open";
+    read(190, 148, false);
+    EXPECT_FALSE(w->is_dragging());
+    EXPECT_EQ(w->get_x(), 140);
+    EXPECT_EQ(w->get_y(), 130);
+    w->close();
 }
 
 TEST_F(WindowTest, SettingButtonPlaces) {

@@ -4,7 +4,10 @@
 #include "base/panel_keys.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -34,6 +37,25 @@ constexpr KeyMapEntry kKeyMap[] = {
 
 SDL_Window* win(void* p) { return static_cast<SDL_Window*>(p); }
 
+// The X library ends the process when the connection to its display breaks (its exit handler
+// calls exit(), which destroys objects that running threads still use). The window takes the
+// break as the end of its display instead: the library reports it, then leaves the dead
+// connection alone.
+int report_display_break(Display* d) {
+    std::fprintf(stderr, "panel window: the connection to display %s broke\n", DisplayString(d));
+    return 0;
+}
+void on_display_break(Display*, void* window) { static_cast<SimDisplayWindow*>(window)->mark_display_lost(); }
+
+void survive_display_break(SDL_Window* w, SimDisplayWindow* self) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
+        return;
+    XSetIOErrorHandler(report_display_break);
+    XSetIOErrorExitHandler(info.info.x11.display, on_display_break, self);
+}
+
 } // namespace
 
 std::uint8_t SimDisplayWindow::key_code(int sdl_key) {
@@ -45,7 +67,8 @@ std::uint8_t SimDisplayWindow::key_code(int sdl_key) {
 
 SimDisplayWindow::~SimDisplayWindow() {
     stop();
-    if (window_) {
+    // A window whose display went away is left as it is: nothing can reach that display now.
+    if (window_ && !lost_) {
         SDL_DestroyWindow(win(window_));
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -70,12 +93,13 @@ bool SimDisplayWindow::open(SimWindowInput input, const char* title) {
     // panel is then not composed for it.
     const char* driver = SDL_GetCurrentVideoDriver();
     shows_ = !driver || (std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0);
+    survive_display_break(win(window_), this);
     redraw_ = true;
     return true;
 }
 
 bool SimDisplayWindow::frame() {
-    if (!window_)
+    if (!window_ || lost_)
         return false;
     handle_events();
     const bool seen = shows_ && !(SDL_GetWindowFlags(win(window_)) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
@@ -193,11 +217,13 @@ void SimDisplayWindow::start() {
         // ten times a second rather than at the panel's 60 Hz.
         const auto period = std::chrono::microseconds(shows_ ? 16667 : 100000);
         auto next = std::chrono::steady_clock::now();
-        while (run_) {
+        while (run_ && !lost_) {
             frame();
             next += period;
             std::this_thread::sleep_until(next);
         }
+        if (lost_ && in_.display_lost)
+            in_.display_lost();
     });
 }
 

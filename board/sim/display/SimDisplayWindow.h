@@ -10,6 +10,8 @@
 //   up, 96 down).
 // Pointer: a drag with the left button is a touch (down, moves, up); with Shift held the
 // window sends mouse moves and button presses instead.
+// When the window's X display goes away the window stops using it and says so (display_lost)
+// rather than letting the X library end the process.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -24,6 +26,8 @@ struct SimWindowInput {
     std::function<void()> touch_up;
     std::function<void(int dx, int dy)> mouse_move;
     std::function<void(bool pressed)> mouse_button;
+    // The window's display went away; called once, on the window's thread, which then ends.
+    std::function<void()> display_lost;
 };
 
 struct KeyMapEntry {
@@ -47,6 +51,10 @@ public:
     void start();
     void stop();
     bool is_open() const { return window_ != nullptr; }
+    // Whether the window's display went away (the window is then no longer drawn or read).
+    bool display_gone() const { return lost_; }
+    // Called by the X library when the connection to the display breaks.
+    void mark_display_lost() { lost_ = true; }
     // The SDL_Window (tests read back what it shows).
     void* native_window() const { return window_; }
     // Front-panel code of a keyboard key; 0 when unmapped.
@@ -63,5 +71,6 @@ private:
     bool shows_ = false; // the video driver has a screen
     std::vector<std::uint32_t> frame_px_; // kept: a fresh 2.4 MB buffer per frame costs page faults
     std::atomic<bool> run_{false};
+    std::atomic<bool> lost_{false};
     std::thread thread_;
 };

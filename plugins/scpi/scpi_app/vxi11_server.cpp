@@ -423,6 +423,10 @@ bool Vxi11Server::poll_and_serve(std::vector<pollfd>& fds, int timeout_ms) {
         if (outbox_.count(p.fd))
             p.events = POLLOUT;
         else if (held(p.fd))
+            // Its calls stay unread, but its end is watched: a client that leaves takes its
+            // running message with it.
+            p.events = gone_.count(p.fd) ? 0 : POLLRDHUP;
+        if (p.events == 0)
             p.fd = -1;
     }
     fds.push_back(pollfd{wake_[0], POLLIN, 0});
@@ -450,6 +454,11 @@ bool Vxi11Server::poll_and_serve(std::vector<pollfd>& fds, int timeout_ms) {
         if (outbox_.count(p.fd)) {
             if ((p.revents & (POLLERR | POLLHUP | POLLNVAL)) || !flush_output(p.fd))
                 drop_connection(p.fd);
+            continue;
+        }
+        if (p.events == POLLRDHUP && held(p.fd)) {
+            if (p.revents & (POLLRDHUP | POLLHUP | POLLERR))
+                client_left(p.fd);
             continue;
         }
         // A connection that ended meanwhile (the library destroyed it and closed its socket)
@@ -515,6 +524,19 @@ bool Vxi11Server::held(int fd) const {
         if (job.from.fd == fd && (!job.answered || !job.waiting.empty()))
             return true;
     return false;
+}
+
+void Vxi11Server::client_left(int fd) {
+    // Its connection goes once the message has ended and the library reads the end; until then
+    // the socket is not watched again.
+    gone_.insert(fd);
+    for (const auto& [lid, job] : jobs_) {
+        if (job.from.fd != fd)
+            continue;
+        auto link = links_.find(lid);
+        if (link != links_.end() && link->second.worker)
+            link->second.worker->stop = true;
+    }
 }
 
 bool Vxi11Server::start_write(Vxi11Link* link, const Caller& from, const char* data, std::uint32_t n, int flags,
@@ -966,6 +988,8 @@ void Vxi11Server::track_connections() {
             conn_activity_[fd] = ++activity_;
     for (auto it = closing_.begin(); it != closing_.end();)
         it = present.count(*it) ? std::next(it) : closing_.erase(it);
+    for (auto it = gone_.begin(); it != gone_.end();)
+        it = present.count(*it) ? std::next(it) : gone_.erase(it);
 
     std::size_t open = conn_activity_.size() - closing_.size();
     if (open > VXI11_MAX_CONNECTIONS) {
@@ -1025,12 +1049,14 @@ void Vxi11Server::watch_connection(SVCXPRT* xprt) {
     connections_.insert(xprt);
     // A new connection may have the number of one closed unseen.
     closing_.erase(xprt->xp_fd);
+    gone_.erase(xprt->xp_fd);
 }
 
 void Vxi11Server::connection_closed(SVCXPRT* xprt) {
     connections_.erase(xprt);
     // The socket number may come back with the next connection.
     closing_.erase(xprt->xp_fd);
+    gone_.erase(xprt->xp_fd);
     auto box = outbox_.find(xprt->xp_fd);
     if (box != outbox_.end()) {
         queued_bytes_ -= box->second.data.size() - box->second.sent;
@@ -1040,7 +1066,7 @@ void Vxi11Server::connection_closed(SVCXPRT* xprt) {
         if (it->second.connection != xprt) {
             ++it;
         } else if (is_busy(it->first)) {
-            // The message running on the link still uses it: it ends with that message.
+            // The message running on the link still uses it: the link ends with that message.
             jobs_[it->first].orphaned = true;
             it->second.connection = nullptr;
             ++it;
@@ -1049,11 +1075,16 @@ void Vxi11Server::connection_closed(SVCXPRT* xprt) {
         }
     }
     link_count_ = links_.size();
-    // Whatever waits for an answer on the connection has no one to take it.
+    // Whatever waits for an answer on the connection has no one to take it. A message whose
+    // client has gone ends after its running unit: nobody reads what the rest would do, and its
+    // link (and the link's slot) would be held for as long as the rest runs.
     for (auto& [lid, job] : jobs_) {
         if (job.from.xprt == xprt) {
             job.from = Caller{};
             job.answered = true;
+            auto link = links_.find(lid);
+            if (link != links_.end() && link->second.worker)
+                link->second.worker->stop = true;
         }
         for (auto w = job.waiting.begin(); w != job.waiting.end();)
             w = w->from.xprt == xprt ? job.waiting.erase(w) : std::next(w);

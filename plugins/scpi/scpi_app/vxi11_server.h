@@ -30,7 +30,9 @@
 // calls on the link from other connections answer error 11 (device locked). device_abort
 // reaches a busy link: the message stops after its running unit and a call that waits on the
 // link answers error 23. device_clear and destroy_link on a busy link, from the connection of
-// its message, stop the message the same way, and its reply or the link go when it ends.
+// its message, stop the message the same way, and its reply or the link go when it ends. So
+// does the end of the connection that sent a message: a client that leaves takes its message
+// with it (after the running unit), and the link's slot is free once the message has ended.
 //
 // Threads: the RPC procedures run on the thread that calls run(); the parser and the command
 // handlers run on the links' workers; stop() may be called from any thread. One server exists
@@ -253,6 +255,9 @@ private:
     bool poll_and_serve(std::vector<pollfd>& fds, int timeout_ms);
     // Whether calls of the socket wait for a running message (its next calls stay unread).
     bool held(int fd) const;
+    // The client of a held socket has gone (its end seen while its calls waited): the messages
+    // it sent end after their running unit.
+    void client_left(int fd);
     // The workers' news: a message reached a long unit, or ended.
     void take_worker_news();
     void long_unit_started(long lid, int error, std::uint32_t size);
@@ -307,6 +312,8 @@ private:
     // Connection sockets by descriptor, with the stamp of their last activity.
     std::map<int, std::uint64_t> conn_activity_;
     std::set<int> closing_;
+    // Held sockets whose client has gone, not watched again until the connection ends.
+    std::set<int> gone_;
     std::uint64_t activity_ = 0;
     std::atomic<std::size_t> connection_count_{0};
     // Reply queues by connection socket.

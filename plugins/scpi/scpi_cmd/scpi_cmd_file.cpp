@@ -6,6 +6,7 @@
 #include "board/api/UdiskCheck.h"
 #include "plugins/bode/bode_control.h"
 #include "data/language/dialog_content.h"
+#include "plugins/storage/kel_file_system.h"
 #include "plugins/storage/kel_ref_control.h"
 #include "plugins/storage/kel_storage_control.h"
 #include "platform/mono_clock.h"
@@ -49,6 +50,7 @@ namespace {
 constexpr int kErrFileName = -257;
 constexpr int kErrExecution = -200;
 constexpr int kErrMassStorage = -250;
+constexpr int kErrNameExists = -293;
 constexpr int kTypePng = 1, kTypeBmp = 2, kTypeJpg = 4, kTypeDat = 16, kTypeCsv = 32, kTypeBsv = 64, kTypeSet = 256;
 
 constexpr int kPromptNoUdisk = 55;
@@ -196,7 +198,8 @@ int save_bode(scpi_context_t* ctx, const std::string& name, const std::vector<ud
     return bode_save_csv("Local:/", osc::sys_path(STORAGE_LOCAL_ROOT) + "/" + name, name) ? 1 : -1;
 }
 
-int save_wave(scpi_context_t* ctx, const std::string& name, int type, const std::vector<udisk_info_t>& disks) {
+int save_wave(scpi_context_t* ctx, const std::string& name, int type, const std::vector<udisk_info_t>& disks,
+              SaveTarget* target) {
     if (!count_between(ctx, 2, 3))
         return -1;
     if (contains(name, ".bode.csv"))
@@ -223,8 +226,7 @@ int save_wave(scpi_context_t* ctx, const std::string& name, int type, const std:
     sc.set_wave_name_suffix(0, true);
     // A target the saver cannot write (a missing folder, a refused name) fails here, where the
     // client still gets the error.
-    SaveTarget target;
-    if (const int p = prepare_wave_target(target)) {
+    if (const int p = prepare_wave_target(*target)) {
         prompt(p);
         return -1;
     }
@@ -232,7 +234,8 @@ int save_wave(scpi_context_t* ctx, const std::string& name, int type, const std:
     return 1;
 }
 
-int save_setup(scpi_context_t* ctx, const std::string& name, const std::vector<udisk_info_t>& disks) {
+int save_setup(scpi_context_t* ctx, const std::string& name, const std::vector<udisk_info_t>& disks,
+               SaveTarget* target) {
     const int location = name_and_location(ctx);
     if (!location)
         return -1;
@@ -242,8 +245,7 @@ int save_setup(scpi_context_t* ctx, const std::string& name, const std::vector<u
     set_text(&kel_storage_control::set_setting_save_path, folder, true);
     kel_storage_control::instance().set_setting_name_suffix(0, false);
     set_text(&kel_storage_control::set_setting_save_name, without_ext(name), true);
-    SaveTarget target;
-    if (const int p = prepare_setup_target(target, {})) {
+    if (const int p = prepare_setup_target(*target, {})) {
         prompt(p);
         return -1;
     }
@@ -251,7 +253,8 @@ int save_setup(scpi_context_t* ctx, const std::string& name, const std::vector<u
     return 1;
 }
 
-int save_picture(scpi_context_t* ctx, const std::string& name, const std::vector<udisk_info_t>& disks) {
+int save_picture(scpi_context_t* ctx, const std::string& name, const std::vector<udisk_info_t>& disks,
+                 SaveTarget* target) {
     const int location = name_and_location(ctx);
     if (!location)
         return -1;
@@ -274,8 +277,7 @@ int save_picture(scpi_context_t* ctx, const std::string& name, const std::vector
     sc.set_img_type(static_cast<std::uint8_t>(format), false);
     if (found)
         set_text(&kel_storage_control::set_img_save_name, without_ext(name), true);
-    SaveTarget target;
-    if (const int p = prepare_image_target(target)) {
+    if (const int p = prepare_image_target(*target)) {
         prompt(p);
         return -1;
     }
@@ -435,22 +437,35 @@ void scpi_close_file_saves() { g_saves_open = false; }
 
 namespace {
 
-// The save of a checked name, under "mtxMainThread".
-int save_file(scpi_context_t* ctx, const std::string& name, const std::vector<udisk_info_t>& disks) {
+// The save of a checked name, under "mtxMainThread"; where it goes in *target (the Bode table
+// leaves it empty).
+int save_file(scpi_context_t* ctx, const std::string& name, const std::vector<udisk_info_t>& disks,
+              SaveTarget* target) {
     switch (const int type = file_type_from_name(name)) {
     case kTypeCsv:
     case kTypeBsv:
     case kTypeDat:
-        return save_wave(ctx, name, type, disks);
+        return save_wave(ctx, name, type, disks, target);
     case kTypeSet:
-        return save_setup(ctx, name, disks);
+        return save_setup(ctx, name, disks, target);
     case kTypePng:
     case kTypeBmp:
     case kTypeJpg:
-        return save_picture(ctx, name, disks);
+        return save_picture(ctx, name, disks, target);
     default:
         return -1;
     }
+}
+
+// The name asked for is free, but a file holds it in another letter case: the save goes to the
+// next indexed name, as for a name that is taken (a USB stick cannot hold both), and the client
+// is told where the file went, since it asked for a name no file had.
+bool renamed_for_letter_case(const SaveTarget& t) {
+    if (t.final_name.empty() || t.final_name == t.name_ext || t.real_dir.empty())
+        return false;
+    struct stat st {};
+    return ::lstat(join_path(t.real_dir, t.name_ext).c_str(), &st) != 0 &&
+           FileSystem::dir_contains_name(t.real_dir, t.name_ext);
 }
 
 } // namespace
@@ -493,7 +508,8 @@ int scpi_file_save(scpi_context_t* ctx, int op, scpi_value_t*) {
             return -1;
         }
         const std::uint64_t failures_before = save_failures();
-        const int r = save_file(ctx, name, disks);
+        SaveTarget target;
+        const int r = save_file(ctx, name, disks, &target);
         if (r != 1)
             return r;
         // The file is written by the storage's own job: the command waits for it (not under
@@ -504,6 +520,10 @@ int scpi_file_save(scpi_context_t* ctx, int op, scpi_value_t*) {
         if (save_failures() != failures_before) {
             scpi_error_push(ctx, kErrMassStorage);
             return -1;
+        }
+        if (renamed_for_letter_case(target)) {
+            const std::string info = "saved as " + target.final_name;
+            scpi_error_push_info(ctx, kErrNameExists, info.c_str(), info.size());
         }
         return 1;
     }

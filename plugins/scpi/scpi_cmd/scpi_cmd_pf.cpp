@@ -21,6 +21,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <sys/stat.h>
 #include <string>
 #include <utility>
 
@@ -311,12 +312,12 @@ int pf_template_load(scpi_context_t* ctx, int op, scpi_value_t*) {
     const std::string path = scpi_remote_file_parameter(ctx, nullptr);
     if (path.empty())
         return -1;
-    std::FILE* probe = std::fopen(path.c_str(), "rb");
-    if (probe)
-        std::fclose(probe);
+    // Whether anything has that name (opening it to find out would wait for good on a FIFO).
+    struct stat st {};
+    const bool exists = ::stat(path.c_str(), &st) == 0;
     if (load_template_file(path.c_str()) < 0) {
         prompt(kPromptLoadFail);
-        scpi_error_push(ctx, probe ? kErrSettingsConflict : kErrFileNotFound);
+        scpi_error_push(ctx, exists ? kErrSettingsConflict : kErrFileNotFound);
         return -1;
     }
     prompt(kPromptLoadSuccess);

@@ -24,6 +24,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <sys/stat.h>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -645,10 +646,9 @@ int soa_custom_load(scpi_context_t* ctx, int op, scpi_value_t*) {
     FileTarget t;
     if (!lk.owns_lock() || !file_target(ctx, op, &t))
         return -1;
-    std::FILE* probe = std::fopen(t.path.c_str(), "rb");
-    const bool exists = probe != nullptr;
-    if (probe)
-        std::fclose(probe);
+    // Whether anything has that name (opening it to find out would wait for good on a FIFO).
+    struct stat st {};
+    const bool exists = ::stat(t.path.c_str(), &st) == 0;
     std::vector<soa_mask_point> points;
     if (!pa().read_soa_mask(&points, t.dir.c_str(), t.file.c_str())) {
         prompt(kPromptLoadFail);

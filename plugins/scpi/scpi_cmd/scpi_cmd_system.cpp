@@ -42,6 +42,7 @@ using namespace scpi_record_cmd;
 namespace {
 
 constexpr int kErrNotAllowed = -108;
+constexpr int kErrMassStorage = -250;
 constexpr int kTouchLockLed = 2;
 constexpr const char* kInterfaceDate = "202407";
 constexpr const char* kDefaultSerial = "0123456789";
@@ -259,12 +260,16 @@ int scpi_system_la_cal(scpi_context_t*, const scpi_cmd_entry_t*) {
 }
 
 // Empties the three user folders and removes everything else in the storage folder; done in
-// the process, so no name in the folder ever reaches a shell.
-int scpi_system_clear(scpi_context_t*, const scpi_cmd_entry_t*) {
+// the process, so no name in the folder ever reaches a shell. Files that stay (a removal
+// refused behind a link out of the root, or failed) are a mass storage error.
+int scpi_system_clear(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
     scpi_main_lock lk(__func__);
     if (!lk.owns_lock())
         return -1;
-    clear_local_storage();
+    if (!clear_local_storage()) {
+        scpi_error_push(ctx, kErrMassStorage);
+        return -1;
+    }
     return 1;
 }
 

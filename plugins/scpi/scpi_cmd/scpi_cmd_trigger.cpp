@@ -449,7 +449,10 @@ int manchester_width(const TC& t) {
     }
 }
 
-// SENT slow channel: the condition chooses the short or the long field of each pattern.
+// SENT slow channel: the condition chooses the short or the long field of each pattern. The
+// condition numbers are those of the cell, the register and the keyword list: 1..4 (ID, DATA,
+// CRC, IDData) compare the enhanced message, whose fields are the "long" cells; 5..8 (SID,
+// SDATA, SCRC, SIDD) the short message and its "short" cells.
 enum class SentField { none, short_field, long_field };
 SentField sent_slow(const TC& t, int short_a, int short_b, int long_a, int long_b) {
     const int c = t.get_sent_type_slow();
@@ -459,9 +462,9 @@ SentField sent_slow(const TC& t, int short_a, int short_b, int long_a, int long_
         return SentField::long_field;
     return SentField::none;
 }
-SentField sent_slow_id(const TC& t) { return sent_slow(t, 1, 4, 5, 8); }
-SentField sent_slow_data(const TC& t) { return sent_slow(t, 2, 4, 6, 8); }
-SentField sent_slow_crc(const TC& t) { return sent_slow(t, 3, 3, 7, 7); }
+SentField sent_slow_id(const TC& t) { return sent_slow(t, 5, 8, 1, 4); }
+SentField sent_slow_data(const TC& t) { return sent_slow(t, 6, 8, 2, 4); }
+SentField sent_slow_crc(const TC& t) { return sent_slow(t, 7, 7, 3, 3); }
 
 // The pattern of one slow field: the short cells take one parsed byte, the long ones two.
 #define SENT_SLOW_FIELD(field)                                                                            \

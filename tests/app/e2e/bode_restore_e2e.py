@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """What a Bode sweep switches off comes back when it ends, on the real program in its panel
-window: with a UART decode bus, the search and the measurement result strip on (switched on
-over VXI-11) and the digital channels on (stored before the start), a single sweep started
+window: with a UART decode bus and its event list, the search and the measurement result strip
+on (switched on over VXI-11) and the digital channels on (stored before the start), a single sweep started
 from the Bode window switches them off while it runs and gives every one back when it ends, and the screen shows the windows it
 showed before (the program's layout report). A second sweep, ended by the Bode window's close
 button while it runs (the button stays while sweeping), gives them back as well.
@@ -32,6 +32,7 @@ WINDOW = (0, 0, PanelScreen.W, PanelScreen.H)
 # What the sweep switches off, each with its query: on before the sweep, off while it runs.
 FEATURES = [
     ("the UART decode bus", ":BUS1:DISPlay ON", ":BUS1:DISPlay?"),
+    ("its event list", ":BUS1:EVENt ON", ":BUS1:EVENt?"),
     ("the search", ":SEARch:ENABle ON", ":SEARch:ENABle?"),
 ]
 # A sweep over few points: over in a few dozen acquisitions.

@@ -32,8 +32,6 @@ failures = []
 # own console log, printed on every start with the console switch on. Normal operation logs at
 # the debug or info level: no line of a healthy start is an error.
 ALLOWED = [
-    # Debug lines of the zoom mapping while a channel has no acquired data yet (off).
-    r"debug:\*\*\*\*Error: Src->bValid = false!",
     # The address query of an interface that has no address (no cable, Wi-Fi off), as the
     # board prints it too.
     r"^ioctl error\++$",

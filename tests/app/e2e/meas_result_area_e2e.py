@@ -18,6 +18,7 @@ import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_layout_check import Report, close_point  # noqa: E402
 from osc_panel_screen import PanelScreen  # noqa: E402
 from osc_program import read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
@@ -39,6 +40,10 @@ TILE_BG = (0x25, 0x29, 0x2F)
 # timebase label in the top bar, the menu's Add button, the add window's Horizontal tab and its
 # FREQ item, and the add window's close button.
 TIMEBASE_LABEL = (195, 2, 340, 42)
+# The right end of the main waveform window's title bar (where a close button would be), and the
+# measurement menu's snapshot switch (its third button).
+MAIN_TITLE_RIGHT = (996, 62)
+SNAP_SWITCH = (824, 206)
 
 
 def around(xy, dx=40, dy=14):
@@ -77,9 +82,17 @@ def main():
     proc = None
     out_path = os.path.join(root, "stdout.txt")
     try:
-        proc = start_instrument(SRC, BUILD, root, ["uart"], screen=screen)
+        report = Report(root)
+        proc = start_instrument(SRC, BUILD, root, ["uart"], screen=screen, env={"OSC_LAYOUT_REPORT": report.path})
         check(wait_for(lambda: READY in read(out_path), 180), "the program started")
         screen.settle()  # the first pictures drawn
+
+        def names():
+            return [name for _box, name in report.take()[0] or []]
+        check("Wave win" in names(), "the main waveform window shows")
+        screen.tap(*MAIN_TITLE_RIGHT)
+        screen.settle(60, box=(0, 44, screen.W, 90))
+        check("Wave win" in names(), "a tap at the right end of its title bar leaves the main waveform window")
 
         screen.changes(lambda: screen.press("1"))
         steps = 0
@@ -121,6 +134,22 @@ def main():
         check(rows and rows[0] >= AREA_TOP and rows[-1] < AREA_TOP + AREA_H,
               "the tile inside the area's row %d..%d: %s" % (AREA_TOP, AREA_TOP + AREA_H,
                                                               (rows[0], rows[-1]) if rows else None))
+
+        # The snapshot takes the area's place; its close button gives the area back.
+        if not wait_for(lambda: "Item" in names(), 60, 0.5):
+            check(False, "the result area shows: %s" % names())
+        if "Measure" not in names():  # the measurement menu
+            screen.after(lambda: screen.press("m"), box=around(SNAP_SWITCH), seconds=120)
+        screen.tap(*SNAP_SWITCH)
+        check(wait_for(lambda: "Snapshot" in names() and "Item" not in names(), 60, 0.5),
+              "the snapshot switch puts the snapshot in the area's place: %s" % names())
+        boxes = [box for box, name in report.take()[0] or [] if name == "Snapshot"]
+        if boxes:
+            screen.tap(*close_point(boxes[-1]))
+        check(wait_for(lambda: "Item" in names() and "Snapshot" not in names(), 60, 0.5),
+              "the snapshot's close button gives the result area back: %s" % names())
+        check(wait_for(tile_drawn, 120), "the tile shows again")
+        check("Wave win" in names() and proc.poll() is None, "the main waveform window stays and the program lives")
         rc = stop(proc)
         check(rc == 0, "SIGTERM ends the instrument with status 0 (status %s)" % rc)
     finally:

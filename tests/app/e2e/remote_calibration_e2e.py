@@ -2,7 +2,9 @@
 """A self-calibration asked for over VXI-11 (:SYSTem:CAL) on the simulated board with its usual
 signals at the inputs: while it runs the instrument is busy (settings time out with -200, the
 trigger status reads RESET); the run ends by itself within a few minutes and gives the instrument
-back: a setting is taken again and reads back, the trigger status leaves RESET.
+back: a setting is taken again and reads back, the trigger status leaves RESET. A second run,
+ended by SIGTERM while it runs, stops in order: the program ends promptly with status 0, every
+worker done, and the calibration on file is the one the first run saved.
 
 usage: remote_calibration_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -58,7 +60,20 @@ def main():
             check(abs(float(inst.query(":TIMebase:SCALe?")) - 2e-3) < 1e-9, "the setting taken afterwards reads back")
             check(b"Elapse" in read(out), "the run reported its end")
         check(proc.poll() is None, "the program lives")
+
+        # A second run, ended with the program while it runs.
+        image = os.path.join(root, "run/media/mmcblk0p7/auto_calibration.bin")
+        saved = read(image)
+        steps = read(out).count(b"get:bias_info")
+        inst.write(":SYSTem:CAL")
+        check(wait_for(lambda: read(out).count(b"CALI_TEST: post") >= 2, 30), "the core took the second request")
+        check(wait_for(lambda: read(out).count(b"get:bias_info") > steps, 60), "the second run is under way")
         inst.close()
+        status = stop(proc)
+        err = read(os.path.join(root, "stderr.txt"))
+        check(status == 0, "SIGTERM during a run ends the program with status 0 (status %s)" % status)
+        check(b"shutting down\n" in err, "every worker finished in time: %r" % err[-300:])
+        check(read(image) == saved, "the calibration on file is the first run's")
     finally:
         if proc is not None:
             stop(proc)

@@ -249,3 +249,48 @@ TEST_F(HotplugFixture, SimulatedAttachmentsReachTheMonitorThroughItsSocket) {
 }
 
 } // namespace
+
+namespace {
+
+// The mouse reader takes the mouse the monitor lists: its cell, its event node, and the cell
+// again when it opens or loses the device.
+TEST_F(HotplugFixture, TheMouseReaderOpensTheMouseTheMonitorLists) {
+    root.write("/sim-state/.keep", "");
+    int s = open_uevent_socket();
+    ASSERT_GE(s, 0);
+    auto& hc = HotplugCheck::instance();
+    std::uint8_t pending = 0;
+    int state = -1;
+    auto settle = [&] {
+        for (int i = 0; i < 21; ++i) {
+            char buf[1025] = {};
+            long n = ::recv(s, buf, 1024, MSG_DONTWAIT);
+            hc.loop_step(pending, state, n > 0 ? buf : nullptr, n);
+        }
+    };
+    set_mouse_presence(hotplug_mouse_presence());
+    MousePresence p = mouse_presence();
+    ASSERT_TRUE(p.attached && p.device_path && p.set_attached_cell);
+    EXPECT_FALSE(p.attached());
+
+    osc::sim::attach_hid(false, 4);
+    settle();
+    EXPECT_TRUE(p.attached());
+    EXPECT_EQ(p.device_path(), "/dev/input/event4");
+    MouseReader reader;
+    reader.step();
+    EXPECT_TRUE(reader.connected());
+    EXPECT_TRUE(hc.get_mouse_status());
+
+    p.set_attached_cell(false);
+    EXPECT_FALSE(hc.get_mouse_status());
+    osc::sim::detach_hid(false);
+    settle();
+    EXPECT_FALSE(p.attached());
+    reader.step();
+    EXPECT_FALSE(reader.connected());
+    set_mouse_presence({});
+    ::close(s);
+}
+
+} // namespace

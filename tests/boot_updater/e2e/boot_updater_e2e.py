@@ -120,7 +120,7 @@ def new_root(stick=True):
         mounts += "/dev/sda1 /run/media/sda1 vfat rw 0 0\n"
         os.makedirs(os.path.join(root, "run/media/sda1"), exist_ok=True)
     write(root, "proc/mounts", mounts)
-    write(root, "sim-state/opkg-installed", "talvenoxa_keyboard - 2.0\n")
+    write(root, "var/lib/opkg/status", "talvenoxa_keyboard - 2.0\n")
     return root
 
 
@@ -207,8 +207,11 @@ def failure_then_retry(name, fail_text, code, prepare, repair):
         check(run.said("local install ret: %d" % code, 30), name + ": install code %d" % code)
         picture_still(root)  # the popup's fade-in has ended
         screenshot(root, "failure-" + name.replace(" ", "-"))
-        check(b"talvenoxa_keyboard - 2.1" not in read(os.path.join(root, "sim-state/opkg-installed")),
-              name + ": the package does not count as installed")
+        check(read(os.path.join(root, "var/lib/opkg/status")) == b"talvenoxa_keyboard - 2.0\n",
+              name + ": the installed record is as before: the version the key panel still runs")
+        out = run.stdout()
+        run_lines = out[out.rfind(b"start long time task"):]
+        check(b"successful" not in run_lines, name + ": the console tells no success: %r" % run_lines[-300:])
 
         check(press_failure_ok(run), name + ": OK closes the failure popup")
         repair(root)

@@ -1,5 +1,6 @@
 // Display-engine programming: the FIR of enhanced resolution and custom bandwidth, the
 // vertical registers of running and stopped channels, and the frame playback pacing.
+#include "base/run_switches.h"
 #include "core/hardware/HwCallbackRegistry.h"
 #include "tests/core/acquire/engine_fixture.h"
 #include "core/acquire/enhanced_res_fir.h"
@@ -97,6 +98,22 @@ TEST_F(DpxParamTest, VerticalRegistersForRunningAndRecordedChannels) {
     EXPECT_EQ(writes_to(kFineGain1), std::vector<std::uint16_t>{128});
     EXPECT_EQ(writes_to(kFineOffset1Low),
               std::vector<std::uint16_t>{static_cast<std::uint16_t>(-100 & 0xFFFF)});
+}
+
+// Every channel off, as at a start: the display engine is set up without a record to map, and
+// the console (on) tells that state as what it is, not as an invalid source record.
+TEST_F(DpxParamTest, WithEveryChannelOffNoRecordIsMappedAndNoneIsCalledInvalid) {
+    for (bool& open : links.open)
+        open = false;
+    ctl->set_acq_status(ACQ_STATUS_TRIGED, false);
+    const std::uint8_t console = get_run_switches()->enUart;
+    get_run_switches()->enUart = 1;
+    testing::internal::CaptureStdout();
+    sys->set_draw_image_param(false);
+    const std::string out = testing::internal::GetCapturedStdout();
+    get_run_switches()->enUart = console;
+    EXPECT_EQ(out.find("bValid = false"), std::string::npos) << out;
+    EXPECT_NE(out.find("holds no record"), std::string::npos) << out;
 }
 
 TEST_F(DpxParamTest, PlaybackPacesFramesAndStopsAtTheEnd) {

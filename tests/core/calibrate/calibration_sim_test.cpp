@@ -3,6 +3,8 @@
 // captured by the simulated engine when they wait for it on the time seam, and the results
 // are judged by reading the channels back as a user would.
 #include "core/acquire/AcquireControl.h"
+#include "base/global_mutexes.h"
+#include "base/named_lock.h"
 #include "core/calibrate/Calibration.h"
 #include "core/hardware/HW_TaskManager.h"
 #include "runtime_utils/LoadingBar.h"
@@ -288,6 +290,31 @@ TEST_F(CalibrationSim, StoppedSelfCalibrationLeavesTheStoredImage) {
     EXPECT_EQ(read_file(path), on_file);
     EXPECT_EQ(std::memcmp(&before, &pc.channel_data()->data(), sizeof before), 0);
     EXPECT_FALSE(cal_->is_calibrating());
+}
+
+// The program's end stops a run even when it comes as the run is taken up, before the run drains
+// the stops posted earlier: the stored image stays, and once that run has ended the next one runs.
+TEST_F(CalibrationSim, TheProgramsEndStopsARunAsItBegins) {
+    PhyParamCal& pc = *cal_->param_cal();
+    ASSERT_EQ(pc.save_channel_calibration(), 1);
+    const std::string path = rig_->root.host(cChannelCaliData::kFile);
+    const std::string on_file = read_file(path);
+    const std::uint64_t captures = rig_->acq.completions();
+    cal_->stop_for_exit();
+    {
+        BoardClock clock(*rig_);
+        ClockGuard guard(&clock);
+        named_lock<timed_recursive_mutex> lk(mtxMainThread, "mtxMainThread", "test");
+        ::testing::internal::CaptureStdout();
+        cal_->handle(eCaliMode_Auto, 0);
+        ::testing::internal::GetCapturedStdout();
+    }
+    EXPECT_EQ(prompts_, std::vector<int>{kPromptAutoCalExit});
+    EXPECT_LE(rig_->acq.completions() - captures, 2u) << "stopped at its first step";
+    EXPECT_EQ(read_file(path), on_file);
+    EXPECT_FALSE(cal_->is_calibrating());
+    // The stop held only for the run it stopped.
+    EXPECT_FALSE(cal_->take_stop());
 }
 
 // A broken input (stuck at 4095) never brings its mean into the gain window: its entries are

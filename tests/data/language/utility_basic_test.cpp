@@ -3,6 +3,11 @@
 #include "tests/support/cell_observer.h"
 #include "tests/data/language/language_fixture.h"
 #include "data/sys_param/sys_param.h"
+#include "base/global_mutexes.h"
+#include "tests/support/eventually.h"
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -34,6 +39,24 @@ TEST_F(LanguageTest, LanguageSwitchReloadsThenNotifiesEvenForTheSameIndex) {
     EXPECT_EQ(get_dialog_content(46), "Again") << "the same index reloads the package";
     EXPECT_EQ(updates_for(&view), 1);
     EXPECT_EQ(basic.unbind_language(&view), 0);
+}
+
+// The windows read the text tables under the UI lock: a switch from a remote command or a
+// setup load, on a thread of its own, reloads them holding that lock too.
+TEST_F(LanguageTest, ASwitchFromAnotherThreadReloadsUnderTheUiLock) {
+    write(0, "name.txt", "Lang0\n");
+    write(0, "Dialog.xml", dialog_ok("Zero"));
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+        while (!stop)
+            utility_basic_control::instance().set_language(0, true);
+    });
+    const std::thread::id id = worker.get_id();
+    const bool held = osc::test::eventually([&] { return mtx_lvgl.owner() == id; });
+    stop = true;
+    worker.join();
+    EXPECT_TRUE(held);
+    EXPECT_EQ(get_dialog_content(46), "Zero");
 }
 
 // The upgrade program learns the language from a file: the folder of the package in use, which

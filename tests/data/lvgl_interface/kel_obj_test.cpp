@@ -219,6 +219,26 @@ TEST_F(KelObjTest, GeometryWithoutObjectIsZero) {
     obj_destroy_release();
 }
 
+// Content dragged past either end snaps back at once: no elastic over-scroll.
+TEST_F(KelObjTest, ScrollLimiterKeepsContentBetweenItsEnds) {
+    auto* A = new Box(scr, &log, "A");
+    A->set_size(100, 100);
+    lv_obj_set_style_pad_all(A->obj, 0, 0);
+    lv_obj_t* tall = lv_obj_create(A->obj);
+    lv_obj_set_size(tall, 100, 300);
+    A->bind_scroll();
+    lv_obj_update_layout(A->obj);
+    lv_obj_scroll_to_y(A->obj, -30, LV_ANIM_OFF);
+    EXPECT_EQ(lv_obj_get_scroll_y(A->obj), 0) << "past the first row";
+    lv_obj_scroll_to_y(A->obj, 350, LV_ANIM_OFF);
+    EXPECT_EQ(lv_obj_get_scroll_bottom(A->obj), 0) << "past the last row";
+    EXPECT_EQ(lv_obj_get_scroll_y(A->obj), 200);
+    lv_obj_scroll_to_y(A->obj, 50, LV_ANIM_OFF);
+    EXPECT_EQ(lv_obj_get_scroll_y(A->obj), 50) << "inside the content it stays where put";
+    A->close();
+    obj_destroy_release();
+}
+
 TEST(CustomEvents, GetterBeforeRegistrationStops) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(get_event_update(),

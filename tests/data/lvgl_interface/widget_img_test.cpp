@@ -242,6 +242,58 @@ TEST_F(WidgetTest, CheckableButtonTogglesOnClick) {
     sw->close();
 }
 
+// Dragging by a scripted pointer: a moving image follows it, a tracking one stays and only
+// reports the steps; a click leaves the group focus on the screen.
+TEST_F(WidgetTest, DragHandlersFollowThePointer) {
+    static lv_point_t point;
+    static bool down;
+    lv_group_t* g = lv_group_create();
+    lv_group_set_default(g);
+    lv_group_add_obj(g, gScreen()->obj);
+    lv_indev_drv_t drv;
+    lv_indev_drv_init(&drv);
+    drv.type = LV_INDEV_TYPE_POINTER;
+    drv.read_cb = [](lv_indev_drv_t*, lv_indev_data_t* d) {
+        d->point = point;
+        d->state = down ? LV_INDEV_STATE_PRESSED : LV_INDEV_STATE_RELEASED;
+    };
+    lv_indev_t* ptr = lv_indev_drv_register(&drv);
+    // As on the main screen: a drag moves the image, never the screen under it.
+    gScreen()->clear_flag(LV_OBJ_FLAG_SCROLLABLE);
+    auto step = [&](lv_coord_t x, lv_coord_t y, bool press) {
+        point = {x, y};
+        down = press;
+        lv_indev_read_timer_cb(drv.read_timer);
+    };
+    auto* mover = new kel_img(gScreen(), 40, 40, 0xFF00FF00u);
+    mover->set_pos(100, 100);
+    mover->set_drag_move();
+    mover->update_layout();
+    step(110, 110, true);
+    step(130, 125, true);
+    step(150, 150, true);
+    step(150, 150, false);
+    EXPECT_EQ(mover->get_x(), 140);
+    EXPECT_EQ(mover->get_y(), 140);
+    EXPECT_EQ(lv_group_get_focused(g), gScreen()->obj) << "an image hands the focus on";
+
+    auto* tracker = new kel_img(gScreen(), 40, 40, 0xFF0000FFu);
+    tracker->set_pos(300, 100);
+    tracker->set_drag_track();
+    tracker->update_layout();
+    step(310, 110, true);
+    step(325, 104, true);
+    EXPECT_EQ(tracker->drag_dx, 15);
+    EXPECT_EQ(tracker->drag_dy, -6);
+    EXPECT_EQ(tracker->drag_x, 315);
+    EXPECT_EQ(tracker->get_x(), 300) << "a tracking image does not move";
+    step(325, 104, false);
+    mover->close();
+    tracker->close();
+    lv_indev_delete(ptr);
+    lv_group_del(g);
+}
+
 TEST_F(WidgetTest, LinesAndColourWheel) {
     auto* l = new kel_line(gScreen());
     EXPECT_EQ(lv_obj_get_style_line_color(l->obj, LV_PART_MAIN).full, 0xFFC8C8C8u);

@@ -166,19 +166,39 @@ TEST_F(EepromTest, DamagedImageStartsFromDefaultsWithALogLine) {
     EXPECT_EQ(m->count, 42);
     EXPECT_EQ(out.find("do not match"), std::string::npos) << out;
 
-    power_cycle();
-    m.reset();
-    std::vector<std::uint8_t> record = eeprom_bytes(EEPROM_DIGEST_ADDR, EEPROM_DIGEST_LEN);
-    for (std::uint8_t& b : record)
+    // The layout record damaged in front of stored values: changed bytes, or zeroed or erased as
+    // a blank chip's would be (the cells after it are not blank: no first start).
+    const std::vector<std::uint8_t> good = eeprom_bytes(EEPROM_DIGEST_ADDR, EEPROM_DIGEST_LEN);
+    std::vector<std::uint8_t> changed = good;
+    for (std::uint8_t& b : changed)
         b ^= 0x5A;
-    ASSERT_TRUE(eeprom_cell_write(EEPROM_DIGEST_ADDR, record.data(), EEPROM_DIGEST_LEN));
-    m = std::make_unique<EeModel>();
-    testing::internal::CaptureStdout();
-    sys_param_init();
-    out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(m->count, 1) << "the damaged image's values are not taken";
-    EXPECT_EQ(m->level, 0.5);
-    EXPECT_NE(out.find("EEPROM settings do not match this program's layout"), std::string::npos) << out;
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> record;
+    } damaged[] = {
+        {"changed", changed},
+        {"zeroed", std::vector<std::uint8_t>(EEPROM_DIGEST_LEN, 0)},
+        {"erased", std::vector<std::uint8_t>(EEPROM_DIGEST_LEN, 0xFF)},
+    };
+    for (const auto& d : damaged) {
+        SCOPED_TRACE(d.what);
+        power_cycle();
+        m.reset();
+        ASSERT_TRUE(eeprom_cell_write(EEPROM_DIGEST_ADDR, good.data(), EEPROM_DIGEST_LEN));
+        m = std::make_unique<EeModel>();
+        sys_param_init();
+        m->change();
+        power_cycle();
+        m.reset();
+        ASSERT_TRUE(eeprom_cell_write(EEPROM_DIGEST_ADDR, d.record.data(), EEPROM_DIGEST_LEN));
+        m = std::make_unique<EeModel>();
+        testing::internal::CaptureStdout();
+        sys_param_init();
+        out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(m->count, 1) << "the damaged image's values are not taken";
+        EXPECT_EQ(m->level, 0.5);
+        EXPECT_NE(out.find("EEPROM settings do not match this program's layout"), std::string::npos) << out;
+    }
 }
 
 // Damaged bytes of single cells in an image whose layout record still matches: a value no

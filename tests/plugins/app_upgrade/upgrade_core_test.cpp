@@ -50,7 +50,7 @@ class UpgradeCore : public testing::Test {
         fs::permissions(root.host("/sbin/rmmod"), fs::perms::owner_all);
         root.write("/update_packege/update.py", source_file("board/sim/fixtures/update_packege/update.py"));
     }
-    void installed(const std::string& lines) const { root.write("/sim-state/opkg-installed", lines); }
+    void installed(const std::string& lines) const { root.write("/var/lib/opkg/status", lines); }
     void feed(const std::string& lines) const { root.write("/sim-state/opkg-feed", lines); }
     void stick_file(const std::string& path) const { EXPECT_TRUE(osc::test::write_ipk(root, path, "pkg", "1")); }
     std::string opkg_calls() const { return root.read("/sim-state/opkg.log"); }
@@ -161,7 +161,7 @@ TEST_F(UpgradeCore, FirmwareAndBundleInstallsFlashTheMicrocontrollers) {
     EXPECT_EQ(core.pakege_local_install(bundle), upgrade_core::ERROR);
     EXPECT_TRUE(root.exists(kKeyboardRunFlag));
     fs::remove(root.host("/update_packege/fault"));
-    fs::remove(root.host("/sim-state/opkg-installed"));
+    fs::remove(root.host("/var/lib/opkg/status"));
     EXPECT_EQ(core.pakege_local_install(bundle), upgrade_core::DONE);
     EXPECT_TRUE(log.has("result =update.py: bundle folder " + osc::sys_path("/update_packege") +
                         "\nupdate.py: all parts up to date\n\r\n"));
@@ -182,8 +182,9 @@ TEST_F(UpgradeCore, FailedKeyPanelSkipsThePowerBoard) {
     EXPECT_TRUE(boards.power->written_blocks().empty());
 }
 
-// Every way a microcontroller can fail to take its image fails the install, and the package
-// does not count as installed, so the same file installs and flashes once the fault is gone.
+// Every way a microcontroller can fail to take its image fails the install; the record of what
+// is installed is as before (the version the microcontroller still runs, the other packages),
+// so the same file installs and flashes once the fault is gone.
 TEST_F(UpgradeCore, AFailedFlashingFailsTheInstallAndTheRetryRepairs) {
     Boards boards(root);
     RomBootloaderSim::Faults silent, stops, refuses;
@@ -207,7 +208,8 @@ TEST_F(UpgradeCore, AFailedFlashingFailsTheInstallAndTheRetryRepairs) {
     const fs::path pty = fs::read_symlink(link);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        installed("corvan_keyboard - 2.0\n");
+        const std::string before = "corvan_app - 1.2.3\ncorvan_keyboard - 2.0\n";
+        installed(before);
         ASSERT_TRUE(osc::test::write_ipk(root, file, "corvan_keyboard", "2.1",
                                          {{"/mcu_bin/CORVAN_QB.bin", std::string(c.image_size, 'k')},
                                           {kKeyboardRunFlag, ""}}));
@@ -216,7 +218,8 @@ TEST_F(UpgradeCore, AFailedFlashingFailsTheInstallAndTheRetryRepairs) {
             fs::remove(link);
         upgrade_core core;
         EXPECT_EQ(core.pakege_local_install(file), upgrade_core::FLASH_FAILED);
-        EXPECT_EQ(core.get_installed_version(KAE_IPK_KEYBOARD), "ERROR") << "taken out again";
+        EXPECT_EQ(core.get_installed_version(KAE_IPK_KEYBOARD), "2.0") << "taken back";
+        EXPECT_EQ(root.read("/var/lib/opkg/status"), before);
 
         boards.key->set_faults({});
         if (c.no_device)
@@ -266,7 +269,7 @@ TEST_F(UpgradeCore, StickFileNamesReachOpkgAsOneArgument) {
     EXPECT_FALSE(root.exists("/sim-state/power.log"));
     EXPECT_FALSE(root.exists("/pwned.ipk"));
     EXPECT_NE(opkg_calls().find("install " + osc::sys_path(file) + "\n"), std::string::npos);
-    EXPECT_NE(root.read("/sim-state/opkg-installed").find("corvan_app - 1.3"), std::string::npos);
+    EXPECT_NE(root.read("/var/lib/opkg/status").find("corvan_app - 1.3"), std::string::npos);
 }
 
 TEST_F(UpgradeCore, OpkgFaultsAndRemoval) {

@@ -123,13 +123,36 @@ TEST_F(BodeFiles, InputOverOutputLeavesThePhaseOut) {
     EXPECT_NE(text.find("index:,freq:,amp:,gain:\n1,1000.000000,0.500000,-0.000000,\n"), std::string::npos);
 }
 
+// One row per file: refused ones (no byte-order mark; damaged ones, whose values their cells
+// cannot hold or whose rows hold numbers that are not ones, refused before anything of them is
+// applied; names that are no file or a file larger than the format makes) and partial ones.
 TEST_F(BodeFiles, ReaderRefusesAndReadsPartialFiles) {
     const std::string dir = host(kLocal);
+    const std::string head = "\xEF\xBB\xBF" "Bode\nMode:0\nstartRate:1000\n";
+    const std::string rows = "index:,freq:,amp:,gain:,phase:\n1,10.0,1,2,3\n2,20.0,1,2,3\n";
     struct Case {
         const char* name;
         std::string text;
         int result, prompt, finish, loaded;
+        void (*make)(const std::string& path) = nullptr;
     } cases[] = {
+        {"finish point -1", head + "finishPoint:-1\n" + rows, -1, 94, 0, 0},
+        {"finish point beyond the table", head + "finishPoint:1003\n" + rows, -1, 94, 0, 0},
+        {"fixed amplitude not a number", head + "amplitudeFixed:nan\nfinishPoint:2\n" + rows, -1, 94, 0, 0},
+        {"decade amplitude beyond its range", head + "amplitude[3]:60.000000\nfinishPoint:2\n" + rows, -1, 94, 0, 0},
+        {"start rate with a fraction", head + "scanPoint:5.5\nfinishPoint:2\n" + rows, -1, 94, 0, 0},
+        {"margin infinite", head + "gmAmp:inf\nfinishPoint:2\n" + rows, -1, 94, 0, 0},
+        {"a number with garbage after it", head + "finishPoint:2x\n" + rows, -1, 94, 0, 0},
+        {"a row of values that are not numbers",
+         head + "finishPoint:2\nindex:,freq:,amp:,gain:,phase:\n1,nan,1,2,3\n2,20.0,nan,2,3\n", -1, 94, 0, 0},
+        {"a NUL byte", head + "finishPoint:2\n" + rows + std::string(1, '\0'), -1, 94, 0, 0},
+        {"a folder of that name", "", -1, 94, 0, 0, [](const std::string& p) { std::filesystem::create_directory(p); }},
+        {"a FIFO of that name", "", -1, 94, 0, 0, [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"larger than the format makes (sparse)", "", -1, 94, 0, 0,
+         [](const std::string& p) {
+             write_file(p, "\xEF\xBB\xBF" "Bode\nfinishPoint:1\n");
+             std::filesystem::resize_file(p, 64u << 20);
+         }},
         {"no_byte_order_mark", "Bode\nMode:0\nfinishPoint:1\n", -1, 94, 0, 0},
         {"last_row_without_line_end",
          "\xEF\xBB\xBF" "Bode\nfinishPoint:2\nindex:,freq:,amp:,gain:,phase:\n1,10.0,1,2,3\n2,20.0,1,2,3", -1, 72, 2, 2},
@@ -143,7 +166,11 @@ TEST_F(BodeFiles, ReaderRefusesAndReadsPartialFiles) {
         fresh();
         for (int i = 0; i < 10; ++i)
             b.point(i)->freq_hz = -1;
-        write_file(dir + "/in.csv", c.text);
+        std::filesystem::remove_all(dir + "/in.csv");
+        if (c.make)
+            c.make(dir + "/in.csv");
+        else
+            write_file(dir + "/in.csv", c.text);
         EXPECT_EQ(load("in.csv"), c.result);
         EXPECT_EQ(last_prompt(), prompt_text(c.prompt));
         EXPECT_EQ(m.get_finish_point(), c.finish);

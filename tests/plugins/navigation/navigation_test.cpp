@@ -364,6 +364,24 @@ TEST_F(NavTest, ReloadDropsARepeatedLastEventAndDirtyListsStartAtZero) {
         EXPECT_EQ(tb.centred, std::vector<std::int32_t>{100});
         EXPECT_FALSE(ev.list_dirty());
     }
+    // The half-second task may take the reload first (it runs whether or not navigation
+    // plays): the next request still starts at the first event, and then steps on from it.
+    nav.set_play_direction(0, false);
+    for (bool next : {true, false}) {
+        SCOPED_TRACE(next ? "next after the task" : "prev after the task");
+        tb.centred.clear();
+        ev.set_current(3);
+        ev.set_list_dirty(true);
+        ev.play_task();
+        ASSERT_FALSE(ev.list_dirty());
+        if (next)
+            ev.next_event();
+        else
+            ev.prev_event();
+        EXPECT_EQ(tb.centred, std::vector<std::int32_t>{100});
+        ev.next_event();
+        EXPECT_EQ(tb.centred, (std::vector<std::int32_t>{100, 200}));
+    }
     // An empty list stops playing.
     tb.events.clear();
     ev.set_list_dirty(true);

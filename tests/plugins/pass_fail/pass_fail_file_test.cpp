@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -122,39 +125,66 @@ TEST_F(FileTest, MarksAndFieldsOnLoad) {
     EXPECT_FLOAT_EQ(rig.c().upper_envelope()[500], 2132.0f);
     EXPECT_FALSE(rig.c().importing());
 
-    // Settings outside their cells' ranges (a damaged or made-up record): refused whole and
-    // reported, nothing applied.
+    // Damaged inputs, one row each: a record whose settings lie outside their cells' ranges or
+    // whose waveform holds values no display gives, a file of another size than the record, and
+    // names that are no file at all. Each is refused whole and reported; nothing is applied, and
+    // nothing waits (a FIFO has no writer here).
+    const std::string good(reinterpret_cast<const char*>(&ok), sizeof ok);
+    using Make = std::function<void(const std::string&)>;
+    auto spoiled = [&](void (*spoil)(PassFailTemplateRecord&)) -> Make {
+        return [&ok, spoil](const std::string& path) {
+            auto r = ok;
+            r.threshold = 77;
+            spoil(r);
+            write_raw(path, &r, sizeof r);
+        };
+    };
+    auto bytes = [](const std::string& b) -> Make {
+        return [b](const std::string& path) { write_raw(path, b.data(), b.size()); };
+    };
     const struct {
         const char* what;
-        void (*spoil)(PassFailTemplateRecord&);
+        Make make;
     } damaged[] = {
-        {"width too large", [](PassFailTemplateRecord& r) { r.pulsewidth = 2e9f; }},
-        {"width not a number", [](PassFailTemplateRecord& r) { r.pulsewidth = NAN; }},
-        {"v_dot 0", [](PassFailTemplateRecord& r) { r.v_dot = 0; }},
-        {"h_dot 51", [](PassFailTemplateRecord& r) { r.h_dot = 51; }},
-        {"threshold 0", [](PassFailTemplateRecord& r) { r.threshold = 0; }},
-        {"threshold all ones", [](PassFailTemplateRecord& r) { r.threshold = -1; }},
-        {"template source 6", [](PassFailTemplateRecord& r) { r.templatesrc = 6; }},
-        {"source channel 4", [](PassFailTemplateRecord& r) { r.src = 4; }},
-        {"stop type all ones", [](PassFailTemplateRecord& r) { r.stop_type = 0xFFFF; }},
+        {"width too large", spoiled([](PassFailTemplateRecord& r) { r.pulsewidth = 2e9f; })},
+        {"width not a number", spoiled([](PassFailTemplateRecord& r) { r.pulsewidth = NAN; })},
+        {"v_dot 0", spoiled([](PassFailTemplateRecord& r) { r.v_dot = 0; })},
+        {"h_dot 51", spoiled([](PassFailTemplateRecord& r) { r.h_dot = 51; })},
+        {"threshold 0", spoiled([](PassFailTemplateRecord& r) { r.threshold = 0; })},
+        {"threshold all ones", spoiled([](PassFailTemplateRecord& r) { r.threshold = -1; })},
+        {"template source 6", spoiled([](PassFailTemplateRecord& r) { r.templatesrc = 6; })},
+        {"source channel 4", spoiled([](PassFailTemplateRecord& r) { r.src = 4; })},
+        {"stop type all ones", spoiled([](PassFailTemplateRecord& r) { r.stop_type = 0xFFFF; })},
+        {"a waveform value that is not a number", spoiled([](PassFailTemplateRecord& r) { r.source[500] = NAN; })},
+        {"an infinite waveform value", spoiled([](PassFailTemplateRecord& r) { r.source[1999] = -INFINITY; })},
+        {"a waveform value no display reaches", spoiled([](PassFailTemplateRecord& r) { r.source[1500] = 3e38f; })},
+        {"one byte after the record", bytes(good + "x")},
+        {"60 MiB after the record (sparse)",
+         [&good](const std::string& path) {
+             write_raw(path, good.data(), good.size());
+             std::filesystem::resize_file(path, good.size() + (60u << 20));
+         }},
+        {"a folder of that name", [](const std::string& path) { std::filesystem::create_directory(path); }},
+        {"a FIFO of that name", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
     };
     for (const auto& d : damaged) {
         SCOPED_TRACE(d.what);
-        auto r = ok;
-        r.threshold = 77;
-        d.spoil(r);
-        write_raw(local("damaged.tmp"), &r, sizeof r);
+        const std::string path = local("damaged.tmp");
+        std::filesystem::remove_all(path);
+        d.make(path);
         rig.prompts.clear();
-        EXPECT_EQ(load_template_file(local("damaged.tmp").c_str()), -1);
+        EXPECT_EQ(load_template_file(path.c_str()), -1);
         EXPECT_EQ(rig.prompts, std::vector<int>{72});
         EXPECT_NE(rig.c().get_threshold(), 77);
         EXPECT_FLOAT_EQ(rig.c().GetPassFailPulseWidth(), 31.25f);
     }
+    std::filesystem::remove_all(local("damaged.tmp"));
 
-    // A sample that is not a number is no data: the source column is empty.
-    ok.source[500] = NAN;
-    write_raw(local("nan.tmp"), &ok, sizeof ok);
-    EXPECT_EQ(load_template_file(local("nan.tmp").c_str()), 0);
+    // A column without data (FLT_MAX, as the display leaves it) is no damage.
+    ok.source[500] = FLT_MAX;
+    ok.source[1500] = FLT_MAX;
+    write_raw(local("empty_column.tmp"), &ok, sizeof ok);
+    EXPECT_EQ(load_template_file(local("empty_column.tmp").c_str()), 0);
     EXPECT_GT(rig.c().template_source()[500], 4090.0f);
 
     rig.prompts.clear();

@@ -250,7 +250,13 @@ TEST_F(RecordTest, StopWithFramesOffersThemAll) {
 }
 
 TEST_F(RecordTest, TheFpgaEndingTheRecordingHoldsEveryFrame) {
+    // Left over from the last recording: nothing to read before the synchronisation arms.
+    hw_rig().fpga.poke(kOverflow, 1);
     ASSERT_EQ(rc.start_stop_record(), 1);
+    rc.poll_recording(false);
+    EXPECT_EQ(rc.get_record_state(), RECORD_RECORDING);
+    hw_rig().fpga.poke(kOverflow, 0);
+    rc.record_hw();
     hw_rig().fpga.poke(kTotalL, 4);
     rc.poll_recording(false);
     EXPECT_EQ(rc.get_record_rec(), 4u);

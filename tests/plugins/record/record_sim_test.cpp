@@ -115,6 +115,7 @@ TEST_F(RecordSim, TenFramesRecordedReplayInOrderAndOnRequest) {
     ASSERT_EQ(rc.get_record_state(), RECORD_PLAYING);
     for (std::uint32_t k : {9u, 0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u})
         EXPECT_EQ(show(k), frames[k]) << "frame " << k;
+
 }
 
 // Whether executing a pushed hardware command runs the record synchronisation: its slot names
@@ -225,6 +226,33 @@ TEST_F(RecordSim, TimebaseChangesAreRefusedWhileRecording) {
     EXPECT_EQ(prompts, std::vector<int>{65});
     rc.set_record_state(RECORD_IDLE, false);
     set_x_links(&before);
+}
+
+// A new recording while the engine still reports the last one's end: an acquisition read
+// before the synchronisation re-arms the engine (commands pending when a capture completes are
+// executed after its read) records the new target all the same.
+TEST_F(RecordSim, ANewRecordingIsNotEndedByTheLastOnesEnd) {
+    auto record = [this](std::uint32_t target, bool read_first) {
+        running = true;
+        rc.set_record_target(target, false);
+        EXPECT_EQ(rc.start_stop_record(), 1);
+        if (read_first) {
+            capture();
+            rc.after_wave_read();
+            rc.poll_recording(true);
+            EXPECT_EQ(rc.get_record_state(), RECORD_RECORDING) << "ended by the last recording's end";
+        }
+        rc.record_hw();
+        for (std::uint32_t k = 0; k < target + 2 && rc.get_record_state() == RECORD_RECORDING; ++k) {
+            capture();
+            rc.after_wave_read();
+        }
+        EXPECT_EQ(rc.get_record_state(), RECORD_RECORDED);
+        return rc.get_record_end();
+    };
+    ASSERT_EQ(record(2, false), 2u);
+    ASSERT_TRUE(recorder.overflow());
+    EXPECT_EQ(record(4, true), 4u);
 }
 
 } // namespace

@@ -214,11 +214,12 @@ TEST(StorageLinks, DeletersLeaveFilesOutsideTheRoot) {
     const std::string outside = outside_root.path();
     osc::set_sys_root(root.path());
     const std::string storage = osc::sys_path(STORAGE_LOCAL_ROOT);
+    bool whole_storage_link = false;
     struct Case {
         const char* name;
         std::function<void()> remove;
     } cases[] = {
-        {"clear the storage (storage folder a link)", [] { clear_local_storage(); }},
+        {"clear the storage (storage folder a link)", [&] { EXPECT_EQ(clear_local_storage(), !whole_storage_link); }},
         {"empty the folder", [&] { FileSystem::remove_all_files(storage + "/setting"); }},
         {"remove a file", [&] { remove_path(storage + "/setting/victim.set"); }},
         {"remove a regular file", [&] { remove_regular_file(storage + "/setting/victim.set"); }},
@@ -228,6 +229,8 @@ TEST(StorageLinks, DeletersLeaveFilesOutsideTheRoot) {
     testing::internal::CaptureStderr();
     for (const auto& c : cases) {
         for (bool whole_storage : {true, false}) {
+            // The clear says whether anything stayed: what a link out of the root holds does.
+            whole_storage_link = whole_storage;
             fs::remove_all(fs::path(storage).parent_path());
             fs::create_directories(outside + "/setting");
             std::ofstream(outside + "/setting/victim.set") << "outside";
@@ -247,7 +250,7 @@ TEST(StorageLinks, DeletersLeaveFilesOutsideTheRoot) {
     fs::remove_all(fs::path(storage).parent_path());
     root.write(std::string(STORAGE_LOCAL_ROOT) + "/setting/a.set", "x");
     root.write(std::string(STORAGE_LOCAL_ROOT) + "/other/b.set", "x");
-    clear_local_storage();
+    EXPECT_TRUE(clear_local_storage());
     EXPECT_FALSE(fs::exists(storage + "/setting/a.set"));
     EXPECT_FALSE(fs::exists(storage + "/other"));
     EXPECT_TRUE(fs::is_directory(storage + "/setting"));

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -181,28 +182,60 @@ TEST_F(WaveFiles, RecordsOutOfRangeStayInsideTheBuffers) {
     EXPECT_EQ(ctl->get_main_wave_buffer(10)[10], 77.0f);
 }
 
+// Damaged inputs, one row each, loaded into a reference channel: a changed block, bytes after
+// it, a descriptor of a remote frame, a name too short, heads no record has (a depth beyond the
+// acquisition memory, channels outside the channel table, trailing garbage), a file larger than
+// any header and block make, and names that are no file (a folder, a FIFO without a writer:
+// nothing may wait for one). Each is refused with the reference's samples kept.
 TEST_F(WaveFiles, DamagedFilesAreRefusedAndTheReferenceKept) {
     fill(0, std::vector<float>(100, 2000.0f));
     ASSERT_EQ(save_wave_dat(dir, "ok.dat", 0), 0);
     const std::string good = read("ok.dat");
     const std::size_t body = good.find("}}\r\n") + 4;
+    auto head = [&good](const char* from, const char* to) {
+        std::string t = good;
+        const std::size_t at = t.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? t : t.replace(at, std::strlen(from), to);
+    };
 
     std::string flipped = good;
     flipped[body + 96 + 10] ^= 0x01;
-    std::string appended = good + "x";
     std::string remote = good;
     std::memset(&remote[body + 4], 0xFF, 4); // offset 4 = -1, as in a remote frame block
-    std::string shortname = good;
-
-    struct Case {
+    using Make = std::function<void(const std::string&)>;
+    auto bytes = [](const std::string& b) -> Make {
+        return [b](const std::string& path) { std::ofstream(path, std::ios::binary) << b; };
+    };
+    const struct {
+        const char* what;
         const char* name;
-        std::string bytes;
-    } cases[] = {{"flip.dat", flipped}, {"grow.dat", appended}, {"remote.dat", remote}, {"ab", shortname}};
-    for (const Case& c : cases) {
-        write(c.name, c.bytes);
+        Make make;
+    } cases[] = {
+        {"a block byte changed", "flip.dat", bytes(flipped)},
+        {"a byte after the block", "grow.dat", bytes(good + "x")},
+        {"a remote frame's descriptor", "remote.dat", bytes(remote)},
+        {"a name of two characters", "ab", bytes(good)},
+        {"depth 1e17", "deep.dat", bytes(head("\"Depth\":\"100\"", "\"Depth\":\"100000000000000000\""))},
+        {"channel 99", "ch99.dat", bytes(head("\"Channel\":\"1\"", "\"Channel\":\"99\""))},
+        {"channel -1", "chm1.dat", bytes(head("\"Channel\":\"1\"", "\"Channel\":\"-1\""))},
+        {"channel 0", "ch0.dat", bytes(head("\"Channel\":\"1\"", "\"Channel\":\"0\""))},
+        {"a number with garbage after it", "junk.dat", bytes(head("\"SampleRate\":\"800\"", "\"SampleRate\":\"800zz\""))},
+        {"a colour with garbage after it", "colour.dat", bytes(head("\"Color\":\"", "\"Color\":\"12345678901"))},
+        {"larger than any header and block (sparse)", "huge.dat",
+         [&good](const std::string& path) {
+             std::ofstream(path, std::ios::binary) << good;
+             std::filesystem::resize_file(path, kWaveFileMax + 1);
+         }},
+        {"a folder of that name", "folder.dat", [](const std::string& path) { std::filesystem::create_directory(path); }},
+        {"a FIFO of that name", "fifo.dat", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make(dir + "/" + c.name);
         std::fill_n(ctl->get_main_wave_buffer(9), 100, 77.0f);
-        EXPECT_EQ(load_wave_to_channel(dir, c.name, 9), -1) << c.name;
-        EXPECT_EQ(ctl->get_main_wave_buffer(9)[5], 77.0f) << c.name << ": samples kept";
+        EXPECT_EQ(load_wave_to_channel(dir, c.name, 9), -1);
+        EXPECT_EQ(ctl->get_main_wave_buffer(9)[5], 77.0f) << "samples kept";
     }
 }
 

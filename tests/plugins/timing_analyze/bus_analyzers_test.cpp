@@ -6,6 +6,9 @@
 
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 TEST(BusAnalyzers, IicSpeedStandardsAndAddressText) {
     IIC_Analyzer& a = *IIC_Analyzer::instance();
     a.set_speed(IIC_SPEED_STANDARD, true);
@@ -76,4 +79,10 @@ TEST(BusAnalyzers, ParameterFilesRoundTrip) {
     EXPECT_DOUBLE_EQ(r.get_wd_out_max(), 0.25);
     EXPECT_EQ(i.load_params((dir + "nowhere/x.csv").c_str()), -1);
     EXPECT_EQ(r.save_params((dir + "nowhere/x.csv").c_str()), -1);
+    // A FIFO of that name holds no settings: refused at once, nothing waits for its writer.
+    const std::string fifo = dir + "fifo.csv";
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(i.load_params(fifo.c_str()), -1);
+    ::unlink(fifo.c_str());
 }

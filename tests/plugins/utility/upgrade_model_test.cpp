@@ -73,7 +73,7 @@ protected:
 
     // A mounted stick named "STICK" at /run/media/sda1.
     void insert_stick() { ASSERT_TRUE(stick.insert()); }
-    void installed(const std::string& lines) const { root.write("/sim-state/opkg-installed", lines); }
+    void installed(const std::string& lines) const { root.write("/var/lib/opkg/status", lines); }
     // Every opkg call so far, each as its list of arguments.
     std::vector<std::vector<std::string>> opkg_calls() const {
         std::vector<std::vector<std::string>> calls(1);
@@ -191,7 +191,7 @@ TEST_F(UpgradeModel, NewVersionInstallsThroughThePackageManager) {
     const std::vector<std::string> install = {"install", root.host(rel)};
     EXPECT_EQ(opkg_calls().back(), install);
     EXPECT_FALSE(root.exists("/pwned.ipk"));
-    EXPECT_NE(root.read("/sim-state/opkg-installed").find("talvenoxa_app - 1.3"), std::string::npos);
+    EXPECT_NE(root.read("/var/lib/opkg/status").find("talvenoxa_app - 1.3"), std::string::npos);
 }
 
 TEST_F(UpgradeModel, MissingOrUnknownFilesOnlyPrompt) {

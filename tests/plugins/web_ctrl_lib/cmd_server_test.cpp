@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -467,6 +468,87 @@ TEST(WebConnectionsTable, AFewAddressesThatKeepOpeningCannotShutOutASingleOne) {
     EXPECT_EQ(t.untrusted(), T::kMaxUntrusted);
     EXPECT_TRUE(t.admit(page, now));
     EXPECT_TRUE(t.admit(pictures, now));
+}
+
+// Hundreds of addresses, each holding one connection at a time and opening a new one as soon
+// as one of its own is closed or refused, a newcomer every millisecond: the share of connections
+// without the login is full of young ones at every moment, and no address holds more than the
+// owner's would. The owner's page, from an address that has left nothing behind, gets in at
+// once, and the flood cannot push it out before it has shown the login.
+TEST(WebConnectionsTable, ManyAddressesThatKeepOpeningCannotShutOutTheOwner) {
+    using T = WebConnections;
+    T t;
+    std::map<std::string, std::shared_ptr<void>> held;
+    std::int64_t now = 0;
+    std::size_t next = 0;
+    auto flood_step = [&] {
+        const std::string addr = "10.1." + std::to_string(next % 500 / 250) + "." + std::to_string(next % 250);
+        ++next;
+        ++now;
+        if (held.count(addr))
+            return;
+        auto c = std::make_shared<int>(0);
+        std::shared_ptr<void> evicted;
+        if (t.accept(c, addr, now, &evicted))
+            held[addr] = c;
+        if (evicted) {
+            t.remove(evicted);
+            for (auto it = held.begin(); it != held.end(); ++it)
+                if (it->second == evicted) {
+                    held.erase(it);
+                    break;
+                }
+        }
+    };
+    for (int i = 0; i < 5000; ++i)
+        flood_step();
+    ASSERT_EQ(t.untrusted(), T::kMaxUntrusted);
+    EXPECT_EQ(t.strikes("10.9.9.9", now), 0.0);
+
+    auto page = std::make_shared<int>(0);
+    std::shared_ptr<void> evicted;
+    EXPECT_TRUE(t.accept(page, "10.9.9.9", now, &evicted)) << "the owner gets in at once";
+    ASSERT_TRUE(evicted);
+    t.remove(evicted);
+    for (auto it = held.begin(); it != held.end(); ++it)
+        if (it->second == evicted) {
+            held.erase(it);
+            break;
+        }
+    for (int i = 0; i < 1000; ++i)
+        flood_step();
+    EXPECT_TRUE(t.admit(page, now)) << "not pushed out before its login";
+    t.trust(page);
+    EXPECT_TRUE(t.trusted(page));
+    // Its page's picture connection, and a second page, get in the same way.
+    auto pictures = std::make_shared<int>(0);
+    EXPECT_TRUE(t.accept(pictures, "10.9.9.9", now, &evicted));
+}
+
+// A flood that has only just begun: the share is full of young connections whose addresses have
+// left nothing behind yet. A stranger waits for the grace to pass; the owner's address, known by
+// an earlier login, gets in at once, and its connections do not count against it when they leave.
+TEST(WebConnectionsTable, AnAddressThatShowedTheLoginGetsInAtOnce) {
+    using T = WebConnections;
+    T t;
+    auto earlier = std::make_shared<int>(0);
+    ASSERT_TRUE(t.accept(earlier, "10.9.9.9", 0));
+    t.trust(earlier);
+    t.remove(earlier);
+    std::vector<std::shared_ptr<void>> flood;
+    for (std::size_t i = 0; i < T::kMaxUntrusted; ++i) {
+        flood.push_back(std::make_shared<int>(0));
+        ASSERT_TRUE(t.accept(flood.back(), "10.1.0." + std::to_string(i), 100 + static_cast<std::int64_t>(i)));
+    }
+    const std::int64_t now = 200;
+    std::shared_ptr<void> evicted;
+    EXPECT_FALSE(t.accept(std::make_shared<int>(0), "10.2.0.1", now, &evicted)) << "a stranger waits";
+    auto page = std::make_shared<int>(0);
+    EXPECT_TRUE(t.accept(page, "10.9.9.9", now, &evicted));
+    EXPECT_EQ(evicted, flood[0]);
+    t.remove(page); // the page reloaded before its login: no mark against the owner's address
+    EXPECT_EQ(t.strikes("10.9.9.9", now), 0.0);
+    EXPECT_TRUE(t.accept(std::make_shared<int>(0), "10.9.9.9", now + 1, &evicted));
 }
 
 TEST(WebConnectionsTable, LoginDeadlineAndSilence) {

@@ -46,6 +46,7 @@ kel_area_histo_set::kel_area_histo_set(kel_obj* parent)
     set_size(kWidth, kHeight);
     enable_title_drag();
     set_exclude(5, false);
+    set_outside_close(true);
     set_pos(218, 128);
     kel_obj* bg = background ? static_cast<kel_obj*>(background) : this;
     const int16_t half = kWidth / 2;

@@ -70,6 +70,7 @@ kel_ch_set_ana::kel_ch_set_ana(kel_obj* parent, int ch)
     set_size(750, 430);
     center();
     enable_title_drag();
+    set_outside_close(true);
     set_exclude(5, false);
     channel_windows().push_back(this);
     channel_change = new kel_one_check_btns(background, 4, 0, true);

@@ -70,6 +70,8 @@ kel_decode_set_view::kel_decode_set_view(kel_obj* parent)
     set_size(kW, kH);
     enable_title_drag();
     set_exclude(5, false);
+    // A press on the waveform area outside the window closes it, as the other settings windows do.
+    set_outside_close(true);
     kel_obj* bg = background ? static_cast<kel_obj*>(background) : this;
     DecodeControl* c = controller;
 
@@ -166,6 +168,9 @@ kel_decode_set_view::kel_decode_set_view(kel_obj* parent)
     if (AcquireControl* a = get_acquire_controller())
         a->bind_acq_status(this);
     add_event(get_event_update(), this, &kel_decode_set_view::cb_scan_update);
+    // However the window closes (its toggle, its close button, a press outside it, another
+    // window), the next toggle opens a new one.
+    add_event(LV_EVENT_DELETE, this, &kel_decode_set_view::cb_deleted);
     refresh_all();
 }
 
@@ -348,6 +353,11 @@ void kel_decode_set_view::cb_trigger(kas_event_t*) {
 }
 
 void kel_decode_set_view::cb_list_button(kas_event_t*) { kel_event_list_save_view::new_del_instance(gScreen()); }
+
+void kel_decode_set_view::cb_deleted(kas_event_t*) {
+    if (g_view == this)
+        g_view = nullptr;
+}
 
 void kel_decode_set_view::cb_copy(kas_event_t*) {
     if (controller)

@@ -66,6 +66,7 @@ private:
     void cb_trigger(kas_event_t*);
     void cb_list_button(kas_event_t*);
     void cb_copy(kas_event_t*);
+    void cb_deleted(kas_event_t*);
 
     kel_deferred page_rebuild{this, [this] { update_decode_type(); }};
 };

@@ -55,6 +55,7 @@ void kel_display::create_widgets() {
     set_exclude(5, false);
     enable_title_drag();
     set_pos(270, 80);
+    set_outside_close(true);
     kel_obj* bg = background;
     int n = fill_options(0);
     wave_type = new kel_one_check_box(bg, row_text(0), n, option_texts, 0, 0);

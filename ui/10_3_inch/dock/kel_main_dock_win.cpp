@@ -20,6 +20,7 @@
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "widgets/kel_dock_cont.h"
 #include "widgets/kel_even_label.h"
+#include "widgets/kel_zoom_mul.h"
 #include "ui/10_3_inch/dock/kel_fft_dock_win.h"
 #include "plugins/math/FFTControl.h"
 #include "data/lvgl_interface/kel_img.h"
@@ -108,7 +109,10 @@ kel_main_dock_win::kel_main_dock_win() {
     root_dock_cont = new kel_dock_cont(this);
     root_dock_cont->set_def_pos_size(7, 44, 1006, 463);
     root_dock_cont->execute_def_pos_size();
+    // The main screen makes this window once and keeps it for the whole run: the dock layout
+    // hangs on its root container, so its title bar offers no way to close it.
     hide_help_btn();
+    hide_close_btn();
     area_line = new kel_line(bg);
     if (area_line->obj) {
         lv_obj_add_flag(area_line->obj, LV_OBJ_FLAG_IGNORE_LAYOUT);
@@ -196,6 +200,19 @@ kel_main_dock_win::kel_main_dock_win() {
     zoom_title = new kel_img(bg, kZoomTitlePic);
     if (zoom_title->obj)
         lv_obj_add_flag(zoom_title->obj, LV_OBJ_FLAG_IGNORE_LAYOUT);
+    // The zoom factor boxes lie over the bar between the two views, so they come after it.
+    hor_mul = new kel_zoom_hor_mul(bg, dialog("DIALOG_CONTENT_HORIZ_ZOOM").c_str());
+    ver_mul = new kel_zoom_ver_mul(bg, dialog("DIALOG_CONTENT_VERT_ZOOM").c_str());
+    for (kel_obj* o : {static_cast<kel_obj*>(hor_mul), static_cast<kel_obj*>(ver_mul)})
+        if (o->obj)
+            lv_obj_add_flag(o->obj, LV_OBJ_FLAG_IGNORE_LAYOUT);
+    if (kel_obj* title = get_title_bar()) {
+        zoom_switch = new kel_zoom_switch(title);
+        if (zoom_switch->obj) {
+            lv_obj_add_flag(zoom_switch->obj, LV_OBJ_FLAG_IGNORE_LAYOUT);
+            lv_obj_align(zoom_switch->obj, LV_ALIGN_RIGHT_MID, -4, 0);
+        }
+    }
     for (const auto& create : get_main_dock_links().create_overlays)
         if (create)
             create(this);
@@ -206,6 +223,10 @@ kel_main_dock_win::~kel_main_dock_win() = default;
 
 void kel_main_dock_win::update_language() {
     set_title(dialog("DIALOG_CONTENT_WAVE_WIN").c_str());
+    if (hor_mul)
+        hor_mul->set_title(dialog("DIALOG_CONTENT_HORIZ_ZOOM").c_str());
+    if (ver_mul)
+        ver_mul->set_title(dialog("DIALOG_CONTENT_VERT_ZOOM").c_str());
 }
 
 bool kel_main_dock_win::zoom_layers(const WaveLayer** l0, const WaveLayer** l1) const {
@@ -237,9 +258,12 @@ void kel_main_dock_win::update_math() {
     if (!y)
         return;
     const int indep = link_or<int>(get_main_dock_links().math_indep_win, 0);
+    // A math channel drawn elsewhere (or not at all) keeps its marker here hidden, whatever
+    // its cells tell the marker later.
     for (int id = 4; id <= 7; id++) {
         remove_source((int16_t)id);
-        hide(pos_labels[id], true);
+        if (pos_labels[id])
+            pos_labels[id]->set_hidden_all(true);
     }
     if (indep != 1) {
         for (int id = 4; id <= 7; id++) {
@@ -247,7 +271,7 @@ void kel_main_dock_win::update_math() {
             if (m && m->get_active()) {
                 add_source((int16_t)id);
                 if (pos_labels[id]) {
-                    pos_labels[id]->set_hidden(false);
+                    pos_labels[id]->set_hidden_all(false);
                     pos_labels[id]->update();
                 }
             }
@@ -405,10 +429,23 @@ void kel_main_dock_win::update_zoom_title() {
     const bool zoom = x && x->is_zoom_enabled();
     if (!zoom) {
         hide(zoom_title, true);
+        for (kel_zoom_mul_box* b : {static_cast<kel_zoom_mul_box*>(hor_mul), static_cast<kel_zoom_mul_box*>(ver_mul)})
+            if (b) {
+                b->set_hidden(true);
+                b->close_keyboard();
+            }
         return;
     }
+    hide(hor_mul, false);
+    hide(ver_mul, false);
     const WaveLayer *l0 = nullptr, *l1 = nullptr;
     if (zoom_layers(&l0, &l1)) {
+        const int16_t box_y = (int16_t)(l0->height - 2);
+        if (hor_mul) {
+            hor_mul->set_pos(10, box_y);
+            if (ver_mul)
+                ver_mul->set_pos((int16_t)(hor_mul->get_x2() + 20), box_y);
+        }
         zoom_title->set_hidden(false);
         zoom_title->set_pos(2, (int16_t)(l0->height + 1));
         const int h = l1->y - l0->height - l0->y - 1;

@@ -19,6 +19,9 @@ class kel_line;
 class kel_main_dock_win;
 class kel_math_dock_win;
 class kel_fft_dock_win;
+class kel_zoom_hor_mul;
+class kel_zoom_ver_mul;
+class kel_zoom_switch;
 
 // What the window asks of parts of the instrument that join later (area zoom, trigger area
 // drawing, digital channels window, math and FFT windows and other overlays). An empty entry
@@ -113,6 +116,9 @@ class kel_main_dock_win : public kel_wave_dock_win {
     kel_cursor_line* zoom_cursor_ya = nullptr;
     kel_cursor_line* zoom_cursor_yb = nullptr;
     kel_img* zoom_title = nullptr;
+    kel_zoom_hor_mul* hor_mul = nullptr;
+    kel_zoom_ver_mul* ver_mul = nullptr;
+    kel_zoom_switch* zoom_switch = nullptr;
     // Rectangle given to the overlays of other parts at the last layout.
     int16_t overlay_rect[4] = {};
     // The windows of MATH1..MATH4 while math is shown in windows of its own.

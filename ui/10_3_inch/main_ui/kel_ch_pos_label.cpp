@@ -59,6 +59,12 @@ kel_ch_pos_label::kel_ch_pos_label(kel_obj* parent, int channel)
     }
     label_text = new kel_label(label_box, 20, " ");
     label_text->set_text_rgb(construction_label_colour(channel));
+    if (m) {
+        m->bind(YCell::LabelEn, this);
+        m->bind(YCell::Label, this);
+        if (channel >= 4 && channel < 12)
+            m->bind(YCell::Colour, this); // math and reference markers wear the channel's colour
+    }
     add_event(get_event_gesture(), this, &kel_ch_pos_label::on_gesture);
     char num[8];
     number_text(channel, num, sizeof num);

@@ -25,6 +25,7 @@
 namespace {
 const std::string kDir = "/run/media/mmcblk0p7/oscillograph/picture_suc/main_ui/trigger_line/";
 constexpr int64_t kShowMs = 2000;
+constexpr float kDecodeDragUnitsPerArea = 200.0f;
 constexpr int kAcqScan = 5;
 
 struct hide_thread {
@@ -293,6 +294,8 @@ kel_decode_line::kel_decode_line(kel_obj* parent, int line, int level)
     for (int ch = 0; ch < 4; ch++)
         if (YModel* m = model_of(ch))
             m->bind_position(this);
+    if (const int s = source(); s >= 0)
+        prev_level = cur_level = DecodeControl::instance()->get_decode_level(s, level_index);
     set_hidden(true);
     place(false);
     start_hider(g_decode_hider, "decode_line_hid_thread", hide_stale_decode_lines);
@@ -334,21 +337,29 @@ void kel_decode_line::place(bool reveal) {
         set_hidden(true);
         return;
     }
-    prev_level = cur_level;
-    cur_level = d->get_decode_level(s, level_index);
+    // The line shows a threshold change only: a new position or bus with the same threshold
+    // leaves it where and as it is; a new window size moves it without showing it.
+    const int16_t t = d->get_decode_level(s, level_index);
+    if (reveal && t == prev_level)
+        return;
     YModel* m = model_of(s);
     const int c = m ? m->get_position() : 0;
-    const int dist = m && m->get_invert() ? cur_level - c : -cur_level - c;
-    const level_line_place pl = place_level_line(dist, win_h, middle_y, get_height(), 0);
-    set_src((kDir + "trigger_line" + std::to_string(s + 1) + ".png").c_str());
+    cur_level = m && m->get_invert() ? (int16_t)-t : t;
+    const level_line_place pl = place_level_line(-cur_level - c, win_h, middle_y, get_height(), 0);
+    const std::string pic = "trigger_line" + std::to_string(s + 1) + (level_index == 1 ? "_real.png" : ".png");
+    if (pic != line_pic)
+        set_src((kDir + pic).c_str());
+    line_pic = pic;
     set_pos(3, pl.line_y);
     set_img_width((int16_t)line_w);
     if (!reveal) {
         set_hidden(!was_shown);
         return;
     }
+    prev_level = t;
     set_hidden(false);
     last_update = osc::mono_ms();
+    move_foreground();
 }
 
 void kel_decode_line::cb_pressing(kas_event_t* e) {
@@ -362,8 +373,10 @@ void kel_decode_line::drag(int kind, int pixels) {
     DecodeControl* d = DecodeControl::instance();
     if (s < 0 || !d || (kind != 7 && kind != 8))
         return;
+    // A fine drag: the threshold moves by a twentieth of the finger's travel.
     float units = 0;
-    if (!drag_units(pixels, win_h, kLevelUnitsPerArea, &units))
+    if (!drag_units(pixels, win_h, kDecodeDragUnitsPerArea, &units))
         return;
     d->adjust_position(s, level_index, -(int)units);
+    printf("offset=%f\r\n", (double)units);
 }

@@ -62,6 +62,7 @@ class kel_decode_line : public kel_img {
     int line_index, level_index;
     uint16_t win_h = 424, line_w = 1000, middle_y = 292;
     int16_t prev_level = 0, cur_level = 0;
+    std::string line_pic; // the picture file shown, within the trigger-line folder
 
   private:
     void place(bool reveal);

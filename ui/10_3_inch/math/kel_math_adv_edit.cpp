@@ -72,6 +72,7 @@ kel_math_adv_edit::kel_math_adv_edit(kel_obj* parent, uint8_t ch, char* dest)
             tokens.clear();
     }
     set_exclude(4, false);
+    set_outside_close(true);
     enable_title_drag();
     build();
 }
@@ -228,6 +229,19 @@ void kel_math_adv_edit::cb_clear(kas_event_t*) {
     err_start = err_end = -1;
     text_area->select_all(false);
     update_tx_area();
+}
+
+void kel_math_adv_edit::close_for_target(kel_obj* o) {
+    if (!o)
+        return;
+    for (kel_window* w : std::vector<kel_window*>(window_vec())) {
+        auto* e = dynamic_cast<kel_math_adv_edit*>(w);
+        if (!e || e->target != o)
+            continue;
+        e->target = nullptr;
+        e->destination = nullptr;
+        e->close();
+    }
 }
 
 void kel_math_adv_edit::cb_ok(kas_event_t*) {

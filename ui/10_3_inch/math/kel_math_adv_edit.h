@@ -21,6 +21,9 @@ public:
     kel_math_adv_edit(kel_obj* parent, uint8_t channel, char* destination);
 
     void set_target(kel_obj* o) { target = o; }
+    // Closes the open editors whose text goes to this object: the page that opened them is
+    // going, so the text has nowhere to go and the buffer it was to be copied into with it.
+    static void close_for_target(kel_obj* o);
     void insert_factor(const input_factor& token);
     void update_tx_area();
     void mark_error(int position);

@@ -42,6 +42,9 @@ kel_math_advance::kel_math_advance(kel_obj* parent, uint8_t ch) : kel_page(paren
         expression->edit->add_event(get_event_gesture(), this, &kel_math_advance::cb_exp_gesture);
     expression->add_event(get_event_keyboard(), this, &kel_math_advance::cb_edit_end);
     expression->add_event(upd, this, &kel_math_advance::update_exp);
+    // The settings window replaces this page on a type or channel change, whoever makes it,
+    // while an editor opened here may still be up: it goes with the box it writes to.
+    expression->add_event(LV_EVENT_DELETE, this, &kel_math_advance::cb_expression_deleted);
     if (MathModel* m = mc->model(ch))
         m->bind(MathCell::expression, expression);
 
@@ -84,6 +87,8 @@ void kel_math_advance::cb_edit_end(kas_event_t*) {
         mc->set_expression(channel, edit_buf, sizeof edit_buf, true);
     DEBUG_PRINT("The expression editing is complete and the syntax is correct. Add your code here\r\n");
 }
+
+void kel_math_advance::cb_expression_deleted(kas_event_t*) { kel_math_adv_edit::close_for_target(expression); }
 
 void kel_math_advance::update_exp(kas_event_t*) {
     char text[101] = {};

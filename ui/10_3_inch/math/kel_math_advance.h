@@ -31,6 +31,7 @@ public:
 
 private:
     void cb_edit_end(kas_event_t*);
+    void cb_expression_deleted(kas_event_t*);
     void update_exp(kas_event_t* = nullptr);
     void cb_exp_gesture(kas_event_t* e);
     void cb_edit_click(kas_event_t*) { open_editor(); }

@@ -290,6 +290,21 @@ void kel_meas_custom::update_items() {
             const int rows = n > kMaxTiles ? kMaxRows : (n + kRowTiles - 1) / kRowTiles;
             scroll_back(rows);
         }
+        // A list emptied (which queues no removals) and filled again before this pass, as a
+        // setup load does, leaves the tiles of before without a removal: a tile whose item is
+        // not listed goes.
+        const auto listed = [&list](const kel_meas_unit* t) {
+            return std::any_of(list.begin(), list.end(),
+                               [t](const auto& p) { return t->matches(p->item, p->src1, p->src2); });
+        };
+        const auto stale = std::stable_partition(meas_tiles.begin(), meas_tiles.end(), listed);
+        if (stale != meas_tiles.end()) {
+            for (auto it = stale; it != meas_tiles.end(); ++it)
+                (*it)->close();
+            meas_tiles.erase(stale, meas_tiles.end());
+            const int n = visible_tiles();
+            scroll_back(n > kMaxTiles ? kMaxRows : (n + kRowTiles - 1) / kRowTiles);
+        }
     }
     if (actions_taken_hook())
         actions_taken_hook()();

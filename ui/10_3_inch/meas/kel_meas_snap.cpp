@@ -77,6 +77,12 @@ void kel_meas_snap::on_delete(kas_event_t* e) {
     kel_window::on_delete(e);
 }
 
+// The close button closes only the snapshot: the result area it stood in for comes back.
+void kel_meas_snap::on_close() {
+    if (meas().model())
+        meas().close_snapshot(true);
+}
+
 void kel_meas_snap::cb_source_changed(kas_event_t*) {
     const int i = source_box->get_selected();
     if (i >= 0 && meas().model())

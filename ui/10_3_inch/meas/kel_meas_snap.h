@@ -2,7 +2,8 @@
 // The measurement snapshot ("MEAS_SNAPSHOT"): every single-source measurement of one source at
 // once, 39 cells in rows of six under the waveform, the source chosen on the title bar. It is
 // shown while "snap_is_on" is on (sync_window) and shrinks the waveform dock area to make room;
-// closing it turns the switch off. One window at most.
+// closing it turns the switch off, and its close button gives back the result area it had
+// taken the place of. One window at most.
 #include <array>
 #include <cstdint>
 
@@ -25,6 +26,7 @@ public:
     explicit kel_meas_snap(kel_obj* parent);
     ~kel_meas_snap() override;
     void on_delete(kas_event_t* e) override;
+    void on_close() override;
     void update_language() override;
 
     kel_drop_btn_title* source_box = nullptr;

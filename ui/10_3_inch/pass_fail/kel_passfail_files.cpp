@@ -61,6 +61,7 @@ kel_passfail_load::kel_passfail_load(kel_obj* parent) : kel_window(parent, 36, "
     if (obj)
         lv_obj_center(obj);
     set_exclude(5, false);
+    set_outside_close(true);
     enable_title_drag();
     list<kel_passfail_load>().push_back(this);
     kel_obj* bg = background ? static_cast<kel_obj*>(background) : this;
@@ -106,6 +107,7 @@ kel_passfail_save::kel_passfail_save(kel_obj* parent) : kel_window(parent, 36, "
     if (obj)
         lv_obj_center(obj);
     set_exclude(5, false);
+    set_outside_close(true);
     enable_title_drag();
     list<kel_passfail_save>().push_back(this);
     kel_obj* bg = background ? static_cast<kel_obj*>(background) : this;

@@ -84,6 +84,7 @@ kel_passfail_set::kel_passfail_set(kel_obj* parent) : kel_window(parent, 36, "PA
     set_size(700, 440);
     set_pos(160, 65);
     set_exclude(5, false);
+    set_outside_close(true);
     enable_title_drag();
     windows().push_back(this);
     build();

@@ -41,6 +41,8 @@ kel_power_analysis_set::kel_power_analysis_set(kel_obj* parent)
     : kel_window(parent, kWindowTitleHeight, "POWER_ANALYSIS_SET", true, true, true) {
     set_size(kWidth, kHeight);
     center();
+    // A touch on the main screen outside the window closes it, as the other settings windows do.
+    set_outside_close(true);
     enable_title_drag();
     set_exclude(5, false);
     build();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -249,9 +250,14 @@ int kel_power_analysis_table_base::export_csv(const char* dir, const char* name)
 int kel_power_analysis_table_base::export_pdf(const char* dir, const char* name) {
     if (!is_dir(dir))
         return -1;
+    // The screen picture is made in the scratch folder of root's home, which a new runtime root
+    // does not have yet. A report whose picture cannot be made is not written: the export then
+    // says it failed rather than handing out a report without its screen.
     const std::string pic = osc::sys_path(kPdfPicture);
-    // Without a composed screen the report goes without its picture.
-    const bool picture = save_screen_image(pic.c_str(), CAPTURE_PNG, CAPTURE_AS_SHOWN, 0, 0) == 0;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(pic).parent_path(), ec);
+    if (save_screen_image(pic.c_str(), CAPTURE_PNG, CAPTURE_AS_SHOWN, 0, 0) != 0)
+        return -1;
     int S = 0;
     for (int c = 0; c < column_count; ++c)
         if (!hidden[c])
@@ -265,8 +271,7 @@ int kel_power_analysis_table_base::export_pdf(const char* dir, const char* name)
     usr_pdf doc;
     pdf_page page(&doc);
     pdf_table grid_table(&doc, &page, static_cast<std::uint16_t>(row_count + 1), column_count, pdf_widths, 20, 57, 400);
-    if (picture)
-        doc.draw_image(page.get_page(), pic.c_str(), 430, 300, 57, 65);
+    doc.draw_image(page.get_page(), pic.c_str(), 430, 300, 57, 65);
     for (int c = 0; c < column_count; ++c)
         if (!hidden[c])
             grid_table.set_cell(0, static_cast<std::uint32_t>(c), t[static_cast<std::size_t>(c)]);

@@ -48,6 +48,8 @@ kel_power_analysis_wire_win::kel_power_analysis_wire_win(kel_obj* parent)
     : kel_window(parent, kWindowTitleHeight, nullptr, true, true, false) {
     center();
     enable_title_drag();
+    // A touch on the main screen outside it closes it (and so turns its cell off).
+    set_outside_close(true);
     set_exclude(4, false);
     windows().push_back(this);
     add_event(LV_EVENT_DELETE, this, &kel_power_analysis_wire_win::on_deleted);

@@ -13,6 +13,7 @@
 #include "plugins/storage/kel_file_system.h"
 #include "core/measure/kel_meas_control.h"
 #include "widgets/kel_msgbox.h"
+#include "widgets/kel_prompt_message.h"
 #include "data/lvgl_interface/kel_obj_sample.h"
 #include "plugins/storage/kel_storage_control.h"
 #include "plugins/utility/kel_utility_control.h"
@@ -361,10 +362,14 @@ void connect_setup_load_steps() {
     };
     s.reapply_meas_indicator = [] {
         auto& m = kel_meas_control::instance();
+        // Read before the items come back: each one added makes itself the indicator item.
         const std::uint8_t index = m.get_indicator_param_index(), src1 = m.get_indicator_src1(),
                            src2 = m.get_indicator_src2();
         if (m.get_snap_is_on() && m.get_meas_is_on())
             m.set_snap_is_on(false, true);
+        // The displayed items were released before the import; the loaded item cells bring
+        // them back, as at start-up.
+        m.check_custom_param();
         m.set_indicator(index, src1, src2, true);
     };
     s.update_counter_precision = [] { kel_counter_control::instance().update_precision(); };
@@ -379,6 +384,9 @@ void connect_save_workers() {
     // Callers are key handlers and the pass/fail check of the acquisition thread: the saver is
     // made under "mtx_lvgl" (after "mtxMainThread" in the lock order; recursive for the UI).
     parts.save_screenshot_now = [] {
+        // The prompt boxes come off the screen (an error stays) and the display is redrawn
+        // first, so that the picture shows the instrument and not the message about it.
+        filter_prompt_message();
         {
             named_lock<timed_recursive_mutex> lk(mtx_lvgl, "mtx_lvgl", "save_screenshot_now");
             kel_print_screen::get_instance();

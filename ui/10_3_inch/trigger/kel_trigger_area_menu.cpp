@@ -102,6 +102,7 @@ kel_trigger_area_menu::kel_trigger_area_menu(kel_obj* parent)
     add_event(LV_EVENT_DELETE, this, &kel_trigger_area_menu::cb_deleted);
     update_all();
     enable_title_drag();
+    set_outside_close(true);
     set_exclude(5, false);
 }
 

@@ -138,9 +138,10 @@ void update_ui_cb(void* p) {
 } // namespace
 
 void upgrade_result_cb(const syscall_mgr::SyscallResult<int>& result) {
-    // Only a call that failed is reported as an error.
+    // Only a call that failed is reported as an error. A call that ran tells the install's own
+    // result: the call's success is not the install's.
     if (result.isSuccess()) {
-        std::printf("upgrade call ended: %s\n", result.message.c_str());
+        std::printf("upgrade call ended: install result %d\n", result.value);
     } else {
         std::printf("error!!!%s\n", result.message.c_str());
         main_obj.upgread_status = 255;

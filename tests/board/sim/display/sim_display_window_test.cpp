@@ -5,11 +5,13 @@
 #include "board/api/input_queues.h"
 #include "thirdpart/lvgl/port/lv_port_disp.h"
 #include "board/sim/display/SimDisplayWindow.h"
+#include "tests/support/eventually.h"
 #include "tests/support/temp_root.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <poll.h>
@@ -64,8 +66,7 @@ public:
     ~Xvfb() { stop(); }
     bool running() const { return pid_ > 0 && !display_.empty(); }
     const char* display() const { return display_.c_str(); }
-
-private:
+    // Ends the server (the window's display goes away).
     void stop() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
@@ -73,6 +74,8 @@ private:
             pid_ = -1;
         }
     }
+
+private:
     pid_t pid_ = -1;
     std::string display_;
 };
@@ -89,8 +92,9 @@ TEST(SimDisplayWindow, UnderXvfbTheWindowShowsTheUiAndPassesKeys) {
     SimDisplayWindow w;
     bool opened = false;
     for (int i = 0; i < 50 && !opened; ++i) {  // the server needs a moment to listen
-        opened = w.open({[&](std::uint8_t c) { keys.push_back(c); }, nullptr, nullptr, nullptr, nullptr, nullptr,
-                         nullptr});
+        SimWindowInput input;
+        input.press_key = [&](std::uint8_t c) { keys.push_back(c); };
+        opened = w.open(input);
         if (!opened)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -165,6 +169,40 @@ TEST(SimDisplayWindow, UnderXvfbAKeyReachesTheKeyPanelSimulator) {
     destroy_key_panel();
     osc::sim::stop_sim_panel();
     key_queue().clear();
+    if (old.empty())
+        unsetenv("DISPLAY");
+    else
+        setenv("DISPLAY", old.c_str(), 1);
+}
+
+// Last of the suite: the library's video part stays bound to the display that went away.
+// The X server ends under a running window: the window stops, says so once, and the process
+// goes on (the X library would otherwise end it with exit()).
+TEST(SimDisplayWindow, UnderXvfbTheWindowOutlivesItsDisplay) {
+    Xvfb x;
+    if (!x.running())
+        GTEST_SKIP() << "Xvfb absent";
+    osc::test::TempRoot root;
+    std::string old = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    setenv("DISPLAY", x.display(), 1);
+    std::atomic<int> lost{0};
+    SimWindowInput input;
+    input.display_lost = [&lost] { ++lost; };
+    auto* w = new SimDisplayWindow();  // kept: nothing may reach its display any more
+    bool opened = false;
+    for (int i = 0; i < 50 && !opened; ++i) {
+        opened = w->open(input);
+        if (!opened)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(opened);
+    w->start();
+    x.stop();
+    EXPECT_TRUE(osc::test::eventually([&] { return lost.load() > 0; }, std::chrono::seconds(10)));
+    w->stop();
+    EXPECT_EQ(lost.load(), 1);
+    EXPECT_TRUE(w->display_gone());
+    EXPECT_FALSE(w->frame());
     if (old.empty())
         unsetenv("DISPLAY");
     else

@@ -13,6 +13,8 @@
 #include <map>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace {
 
 class PfCmd : public SpecialSession {
@@ -58,6 +60,9 @@ TEST_F(PfCmd, RepliesByKindAndConversions) {
 }
 
 TEST_F(PfCmd, RunWhileOffIsDroppedAndNamesStayInTheirFolders) {
+    // A FIFO named like a template: refused at once, nothing waits for a writer.
+    std::filesystem::create_directories(root.host("/run/media/mmcblk0p8/storage"));
+    ASSERT_EQ(::mkfifo(root.host("/run/media/mmcblk0p8/storage/fifo.tmp").c_str(), 0600), 0);
     send(":PF:OPER RUN\n");
     EXPECT_TRUE(errors().empty());
     EXPECT_EQ(PassFailControl::instance()->get_operation(), 0);
@@ -70,6 +75,7 @@ TEST_F(PfCmd, RunWhileOffIsDroppedAndNamesStayInTheirFolders) {
         {":PF:TEMP:SAV \"x/Local:/y\"\n", -257},
         {":PF:TEMP:SAV \"abc\"\n", -257},
         {":PF:TEMP:LOAD \"Local:/none.tmp\"\n", -256},
+        {":PF:TEMP:LOAD \"Local:/fifo.tmp\"\n", -221},
         {":PF:TEMP:LOAD?\n", -221},
         {":PF:ENAB\n", -226},
     };

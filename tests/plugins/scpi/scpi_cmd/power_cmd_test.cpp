@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace {
 
 class PowerCmd : public SpecialSession {
@@ -166,6 +168,7 @@ TEST_F(PowerCmd, MaskFilesStayUnderTheirFolders) {
         const char* command;
         int error;
     };
+    ASSERT_EQ(::mkfifo(root.host("/run/media/mmcblk0p8/storage/fifo.csv").c_str(), 0600), 0);
     const Case cases[] = {
         {":POW:SOA:CUST:SAV \"Local:/../x.tmp\"\n", -257},
         {":POW:SOA:CUST:SAV \"x/Local:/y\"\n", -257},
@@ -173,6 +176,7 @@ TEST_F(PowerCmd, MaskFilesStayUnderTheirFolders) {
         {":POW:SOA:CUST:SAV \"mask.csv\"\n", -257},
         {":POW:SOA:CUST:SAV \"Local:/nowhere/y.csv\"\n", -250},
         {":POW:SOA:CUST:LOAD \"Local:/none.csv\"\n", -256},
+        {":POW:SOA:CUST:LOAD \"Local:/fifo.csv\"\n", -221},  // refused at once, nothing waits
         {":POW:SOA:CUST:LOAD?\n", -221},
     };
     for (const Case& k : cases) {

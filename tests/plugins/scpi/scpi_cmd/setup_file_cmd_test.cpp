@@ -391,6 +391,33 @@ TEST_F(SetupFileCmd, ARefusedWriteQueuesItsError) {
     std::filesystem::remove_all(outside);
 }
 
+// A name that is free but held by a file in another letter case (CON.set beside a save of
+// con.set) goes to the next indexed name, as a taken name does (a USB stick cannot hold both),
+// and the client is told where the file went: it asked for a name no file had. A name taken as
+// written is indexed without a word (the naming rule of remote saves); a free one is written as
+// asked.
+TEST_F(SetupFileCmd, ANameHeldInAnotherLetterCaseIsReported) {
+    const std::string dir = "/run/media/mmcblk0p8/storage/setting";
+    std::filesystem::create_directories(root.host(dir));
+    get_scpi_file_links().request_save = [](int) {
+        SaveTarget t;
+        if (prepare_setup_target(t, {}) == 0)
+            write_setup(t);
+    };
+    EXPECT_EQ(send(":FILE:SAVe \"free.set\"\n"), "");
+    EXPECT_TRUE(errors().empty());
+    EXPECT_TRUE(root.exists(dir + "/free.set"));
+    EXPECT_EQ(send(":FILE:SAVe \"free.set\"\n"), "");
+    EXPECT_TRUE(errors().empty());
+    EXPECT_TRUE(root.exists(dir + "/free_1.set"));
+    root.write(dir + "/CON.set", "x");
+    EXPECT_EQ(send(":FILE:SAVe \"con.set\"\n"), "");
+    EXPECT_EQ(send(":SYSTem:ERRor?\n"), "-293,\"Referenced name already exists;saved as con_1.set\"\r\n");
+    EXPECT_TRUE(root.exists(dir + "/con_1.set"));
+    EXPECT_EQ(root.read(dir + "/CON.set"), "x");
+    get_scpi_file_links().request_save = nullptr;
+}
+
 // A load right after an acknowledged save finds the file whole: it waits until the saves posted
 // before it are written.
 TEST_F(SetupFileCmd, LoadWaitsForTheSavesBefore) {

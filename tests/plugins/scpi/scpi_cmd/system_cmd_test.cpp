@@ -17,6 +17,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,25 @@ TEST_F(SystemRows, ClearRemovesALinkInPlaceOfAUserFolderWithoutFollowingIt) {
     EXPECT_TRUE(root.exists("/outside/keep.dat")) << "the link's target lies outside the storage folder";
     EXPECT_FALSE(fs::is_symlink(root.host(base + "/wave")));
     EXPECT_FALSE(root.exists(base + "/picture/a.png"));
+}
+
+// The storage folder itself a link out of the runtime root: nothing behind it is removed, and
+// the client is told that the files stayed.
+TEST_F(SystemRows, ClearThatLeavesFilesBehindALinkOutOfTheRootReportsIt) {
+    namespace fs = std::filesystem;
+    const std::string base = "/run/media/mmcblk0p8/storage";
+    const std::string outside = root.path() + "-outside";
+    fs::create_directories(outside + "/storage/wave");
+    std::ofstream(outside + "/storage/wave/keep.dat") << "x";
+    fs::remove_all(root.host(base));
+    fs::create_directories(root.host("/run/media/mmcblk0p8"));
+    fs::create_directory_symlink(outside + "/storage", root.host(base));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(send(":SYSTem:CLEar\n"), "");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors(), std::vector<int>{-250});
+    EXPECT_TRUE(fs::exists(outside + "/storage/wave/keep.dat"));
+    fs::remove_all(outside);
 }
 
 } // namespace

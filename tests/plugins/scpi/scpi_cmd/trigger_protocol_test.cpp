@@ -184,8 +184,13 @@ TEST_F(TriggerProtocol, SetsAndQueriesWithTheirLimits) {
         {":TRIG:SENT:FAST:DISP DATA;:TRIG:SENT:FAST:DATA \"1\"", ":TRIG:SENT:FAST:DATA?", "000000000001\n"},
         {":TRIG:SENT:FAST:CRC \"10000\"", ":TRIG:SENT:FAST:CRC?", "1111\n"},
         {":TRIG:SENT:TOL 50;:TRIG:SENT:LTOL 1", ":TRIG:SENT:TOL?;LTOL?", "30;3\r\n"},
-        {":TRIG:SENT:SLOW:TYP SIDD;:TRIG:SENT:FRAM A", ":TRIG:SENT:SLOW:ID?;DATA?", "00000000;000000000000\n"},
+        // Enhanced message (IDData): an 8-bit ID and 12 data bits in format A, 4 and 16 in B.
+        {":TRIG:SENT:SLOW:TYP IDD;:TRIG:SENT:FRAM A", ":TRIG:SENT:SLOW:ID?;DATA?", "00000000;000000000000\n"},
         {":TRIG:SENT:FRAM B", ":TRIG:SENT:SLOW:ID?;DATA?", "0000;0000000000000000\n"},
+        // Short message (SIDD): a 4-bit ID and 8 data bits in either format.
+        {":TRIG:SENT:SLOW:TYP SIDD", ":TRIG:SENT:SLOW:ID?;DATA?", "0000;00000000\n"},
+        {":TRIG:SENT:SLOW:TYP CRC", ":TRIG:SENT:SLOW:CRC?", "000000\n"},
+        {":TRIG:SENT:SLOW:TYP SCRC", ":TRIG:SENT:SLOW:CRC?", "0000\n"},
         {":TRIG:SENT:SLOW:TYP SYNC", ":TRIG:SENT:SLOW:ID?;DATA?;CRC?", "0000;;0000\n"},  // the data row answers nothing
         {":TRIG:ONEW:ID \"10X1000000000001\"", ":TRIG:ONEW:ID?",
          "00000000000000000000000000000000000000000000000010X1000000000001\n"},
@@ -248,16 +253,26 @@ TEST_F(TriggerProtocol, ConditionChoosesThePatternCells) {
     EXPECT_EQ(tc->get_man_data(), 0b1010u) << "no cells for SOF: nothing stored";
     EXPECT_EQ(send(":TRIG:MANC:DATA?\n"), "\n");
 
-    set(":TRIG:SENT:SLOW:TYP IDD;:TRIG:SENT:SLOW:ID \"1X01\";:TRIG:SENT:SLOW:DATA \"10000001\"");
+    // The slow conditions name the cells the trigger compares: SID, SDATA, SCRC and SIDD the
+    // short message's ("short" cells), ID, DATA, CRC and IDData the enhanced one's ("long").
+    set(":TRIG:SENT:SLOW:TYP SIDD;:TRIG:SENT:SLOW:ID \"1X01\";:TRIG:SENT:SLOW:DATA \"10000001\"");
     EXPECT_EQ(tc->get_sent_id_short(), 0b1001);
     EXPECT_EQ(tc->get_sent_id_short_mask(), 0b0100);
     EXPECT_EQ(tc->get_sent_data_short(), 0x81u);
-    set(":TRIG:SENT:SLOW:TYP SDATA;:TRIG:SENT:SLOW:DATA \"111100000001\"");
+    set(":TRIG:SENT:SLOW:TYP DATA;:TRIG:SENT:SLOW:DATA \"111100000001\"");
     EXPECT_EQ(tc->get_sent_data_long(), 0xF01u);
     EXPECT_EQ(tc->get_sent_data_short(), 0x81u);
-    set(":TRIG:SENT:SLOW:TYP SCRC;:TRIG:SENT:SLOW:CRC \"101X01\"");
+    set(":TRIG:SENT:SLOW:TYP IDD;:TRIG:SENT:SLOW:ID \"1010X101\"");
+    EXPECT_EQ(tc->get_sent_id_long(), 0b10100101);
+    EXPECT_EQ(tc->get_sent_id_long_mask(), 0b00001000);
+    EXPECT_EQ(tc->get_sent_id_short(), 0b1001);
+    set(":TRIG:SENT:SLOW:TYP CRC;:TRIG:SENT:SLOW:CRC \"101X01\"");
     EXPECT_EQ(tc->get_sent_crc_long(), 0b101001);
     EXPECT_EQ(send(":TRIG:SENT:SLOW:CRC?\n"), "101X01\n");
+    set(":TRIG:SENT:SLOW:TYP SCRC;:TRIG:SENT:SLOW:CRC \"1X10\"");
+    EXPECT_EQ(tc->get_sent_crc_short(), 0b1010);
+    EXPECT_EQ(tc->get_sent_crc_short_mask(), 0b0100);
+    EXPECT_EQ(tc->get_sent_crc_long(), 0b101001);
 }
 
 TEST_F(TriggerProtocol, RefusedParametersChangeNothing) {

@@ -1148,6 +1148,51 @@ TEST_F(Vxi11ServerTest, LinkOfARunningMessageEndsWithTheMessage) {
     EXPECT_EQ(sender.write(lid, "*IDN?").error, VXI11_INVALID_LINK);
 }
 
+// Clients that send a long message and leave without its answer (their call gave up, or they
+// never meant to read it): each message ends after its running unit, and each link, whose
+// connection has gone, frees its slot, so that a new client links at once. Before, the links
+// lived on for as long as their messages ran, and every create_link meanwhile answered 9. The
+// same holds for a message already answered because it reached a long unit.
+TEST_F(Vxi11ServerTest, ClientsThatLeaveTakeTheirMessagesAndFreeTheirSlots) {
+    std::string message;
+    for (int i = 0; i < 2000; ++i)
+        message += ":TEST:WAIT 50;"; // 100 s of work in one write
+    vxi11_test::waits_done() = 0;
+    std::vector<std::thread> leaving;
+    for (int i = 0; i < VXI11_MAX_LINKS; ++i)
+        leaving.emplace_back([&] {
+            Client c(port());
+            long lid = 0;
+            ASSERT_EQ(c.link("inst0", &lid), 0);
+            c.set_timeout(1);
+            c.write(lid, message); // gives up after a second; the client then leaves
+        });
+    for (std::thread& t : leaving)
+        t.join();
+    EXPECT_TRUE(eventually([&] { return server_.link_count() == 0; })) << server_.link_count();
+    {
+        Client next(port());
+        long lid = 0;
+        ASSERT_EQ(next.link("inst0", &lid), 0);
+        EXPECT_EQ(next.query(lid, "*IDN?"), kIdn);
+    }
+    EXPECT_LT(vxi11_test::waits_done().load(), VXI11_MAX_LINKS * 2000) << "the messages ended early";
+
+    // Answered at its long unit, then left: the rest of the message does not run.
+    vxi11_test::LongUnit& u = vxi11_test::long_unit();
+    u.started = u.ended = u.release = u.fail = false;
+    auto client = std::make_unique<Client>(port());
+    long lid = 0;
+    ASSERT_EQ(client->link("inst0", &lid), 0);
+    ASSERT_EQ(client->write(lid, ":TEST:HOLD;" + message).error, 0);
+    client.reset();
+    EXPECT_TRUE(eventually([&] { return u.started.load(); }));
+    const int before = vxi11_test::waits_done().load();
+    u.release = true;
+    EXPECT_TRUE(eventually([&] { return server_.link_count() == 0; })) << server_.link_count();
+    EXPECT_LE(vxi11_test::waits_done().load(), before + 1) << "at most the unit running when the client left";
+}
+
 TEST_F(Vxi11ServerTest, OverlongBlockIsRefusedAndDeviceClearEndsAPartialOne) {
     Client c(port());
     long lid = 0;

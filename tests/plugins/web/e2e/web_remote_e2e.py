@@ -167,6 +167,11 @@ def scenario(host, root, tag):
         drv = rig.start_browser(root)
         drv.get("http://%s:%d/" % (host, http))
         check(wait_for(lambda: dataset(drv, "ready") == "1", 30), "%s: page loaded" % tag)
+        # The login hint sends the user where the serial is told before a login (the query
+        # answered above), not to the info request, which did not tell it.
+        hint = drv.find_element(By.CSS_SELECTOR, "p.hint").text
+        check(":SYSTem:INFO?" in hint and '"info"' not in hint,
+              "%s: the login hint names where the serial shows before a login: %r" % (tag, hint))
 
         # Wrong passwords: each refused with the error on the page, together slowed by the delay.
         t0 = time.monotonic()

@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """Web remote control against crowds on loopback, with the program held to 1,024 descriptors:
 two addresses keep opening raw TCP connections to the command and picture ports and never
-send a byte (half-open), then a crowd of WebSocket clients, one per address, connects and
-pings without ever logging in. Throughout, the owner logs in within the ceiling (the password
-file can be read), under the flood its page's picture connection is taken at its first try,
-the program's descriptors stay bounded, and a client that has not logged in is not told the
-serial number the default password is made from.
+send a byte (half-open), then hundreds of addresses do the same with one connection each, then
+a crowd of WebSocket clients, one per address, connects and pings without ever logging in.
+Throughout, the owner logs in within the ceiling (the password file can be read), under the
+floods his page's connections are taken at their first try, the program's descriptors stay
+bounded, a client that has not logged in is not told the serial number the default password
+is made from, and a message larger than a login from such a client closes its connection
+before the program reads it.
 
 Only loopback addresses (127.0.0.0/8) are used; the floods are bounded in count and time.
 
@@ -39,6 +41,12 @@ FLOOD_PER_ADDRESS = 700
 CROWD = 64
 # Picture connections the owner's page opens under the half-open flood, one after another.
 PAGE_LOADS = 40
+# The many-address flood: one connection per address and port, renewed as the program closes it;
+# the owner's logins under it, each from a connection of its own.
+MANY_ADDRESSES = tuple("127.1.%d.%d" % (i // 250, 1 + i % 250) for i in range(500))
+MANY_LOGINS = 10
+# A request before the login far larger than a login (100,000 members, about 1 MB).
+BIG_REQUEST = '{"req_type":"ping","uuid":"big",' + ",".join('"k%d":1' % i for i in range(100000)) + "}"
 # Descriptors the web services may add to the program's own under any crowd: both services'
 # connection caps and their listening sockets, with room for the program's own files.
 FD_ROOM = 2 * 64 + 40
@@ -219,6 +227,47 @@ async def scenario(ctrl, pic, pid, out_path):
         if owner is not None:
             await signout(owner, "owner")
     print("after the half-open flood: %d MB (%d at rest)" % (rss_mb(pid), base_rss))
+
+    # Hundreds of addresses, one connection each per port, renewed as soon as the program closes
+    # them: no address holds more than the owner's page, and every one is young. The owner logs
+    # in from his own address at the first try of each connection.
+    with HalfOpenFlood((ctrl, pic), MANY_ADDRESSES, 2) as flood:
+        wait_for(lambda: flood.opened >= 2 * len(MANY_ADDRESSES), CEILING)
+        await asyncio.sleep(1)
+        outcomes = []
+        for _ in range(MANY_LOGINS):
+            try:
+                ws = await asyncio.wait_for(connect_from(ctrl, "127.0.0.1"), ceiling(CEILING))
+                r = await request(ws, "login_res", req_type="login", uuid="owner", user_name="admin",
+                                  password=PASSWORD)
+                outcomes.append(r.get("status"))
+                await signout(ws, "owner")
+            except Exception as e:
+                outcomes.append(repr(e))
+        check(outcomes == ["success"] * MANY_LOGINS,
+              "many-address flood (%d addresses, %d connections opened): the owner's logins at their first try: %s"
+              % (len(MANY_ADDRESSES), flood.opened, outcomes))
+        check(fd_count(pid) <= base_fds + FD_ROOM, "many-address flood: the program holds %d descriptors" % fd_count(pid))
+
+    # A request before the login far larger than a login: its connection is closed as the frame's
+    # head arrives (message too big), and the owner's connection is served meanwhile.
+    took, owner = await owner_login(ctrl, "owner")
+    check(owner is not None, "the owner logs in before the large request")
+    if owner is not None:
+        import websockets.exceptions
+        big = await connect_from(ctrl, "127.0.0.9")
+        closed_with = None
+        try:
+            await big.send(BIG_REQUEST)
+            await asyncio.wait_for(big.recv(), ceiling(CEILING))
+        except websockets.exceptions.ConnectionClosed as e:
+            closed_with = e.code
+        except Exception as e:
+            closed_with = repr(e)
+        check(closed_with == 1009, "a 1 MB request before the login closes its connection as too big (%s)" % closed_with)
+        r = await request(owner, "pong", req_type="ping", uuid="owner")
+        check(r.get("reply_type") == "pong", "the owner is served beside it")
+        await signout(owner, "owner")
     check(b"password file missing" not in read(out_path), "the password file could always be read")
 
     # A crowd that connects and pings without ever logging in, one client per address.

@@ -255,6 +255,21 @@ TEST_F(HistoWindows, TheSettingsWindowTogglesAndItsKnobBoxesMoveTheEdges) {
     EXPECT_TRUE(kel_area_histo_set::open_windows().empty()) << "the second toggle closes it";
 }
 
+TEST_F(HistoWindows, APressOutsideWithinTheWaveformAreaClosesTheSettingsWindow) {
+    kel_area_histo_set::toggle(gScreen());
+    ASSERT_EQ(kel_area_histo_set::open_windows().size(), 1u);
+    kel_area_histo_set* w = kel_area_histo_set::open_windows().front();
+    window_press_dispatch(5, 560);
+    deliver();
+    EXPECT_NE(w->obj, nullptr) << "below the waveform area";
+    window_press_dispatch(5, 300);
+    deliver();
+    EXPECT_EQ(w->obj, nullptr);
+    kel_area_histo_set::toggle(gScreen());
+    EXPECT_EQ(kel_area_histo_set::open_windows().size(), 1u) << "the next toggle opens a new one";
+    kel_area_histo_set::toggle(gScreen());
+}
+
 TEST_F(HistoWindows, TheResultRowsShowCountsDashesAndKeepTextsOfOtherTypes) {
     kel_histo_result::open(gScreen());
     kel_histo_result::open(gScreen());

@@ -60,6 +60,25 @@ TEST_F(ChannelWindow, OneWindowWhateverChannelIsAskedFor) {
     EXPECT_EQ(win->scale->ch_id, 2);
 }
 
+// A press outside the window within the waveform area closes it; one on the bars (a tile
+// below, the top bar above) leaves it open for the tiles and buttons to act on.
+TEST_F(ChannelWindow, APressOutsideWithinTheWaveformAreaClosesIt) {
+    ASSERT_EQ(kel_ch_set_ana::open_instance(), win);
+    for (uint16_t y_bar : {uint16_t(20), uint16_t(560)}) {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        window_press_dispatch(5, y_bar);
+        obj_destroy_release();
+    }
+    EXPECT_EQ(kel_ch_set_ana::open_instance(), win) << "a press on a bar";
+    {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        window_press_dispatch(5, 300);
+        obj_destroy_release();
+    }
+    EXPECT_EQ(kel_ch_set_ana::open_instance(), nullptr);
+    win = nullptr;
+}
+
 TEST_F(ChannelWindow, HelpOpensTheChannelPage) {
     static std::string opened;
     get_window_services().open_help = [](const char* key) { opened = key; };

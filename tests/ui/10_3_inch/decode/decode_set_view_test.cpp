@@ -136,6 +136,17 @@ TEST_F(DecodeSetViewTest, ChoosingABusEditsIt) {
     EXPECT_FALSE(decode_protocol_offered(DECODE_TYPE_SENT));
 }
 
+TEST_F(DecodeSetViewTest, APressOutsideWithinTheWaveformAreaClosesIt) {
+    ASSERT_NE(open(), nullptr);
+    window_press_dispatch(5, 560);
+    deliver();
+    EXPECT_NE(kel_decode_set_view::instance(), nullptr) << "below the waveform area";
+    window_press_dispatch(5, 300);
+    deliver();
+    EXPECT_EQ(kel_decode_set_view::instance(), nullptr);
+    EXPECT_NE(open(), nullptr) << "the next toggle opens it again";
+}
+
 TEST_F(DecodeSetViewTest, ScanModeShowsTheBusOffWithoutChangingIt) {
     dc->set_decode_bus_switch(0, true, false);
     dc->set_event_list_switch(0, DECODE_ON, false);

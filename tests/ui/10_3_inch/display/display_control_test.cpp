@@ -161,6 +161,22 @@ TEST_F(DisplayWindow, SecondCallClosesTheWindow) {
     EXPECT_TRUE(display_windows().empty());
 }
 
+TEST_F(DisplayWindow, APressOutsideWithinTheWaveformAreaClosesIt) {
+    ASSERT_EQ(display_windows().size(), 1u);
+    {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        window_press_dispatch(5, 560); // the bottom bar
+        obj_destroy_release();
+    }
+    EXPECT_EQ(display_windows().size(), 1u);
+    {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        window_press_dispatch(5, 300);
+        obj_destroy_release();
+    }
+    EXPECT_TRUE(display_windows().empty());
+}
+
 TEST_F(DisplayWindow, ARemotePersistenceChangeMovesTheList) {
     kel_display_control& c = kel_display_control::instance();
     c.set_afterglow(7, true);

@@ -59,6 +59,8 @@ TEST_F(DefaultSet, FactoryButtonOnlyInFactoryMode) {
     w = open_window();
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->factory_btn->has_flag(LV_OBJ_FLAG_HIDDEN));
+    EXPECT_EQ(w->factory_btn->data->width(), 150) << "its picture is stretched, not repeated";
+    EXPECT_EQ(w->factory_btn->get_width(), 150);
 }
 
 TEST_F(DefaultSet, YesRunsTheStepsInOrderAfterTheDefaults) {

@@ -19,6 +19,8 @@
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "widgets/kel_dock_cont.h"
 #include "widgets/kel_even_label.h"
+#include "widgets/kel_zoom_mul.h"
+#include "data/language/LanguageDialogContent.h"
 #include "ui/10_3_inch/dock/kel_fft_dock_win.h"
 #include "ui/10_3_inch/dock/kel_math_dock_win.h"
 #include "data/lvgl_interface/kel_label.h"
@@ -210,6 +212,47 @@ TEST_F(MainWaveWindow, ZoomOffHidesZoomPartsAndGivesOverlaysTheDrawingRectangle)
     EXPECT_EQ(win->overlay_rect[3], win->wave_h);
 }
 
+// The wrapper of type T among the children of o, the first one; nullptr without one.
+template <class T> T* child_of_type(kel_obj* o) {
+    for (uint32_t i = 0; o && o->obj && i < lv_obj_get_child_cnt(o->obj); i++) {
+        auto* ref = static_cast<kel_obj_backref*>(lv_obj_get_user_data(lv_obj_get_child(o->obj, (int32_t)i)));
+        if (T* t = ref ? dynamic_cast<T*>(ref->owner) : nullptr)
+            return t;
+    }
+    return nullptr;
+}
+
+// The zoom view carries its two factor boxes; the switch in the title bar turns the zoom
+// timebase on and off and follows it.
+TEST_F(MainWaveWindow, ZoomFactorBoxesAndSwitchFollowTheZoomTimebase) {
+    auto* sw = child_of_type<kel_zoom_switch>(win->get_title_bar());
+    auto* hor = child_of_type<kel_zoom_hor_mul>(win->get_background());
+    auto* ver = child_of_type<kel_zoom_ver_mul>(win->get_background());
+    ASSERT_NE(sw, nullptr);
+    ASSERT_NE(hor, nullptr);
+    ASSERT_NE(ver, nullptr);
+    x->set_zoom_enable(false, true);
+    settle();
+    win->refresh();
+    EXPECT_FALSE(sw->is_checked());
+    EXPECT_TRUE(hidden(hor));
+    EXPECT_TRUE(hidden(ver));
+    lv_event_send(sw->obj, LV_EVENT_CLICKED, nullptr);
+    settle();
+    win->refresh();
+    EXPECT_TRUE(x->is_zoom_enabled());
+    EXPECT_TRUE(sw->is_checked());
+    EXPECT_FALSE(hidden(hor));
+    EXPECT_FALSE(hidden(ver));
+    EXPECT_STREQ(hor->get_title_text(),
+                 LanguageDialogContent::instance().get_text("DIALOG_CONTENT_HORIZ_ZOOM").c_str());
+    x->set_zoom_enable(false, true);
+    settle();
+    win->refresh();
+    EXPECT_FALSE(sw->is_checked());
+    EXPECT_TRUE(hidden(hor));
+}
+
 TEST_F(MainWaveWindow, NarrowerWindowKeepsMarkersLinesAndLabelsFitted) {
     root_dock_cont->set_pos_size(7, 44, 600, 231);
     settle();
@@ -251,6 +294,31 @@ TEST_F(MainWaveWindow, PositionMarkerFollowsZeroPositionAndHidesWithItsChannel) 
     EXPECT_TRUE(hidden(m->label_box));
     ch1->set_active(true, true);
     ch1->set_label_en(false, true);
+}
+
+// A marker follows its channel's label, label switch and (math and reference) colour cells
+// wherever they are changed, in every window that shows it.
+TEST_F(MainWaveWindow, MathMarkerFollowsItsLabelCells) {
+    YModel* m = y->get_model(4); // M1
+    ASSERT_NE(m, nullptr);
+    kel_ch_pos_label* p = win->pos_labels[4];
+    m->set_active(true, true);
+    settle();
+    ASSERT_FALSE(hidden(p));
+    m->set_label("SUM", 3, true);
+    m->set_label_en(true, true);
+    settle();
+    EXPECT_STREQ(lv_label_get_text(p->label_text->obj), "SUM");
+    EXPECT_FALSE(hidden(p->label_box));
+    m->set_colour(0x102030, true);
+    settle();
+    EXPECT_EQ(lv_color_to32(lv_obj_get_style_text_color(p->label_text->obj, LV_PART_MAIN)) & 0xFFFFFF, 0x102030u);
+    m->set_label_en(false, true);
+    settle();
+    EXPECT_TRUE(hidden(p->label_box));
+    m->set_label("", 0, true);
+    m->set_active(false, true);
+    settle();
 }
 
 TEST_F(MainWaveWindow, PositionMarkerDragBeforeLayoutDoesNothing) {
@@ -436,6 +504,48 @@ TEST_F(MainWaveWindow, DecodeLineShowsTheEditedBusThresholdAndHidesLater) {
     line->update();
     EXPECT_TRUE(hidden(line));
     d->set_decode_src(0, 0, 0, true);
+}
+
+// A decode line moves only when its threshold moves: a new window geometry alone leaves it
+// where it is (and hidden); the lower threshold takes the selected picture; a drag moves the
+// threshold by a twentieth of the finger's travel.
+TEST_F(MainWaveWindow, DecodeLineFollowsItsThresholdOnly) {
+    osc::ScopedFakeClock clock;
+    DecodeControl* d = DecodeControl::instance();
+    ASSERT_NE(d, nullptr);
+    kel_decode_line* line = win->decode_lines[0];
+    kel_decode_line* lower = win->decode_lines[1];
+    d->set_active_bus_id(0, true);
+    d->set_decode_type(0, DECODE_TYPE_MIL1553, true); // two thresholds
+    d->set_decode_src(0, 0, 1, true);  // CH2
+    d->set_bus_position(1, 0, 300, true);
+    d->set_bus_position(1, 1, -300, true);
+    settle();
+    const uint16_t h = line->win_h, mid = line->middle_y, w = line->line_w;
+    ASSERT_TRUE(d->is_dual_threshold(0));
+    EXPECT_FALSE(hidden(lower));
+    EXPECT_EQ(lower->line_pic, "trigger_line2_real.png");
+    EXPECT_EQ(line->line_pic, "trigger_line2.png");
+    clock->advance_ms(2001);
+    hide_stale_decode_lines(osc::mono_ms());
+    ASSERT_TRUE(hidden(line));
+    const int before = line->get_y();
+    line->set_geometry((uint16_t)(h / 2), (uint16_t)(mid - 50), (uint16_t)(w / 2));
+    EXPECT_TRUE(hidden(line)) << "no threshold change, no line";
+    EXPECT_EQ(line->get_y(), before);
+    line->set_geometry(h, mid, w);
+
+    const int level = d->get_decode_level(1, 0);
+    line->drag(7, -(int)h / 2); // half the area upwards: 2000 units under the finger
+    EXPECT_EQ(d->get_decode_level(1, 0) - level, (int)((h / 2) / (h / 200.0f)));
+    settle();
+    EXPECT_FALSE(hidden(line)) << "the threshold moved";
+    EXPECT_LT(line->get_y(), before) << "and the line with it";
+    d->set_bus_position(1, 0, 0, true);
+    d->set_bus_position(1, 1, 0, true);
+    d->set_decode_type(0, DECODE_TYPE_UART, true);
+    d->set_decode_src(0, 0, 0, true);
+    settle();
 }
 
 TEST_F(MainWaveWindow, HideThreadSleepsThroughTheClockAndStops) {
@@ -662,6 +772,20 @@ TEST_F(MainWaveWindow, ChannelOnOpensItsWindowAndClosingTheWindowSwitchesItOff) 
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->sources, std::vector<uint16_t>{static_cast<uint16_t>(id)});
         EXPECT_LT(win->get_width() + w->get_width(), full_width + 20) << "the two share the area";
+        if (id < 12) {
+            // Drawn in its own window, the math channel has no marker in the main window,
+            // whatever changes reach the marker.
+            m->set_label("X", 1, true);
+            m->set_label_en(true, true);
+            m->set_position(100, true);
+            settle();
+            EXPECT_TRUE(hidden(win->pos_labels[id]));
+            EXPECT_TRUE(hidden(win->pos_labels[id]->label_box));
+            m->set_position(0, true);
+            m->set_label_en(false, true);
+            m->set_label("", 0, true);
+            settle();
+        }
 
         m->set_active(false, true);
         settle();

@@ -6,6 +6,7 @@
 #include "widgets/kel_line_edit_box.h"
 #include "ui/10_3_inch/math/kel_math_adv_edit.h"
 #include "ui/10_3_inch/math/kel_math_advance.h"
+#include "ui/10_3_inch/math/kel_math_set.h"
 #include "widgets/kel_matrix_btns.h"
 #include "data/lvgl_interface/kel_obj_sample.h"
 #include "widgets/kel_one_check_box.h"
@@ -30,6 +31,12 @@ protected:
     static void click(kel_btn* b) { b->send_event(LV_EVENT_CLICKED, nullptr); }
     static bool key_disabled(kel_matrix_btns* m, int i) { return m->get_btn(static_cast<uint8_t>(i))->disabled_overlay != nullptr; }
     static std::string prompt_of(const char* key) { return LanguagePromptMessage::instance().get_text(key); }
+    static bool editor_open() {
+        for (kel_window* w : window_vec())
+            if (dynamic_cast<kel_math_adv_edit*>(w) && w->obj && !w->is_pending_destroy())
+                return true;
+        return false;
+    }
     char dest[100] = {};
 };
 
@@ -136,3 +143,41 @@ TEST_F(MathEditor, TheRangeSelectorFollowsTheCellAndWritesIt) {
 }
 
 } // namespace
+
+TEST_F(MathEditor, APressOutsideWithinTheWaveformAreaClosesIt) {
+    editor(5, dest);
+    window_press_dispatch(5, 560);
+    deliver();
+    EXPECT_TRUE(editor_open()) << "below the waveform area";
+    window_press_dispatch(5, 300);
+    deliver();
+    EXPECT_FALSE(editor_open());
+}
+
+TEST_F(MathEditor, ThePageTakesItsEditorAlongWhenItGoes) {
+    // The editor hands its text to the page that opened it: when the settings window replaces
+    // that page (a remote type change, another channel shown), the editor closes with it.
+    struct Case {
+        const char* what;
+        void (*change)(MathControl*);
+    } const cases[] = {
+        {"type changed", [](MathControl* m) { m->set_math_type(4, 0, true); }},
+        {"other channel", [](MathControl* m) { m->set_math_active_ch(5, true); }},
+    };
+    for (const Case& c : cases) {
+        mc->set_math_type(4, 1, true);
+        kel_math_set::open_for_channel(gScreen(), 4);
+        deliver();
+        ASSERT_FALSE(kel_math_set::open_windows().empty());
+        auto* page = dynamic_cast<kel_math_advance*>(kel_math_set::open_windows().front()->get_page());
+        ASSERT_NE(page, nullptr) << c.what;
+        page->open_editor();
+        ASSERT_TRUE(editor_open());
+        c.change(mc);
+        deliver();
+        EXPECT_FALSE(editor_open()) << c.what;
+        kel_math_set::toggle();
+        deliver();
+    }
+}
+

@@ -369,6 +369,25 @@ TEST_F(ResultAreaTest, ActionsQueuedWhileTheAreaAppliesItsCopyAreKept) {
     kel_meas_custom::actions_taken_hook() = nullptr;
 }
 
+// Emptied (which queues no removals) and filled again before the area's next pass, as a setup
+// load does: the area shows the new items only.
+TEST_F(ResultAreaTest, AListEmptiedAndFilledAgainBetweenTwoPassesLeavesNoOldTile) {
+    const std::uint8_t max = item_of("MAX"), min = item_of("MIN"), freq = item_of("FREQ"),
+                       pk = item_of("PK_PK");
+    kel_meas_custom* a = open_area();
+    add(max, 0, 0);
+    add(min, 0, 0);
+    ASSERT_EQ(a->tiles().size(), 2u);
+    m().clear_items();
+    m().add_item(freq, 0, 0);
+    m().add_item(pk, 0, 0);
+    settle();
+    std::vector<std::uint8_t> shown;
+    for (const kel_meas_unit* t : a->tiles())
+        shown.push_back(t->item);
+    EXPECT_EQ(shown, (std::vector<std::uint8_t>{freq, pk}));
+}
+
 TEST_F(ResultAreaTest, DockAreaComesBackOnlyWhenSnapshotAndAreaAreOff) {
     open_area();
     EXPECT_EQ(dock_height(), 402);
@@ -382,6 +401,55 @@ TEST_F(ResultAreaTest, DockAreaComesBackOnlyWhenSnapshotAndAreaAreOff) {
     kel_meas_snap::sync_window(gScreen());
     settle();
     EXPECT_EQ(dock_height(), 463);
+}
+
+// The snapshot's close button closes the snapshot alone: the result area it had taken the place
+// of comes back with its tiles, in its reduced dock area. Without an area before it, or switched
+// off rather than closed, nothing comes back.
+TEST_F(ResultAreaTest, TheSnapshotsCloseButtonGivesTheAreaBack) {
+    auto* monitor = new kel_meas_win_monitor(gScreen());
+    const std::uint8_t freq = item_of("FREQ");
+    const auto close_snapshot_by_its_button = [this] {
+        kel_meas_snap* w = kel_meas_snap::get_instance();
+        ASSERT_TRUE(w && w->close_btn && !hidden(w->close_btn));
+        lv_event_send(w->close_btn->obj, LV_EVENT_CLICKED, nullptr);
+        settle();
+        settle();
+        EXPECT_EQ(kel_meas_snap::get_instance(), nullptr);
+    };
+    m().set_meas_is_on(true, true);
+    add(freq, 0, 0);
+    settle();
+    ASSERT_NE(kel_meas_custom::get_instance(), nullptr);
+    m().set_snap_is_on(true, true);
+    settle();
+    ASSERT_NE(kel_meas_snap::get_instance(), nullptr);
+    EXPECT_EQ(kel_meas_custom::get_instance(), nullptr) << "the snapshot takes the area's place";
+    close_snapshot_by_its_button();
+    kel_meas_custom* a = kel_meas_custom::get_instance();
+    ASSERT_NE(a, nullptr) << "the area is back";
+    ASSERT_EQ(a->tiles().size(), 1u);
+    EXPECT_EQ(a->tiles()[0]->item, freq);
+    EXPECT_EQ(dock_height(), 402);
+
+    m().set_meas_is_on(false, true);
+    settle();
+    m().set_snap_is_on(true, true);
+    settle();
+    close_snapshot_by_its_button();
+    EXPECT_EQ(kel_meas_custom::get_instance(), nullptr) << "no area before the snapshot: none after it";
+    EXPECT_EQ(dock_height(), 463);
+
+    m().set_meas_is_on(true, true);
+    settle();
+    m().set_snap_is_on(true, true);
+    settle();
+    m().set_snap_is_on(false, true);  // the measurement menu's snapshot switch
+    settle();
+    settle();
+    EXPECT_EQ(kel_meas_custom::get_instance(), nullptr) << "switched off, the snapshot gives nothing back";
+    monitor->close();
+    settle();
 }
 
 TEST_F(ResultAreaTest, ADockedWindowFollowsTheAreaAsItOpensAndCloses) {

@@ -388,6 +388,29 @@ TEST_F(PassFailWindowsTest, SavedTemplateLoadsBackThroughTheLoadWindow) {
     EXPECT_EQ(c().get_threshold(), 321);
 }
 
+TEST_F(PassFailWindowsTest, APressOutsideWithinTheWaveformAreaClosesTheSettingsLoadAndSaveWindows) {
+    struct Case {
+        const char* name;
+        void (*open)();
+        std::size_t (*count)();
+    } const cases[] = {
+        {"PASS_FAIL", [] { toggle_passfail_set(); }, [] { return S::open_windows().size(); }},
+        {"PASS_LOAD", [] { new kel_passfail_load(gScreen()); }, [] { return kel_passfail_load::open_windows().size(); }},
+        {"PASS_SAVE", [] { new kel_passfail_save(gScreen()); }, [] { return kel_passfail_save::open_windows().size(); }},
+    };
+    for (const Case& k : cases) {
+        k.open();
+        deliver();
+        ASSERT_EQ(k.count(), 1u) << k.name;
+        window_press_dispatch(5, 560);
+        deliver();
+        EXPECT_EQ(k.count(), 1u) << k.name << ": below the waveform area";
+        window_press_dispatch(5, 300);
+        deliver();
+        EXPECT_EQ(k.count(), 0u) << k.name;
+    }
+}
+
 TEST_F(PassFailWindowsTest, HelpOpensThePassPage) {
     static std::string opened;
     fakes.install(get_window_services().open_help, [](const char* catalog) { opened = catalog; });

@@ -11,6 +11,7 @@
 #include "ui/10_3_inch/power_analysis/kel_power_quality.h"
 #include "ui/10_3_inch/power_analysis/kel_power_quality_table_win.h"
 #include "widgets/kel_switch.h"
+#include "widgets/kel_window.h"
 #include "data/lvgl_interface/kel_btn.h"
 #include "data/lvgl_interface/kel_label.h"
 #include "core/mso/main_screen_parts.h"
@@ -49,6 +50,20 @@ TEST_F(PaSetWindow, TheToggleOpensAndClosesAndAClosedWindowIsForgotten) {
     EXPECT_EQ(window(), nullptr);
     kel_power_analysis_set::toggle(gScreen());
     EXPECT_NE(window(), nullptr);
+
+    // A press inside the window, or on the top or bottom bar, leaves it; one on the main screen
+    // outside it closes it.
+    struct Press {
+        std::uint16_t x, y;
+        bool closes;
+    } presses[] = {{512, 300, false}, {5, 20, false}, {5, 560, false}, {5, 300, true}};
+    for (const Press& p : presses) {
+        if (!window())
+            kel_power_analysis_set::toggle(gScreen());
+        window_press_dispatch(p.x, p.y);
+        deliver();
+        EXPECT_EQ(window() == nullptr, p.closes) << p.x << "," << p.y;
+    }
 }
 
 TEST_F(PaSetWindow, TheSwitchAndTypeWriteTheControlAndARemoteTypeReplacesThePage) {

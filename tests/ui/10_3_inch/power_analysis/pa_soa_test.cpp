@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -75,24 +77,48 @@ TEST_F(PaSoa, ReadFailuresKeepThePointsAndSayWhy) {
     EXPECT_EQ(rec.prompts, (std::vector<int>{94, 94, 79}));
 }
 
-// Limits or points that are not numbers (or too large for the mask's floats): the file is
-// refused as invalid, the points kept and no limit taken from it.
+// Damaged inputs, one row each: limits or points that are not numbers (or too large for the
+// mask's floats), a point number beyond the counter's range, a line longer than any the writer
+// makes, bytes after the mask, a file larger than a mask makes, and names that are no file (a
+// folder, a FIFO without a writer: nothing may wait for one). The file is refused as invalid,
+// the points kept and no limit taken from it.
 TEST_F(PaSoa, DamagedNumbersRefuseTheFile) {
     const std::string good = mask_text(false, "Points, X(V), Y(A)\n");
+    using Make = std::function<void(const std::string&)>;
+    auto text = [&good](const std::string& from, const std::string& to) -> Make {
+        return [&good, from, to](const std::string& path) {
+            std::string t = good;
+            t.replace(t.find(from), from.size(), to);
+            std::ofstream(path, std::ios::binary) << t;
+        };
+    };
     const struct {
         const char* what;
-        std::string from, to;
+        Make make;
+        bool limits_kept;
     } cases[] = {
-        {"limit nan", "Max(V):20.000000", "Max(V):nan"},
-        {"limit infinite", "Min(A):-2.000000", "Min(A):-inf"},
-        {"point nan", "2, 4.000000, 0.000000", "2, nan, 0.000000"},
-        {"point beyond float", "3, 4.000000, 3.500000", "3, 4.000000, 1e300"},
+        {"limit nan", text("Max(V):20.000000", "Max(V):nan"), true},
+        {"limit infinite", text("Min(A):-2.000000", "Min(A):-inf"), true},
+        {"point nan", text("2, 4.000000, 0.000000", "2, nan, 0.000000"), false},
+        {"point beyond float", text("3, 4.000000, 3.500000", "3, 4.000000, 1e300"), false},
+        {"point number 99,999,999,999", text("2, 4.000000", "99999999999, 4.000000"), false},
+        {"a line longer than the reader's", text("not a point", std::string(300, 'x')), false},
+        {"NUL bytes after the mask", text("3.500000\n", "3.500000\n" + std::string(64, '\0')), false},
+        {"larger than a mask makes (sparse)",
+         [&good](const std::string& path) {
+             std::ofstream(path, std::ios::binary) << good;
+             std::filesystem::resize_file(path, kel_power_analysis_control::kSoaFileMax + 1);
+         },
+         true},
+        {"a folder of that name", [](const std::string& path) { std::filesystem::create_directory(path); }, true},
+        {"a FIFO of that name", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, true},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
-        std::string text = good;
-        text.replace(text.find(k.from), k.from.size(), k.to);
-        root.write("/m/d.csv", text);
+        const std::string path = root.host("/m/d.csv");
+        std::filesystem::create_directories(root.host("/m"));
+        std::filesystem::remove_all(path);
+        k.make(path);
         c->set_soa_x_max(11, true);
         c->set_soa_y_min(-1, true);
         rec.prompts.clear();
@@ -101,7 +127,7 @@ TEST_F(PaSoa, DamagedNumbersRefuseTheFile) {
         EXPECT_EQ(rec.prompts, std::vector<int>{94});
         ASSERT_EQ(pts.size(), 1u);
         EXPECT_FLOAT_EQ(pts[0].voltage, 9);
-        if (k.from.rfind("M", 0) == 0) {
+        if (k.limits_kept) {
             EXPECT_DOUBLE_EQ(c->get_soa_x_max(), 11);
             EXPECT_DOUBLE_EQ(c->get_soa_y_min(), -1);
         }

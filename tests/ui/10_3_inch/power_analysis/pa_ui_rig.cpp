@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "board/devices/DrmDisplays.h"
 #include "data/language/LanguagePromptMessage.h"
 #include "data/language/PromptManager.h"
 #include "base/global_mutexes.h"
@@ -33,7 +34,8 @@ TempRoot& PaUi::process_root() {
                                 " " + std::string(OSC_BUILD_DIR) + " 2>/dev/null";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
         std::filesystem::create_directories(root->host("/run/media/mmcblk0p7"));
-        std::filesystem::create_directories(root->host("/home/root"));
+        // The panel's planes, which the reports' screen pictures are composed from.
+        DrmDisplays::instance().init();
         kel_meas_control::instance().init();
         kel_power_analysis_control::instance().init();
         sys_param_init();

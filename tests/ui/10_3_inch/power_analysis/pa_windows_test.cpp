@@ -165,6 +165,23 @@ TEST_F(PaWindows, TheWiringWindowFollowsItsCellAndClosingItTurnsTheCellOff) {
     pa.set_analysis_wiring_diagram(false, true);
     kel_power_analysis_wire_win::sync();
     EXPECT_TRUE(kel_power_analysis_wire_win::open_windows().empty());
+
+    // A press inside it or on the top bar leaves it; one on the main screen outside it closes
+    // it and turns the cell off.
+    pa.set_analysis_wiring_diagram(true, true);
+    kel_power_analysis_wire_win::sync();
+    ASSERT_EQ(kel_power_analysis_wire_win::open_windows().size(), 1u);
+    w = kel_power_analysis_wire_win::open_windows().front();
+    lv_area_t a;
+    lv_obj_get_coords(w->obj, &a);
+    window_press_dispatch(static_cast<std::uint16_t>((a.x1 + a.x2) / 2), static_cast<std::uint16_t>((a.y1 + a.y2) / 2));
+    window_press_dispatch(2, 20);
+    deliver();
+    EXPECT_EQ(kel_power_analysis_wire_win::open_windows().size(), 1u);
+    window_press_dispatch(2, 300);
+    deliver();
+    EXPECT_TRUE(kel_power_analysis_wire_win::open_windows().empty());
+    EXPECT_FALSE(pa.get_analysis_wiring_diagram());
 }
 
 // ---- result-table base ------------------------------------------------------------------------
@@ -252,8 +269,12 @@ TEST_F(PaWindows, PdfExportIsAValidOnePageDocumentWithTheTitlesReadableByAll) {
     t->set_row_count(3);
     const std::string dir = root.host("/run/media/mmcblk0p8/storage/pa");
     std::filesystem::permissions(dir, std::filesystem::perms(0755));
+    // A root laid out anew has no scratch folder in root's home for the screen picture.
+    std::filesystem::remove_all(root.host("/home/root"));
     ASSERT_EQ(t->export_pdf(dir.c_str(), "t.pdf"), 0);
     EXPECT_EQ(std::system(("qpdf --check '" + dir + "/t.pdf' >/dev/null 2>&1").c_str()), 0);
+    // The screen picture above the table, as the only image.
+    EXPECT_EQ(run("pdfimages -list '" + dir + "/t.pdf' | awk 'NR > 2 && $3 == \"image\" { print $4 \"x\" $5 }'"), "1024x600\n");
     // Three rows fit under the picture: one page, no blank one before it.
     const std::string info = run("pdfinfo '" + dir + "/t.pdf'");
     EXPECT_NE(info.find("\nPages:           1\n"), std::string::npos) << info;

@@ -1,6 +1,7 @@
 // The record window and the replay bar on the memory display: the range entries, the window
 // and bar lifecycle, the maximum that follows the timebase, the replay label and a picture of
 // the window that pngcheck accepts.
+#include "plugins/pass_fail/PassFailControl.h"
 #include "plugins/record/RecordControl.h"
 #include "core/horizontal/XControl.h"
 #include "tests/ui/10_3_inch/channel/channel_ui_rig.h"
@@ -205,6 +206,21 @@ TEST_F(RecordWindows, ATimebaseChangeLowersTheTarget) {
     EXPECT_EQ(r.get_record_target(), 2000u);
     EXPECT_EQ(w->max_box->get_value(), 2000);
     EXPECT_EQ(w->target_box->get_value(), 2000);
+}
+
+// A recording and a running mask test do not go together: every change of the record switch
+// that reaches the open window stops the test; opening the window alone leaves it running.
+TEST_F(RecordWindows, RecordSwitchChangeStopsAMaskTest) {
+    PassFailControl::create_instance();
+    PassFailControl* pf = PassFailControl::instance();
+    ASSERT_NE(pf, nullptr);
+    pf->set_operation(2, false);
+    ASSERT_EQ(pf->get_onoff(), 1);
+    ASSERT_NE(toggle_window(), nullptr);
+    EXPECT_EQ(pf->get_onoff(), 1) << "opening the window shows the switch, nothing more";
+    r.set_record_enable(false, true); // as the remote command or the other view sets it
+    settle_ui();
+    EXPECT_EQ(pf->get_onoff(), 0);
 }
 
 // The end-prompt button says whether a recording's end beeps, from the cell, whoever sets it.

@@ -6,8 +6,12 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "core/measure/kel_meas_control.h"
 #include "core/mso/DeferredActions.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YLinks.h"
@@ -163,6 +167,38 @@ TEST_F(SetupFiles, LoadRunsAsADeferredActionAndBringsBackTheChannels) {
     y->set_channel_active(1, true);
 }
 
+// The measurement items of the result area come back from a loaded setup in their order, with
+// the indicator item the setup was saved with; the items shown before the load go.
+TEST_F(SetupFiles, LoadBringsBackTheMeasurementItems) {
+    kel_meas_control& m = kel_meas_control::instance();
+    if (!m.model())
+        m.init();
+    connect_save_workers();  // the program's load steps
+    using Triple = std::tuple<int, int, int>;
+    const std::vector<Triple> saved = {{0, 0, 0}, {1, 0, 0}, {2, 1, 1}, {24, 0, 0}};  // MAX, MIN, PK_PK CH2, FREQ
+    const auto listed = [&m] {
+        std::vector<Triple> out;
+        for (const auto& p : m.get_item_list())
+            out.emplace_back(p->item, p->src1, p->src2);
+        return out;
+    };
+    m.clear_items();
+    for (const auto& [item, src1, src2] : saved)
+        m.add_item(static_cast<std::uint8_t>(item), static_cast<std::uint8_t>(src1), static_cast<std::uint8_t>(src2));
+    m.set_indicator(1, 0, 0, true);
+    request(kel_storage_control::REQ_SETUP_SAVE);
+    ASSERT_EQ(files(), std::vector<std::string>{"setup.set"});
+
+    m.clear_items();
+    m.add_item(23, 0, 0);  // PERIOD
+    set_text(&kel_storage_control::set_setting_load_file, "Local:/setting/setup.set");
+    request(kel_storage_control::REQ_SETUP_LOAD);
+    EXPECT_EQ(deferred_actions().run_pending(), 1u);
+    EXPECT_EQ(listed(), saved);
+    EXPECT_EQ(m.get_indicator_param_index(), 1);
+    m.clear_items();
+}
+
 // Setup files damaged as a careless client or a bad medium damages them, made from a saved setup
 // under many seeds. A file is lines "name:value;" in any order, and a last line without its line
 // feed still counts: one cut where a line ends is a shorter setup of whole lines and loads. Every
@@ -199,11 +235,17 @@ TEST_F(SetupFiles, DamagedSetupFilesFailToLoadAndChangeNothing) {
     };
     auto ends_a_line = [&](std::size_t at) { return good[at - 1] == ';' || good[at - 1] == '\n'; };
 
-    enum Kind { CutInsideALine, CutAfterALine, RandomBytes, Nuls, NoLineEnds, NulAtAByte, Kinds };
+    enum Kind {
+        CutInsideALine, CutAfterALine, RandomBytes, Nuls, NoLineEnds, NulAtAByte, GarbageLine, CrLfLineEnds,
+        // Names that are no setup file, made once each.
+        AFolder, AFifo, Oversized, Kinds
+    };
     const char* const kind_names[] = {"cut inside a line", "cut after a whole line", "random bytes",
-                                      "NUL bytes", "no line ends", "a NUL at a byte"};
+                                      "NUL bytes", "no line ends", "a NUL at a byte", "a garbage line",
+                                      "CR LF line ends", "a folder", "a FIFO", "larger than a setup (sparse)"};
+    const std::string broken_path = root.host(kSettingDir + "/broken.set");
     for (int kind = 0; kind < Kinds; ++kind) {
-        for (unsigned seed = 1; seed <= 40; ++seed) {
+        for (unsigned seed = 1; seed <= (kind >= AFolder ? 1u : 40u); ++seed) {
             SCOPED_TRACE(std::string(kind_names[kind]) + ", seed " + std::to_string(seed));
             std::mt19937 gen(seed * 7919u + static_cast<unsigned>(kind));
             auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(gen); };
@@ -237,8 +279,34 @@ TEST_F(SetupFiles, DamagedSetupFilesFailToLoadAndChangeNothing) {
                 broken = good;
                 broken[below(good.size())] = '\0';
                 break;
+            case GarbageLine: {
+                // A line that is no "name:value;" line, first or between two whole lines.
+                std::string junk(1 + below(40), ' ');
+                for (char& c : junk)
+                    c = static_cast<char>(seed % 2 ? 0x80 + below(0x7F) : 'a' + below(26));
+                std::size_t at = seed % 3 ? 0 : good.find('\n', below(good.size() - 1)) + 1;
+                broken = good;
+                broken.insert(at, junk + "\n");
+                break;
             }
-            root.write(kSettingDir + "/broken.set", broken);
+            case CrLfLineEnds:
+                for (char c : good)
+                    broken += c == '\n' ? std::string("\r\n") : std::string(1, c);
+                break;
+            default:
+                break;
+            }
+            std::filesystem::remove_all(broken_path);
+            if (kind == AFolder) {
+                std::filesystem::create_directory(broken_path);
+            } else if (kind == AFifo) {
+                ASSERT_EQ(::mkfifo(broken_path.c_str(), 0600), 0);
+            } else if (kind == Oversized) {
+                root.write(kSettingDir + "/broken.set", good);
+                std::filesystem::resize_file(broken_path, 64u << 20);
+            } else {
+                root.write(kSettingDir + "/broken.set", broken);
+            }
             // (A loaded setup names the file it was loaded from.)
             set_text(&kel_storage_control::set_setting_load_file, "Local:/setting/broken.set");
             settle_changes();

@@ -20,6 +20,8 @@
 #include "base/long_task.h"
 #include "plugins/storage/storage.h"
 #include "ui/10_3_inch/storage/storage_cell_widgets.h"
+#include "core/mso/main_screen_parts.h"
+#include "widgets/kel_prompt_message.h"
 
 namespace osc::test {
 namespace {
@@ -205,6 +207,31 @@ TEST_F(StorageWindows, ImageSaveClosesTheWindowBeforeAskingForThePicture) {
     EXPECT_EQ(sc.get_save_request(), kel_storage_control::REQ_SCREENSHOT);
     EXPECT_TRUE(long_task::get_instance().contains(kWaveSaveTask)) << "the saver took the request";
     long_task::get_instance().remove_task(kWaveSaveTask);
+}
+
+TEST_F(StorageWindows, QuickScreenshotTakesThePromptOffTheScreenFirst) {
+    kel_prompt_message& prompts = kel_prompt_message::instance();
+    prompts.create();
+    connect_save_workers();
+    struct Case {
+        const char* name;
+        std::uint8_t level;
+        bool stays;
+    } cases[] = {{"warning_goes", PROMPT_LEVEL_WARNING, false}, {"error_stays", PROMPT_LEVEL_ERROR, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.hide_main();
+        ASSERT_TRUE(show_prompt_text("Saved to Local:/picture/shot.png", 10, c.level, 5));
+        ASSERT_TRUE(prompts.refresh());
+        ASSERT_FALSE(prompts.main_box->has_flag(LV_OBJ_FLAG_HIDDEN));
+        get_main_screen_parts().save_screenshot_now();
+        EXPECT_EQ(!prompts.main_box->has_flag(LV_OBJ_FLAG_HIDDEN), c.stays)
+            << "the prompt box by the time the picture is asked for";
+        EXPECT_EQ(kel_storage_control::instance().get_save_request(), kel_storage_control::REQ_SCREENSHOT);
+        pump();
+        long_task::get_instance().remove_task(kWaveSaveTask);
+    }
+    prompts.hide_main();
 }
 
 } // namespace

@@ -259,6 +259,11 @@ TEST_F(AreaTriggerTest, SettingsWindowFollowsTheZones) {
     settle();
     for (int i = 4; i < 8; i++)
         EXPECT_NE(m->bounds[i]->get_text(), before[i - 4]) << "box " << i;
+
+    // A press on the waveform beside the window closes it, as the other settings windows do.
+    window_press_dispatch(5, 300);
+    settle();
+    EXPECT_EQ(trig_area_menu(), nullptr);
 }
 
 TEST_F(AreaTriggerTest, KnobOnALeftBoundStopsBeforeTheRightOne) {

@@ -43,7 +43,7 @@ protected:
         fs::create_directories(root.host(kStorage));
         kel_storage_control::instance().init();
         kel_storage_control::instance().set_upgrade_file_id(0, false);
-        root.write("/sim-state/opkg-installed", "talvenoxa_app - 1.0\n");
+        root.write("/var/lib/opkg/status", "talvenoxa_app - 1.0\n");
         HotplugCheck::instance().reset_for_test();
         get_system_info_control()->load_branding();
         drain_prompts();
@@ -101,9 +101,9 @@ TEST_F(UpgradePageTest, AStickRefreshesTheListAndTheShownPackageIsTheOneInstalle
     page->question->send_event(LV_EVENT_READY, nullptr);
     EXPECT_EQ(page->question, nullptr);
     ASSERT_TRUE(get_mode_dispatcher()->run(nullptr));
-    EXPECT_NE(root.read("/sim-state/opkg-installed").find("y_talvenoxa_app - 1.3"), std::string::npos)
-        << root.read("/sim-state/opkg-installed");
-    EXPECT_EQ(root.read("/sim-state/opkg-installed").find("x_talvenoxa_app"), std::string::npos);
+    EXPECT_NE(root.read("/var/lib/opkg/status").find("y_talvenoxa_app - 1.3"), std::string::npos)
+        << root.read("/var/lib/opkg/status");
+    EXPECT_EQ(root.read("/var/lib/opkg/status").find("x_talvenoxa_app"), std::string::npos);
     cycle();
     EXPECT_EQ(take_prompt(), "Upgrade succeeded");
     EXPECT_NE(root.read("/sim-state/power.log").find("reboot"), std::string::npos);

@@ -70,6 +70,9 @@ kel_awg_set_view::kel_awg_set_view(kel_obj* parent)
     set_title(get_dialog_content(kDialogAwg).c_str());
     center();
     enable_title_drag();
+    // A touch on the main screen outside the window closes it, as the close button does (the
+    // generator keeps its output; the tile's second tap is what switches it off).
+    set_outside_close(true);
     set_exclude(5, false);
     add_event(LV_EVENT_DELETE, this, &kel_awg_set_view::cb_deleted);
     build_view();

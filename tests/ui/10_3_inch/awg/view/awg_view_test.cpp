@@ -285,6 +285,21 @@ TEST_F(AwgViewTest, NewInstanceOpensSwitchesAndCloses) {
                        (kel_obj*)v->reverse_switch, (kel_obj*)v->copy_1_to_2, (kel_obj*)v->copy_2_to_1})
         EXPECT_LE(o->get_y2(), content_h);
     EXPECT_GT(v->reverse_switch->get_y(), v->load_box->get_y());
+
+    // A press inside the window, or on the top or bottom bar (where the generator tiles are),
+    // leaves it; one on the main screen outside it closes it.
+    struct Press {
+        std::uint16_t x, y;
+        bool closes;
+    } presses[] = {{512, 300, false}, {5, 20, false}, {5, 560, false}, {5, 300, true}};
+    for (const Press& p : presses) {
+        if (!kel_awg_set_view::instance())
+            kel_awg_set_view::new_instance(gScreen(), 0);
+        settle();
+        window_press_dispatch(p.x, p.y);
+        settle();
+        EXPECT_EQ(kel_awg_set_view::instance() == nullptr, p.closes) << p.x << "," << p.y;
+    }
 }
 
 TEST_F(AwgViewTest, DbmFixesTheLoadBoxAt50Ohms) {

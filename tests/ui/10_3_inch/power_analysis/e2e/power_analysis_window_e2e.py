@@ -10,9 +10,11 @@ table's rows and the remote item queries must read what the analysis computes fr
 signals, within 2 %: voltage rms 1/sqrt 2, current rms 1, active power 2/pi (mean of |sin|),
 apparent power 1/sqrt 2, power factor 2 sqrt 2 / pi.
 
-Switching the analysis off again must leave the set-up as the user had it. Then, over VXI-11,
+Switching the analysis off again must leave the set-up as the user had it, and a touch on the
+main screen outside the settings window closes the window. Then, over VXI-11,
 the inrush procedure's set-up step (which takes over channels, scales, timebase, acquisition,
-bandwidth limit and trigger) and the analysis switched off: again the set-up as before.
+bandwidth limit and trigger) and the analysis switched off: again the set-up as before. At the
+end the panel window's display goes away, and the program ends in order.
 
 usage: power_analysis_window_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -27,7 +29,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import READY, open_vxi11, read, start_instrument, stop, vxi11_turn, wait_for  # noqa: E402
+from osc_program import READY, open_vxi11, read, start_instrument, stop, vxi11_turn, wait_exit, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 # The toolbar's APPS button opens the launcher; icon 13 (power analysis) sits in its second
@@ -42,6 +44,8 @@ TABLE_SWITCH = (267, 464)
 # elsewhere): the launcher's power-analysis icon, and the settings window's analysis switch.
 LAUNCHER_BOX = (APPS_POWER[0] - 28, APPS_POWER[1] - 28, APPS_POWER[0] + 28, APPS_POWER[1] + 28)
 SWITCH_BOX = (ANALYSIS_SWITCH[0] - 35, ANALYSIS_SWITCH[1] - 13, ANALYSIS_SWITCH[0] + 35, ANALYSIS_SWITCH[1] + 13)
+# A point of the main screen left of the settings window (x 202..822), in the waveform area.
+OUTSIDE_WINDOW = (100, 300)
 
 SQRT2 = math.sqrt(2.0)
 EXPECTED = {  # remote item name: (table row name, value)
@@ -167,6 +171,11 @@ def main():
               "after the power quality the set-up is as before: %s" %
               {q: (before[q], after.get(q)) for q in SETUP_QUERIES if after.get(q) != before[q]})
         check((item("VRMS") or 0) > NO_VALUE, "no power item is left measured")
+        # A touch outside the settings window closes it: its switch is gone from the screen.
+        screen.settle(60, box=SWITCH_BOX)
+        shown = box_of(screen, SWITCH_BOX)
+        check(tap_until(screen, OUTSIDE_WINDOW, lambda: box_of(screen, SWITCH_BOX) != shown),
+              "a touch outside the settings window closes it")
 
         # The inrush procedure's set-up step, remotely, then the analysis off.
         for command in (":POW:ENAB ON", ":POW:TYP INR", ":POW:INR:APPL", ":POW:INR:NEXT"):
@@ -179,10 +188,20 @@ def main():
               "after the inrush set-up the set-up is as before: %s" %
               {q: (before[q], after.get(q)) for q in SETUP_QUERIES if after.get(q) != before[q]})
         inst.write(":POW:TYP QUAL")
+        inst.close()
+
+        # The panel window's display goes away (its X server ends): the program ends in order.
+        screen.close()
+        screen = None
+        status = wait_exit(proc, 60)
+        err = read(os.path.join(root, "stderr.txt"))
+        check(status == 0 and b"display went away" in err and b"shutting down\n" in err,
+              "without its display the program ends in order (status %s): %r" % (status, err[-300:]))
     finally:
         if proc is not None and proc.poll() is None:
             stop(proc)
-        screen.close()
+        if screen is not None:
+            screen.close()
         if failures:
             tail = read(out_path).decode("utf-8", "replace").splitlines()
             print("program output, power lines:\n" + "\n".join(l for l in tail if "power quality row" in l)[-3000:])
