@@ -16,8 +16,10 @@ Faults still known are listed in layout_known_faults.txt beside this script (win
 kind, text; digits read as '#'); a fault not in that list fails the check, and a listed fault no
 longer seen is printed so that the list can shrink. With --record the list is written anew.
 
-usage: layout_e2e.py <source dir> <build dir> [--part=K/N] [--record]
---part=K/N checks the K-th of N shares of the windows (the suite runs the shares side by side).
+usage: layout_e2e.py <source dir> <build dir> [--part=K/N] [--only=NAME,...] [--record]
+--part=K/N checks the K-th of N shares of the windows (the suite runs the shares side by side);
+--only checks the rows of layout_pages.py so named (with OSC_SHOTS=<folder>: a screenshot and the
+layout report of each page, for a look at one window after a change).
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
 import os
 import re
@@ -31,6 +33,7 @@ SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 RECORD = "--record" in sys.argv[3:]
 PART = next(((int(a.split("=")[1].split("/")[0]), int(a.split("/")[1]))
              for a in sys.argv[3:] if a.startswith("--part=")), (1, 1))
+ONLY = next((set(a.split("=", 1)[1].split(",")) for a in sys.argv[3:] if a.startswith("--only=")), None)
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 sys.path.insert(0, HERE)
@@ -221,6 +224,8 @@ def main():
     proc = inst = None
     seen = {}
     mine = share(PART[0], PART[1])
+    if ONLY is not None:
+        mine = [w for w in mine if w.name in ONLY]
     in_part = {"main screen"} | {w.name for w in mine}
     try:
         report = Report(root)
