@@ -133,6 +133,13 @@ WINDOWS = [
     # G1's output on over the link: its tile shows in the bottom bar, and a tap on it opens the
     # generator window.
     Window("GENERATOR", [("remote", ":WP1:ADDR50 1"), ("label", "G1")]),
+    # The cursor readout (its title bar carries the setting and help buttons) shows while the
+    # cursors are on.
+    Window("CURSOR READOUT", [("remote", ":CURSor:MEASure ON")], closer=[("remote?", ":CURSor:MEASure OFF")]),
+    # The counter's result tile: its scrolling name beside the source label in the result strip,
+    # which stays once shown (last: it takes room from the waveform).
+    Window("COUNTER RESULT", [("remote", ":COUNter:ENABle ON")], closer=[("remote?", ":COUNter:ENABle OFF")],
+           stays={"Item"}, opens_nothing=True),
 ]
 
 
