@@ -1,7 +1,5 @@
 #include "toolkit/lv_indev.h"
 
-#include <atomic>
-
 #include <map>
 #include <vector>
 
@@ -198,8 +196,6 @@ void proc_press(_lv_indev_proc_t* proc) {
     }
 }
 
-std::atomic<uint32_t> g_pointer_releases{0};
-
 void proc_release(_lv_indev_proc_t* proc) {
     auto& p = proc->types.pointer;
     if (proc->wait_until_release) {
@@ -279,16 +275,10 @@ void pointer_proc(lv_indev_t* i, lv_indev_data_t* data) {
         reset_query_handler(i);
     }
 
-    if (i->proc.state == LV_INDEV_STATE_PRESSED) {
-        p.was_pressed = 1;
+    if (i->proc.state == LV_INDEV_STATE_PRESSED)
         proc_press(&i->proc);
-    } else {
-        if (p.was_pressed) {
-            p.was_pressed = 0;
-            g_pointer_releases.fetch_add(1, std::memory_order_relaxed);
-        }
+    else
         proc_release(&i->proc);
-    }
     p.last_point = p.act_point;
 }
 
@@ -536,8 +526,6 @@ void lv_indev_enable(lv_indev_t* indev, bool en) {
         if (indev == nullptr || i == indev)
             i->proc.disabled = en ? 0 : 1;
 }
-
-uint32_t tk_indev_pointer_releases(void) { return g_pointer_releases.load(std::memory_order_relaxed); }
 
 lv_indev_t* lv_indev_get_act(void) {
     return indev_act;
