@@ -85,6 +85,7 @@
 #include "plugins/scpi/scpi_cmd/scpi_cmd_record.h"
 #include "core/mso/mso_thread.h"
 #include "base/named_lock.h"
+#include "base/lock_order.h"
 #include "core/utils/power_control.h"
 #include "app/freed_memory.h"
 #include "app/process_startup.h"
@@ -294,6 +295,8 @@ constexpr int kThreadCount = sizeof kThreads / sizeof kThreads[0];
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before any lock is taken, so that the check sees every hold.
+    lock_order::set_checking_from_environment();
     keep_freed_memory_in_one_pool();
     if (!osc::runtime_root_ready("oscillograph"))
         return 2;

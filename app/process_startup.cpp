@@ -1,7 +1,6 @@
 #include "app/process_startup.h"
 #include "platform/command_policy.h"
 
-#include "base/lock_order.h"
 
 #include "base/ThreadStartBarrier.h"
 #include "platform/mono_clock.h"
@@ -116,10 +115,6 @@ int parse_run_switches(int argc, char** argv) {
             run_switches.enFpga = 0;
             std::printf("enFpga = %d\r\n", 0);
         }
-        // The test programs' lock-order check in the running program: a take against the order
-        // aborts with both names on stderr (end-to-end checks).
-        if (std::strcmp(argv[i], "lock_check") == 0)
-            lock_order::set_checking(true);
     }
     return argc;
 }

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -13,6 +14,14 @@ namespace {
 constexpr long kLockWaitMs = 2000;
 // Saves in flight on the simulated board take well under a second; a stuck medium is given up.
 constexpr long kFinishWaitMs = 20000;
+
+// The two functions are set on the main thread after the waiting thread has started (a signal
+// may come at any time of the start-up): each is set and read under this mutex, and the
+// shutdown runs a copy without it.
+std::mutex& work_mtx() {
+    static std::mutex m;
+    return m;
+}
 
 std::function<bool(long)>& work_to_finish() {
     static std::function<bool(long)> f;
@@ -46,20 +55,29 @@ void* wait_for_shutdown(void*) {
 } // namespace
 
 void set_work_finished_at_shutdown(std::function<bool(long wait_ms)> finish) {
+    std::lock_guard<std::mutex> g(work_mtx());
     work_to_finish() = std::move(finish);
 }
 
 void set_work_stopped_at_shutdown(std::function<void()> stop) {
+    std::lock_guard<std::mutex> g(work_mtx());
     work_to_stop() = std::move(stop);
 }
 
 void shutdown_in_order(int signal_number, long wait_ms, long finish_ms) {
+    std::function<void()> stop;
+    std::function<bool(long)> finish;
+    {
+        std::lock_guard<std::mutex> g(work_mtx());
+        stop = work_to_stop();
+        finish = work_to_finish();
+    }
     // Long work ends at its next step and gives the locks back meanwhile.
-    if (work_to_stop())
-        work_to_stop()();
+    if (stop)
+        stop();
     // Before the locks: the work to finish may need them (a waveform save reads the record
     // under "mtxMainThread").
-    const bool finished = !work_to_finish() || work_to_finish()(finish_ms);
+    const bool finished = !finish || finish(finish_ms);
     // Lock order as everywhere: "mtxMainThread" before "mtx_lvgl".
     const bool main_held = mtxMainThread.timed_lock(wait_ms);
     const bool ui_held = mtx_lvgl.timed_lock(wait_ms);

@@ -2,4 +2,3 @@
 
 timed_recursive_mutex mtx_lvgl;
 timed_recursive_mutex mtxMainThread;
-lock_waiters main_lock_waiters;

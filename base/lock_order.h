@@ -10,9 +10,12 @@
 // already holds is always allowed (the ranked mutexes that need it are recursive); two mutexes
 // of the same rank (two windows' "win_mtx") may nest. Names not listed here are not checked.
 //
-// Checking is off in the program (one load of a flag per take). Test programs switch it on
-// (tests/support's main): there a take against the order aborts, naming both labels, before
-// the thread blocks, so a test shows the fault instead of hanging.
+// Checking costs one load of a flag per take while it is off. Test programs switch it on
+// (tests/support's main), and so do the two programs when their environment has
+// OSC_LOCK_CHECK=1 (tests/support starts every end-to-end check so). A take against the order
+// then aborts before the thread blocks, so a check shows the fault instead of hanging. The
+// report on stderr names the thread, both labels ("<mutex>:<site>") and, when another thread
+// holds the mutex being taken, that thread.
 #include <atomic>
 
 enum class LockRank : int {
@@ -44,6 +47,9 @@ extern std::atomic<bool> g_checking;
 
 inline bool checking() { return g_checking.load(std::memory_order_relaxed); }
 void set_checking(bool on);
+// The programs' switch: on when the variable is "1" (the programs call it first thing).
+inline constexpr const char* kCheckVariable = "OSC_LOCK_CHECK";
+void set_checking_from_environment();
 
 // A take of `mutex` (rank from its name) by the calling thread: aborts when it breaks the
 // order. The label names the mutex and the site ("mtx_lvgl:close"); the text must stay valid

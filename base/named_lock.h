@@ -54,6 +54,19 @@ public:
         note_taken();
     }
 
+    // Takes the mutex again after unlock() if it comes within ms milliseconds (ms <= 0: one
+    // try); true when the guard holds it. A holder that must not wait without end (it watches
+    // a cancel flag between tries) re-takes it this way.
+    bool lock_for(long ms) {
+        if (owns_)
+            return true;
+        check_order(name_);
+        owns_ = mtx_->timed_lock(ms);
+        if (owns_)
+            note_taken();
+        return owns_;
+    }
+
 private:
     void check_order(const char* mutex_name) {
         rank_ = LockRank::unranked;

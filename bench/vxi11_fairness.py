@@ -13,11 +13,16 @@
 - *IDN? queries a second of several pyvisa-py clients at once (each in a process of its own,
   the same each in a session of its own, then as threads of one process) against one client
   alone: the total as a multiple of the one
-  client's rate, and the spread between the busiest and the quietest client.
+  client's rate, and the spread between the busiest and the quietest client;
+- settings that wait for the main lock while the acquisition runs with CH1 and CH2 on: CLIENTS
+  clients at once, each in a process of its own, send ":CHANnel1:OFFSet 0;*OPC?" for
+  CLIENT_SECONDS; each round trip (min/median/90th/max over all clients and rounds), the
+  settings a second, and the spread between the busiest and the quietest client.
 
 Run it in a network of its own (the program registers with the portmapper there):
   python3 tests/support/private_net.py /usr/bin/python3 bench/vxi11_fairness.py <src> <build> [parts]
-where parts is a comma-separated choice of alone, fill, udp, long, auto, setup, clients (default: all).
+where parts is a comma-separated choice of alone, fill, udp, long, auto, setup, clients, main
+(default: all).
 CLIENTS (4) and CLIENT_SECONDS (5) set the size of the clients part; it runs ROUNDS (3) times
 and reports min/median/max."""
 import os
@@ -31,7 +36,8 @@ import threading
 import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-PARTS = sys.argv[3].split(",") if len(sys.argv) > 3 else ["alone", "fill", "udp", "long", "auto", "setup", "clients"]
+PARTS = sys.argv[3].split(",") if len(sys.argv) > 3 else ["alone", "fill", "udp", "long", "auto", "setup", "clients",
+                                                          "main"]
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import open_vxi11, start_instrument, stop  # noqa: E402
 
@@ -145,6 +151,8 @@ def main():
             setup_in_one_message(inst)
         if "clients" in PARTS:
             many_clients(inst)
+        if "main" in PARTS:
+            main_lock_clients(inst)
         inst.close()
     finally:
         if proc:
@@ -320,6 +328,61 @@ def many_clients(inst):
               (count, "threads" if threads else "processes, each its own session" if own_session else "processes",
                rounds, os.getloadavg()[0], spread(ones),
                spread(totals), spread(ratios), spread(unfair)), flush=True)
+
+
+MAIN_LOCK_SETTING = ":CHANnel1:OFFSet 0;*OPC?"
+
+
+def setting_client(seconds, start_at, out):
+    """Opens its own link, then sends a setting under the main lock (with *OPC? for its end)
+    from start_at for the given seconds; puts the round trips."""
+    inst = open_vxi11(60, 60000)
+    while time.monotonic() < start_at:
+        time.sleep(0.001)
+    trips, end = [], start_at + seconds
+    while time.monotonic() < end:
+        t0 = time.monotonic()
+        inst.query(MAIN_LOCK_SETTING)
+        trips.append(time.monotonic() - t0)
+    out.put(trips)
+    inst.close()
+
+
+def main_lock_clients(inst):
+    import multiprocessing
+    count = int(os.environ.get("CLIENTS", "4"))
+    seconds = float(os.environ.get("CLIENT_SECONDS", "5"))
+    rounds = int(os.environ.get("ROUNDS", "3"))
+    inst.write(":CHANnel1:DISPlay ON;:CHANnel2:DISPlay ON;:RUN")
+    inst.query("*OPC?")
+    ctx = multiprocessing.get_context("fork")
+    trips, rates, unfair, loads = [], [], [], []
+    for _ in range(rounds):
+        out = ctx.Queue()
+        start_at = time.monotonic() + 3
+        workers = [ctx.Process(target=setting_client, args=(seconds, start_at, out)) for _ in range(count)]
+        for w in workers:
+            w.start()
+        per_client = [out.get(timeout=seconds + 120) for _ in workers]
+        for w in workers:
+            w.join()
+        loads.append(os.getloadavg()[0])
+        counts = [len(t) for t in per_client]
+        trips.extend(t for c in per_client for t in c)
+        rates.append(sum(counts) / seconds)
+        unfair.append(max(counts) / max(min(counts), 1))
+    trips.sort()
+    rates.sort()
+    unfair.sort()
+
+    def at(values, q):
+        return values[min(len(values) - 1, int(q * len(values)))]
+    print("main lock: %d clients x %s (CH1+CH2 on, running; %d rounds of %.0f s, load %.1f-%.1f): round trip "
+          "min/median/90th/max %.3f/%.3f/%.3f/%.3f s over %d; settings/s min/median/max %.1f/%.1f/%.1f; "
+          "busiest/quietest min/median/max %.2f/%.2f/%.2f" %
+          (count, MAIN_LOCK_SETTING, rounds, seconds, min(loads), max(loads), trips[0], at(trips, 0.5),
+           at(trips, 0.9), trips[-1], len(trips), rates[0], rates[len(rates) // 2], rates[-1], unfair[0],
+           unfair[len(unfair) // 2], unfair[-1]), flush=True)
 
 
 if __name__ == "__main__":

@@ -64,13 +64,9 @@ void ka_indev::indev_read_cb(lv_indev_drv_t* drv, lv_indev_data_t* data) {
         mtx_lvgl.unlock();
         mtxMainThread.unlock();
         self->read_data(drv, data);
-        // A press or a key waits for the acquisition loop like a remote command does: counted
-        // among the main lock's waiters, it is let in between two frames instead of losing the
-        // lock to the loop frame after frame on a busy machine.
-        {
-            lock_waiters::waiting counted(main_lock_waiters);
-            mtxMainThread.lock();
-        }
+        // A press or a key waits for the acquisition loop like a remote command does: the loop
+        // lets the lock's waiters in between two frames.
+        mtxMainThread.lock();
         mtx_lvgl.lock();
     } else {
         self->read_data(drv, data);
@@ -84,10 +80,7 @@ void ka_indev::process_once() {
 }
 
 void ka_indev::run() {
-    {
-        lock_waiters::waiting counted(main_lock_waiters);
-        mtxMainThread.lock();
-    }
+    mtxMainThread.lock();
     mtx_lvgl.lock();
     for (;;)
         process_once();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "base/lock_order.h"
 #include "boot_updater/src/boot_updater.h"
 #include "platform/runtime_root.h"
 #include "boot_updater/src/ui/src/main_window.h"
@@ -11,6 +12,8 @@
 #include "board/api/upgrade_build.h"
 
 int main(int, char**) {
+    // Before any lock is taken, so that the check sees every hold.
+    lock_order::set_checking_from_environment();
     if (!osc::runtime_root_ready("boot_updater"))
         return 2;
     set_upgrade_build(UpgradeBuild::boot_updater);

@@ -3,6 +3,7 @@
 #include "core/frontend/AAD12Q0250_Ctrl.h"
 #include "core/hardware/AcqCoreProvider.h"
 #include "core/mso/DeferredActions.h"
+#include "core/mso/acq_memory_loan.h"
 #include "board/api/FPGA_Ctrl.h"
 #include "core/wave_display/FrameRing.h"
 #include "core/hardware/HW_TaskManager.h"
@@ -39,8 +40,9 @@ constexpr int kSweepAuto = 0;
 // Longest idle sleep between two looks at what nothing signals to the loop: one refresh
 // period of the screen, so what it starts still shows with the next frame.
 constexpr std::int64_t kIdleLookMs = 30;
-// Longest a frame waits for remote command handlers that wait for "mtxMainThread" to take it:
-// one woken by the last release may need a moment before it runs on a busy machine.
+// Longest a frame waits for threads that wait for "mtxMainThread" (remote command handlers,
+// input threads) to take it: one woken by the last release may need a moment before it runs
+// on a busy machine, and one that does not run in that time waits for the next frame.
 constexpr long kLetInMs = 50;
 // A holdoff above 200 ms: counts of 3.2 ns, compared as count x 32 > 2e9 (tenths of ns).
 constexpr std::uint64_t kLongHoldoffTenthsNs = 2'000'000'000ULL;
@@ -150,6 +152,12 @@ bool enable_and_wait(int timeout_ms) {
 }
 
 bool main_function() {
+    // An export reads the acquisition memory: no frame until it has done (looked at again
+    // after the lock is taken, as the export lends the memory under it).
+    if (acquisition_memory_lent()) {
+        osc::sleep_ms(kIdleLookMs);
+        return false;
+    }
     if (H().restore_depth)
         H().restore_depth();
 
@@ -168,6 +176,16 @@ bool main_function() {
         wait_acquisition_work(std::min<std::int64_t>(to_mark, kIdleLookMs));
         return false;
     }
+    // The previous iteration gave the lock back just now; a remote command handler or an input
+    // thread it woke would lose it to this take before it runs, frame after frame: waiting
+    // threads go first (no wait when none waits).
+    mtxMainThread.let_waiters_in(kLetInMs);
+    named_lock<timed_recursive_mutex> lk(mtxMainThread, "mtxMainThread", "main_function");
+    // Taken in a gap an export leaves between two chunks: the work that brought the iteration
+    // here stays marked for the iteration after the export.
+    if (acquisition_memory_lent())
+        return false;
+
     if (H().clear_acq_changed)
         H().clear_acq_changed();
     else
@@ -177,11 +195,6 @@ bool main_function() {
     if (H().update_acq_status_code)
         H().update_acq_status_code();
 
-    // The previous iteration gave the lock back just now; a remote command handler it woke
-    // would lose it to this take before it runs, frame after frame.
-    if (main_lock_waiters.count() > 0 && mtxMainThread.owner() != std::this_thread::get_id())
-        main_lock_waiters.let_in(kLetInMs);
-    named_lock<timed_recursive_mutex> lk(mtxMainThread, "mtxMainThread", "main_function");
     g_main_lock = &lk;
     struct Forget {
         ~Forget() { g_main_lock = nullptr; }

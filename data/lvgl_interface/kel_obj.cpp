@@ -49,19 +49,25 @@ void kel_obj::unbind_all() {
 }
 
 void kel_obj::drain_deferred() {
-    named_lock g(DataCellBase::mtx, "DataCellBase::mtx", "drain_deferred");
-    auto& l = deferred_list();
-    while (!l.empty()) {
-        kel_obj* o = l.front();
-        l.erase(l.begin());
+    // Each object leaves the list under the cell mutex and is destroyed after it is released:
+    // a destructor may close a waveform window or draw, whose locks come before
+    // "DataCellBase::mtx" (the destructor takes it itself to unbind). Destruction runs under
+    // "mtx_lvgl" (the UI thread, an input thread), so no other drain takes the same object.
+    for (;;) {
+        kel_obj* o = nullptr;
+        {
+            named_lock g(DataCellBase::mtx, "DataCellBase::mtx", "drain_deferred");
+            auto& l = deferred_list();
+            if (l.empty())
+                return;
+            o = l.front();
+            l.erase(l.begin());
+        }
         delete o;
     }
 }
 
-void obj_destroy_release() {
-    named_lock g(DataCellBase::mtx, "DataCellBase::mtx", "obj_destroy_release");
-    kel_obj::drain_deferred();
-}
+void obj_destroy_release() { kel_obj::drain_deferred(); }
 
 void kel_obj::set_lv_obj(lv_obj_t* o, bool bind_key, bool bind_touch) {
     if (!o || o == obj)
@@ -124,18 +130,31 @@ void kel_obj::scroll_limit(kas_event_t*) {
 }
 
 void kel_obj::exeListUpdate() {
-    named_lock g(DataCellBase::mtx, "DataCellBase::mtx", "exeListUpdate");
-    auto& q = update_queue();
+    // The cell mutex guards the queue only: each entry is taken under it and its target told
+    // after it is released. An update handler draws, and may open or close a waveform window,
+    // whose locks come before "DataCellBase::mtx" (a frame being composed holds the window list
+    // and reads cells); told under the cell mutex, the handler and the frame would wait for each
+    // other. The target stays alive without it: objects are destroyed only under "mtx_lvgl",
+    // which the caller holds, and a destruction takes its entries out of the queue.
     const uint32_t update = get_event_update();
-    while (!q.empty()) {
-        update_entry e = q.front();
-        q.pop_front();
-        if (!e.target || e.target->is_pending_destroy() || !e.target->obj || !lv_obj_is_valid(e.target->obj))
-            continue;
-        lv_obj_t* o = e.target->obj;
+    for (;;) {
+        lv_obj_t* o = nullptr;
+        bool refresh = false;
+        {
+            named_lock g(DataCellBase::mtx, "DataCellBase::mtx", "exeListUpdate");
+            auto& q = update_queue();
+            if (q.empty())
+                return;
+            const update_entry e = q.front();
+            q.pop_front();
+            if (!e.target || e.target->is_pending_destroy() || !e.target->obj || !lv_obj_is_valid(e.target->obj))
+                continue;
+            o = e.target->obj;
+            refresh = e.refresh;
+        }
         if (lv_event_send(o, (lv_event_code_t)update, nullptr) != LV_RES_OK)
             continue;
-        if (e.refresh && lv_obj_is_valid(o))
+        if (refresh && lv_obj_is_valid(o))
             refresh_children(o);
     }
 }

@@ -140,7 +140,8 @@ public:
         named_lock g(DataCellBase::mtx, "DataCellBase::mtx", "send_update");
         update_queue().push_back({this, refresh});
     }
-    // Drains the update queue on the UI thread ("mtx_lvgl" held).
+    // Drains the update queue on the UI thread ("mtx_lvgl" held), each target told without
+    // "DataCellBase::mtx".
     static void exeListUpdate();
     // Sends "update" to every descendant of o, each child after its own subtree.
     static void refresh_children(lv_obj_t* o);
@@ -164,8 +165,8 @@ public:
     // Destroys every object of the deferred list (UI thread).
     static void drain_deferred();
 
-    // Takes the first queued update; false when the queue is empty. The caller holds
-    // "DataCellBase::mtx" for the whole drain, so a target stays valid while it runs.
+    // Takes the first queued update; false when the queue is empty. A target taken out stays
+    // valid while the caller holds "mtx_lvgl" (destruction runs under it).
     static bool pop_update(update_entry* out) {
         named_lock g(DataCellBase::mtx, "DataCellBase::mtx", "pop_update");
         auto& q = update_queue();

@@ -9,6 +9,8 @@
 #include "base/global_mutexes.h"
 #include "core/hardware/hw_interface.h"
 #include "core/hardware/HW_TaskManager.h"
+#include "core/mso/DeferredActions.h"
+#include "core/mso/acq_memory_loan.h"
 #include "plugins/storage/kel_file_system.h"
 #include "plugins/storage/kel_storage_control.h"
 #include "platform/mono_clock.h"
@@ -121,6 +123,62 @@ bool records_valid(const std::vector<std::uint16_t>& channels) {
 // How long a running acquisition may take to deliver the records a save waits for.
 constexpr std::int64_t kRecordWaitMs = 20000;
 
+using MainLock = named_lock<timed_recursive_mutex>;
+// Each try for the main lock; the keep-going flag is looked at between two tries.
+constexpr long kTakeTryMs = 20;
+// Longest a writer stands still between two chunks for the threads waiting for the main lock.
+constexpr long kLetInMs = 50;
+
+bool going(const std::atomic<bool>* keep_going) { return !keep_going || keep_going->load(); }
+
+// Takes "mtxMainThread" with the guard (again) unless the job is cancelled first; true when
+// the guard holds it. A cancel comes from a tap whose input thread holds the lock while it
+// waits for the job to end: a job waiting for the lock then would end only after that wait
+// has given up, and its job would stay registered.
+bool take_main(MainLock& lk, const std::atomic<bool>* keep_going) {
+    for (;;) {
+        if (!going(keep_going))
+            return false;
+        if (lk.lock_for(kTakeTryMs))
+            return true;
+    }
+}
+
+// Between two chunks: while threads wait for "mtxMainThread" (the input threads with a tap on
+// the progress box's Cancel, remote commands), lets them have it and takes it back. False when
+// the job was cancelled meanwhile: the guard then holds nothing.
+bool let_others_in(MainLock& lk, const std::atomic<bool>* keep_going) {
+    if (mtxMainThread.waiting() == 0)
+        return true;
+    lk.unlock();
+    mtxMainThread.let_waiters_in(kLetInMs);
+    return take_main(lk, keep_going);
+}
+
+// Stops the acquisition for a read of its memory (under "mtxMainThread"): no frame runs until
+// end_acq_stop, also while the writer lets others have the lock.
+void begin_acq_stop() {
+    stop_acq();
+    lend_acquisition_memory(true);
+}
+
+// The end of the stop. With the lock held, restarts the acquisition now. Without it (the job
+// was cancelled while another thread held it), the acquisition thread restarts it under its
+// lock before its next frame, unless a later export has stopped it again by then.
+void end_acq_stop(bool locked) {
+    if (locked) {
+        restart_acq();
+    } else {
+        post_deferred_action(
+            [] {
+                if (!acquisition_memory_lent())
+                    restart_acq();
+            },
+            "restart_acq");
+    }
+    lend_acquisition_memory(false);
+}
+
 } // namespace
 
 int wait_for_records(const std::vector<std::uint16_t>& channels, const std::atomic<bool>* keep_going,
@@ -128,7 +186,9 @@ int wait_for_records(const std::vector<std::uint16_t>& channels, const std::atom
     const std::int64_t until = osc::mono_ms() + kRecordWaitMs;
     for (bool first = true;; first = false) {
         {
-            named_lock<timed_recursive_mutex> lk(mtxMainThread, "mtxMainThread", writer);
+            MainLock lk(mtxMainThread, "mtxMainThread", writer, 0);
+            if (!take_main(lk, keep_going))
+                return 1;
             if (records_valid(channels))
                 return 0;
             AcquireControl* c = acq_ctl();
@@ -400,14 +460,16 @@ int save_wave_csv(const std::string& dir, const std::string& name, const std::ve
         return -1;
     const auto t_start = std::chrono::steady_clock::now();
     AcquireControl* ctl = acq_ctl();
-    named_lock<timed_recursive_mutex> lk(mtxMainThread, "mtxMainThread", "save_wave_csv");
-    stop_acq();
+    MainLock lk(mtxMainThread, "mtxMainThread", "save_wave_csv", 0);
+    if (!take_main(lk, keep_going))
+        return 1;
+    begin_acq_stop();
     if (!records_valid(channels)) {
         // Cleared between the header and the read: the memory no longer holds what the header says.
         std::printf("save_wave_csv: the record was cleared before it was read\n");
         f.reset();
         remove_regular_file(path);
-        restart_acq();
+        end_acq_stop(true);
         return -1;
     }
 
@@ -437,7 +499,7 @@ int save_wave_csv(const std::string& dir, const std::string& name, const std::ve
     }
     Progress bar;
     if (!bar.started) {
-        restart_acq();
+        end_acq_stop(true);
         return -1;
     }
     const bool time_col = kel_storage_control::instance().get_save_csv_time_en();
@@ -447,6 +509,7 @@ int save_wave_csv(const std::string& dir, const std::string& name, const std::ve
     std::vector<std::uint16_t> codes(AcquireModel::kWaveBufferPoints);
     char buf[40];
     int result = 0;
+    bool locked = true, cleared = false;
     std::int64_t done = 0;
     auto write_out = [&]() {
         if (!FileSystem::file_exists(path)) {
@@ -458,7 +521,22 @@ int save_wave_csv(const std::string& dir, const std::string& name, const std::ve
         out.clear();
         return true;
     };
-    while ((!keep_going || keep_going->load()) && done < total) {
+    while (going(keep_going) && done < total) {
+        if (done > 0) {
+            // The input threads take the lock before they look at a tap: the Cancel of the
+            // progress box reaches the job only here.
+            if (!let_others_in(lk, keep_going)) {
+                locked = false;
+                break;
+            }
+            if (!records_valid(channels)) {
+                // A settings change or a run request cleared the record meanwhile.
+                std::printf("save_wave_csv: the record was cleared while it was read\n");
+                cleared = true;
+                result = -1;
+                break;
+            }
+        }
         bar.set(static_cast<float>(done) * 100.0f / static_cast<float>(total));
         const int chunk = static_cast<int>(std::min<std::int64_t>(kExportChunk, total - done));
         for (Col& c : cols) {
@@ -506,8 +584,10 @@ int save_wave_csv(const std::string& dir, const std::string& name, const std::ve
     const auto t_end = std::chrono::steady_clock::now();
     std::printf("%s:%s(%d) Elapse: %.4fms\r\n", __FILE__, __func__, __LINE__, ms(t_write, t_end));
     f.reset();
+    if (cleared)
+        remove_regular_file(path);  // the memory no longer holds the record its header describes
     system_printf("sync");
-    restart_acq();
+    end_acq_stop(locked);
     std::printf("%s:%s(%d) Elapse: %.4fms\r\n", __FILE__, __func__, __LINE__, ms(t_start, t_end));
     if (result == 0 && keep_going && !keep_going->load())
         result = 1;
@@ -579,18 +659,20 @@ int save_digital_csv(const std::string& dir, const std::string& name, std::atomi
     const std::string path = join_path(dir, name);
     if (const int w = wait_for_records({16}, keep_going, "save_digital_csv"); w != 0)
         return w;
-    named_lock<timed_recursive_mutex> lk(mtxMainThread, "mtxMainThread", "save_digital_csv");
-    stop_acq();
+    MainLock lk(mtxMainThread, "mtxMainThread", "save_digital_csv", 0);
+    if (!take_main(lk, keep_going))
+        return 1;
+    begin_acq_stop();
     if (!records_valid({16})) {
         // Cleared between the wait and the lock: nothing of the current settings to read.
         std::printf("save_digital_csv: the record was cleared before it was read\n");
-        restart_acq();
+        end_acq_stop(true);
         return -1;
     }
     // Replaces an older file of the same name: appending would double it.
     File f(FileSystem::open_for_write(path, "wb"));
     if (!f) {
-        restart_acq();
+        end_acq_stop(true);
         return -1;
     }
     std::fwrite(kBom, 1, 3, f.get());
@@ -609,7 +691,7 @@ int save_digital_csv(const std::string& dir, const std::string& name, std::atomi
         Progress bar;
         if (!bar.started) {
             f.reset();
-            restart_acq();
+            end_acq_stop(true);
             return -1;
         }
         std::vector<std::uint32_t> words;
@@ -619,9 +701,13 @@ int save_digital_csv(const std::string& dir, const std::string& name, std::atomi
             if (auto& rd = wave_export_io().read_digital)
                 rd(words.data(), static_cast<int>(total));
         }
+        // The rows come from the words read: the lock is free for the input threads (a tap on
+        // the progress box's Cancel among them) while they are written. The acquisition stays
+        // stopped until the end.
+        lk.unlock();
         std::int64_t done = 0;
         std::string out;
-        while ((!keep_going || keep_going->load()) && done < total) {
+        while (going(keep_going) && done < total) {
             bar.set(static_cast<float>(done) * 100.0f / static_cast<float>(total));
             const std::int64_t chunk = std::min<std::int64_t>(kExportChunk, total - done);
             out.clear();
@@ -644,7 +730,7 @@ int save_digital_csv(const std::string& dir, const std::string& name, std::atomi
     }
     f.reset();
     system_printf("sync");
-    restart_acq();
+    end_acq_stop(take_main(lk, keep_going));
     if (result == 0 && keep_going && !keep_going->load())
         result = 1;
     return result;

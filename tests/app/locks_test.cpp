@@ -1,6 +1,7 @@
 #include "base/global_mutexes.h"
 #include "platform/mono_clock.h"
 #include "base/named_lock.h"
+#include "eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,56 @@ TEST(TimedRecursiveMutex, UnlockByANonOwnerChangesNothing) {
     std::async(std::launch::async, [&] { m.unlock(); }).get();
     EXPECT_FALSE(std::async(std::launch::async, [&] { return m.try_lock(); }).get());
     m.unlock();
+}
+
+// A loop that gives the mutex back and takes it again lets the threads waiting for it go first,
+// each once; it waits for no one that does not wait, nor past its bound for one that cannot take
+// it.
+TEST(TimedRecursiveMutex, LettingWaitersInGivesEachWaitingThreadATakeFirst) {
+    using osc::test::ceiling;
+    using osc::test::eventually;
+    const auto patience = ceiling(std::chrono::seconds(60));
+    timed_recursive_mutex m;
+    auto returns = [&](long most_ms) {
+        return std::async(std::launch::async, [&m, most_ms] { m.let_waiters_in(most_ms); }).wait_for(patience) ==
+               std::future_status::ready;
+    };
+    EXPECT_TRUE(returns(3600'000)) << "none waits: at once";
+
+    m.lock();
+    std::atomic<int> waiters_had_it{0};
+    auto waiter = [&] {
+        m.lock();
+        ++waiters_had_it;
+        m.unlock();
+    };
+    auto first = std::async(std::launch::async, waiter), second = std::async(std::launch::async, waiter);
+    ASSERT_TRUE(eventually([&] { return m.waiting() == 2; }));
+    m.let_waiters_in(3600'000);  // the caller holds it: nothing to let in
+    m.unlock();
+    m.let_waiters_in(long(patience.count()));
+    m.lock();
+    EXPECT_EQ(waiters_had_it.load(), 2) << "each waiting thread took the mutex before the loop came back";
+    first.get();
+    second.get();
+    EXPECT_EQ(m.waiting(), 0);
+
+    // A waiter that cannot take it (the caller's own hold is not the one in the way here: another
+    // thread holds the mutex) holds the loop up to the bound only; one that gives up leaves the
+    // count.
+    auto timed = std::async(std::launch::async, [&] {
+        const bool got = m.timed_lock(3600'000);
+        if (got)
+            m.unlock();
+        return got;
+    });
+    ASSERT_TRUE(eventually([&] { return m.waiting() == 1; }));
+    EXPECT_FALSE(std::async(std::launch::async, [&] { return m.timed_lock(1); }).get());
+    EXPECT_EQ(m.waiting(), 1);
+    EXPECT_TRUE(returns(20)) << "a waiter that cannot take the mutex keeps the loop for the bound only";
+    m.unlock();
+    EXPECT_TRUE(timed.get());
+    EXPECT_EQ(m.waiting(), 0);
 }
 
 TEST(NamedLock, LabelsLocksAndUnlocksAtScopeEnd) {

@@ -46,8 +46,50 @@ def read(path):
         return b""
 
 
+def lock_order_report(proc):
+    """The lines a program started by launch() wrote on its error output about a take against
+    the lock order (the program aborted there), or "" (none, or output not kept in a file)."""
+    path, start = getattr(proc, "osc_error_output", (None, 0))
+    if not path:
+        return ""
+    try:
+        with open(path, "rb") as f:
+            f.seek(start)
+            text = f.read().decode("latin-1")
+    except OSError:
+        return ""
+    lines = text.splitlines()
+    for i, line in enumerate(lines):
+        if line.startswith("lock order violated"):
+            # The report's own lines follow it, indented.
+            end = i + 1
+            while end < len(lines) and lines[end].startswith("  "):
+                end += 1
+            return "\n".join(lines[i:end])
+    return ""
+
+
+def _tell_lock_order(proc):
+    text = lock_order_report(proc)
+    if text and not getattr(proc, "osc_told", False):
+        proc.osc_told = True
+        print("the program broke the lock order:\n" + text, flush=True)
+
+
+def _watch_for_abort(proc):
+    """Prints the lock-order report of a program that aborts, as soon as it ends: a check that
+    then fails on a missing reply (or breaks off) shows why, before its root is cleared."""
+    import threading
+
+    def watch():
+        if proc.wait() == -signal.SIGABRT:
+            _tell_lock_order(proc)
+    threading.Thread(target=watch, daemon=True).start()
+
+
 def stop(proc, seconds=15):
-    """SIGTERM, then a kill when it does not end in time; the exit status."""
+    """SIGTERM, then a kill when it does not end in time; the exit status. A program that had
+    ended on a take against the lock order says so on the check's output."""
     if proc.poll() is None:
         proc.send_signal(signal.SIGTERM)
         try:
@@ -55,6 +97,7 @@ def stop(proc, seconds=15):
         except subprocess.TimeoutExpired:
             proc.kill()
             proc.wait()
+    _tell_lock_order(proc)
     return proc.returncode
 
 
@@ -62,9 +105,11 @@ def wait_exit(proc, seconds):
     """The exit status of a start that is expected to end by itself; stopped (and its status
     returned) when it is still running after the ceiling."""
     try:
-        return proc.wait(ceiling(seconds))
+        status = proc.wait(ceiling(seconds))
     except subprocess.TimeoutExpired:
         return stop(proc)
+    _tell_lock_order(proc)
+    return status
 
 
 def take_portmapper_turn(src):
@@ -124,13 +169,29 @@ def lxi(command, timeout=None, answer_timeout=None):
     return r.returncode, r.stdout.decode("latin-1").strip()
 
 
+# Every program a check starts checks the one lock order of its threads (base/lock_order.h): a
+# take against it ends the program with the thread and both locks named on its error output,
+# instead of a hang the check would only see as a missed reply. A run by hand may say
+# OSC_LOCK_CHECK=0 (a benchmark of the program as it ships).
+LOCK_CHECK = "OSC_LOCK_CHECK"
+
+
+def program_env(**more):
+    """The environment of a program a check starts: the check's own, the lock-order check on
+    unless the check's environment says otherwise, and the variables given."""
+    import os
+    env = dict(os.environ, **more)
+    env.setdefault(LOCK_CHECK, "1")
+    return env
+
+
 def launch(build, root, args=("uart",), screen=None, out="stdout.txt", err="stderr.txt", env=None):
     """Starts the program in a laid-out root: on the panel screen when one is given (its private
     X server, or the name of a display), headless (the simulated screen only) otherwise. Its
     output goes to out in the root, written afresh; its error output is added to err, so several
     starts in one root keep it all (err None: into out with the output). env adds variables."""
     import os
-    env = dict(os.environ, OSC_ROOT=root, **(env or {}))
+    env = program_env(OSC_ROOT=root, **(env or {}))
     if screen is not None:
         env["DISPLAY"] = screen if isinstance(screen, str) else screen.name
         env.pop("SDL_VIDEODRIVER", None)
@@ -141,8 +202,11 @@ def launch(build, root, args=("uart",), screen=None, out="stdout.txt", err="stde
         env["SDL_VIDEODRIVER"] = "dummy"
         env.pop("DISPLAY", None)
     with open(os.path.join(root, out), "wb") as o, open(os.path.join(root, err or os.devnull), "ab") as e:
-        return subprocess.Popen([os.path.join(build, "bin", "oscillograph")] + list(args), cwd=root, env=env,
+        proc = subprocess.Popen([os.path.join(build, "bin", "oscillograph")] + list(args), cwd=root, env=env,
                                 stdout=o, stderr=e if err else subprocess.STDOUT)
+        proc.osc_error_output = (os.path.join(root, err or out), e.tell() if err else 0)
+        _watch_for_abort(proc)
+        return proc
 
 
 READY = b"Thread [ hotplug_check_thread ] initialized"
@@ -351,7 +415,7 @@ def launch_updater(src, build, root, screen=None, out="stdout.txt", err="stderr.
     out the stick of sample packages first); otherwise the root's own stick is used. Output as
     with launch()."""
     import os
-    env = dict(os.environ, OSC_ROOT=root)
+    env = program_env(OSC_ROOT=root)
     if screen is not None:
         env["DISPLAY"] = screen.name
         env.pop("SDL_VIDEODRIVER", None)
@@ -363,7 +427,10 @@ def launch_updater(src, build, root, screen=None, out="stdout.txt", err="stderr.
     else:
         cmd = [os.path.join(build, "bin", "boot_updater")]
     with open(os.path.join(root, out), "wb") as o, open(os.path.join(root, err), "ab") as e:
-        return subprocess.Popen(cmd, cwd=root, env=env, stdout=o, stderr=e)
+        proc = subprocess.Popen(cmd, cwd=root, env=env, stdout=o, stderr=e)
+        proc.osc_error_output = (os.path.join(root, err), e.tell())
+        _watch_for_abort(proc)
+        return proc
 
 
 def launch_unrooted(build, program, cwd, seconds=60, env=None):
@@ -376,7 +443,7 @@ def launch_unrooted(build, program, cwd, seconds=60, env=None):
     import shutil
     if os.geteuid() != 0 or shutil.which("unshare") is None:
         return None
-    env = dict({k: v for k, v in os.environ.items() if k != "OSC_ROOT"}, **(env or {}))
+    env = dict({k: v for k, v in program_env().items() if k != "OSC_ROOT"}, **(env or {}))
     env["SDL_VIDEODRIVER"] = "dummy"
     env.pop("DISPLAY", None)
     guard = "".join("mount --bind {0} {0} && mount -o remount,bind,ro {0} && ".format(d)

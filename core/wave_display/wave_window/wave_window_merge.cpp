@@ -296,8 +296,13 @@ bool compose(bool sweeping, bool hand_over, bool release_main) {
     }
     wave_window_merge(sweeping);
     auto copy_and_hand_over = [ring, hand_over] {
-        if (const std::uint32_t* src = get_screen_buffer())
-            std::memcpy(ring->write_buffer(), src, sizeof(std::uint32_t) * kScreenPixels);
+        {
+            // A window closed on the UI thread clears the picture under the list mutex: the
+            // copy takes it too, so that no frame shows a picture cleared half way.
+            WINDOW_LIST_LOCK(lk, "copy_frame");
+            if (const std::uint32_t* src = get_screen_buffer())
+                std::memcpy(ring->write_buffer(), src, sizeof(std::uint32_t) * kScreenPixels);
+        }
         if (hand_over)
             ring->produce();
     };

@@ -10,9 +10,9 @@
 // lock is not counted against the 5 s, only the time the lock is held by other work (a holder
 // that never lets go still ends the wait).
 // The lock goes to whoever takes it first once it is free: the acquisition loop and a message
-// of several autosets would take it again at once after each frame or unit, so a handler counts
-// itself among the lock's waiters (main_lock_waiters) and both let the waiting handlers go
-// first between two of their holds (a remote message through scpi_main_lock_let_in).
+// of several autosets would take it again at once after each frame or unit, so both let the
+// threads waiting for it go first between two of their holds (the lock counts its waiters; a
+// remote message lets them in through scpi_main_lock_let_in).
 #include <algorithm>
 #include <cstdint>
 
@@ -44,7 +44,6 @@ private:
             pre_held_ = true;
             return 0;
         }
-        lock_waiters::waiting counted(main_lock_waiters);
         long left = SCPI_MAIN_LOCK_TIMEOUT_MS;
         while (left > 0) {
             const std::int64_t start = osc::mono_ms();
@@ -64,4 +63,4 @@ private:
 
 // Between two units of a remote message: while handlers wait for the lock, gives them up to
 // most_ms to take it (returns as soon as one wait has ended, at once when none waits).
-inline void scpi_main_lock_let_in(long most_ms) { main_lock_waiters.let_in(most_ms); }
+inline void scpi_main_lock_let_in(long most_ms) { mtxMainThread.let_waiters_in(most_ms); }

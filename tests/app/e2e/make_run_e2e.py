@@ -19,7 +19,7 @@ import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import read, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import program_env, read, take_portmapper_turn, wait_for  # noqa: E402
 from osc_program import ceiling  # noqa: E402  (the ceilings of the waits)
 from e2e_checks import check, failures  # noqa: E402
 
@@ -33,7 +33,7 @@ def make_argv(root):
 
 
 def child_env():
-    env = dict(os.environ, SDL_VIDEODRIVER="dummy")
+    env = program_env(SDL_VIDEODRIVER="dummy")
     env.pop("DISPLAY", None)
     env.pop("MAKEFLAGS", None)
     env.pop("MFLAGS", None)

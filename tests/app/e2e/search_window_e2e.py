@@ -33,11 +33,12 @@ STORAGE = os.path.join("run", "media", "mmcblk0p8", "storage")
 APPS = (996, 22)
 APPS_SEARCH = (414 + 7 * 64 + 10 + 28, 48 + 4 + 10 + 28)
 OUTSIDE = (60, 120)
-# The SEARCH window (760 x 460, centred) and its export button; the export window (520 x 220,
-# centred) and its Save button.
-SEARCH_EXPORT = (567, 493)
-EXPORT_SAVE = (551, 361)
-EXPORT_WINDOW = (252, 190, 772, 410)
+# The SEARCH window (760 x 460) and its export button; the export window (520 x 220) and its Save
+# button: both centred between the main screen's bars (rows 46 to 510, 22 rows above the
+# screen's centre).
+SEARCH_EXPORT = (567, 471)
+EXPORT_SAVE = (551, 339)
+EXPORT_WINDOW = (252, 168, 772, 388)
 # The waveform area with the event list docked beside the main window, and the list's first row.
 MAIN_AREA = (10, 84, 505, 500)
 LIST_AREA = (515, 84, 1010, 500)
@@ -93,7 +94,7 @@ def red(p):
     return r > 200 and g < 70 and b < 70
 
 
-# The SEARCH window (760 x 460, centred) over the waveform area.
+# The SEARCH window (760 x 460, between the bars) where it lies over the waveform area.
 SEARCH_WINDOW = (132, 84, 892, 500)
 
 
@@ -136,14 +137,14 @@ def main():
     proc = None
     err_path = os.path.join(root, "stderr.txt")
     try:
-        proc = start_instrument(SRC, BUILD, root, ["uart", "lock_check"], screen=screen)
+        proc = start_instrument(SRC, BUILD, root, ["uart"], screen=screen)
         first = os.path.join(root, "stdout.txt")
         check(wait_for(lambda: READY in read(first) or proc.poll() is not None, 180), "first start")
         stop(proc)
         set_eeprom_cells(root, {"[1]Active": b"\x01"})
         write_cell_files(root, {"search_save_type": "2"})
 
-        proc = restart_instrument(BUILD, root, ["uart", "lock_check"], screen=screen, out="second.txt")
+        proc = restart_instrument(BUILD, root, ["uart"], screen=screen, out="second.txt")
         check(wait_for(lambda: lxi("*IDN?")[0] == 0, 120, step=1), "lxi reaches the program")
         steps = all(screen.step_timebase("Left") for _ in range(10))  # 1 us/div to 2 ms/div
         check(steps and abs((timebase() or 0) - TWO_MS) < 1e-9, "the timebase keys turn 1 us/div to 2 ms/div")

@@ -6,7 +6,9 @@ save comes right after the time base changed and the acquisition restarted (the 
 memory held then belonged to the old time base) and right after :STOP; a :STOP that lands
 before the restarted acquisition's first record makes the save fail instead of writing rows of
 filler; the header shows CH1 in its own colour. The .dat and .bsv files saved after :STOP hold
-the record, and those saved when :STOP lands before a record fail the same way.
+the record, and those saved when :STOP lands before a record fail the same way. A tap on the
+Cancel of the progress box stops a save of a 50M-point record while it is written: the partial
+file goes, and a save after it holds the record again.
 
 usage: wave_csv_deep_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -24,10 +26,13 @@ sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import READY, open_vxi11, read, set_board_channels, start_instrument, stop, vxi11_turn, wait_for  # noqa: E402,E501
 from e2e_checks import check, failures  # noqa: E402
 from osc_dat_file import DatError, read_dat  # noqa: E402
+from osc_panel_screen import PanelScreen  # noqa: E402
 
 STORAGE = "run/media/mmcblk0p8/storage"
 PREFIX = {"": 1, "k": 1e3, "M": 1e6, "G": 1e9}
 SAVE_FAILED = b"no record of the current settings to export"
+# The Cancel button of the waveform-save progress box (the box is centred on the screen).
+PROGRESS_CANCEL = (592, 385)
 
 
 def save(inst, root, name, seconds=240):
@@ -146,18 +151,22 @@ def main():
     except ImportError:
         print("skip: python3-numpy missing (scripts/install-deps.sh installs it)")
         return 77
+    if not shutil.which("Xvfb"):
+        print("skip: Xvfb missing (scripts/install-deps.sh installs it)")
+        return 77
     turn, missing = vxi11_turn(SRC)
     if turn is None:
         print("skip: %s" % missing)
         return 77
     root = tempfile.mkdtemp(prefix="osc-wave-csv-deep-")
     proc = None
+    screen = PanelScreen()
     try:
         def prepare(root):
             set_board_channels(root, {"CH1": {"type": "sine", "frequency": 1000.0, "amplitude": 2.0}})
             os.makedirs(os.path.join(root, STORAGE, "wave"), exist_ok=True)
         # On the console line, whose output (stdout.txt) shows when a save is complete.
-        proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=prepare)
+        proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=prepare, screen=screen)
         check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180), "the program started")
         inst = open_vxi11(60, 60000)
         check(inst is not None, "the program answers over VXI-11")
@@ -200,10 +209,27 @@ def main():
             codes = save_codes(inst, root, "early%d.%s" % (k, ext))
             if codes is not None:
                 check_record_codes(codes, "early%d.%s stopped at once after :RUN" % (k, ext))
+
+        # Cancel: the writer lets the touch thread in between two chunks, and the job ends.
+        log = os.path.join(root, "stdout.txt")
+        for command in (":TIMebase:SCALe 2e-3", ":ACQuire:MEMory:DEPTh 50M", ":RUN"):
+            inst.write(command)
+        inst.query("*OPC?")
+        ended = read(log).count(b"save_wave_csv(")
+        inst.write(':FILE:SAVe "cancel.csv",CHAN1')
+        partial = lambda: glob.glob(os.path.join(root, STORAGE, "wave", "cancel*.csv"))  # noqa: E731
+        check(wait_for(partial, 120, step=0.05), "the 50M-point save began")
+        screen.tap(*PROGRESS_CANCEL)
+        check(wait_for(lambda: read(log).count(b"save_wave_csv(") >= ended + 2 and not partial(), 60, step=0.2),
+              "the Cancel stopped the save and its partial file went")
+        for command in (":ACQuire:MEMory:DEPTh AUTO", ":TIMebase:SCALe 2e-4", ":RUN"):
+            inst.write(command)
+        check_sine(inst, root, "after", "saved after the cancelled save")
         inst.close()
     finally:
         if proc is not None:
             stop(proc)
+        screen.close()
         turn.close()
         if failures:
             print(read(os.path.join(root, "stdout.txt")).decode("latin-1")[-3000:])

@@ -271,8 +271,8 @@ TEST_F(MainIteration, WithoutFrameCompositionTheWriteFrameIsHandedOverUnlocked) 
 
 // The loop gives the lock back at the end of each iteration and takes it again at the start of
 // the next, at once. On a busy machine a remote command handler woken by the release is not
-// running yet when the loop comes back for the lock: here each handler looks at the lock only
-// once a millisecond. The loop must let it in between two iterations, not keep the lock frame
+// running yet when the loop comes back for the lock. The loop must let it in between two
+// iterations (the lock counts the threads waiting in it), not keep the lock frame
 // after frame until the handler's bounded wait runs out. Handlers come one after another, and
 // most must get in at the end of the iteration they came in (a busy machine may keep one from
 // looking in time).
@@ -311,13 +311,7 @@ TEST_F(MainIteration, RemoteHandlersWaitingForTheLockGetItBetweenTwoIterations) 
         // Each comes while an iteration holds the lock.
         ASSERT_TRUE(osc::test::eventually([&] { return mtxMainThread.owner() == loop.id; }));
         const int from = loop.iterations.load();
-        const std::int64_t give_up = osc::mono_ms() + bound_ms;
-        bool got = false;
-        {
-            lock_waiters::waiting counted(main_lock_waiters);
-            while (!(got = mtxMainThread.try_lock()) && osc::mono_ms() < give_up)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        const bool got = mtxMainThread.timed_lock(bound_ms);
         waited.push_back(got ? loop.iterations.load() - from : -1);
         if (got)
             mtxMainThread.unlock();

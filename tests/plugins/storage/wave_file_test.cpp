@@ -6,6 +6,9 @@
 #include "core/acquire/AcquireModel.h"
 #include "core/acquire/AcquireSystem.h"
 #include "core/mso/DeferredActions.h"
+#include "core/mso/acq_memory_loan.h"
+#include "base/long_task.h"
+#include "tests/support/eventually.h"
 #include "runtime_utils/LoadingBar.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YLinks.h"
@@ -15,6 +18,7 @@
 #include "platform/mono_clock.h"
 #include "base/named_lock.h"
 #include "plugins/storage/save_jobs.h"
+#include "plugins/storage/storage.h"
 #include "tests/support/stand_ins.h"
 #include "data/sys_param/sys_param.h"
 #include "tests/support/temp_root.h"
@@ -27,6 +31,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <sys/stat.h>
 #include <fstream>
 #include <sstream>
@@ -400,6 +405,94 @@ TEST_F(WaveFiles, AnalogCsvRowsHeaderAndCancel) {
     EXPECT_EQ(save_wave_csv(dir, "c.csv", {0}, &go), 1);
     EXPECT_EQ(lines(read("c.csv").substr(3)).size(), 11u + kExportChunk);
     EXPECT_EQ(restarts, 3);
+}
+
+TEST_F(WaveFiles, CsvSavesLetAWaitingTapInAndItsCancelEndsTheJob) {
+    // An input thread takes "mtxMainThread" before it looks at a tap. A tap on the progress
+    // box's Cancel during a long CSV save comes while the writer reads; its box deletion
+    // removes the job while that thread holds the lock. The writer lets it in between two
+    // chunks, ends without waiting for the lock again, and the removal cleans up and frees
+    // the job's name. A settings change let in that way that cleared the record fails the save.
+    const std::int64_t depth = 40 * std::int64_t{kExportChunk};
+    fill(0, std::vector<float>(10, 2048.0f), 1000);
+    wave_export_io().depth = [depth](int) { return depth; };
+    wave_export_io().digital_bytes = [](bool* lo, bool* hi) { *lo = *hi = true; };
+    std::promise<void> reading;
+    int chunks = 0;
+    auto first_read = [&] {
+        if (chunks++ == 0) {
+            reading.set_value();
+            // The tap's thread waits for the lock now.
+            EXPECT_TRUE(osc::test::eventually([] { return mtxMainThread.waiting() == 1; }));
+        }
+    };
+    wave_export_io().read_analog = [&](int, int count, std::int64_t, std::uint16_t* out) {
+        std::fill_n(out, count, 2048);
+        first_read();
+        return count;
+    };
+    wave_export_io().read_digital = [&](std::uint32_t* out, int n) {
+        std::fill_n(out, n, 0x0101u);
+        first_read();
+        return true;
+    };
+    enum class Tap { cancel, clear_record };
+    struct Case {
+        const char* what;
+        Tap tap;
+        std::function<int(std::atomic<bool>*)> save;
+        int result;
+        int direct_restarts;  // under the writer's lock, else by the acquisition thread
+    };
+    const Case cases[] = {
+        {"analog cancelled", Tap::cancel, [&](std::atomic<bool>* go) { return save_wave_csv(dir, "x.csv", {0}, go); }, 1, 0},
+        {"digital cancelled", Tap::cancel, [&](std::atomic<bool>* go) { return save_digital_csv(dir, "x.csv", go); }, 1, 0},
+        {"analog record cleared", Tap::clear_record, [&](std::atomic<bool>* go) { return save_wave_csv(dir, "x.csv", {0}, go); }, -1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill(0, std::vector<float>(10, 2048.0f), 1000);
+        reading = std::promise<void>();
+        chunks = 0;
+        stops = restarts = 0;
+        long_task tasks;  // driven by the test: run_once on a worker of its own
+        int result = 99;
+        bool stopped = false;
+        long_task_item job;
+        job.run = [&](std::atomic<bool>* go) { result = c.save(go); };
+        job.stop = [&] {
+            stopped = true;
+            remove_regular_file(dir + "/x.csv");
+        };
+        ASSERT_TRUE(tasks.add_task(kWaveSaveTask, std::move(job)));
+        std::future<void> started = reading.get_future();
+        std::thread worker([&] { tasks.run_once(); });
+        ASSERT_EQ(started.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        bool in_time = false;
+        {
+            named_lock<timed_recursive_mutex> input(mtxMainThread, "mtxMainThread", "test input");
+            in_time = tasks.contains(kWaveSaveTask);  // the job still runs
+            if (c.tap == Tap::cancel)
+                tasks.remove_task(kWaveSaveTask);
+            else
+                ctl->set_data_valid(0, false);
+        }
+        worker.join();
+        EXPECT_TRUE(in_time) << "the tap got in only after the save";
+        EXPECT_EQ(result, c.result);
+        EXPECT_LT(chunks, 40);
+        EXPECT_EQ(stops, 1);
+        EXPECT_EQ(restarts, c.direct_restarts);
+        deferred_actions().run_pending();
+        EXPECT_EQ(restarts, 1) << "the acquisition runs again";
+        EXPECT_FALSE(acquisition_memory_lent());
+        EXPECT_FALSE(std::filesystem::exists(dir + "/x.csv"));
+        if (c.tap == Tap::cancel) {
+            EXPECT_TRUE(stopped) << "the removal cleaned up";
+            EXPECT_FALSE(tasks.contains(kWaveSaveTask));
+            EXPECT_TRUE(tasks.add_task(kWaveSaveTask, long_task_item{})) << "a second save can be registered";
+        }
+    }
 }
 
 TEST_F(WaveFiles, AnalogCsvWaitsForTheRecordOfTheCurrentSettings) {

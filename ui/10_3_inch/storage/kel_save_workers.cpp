@@ -207,7 +207,9 @@ void kel_waveform_save::wave_task_register() {
     if (data_source != 0) {
         lock_keys(true);
         const std::string title = get_dialog_content(kTextWaveSave), text = get_dialog_content(kTextWaveSavePrompt);
-        progress = new kel_msgbox(nullptr, title.c_str(), text.c_str(), 0, 0);
+        // With a Cancel button: its click is the CANCEL that stops the job (the close button
+        // only takes the box away while the save goes on).
+        progress = new kel_msgbox(nullptr, title.c_str(), text.c_str(), 2, 0);
         if (src <= 3)
             progress->hide_help_btn();
         sc.bind_save_done(progress);

@@ -118,6 +118,9 @@ TEST_F(PowerDialogTest, CountdownEndsInOnePowerOffASecondAfterThePowerOffScreen)
 
     clock.advance_ms(1000);
     ASSERT_TRUE(eventually([this] { return power_offs.load() == 1; }));
+    // The power-off wrote its three lines before it ran; the board reads them off the serial
+    // line on its own thread, so they are looked at once it has them all.
+    ASSERT_TRUE(board.wait_lines(3, int(ceiling(std::chrono::milliseconds(5000)).count())));
     EXPECT_EQ(lines(), (Lines{"power off <3>\n", "power off <3>\n", "power off <3>\n"}));
     EXPECT_EQ(root.read(kPowerLog), "halt -d -i -p -n\n");
     // Its worker stopped after the one call.
