@@ -10,7 +10,10 @@
   milliseconds per picture beyond what it spends meanwhile on its own (measured just before):
   far less dependent on the machine's load than the wall time;
 - PNG screen pictures (:DISPlay:DATA? PNG) per second, and the program's CPU milliseconds per
-  picture as for the BMP.
+  picture as for the BMP;
+- the first 1M points of a 5M-point record (CH1, RAW, WORD) read by the raw client in C as 40
+  pages of 25,000 points (a query and a read each), against 40 times the floor of one page: two
+  RPC NULL calls (the query's write and the read) plus the plain TCP transfer of its bytes.
 pyvisa-py reads at most its chunk_size (20,480 bytes unless the user sets it) per read, and each
 read is a call of its own: the waveform takes a write and three reads, the query alone a write
 and a read. So the waveform is also read with chunk_size 1 MiB (a write and one read), and the
@@ -40,7 +43,12 @@ ROWS = ["waveform 50,013 B, pyvisa-py (us)", "waveform 50,013 B, raw client in C
         "BMP floor: RPC NULL call + plain TCP transfer of the bytes, in C: MB/s",
         "BMP screen picture: program CPU ms per picture", "PNG screen pictures per second",
         "waveform 50,013 B, pyvisa-py read whole (chunk_size 1 MiB): us", "pyvisa-py read whole / floor",
-        "*IDN? through pyvisa-py / RPC NULL call in C", "PNG screen picture: program CPU ms per picture"]
+        "*IDN? through pyvisa-py / RPC NULL call in C", "PNG screen picture: program CPU ms per picture",
+        "1M points in 40 RAW pages of 25,000 (WORD), raw client in C (ms)",
+        "floor: 40 x (two RPC NULL calls + plain TCP transfer of 50,013 B), in C (ms)",
+        "1M points in RAW pages, raw client / floor"]
+DEEP_DEPTH = "5M"  # the shortest depth that holds 1M points
+DEEP_PAGES = 40
 
 
 def block_fault(reply, expected):
@@ -85,9 +93,9 @@ def errors(inst):
     return found
 
 
-def wait_for_record(inst, seconds=120):
-    """True once CH1's record holds WAVE_POINTS samples and a RAW read returns all of them as
-    the full block.
+def wait_for_record(inst, seconds=120, depth="25K", points=WAVE_POINTS):
+    """True once CH1's record at depth holds at least points samples and a RAW read returns a
+    page of WAVE_POINTS of them as the full block.
 
     The depth applies to the records taken after it was set, and the RAW mode stops the
     acquisition where it stands: switched to right after the depth or a :RUN, it keeps the
@@ -100,8 +108,8 @@ def wait_for_record(inst, seconds=120):
         inst.write(":WAV:MODE NORM")
         # A depth set while the program is still busy starting may not hold, and the
         # acquisition may stand stopped (the RAW mode of a try before stopped it).
-        if inst.query(":ACQ:MEM:DEPT?").strip().upper() != "25K":
-            inst.write(":ACQ:MEM:DEPT 25K")
+        if inst.query(":ACQ:MEM:DEPT?").strip().upper() != depth:
+            inst.write(":ACQ:MEM:DEPT " + depth)
         if inst.query(":TRIG:STAT?").strip().upper() == "STOP":
             inst.write(":RUN")
         inst.query("*OPC?")
@@ -111,30 +119,27 @@ def wait_for_record(inst, seconds=120):
         if not screen.startswith(b"#") or errors(inst):
             time.sleep(0.2)
             continue
+        # The record holds the points when its last page is whole.
         inst.write(":WAV:MODE RAW")
-        try:
-            depth = int(float(inst.query(":WAV:POIN?")))
-        except ValueError:
-            depth = 0
-        if depth >= WAVE_POINTS:
-            inst.write(":WAV:POIN %d" % WAVE_POINTS)
+        inst.write(":WAV:POIN %d" % WAVE_POINTS)
+        inst.write(":WAV:STAR %d" % (points - WAVE_POINTS))
+        inst.write(":WAV:DATA?")
+        if block_fault(inst.read_raw(), WAVE_REPLY) is None and not errors(inst):
             inst.write(":WAV:STAR 0")
-            inst.write(":WAV:DATA?")
-            if block_fault(inst.read_raw(), WAVE_REPLY) is None and not errors(inst):
-                return True
+            return True
         time.sleep(0.2)
     return False
 
 
-def floor_figures(build, reads, expected, query=None):
+def floor_figures(build, reads, expected, query=None, pages=1):
     """{row: median microseconds} of the C program: raw client read of query (default the
-    waveform), NULL call, TCP transfer of expected bytes; None when it is missing or a reply
-    was not the full block."""
+    waveform; pages replies of expected bytes in a row), NULL call, TCP transfer of expected
+    bytes; None when it is missing or a reply was not the full block."""
     exe = os.path.join(build, "bench", "vxi11_wave_floor")
     if not os.access(exe, os.X_OK):
         print("%s: no bench/vxi11_wave_floor: build it for the raw client and the floor" % build)
         return None
-    out = subprocess.run([exe, str(reads), str(expected)] + ([query] if query else []),
+    out = subprocess.run([exe, str(reads), str(expected), query or ":WAV:DATA?", str(pages)],
                          capture_output=True, text=True).stdout
     rows = {}
     for line in out.splitlines():
@@ -145,6 +150,20 @@ def floor_figures(build, reads, expected, query=None):
         if len(f) == 4:
             rows[f[0]] = float(f[2])
     return rows if {"null", "raw_read", "tcp"} <= set(rows) else None
+
+
+def deep_pages(build, inst, reads, rows):
+    """The 1M-point rows: the record at DEEP_DEPTH read from its beginning in DEEP_PAGES pages."""
+    if not wait_for_record(inst, depth=DEEP_DEPTH, points=DEEP_PAGES * WAVE_POINTS):
+        print("%s: no %s record to read: the deep record rows are left out" % (build, DEEP_DEPTH))
+        return
+    deep = floor_figures(build, reads, WAVE_REPLY, ":WAV:DATA?", DEEP_PAGES)
+    if deep is None:
+        return
+    floor_us = DEEP_PAGES * (2 * deep["null"] + deep["tcp"])
+    rows[ROWS[14]].append(deep["raw_read"] / 1e3)
+    rows[ROWS[15]].append(floor_us / 1e3)
+    rows[ROWS[16]].append(deep["raw_read"] / floor_us)
 
 
 def measure(build, reads, rows):
@@ -185,6 +204,7 @@ def measure(build, reads, rows):
                     rows[ROWS[11]].append(whole_us / floor_us)
                 idn, _ = timed_reads(inst, "*IDN?", reads, None)
                 rows[ROWS[12]].append(statistics.median(idn) * 1e6 / floor["null"])
+        deep_pages(build, inst, max(3, reads // 4), rows)
         inst.write(":WAV:MODE NORM")
         inst.query("*OPC?")
         # What the program spends meanwhile on its own (acquiring, drawing) is taken off.

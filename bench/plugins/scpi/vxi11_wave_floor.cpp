@@ -5,7 +5,10 @@
 // and for the BMP screen picture (:DISPlay:DATA?).
 //
 // usage: vxi11_wave_floor [reads, default 50] [reply bytes, default 50013] [query, default
-//        :WAV:DATA?]
+//        :WAV:DATA?] [pages, default 1]
+//
+// With pages, each timed read is that many queries and replies in a row: a deep record read as
+// successive RAW pages (each reply of the given size), from the record's beginning.
 //
 // The core port comes from the portmapper of 127.0.0.1. Every buffer is allocated once, before
 // timing: the raw client decodes each reply into its own 1 MiB buffer (1 MiB requests), and the
@@ -197,6 +200,7 @@ int main(int argc, char** argv) {
     const long expected = argc > 2 ? std::atol(argv[2]) : 50013;
     const std::string query = argc > 3 ? argv[3] : ":WAV:DATA?";
     const bool waveform = query.rfind(":WAV", 0) == 0;
+    const int pages = argc > 4 ? std::max(1, std::atoi(argv[4])) : 1;
     sockaddr_in pm{};
     pm.sin_family = AF_INET;
     pm.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -238,9 +242,12 @@ int main(int argc, char** argv) {
             break;
         }
         const auto t0 = clock_type::now();
-        const long got = link.write(query.c_str()) ? link.read_all() : -1;
+        std::string fault;
+        for (int page = 0; page < pages && fault.empty(); ++page) {
+            const long got = link.write(query.c_str()) ? link.read_all() : -1;
+            fault = block_fault(link.head, link.tail, got, expected);
+        }
         const double us = us_since(t0);
-        const std::string fault = block_fault(link.head, link.tail, got, expected);
         if (!fault.empty()) {
             std::printf("error %s: %s\n", query.c_str(), fault.c_str());
             break;
