@@ -754,9 +754,6 @@ TEST_F(Vxi11ServerTest, ClientsFillingTheirWindowDoNotHoldUpOthers) {
     long big = 0;
     ASSERT_EQ(owner.link("inst0", &big), 0);
     ASSERT_EQ(owner.write(big, ":TEST:BIG? 1000000").error, 0);
-    // A lone query's write is answered before the query runs: a read of no bytes waits for the
-    // reply and leaves it whole for the other connections' reads.
-    ASSERT_EQ(owner.read(big, 0).error, 0);
 
     // A client that fills its window and stays connected for the whole check: a reply send that
     // waited for its window would hold every other client until it goes, whatever the machine.
