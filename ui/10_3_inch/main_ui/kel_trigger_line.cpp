@@ -296,8 +296,8 @@ kel_decode_line::kel_decode_line(kel_obj* parent, int line, int level)
             m->bind_position(this);
     if (const int s = source(); s >= 0)
         prev_level = cur_level = DecodeControl::instance()->get_decode_level(s, level_index);
+    update();
     set_hidden(true);
-    place(false);
     start_hider(g_decode_hider, "decode_line_hid_thread", hide_stale_decode_lines);
     decode_lines().push_back(this);
 }
@@ -313,7 +313,7 @@ void kel_decode_line::set_geometry(uint16_t height, uint16_t middle, uint16_t wi
     win_h = height;
     middle_y = middle;
     line_w = width;
-    place(false);
+    update();
 }
 
 int kel_decode_line::source() const {
@@ -327,20 +327,17 @@ int kel_decode_line::source() const {
     return s <= DECODE_SRC_LAST_ANALOG ? s : -1;
 }
 
-void kel_decode_line::update() { place(true); }
-
-void kel_decode_line::place(bool reveal) {
-    const bool was_shown = !lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN);
+void kel_decode_line::update() {
     const int s = source();
     DecodeControl* d = DecodeControl::instance();
     if (s < 0 || !d) {
         set_hidden(true);
         return;
     }
-    // The line shows a threshold change only: a new position or bus with the same threshold
-    // leaves it where and as it is; a new window size moves it without showing it.
+    // The line shows a threshold change only: a new geometry, position or bus with the same
+    // threshold leaves it where and as it is.
     const int16_t t = d->get_decode_level(s, level_index);
-    if (reveal && t == prev_level)
+    if (t == prev_level)
         return;
     YModel* m = model_of(s);
     const int c = m ? m->get_position() : 0;
@@ -351,14 +348,10 @@ void kel_decode_line::place(bool reveal) {
         set_src((kDir + pic).c_str());
     line_pic = pic;
     set_pos(3, pl.line_y);
-    set_img_width((int16_t)line_w);
-    if (!reveal) {
-        set_hidden(!was_shown);
-        return;
-    }
     prev_level = t;
     set_hidden(false);
     last_update = osc::mono_ms();
+    set_img_width((int16_t)line_w);
     move_foreground();
 }
 

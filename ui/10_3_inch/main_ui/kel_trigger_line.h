@@ -1,7 +1,8 @@
 #pragma once
 // Horizontal lines over the main waveform that show where a trigger level or a decode
 // threshold lies on its source channel's trace. A line appears when its level changes (not when
-// its window changes size or opens) and hides itself two to three seconds later (a hide thread per class checks once a second);
+// its window changes size or opens) and hides itself two to three seconds later (a hide thread
+// per class checks once a second);
 // dragging the trigger line's marker, or a decode line, moves the level.
 #include <cstdint>
 #include <string>
@@ -49,7 +50,7 @@ class kel_decode_line : public kel_img {
   public:
     kel_decode_line(kel_obj* parent, int line_index, int level_index);
     ~kel_decode_line() override;
-    // As for the trigger line: a new window size moves the line without showing it.
+    // Stores the new window size; the line moves (and shows) only when its threshold changed.
     void set_geometry(uint16_t height, uint16_t middle, uint16_t width);
     void update();
     void cb_pressing(kas_event_t* e);
@@ -65,7 +66,6 @@ class kel_decode_line : public kel_img {
     std::string line_pic; // the picture file shown, within the trigger-line folder
 
   private:
-    void place(bool reveal);
     void on_update(kas_event_t*) { update(); }
 };
 

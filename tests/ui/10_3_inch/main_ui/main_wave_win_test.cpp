@@ -443,6 +443,8 @@ TEST_F(MainWaveWindow, AWindowThatOpensOrChangesSizeShowsNoLevelLineOnlyALevelCh
     kel_trigger_line fresh(win->background, 0, 0);
     EXPECT_TRUE(hidden(&fresh)) << "a new window's line waits for a level change";
     EXPECT_FALSE(hidden(fresh.marker));
+    // The new line started the hide threads again; here time only moves when told.
+    stop_level_line_threads();
     kel_trigger_line* line = win->trig_lines[0];
     kel_decode_line* dline = win->decode_lines[0];
     DecodeControl* d = DecodeControl::instance();
