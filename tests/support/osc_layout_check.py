@@ -96,6 +96,16 @@ class Report:
                 return (x1 + x2) // 2, (y1 + y2) // 2
         return None
 
+    def window_corner(self, size):
+        """Takes a report: the top left corner (x, y) of the shown window of size (width,
+        height), or None. Checks tap a window's controls from its corner, wherever it opened."""
+        windows, _ = self.take()
+        for box, _name in windows or []:
+            x1, y1, x2, y2 = box_of(box)
+            if (x2 - x1 + 1, y2 - y1 + 1) == tuple(size):
+                return x1, y1
+        return None
+
     def label_box(self, start):
         """The box of the first shown label whose text starts with start, or None."""
         for box, t in self.labels:

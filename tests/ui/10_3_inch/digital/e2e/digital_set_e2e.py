@@ -16,7 +16,7 @@ import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_layout_check import Report, box_of  # noqa: E402
+from osc_layout_check import Report  # noqa: E402
 from osc_panel_screen import PanelScreen  # noqa: E402
 from osc_program import first_start, read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from osc_settings import eeprom_map, set_eeprom_cells, EEPROM  # noqa: E402
@@ -104,17 +104,12 @@ def main():
         for _ in range(2):
             if screen.changes(lambda: screen.tap(*INDICATOR), WINDOW, 45):
                 break
-        def corner():
-            windows, _ = report.take()
-            for box, _name in windows or []:
-                x1, y1, x2, y2 = box_of(box)
-                if (x2 - x1 + 1, y2 - y1 + 1) == WINDOW_SIZE:
-                    return x1, y1
-            return None
-        check(wait_for(lambda: corner() is not None, 45, 0.3), "the layout report lists the window")
-        if corner() is None:
+        check(wait_for(lambda: report.window_corner(WINDOW_SIZE) is not None, 45, 0.3),
+              "the layout report lists the window")
+        corner = report.window_corner(WINDOW_SIZE)
+        if corner is None:
             return 1
-        ox, oy = corner()
+        ox, oy = corner
 
         def at(point):
             return ox + point[0], oy + point[1]
