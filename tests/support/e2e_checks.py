@@ -48,3 +48,16 @@ def saved_file(folder, pattern, seconds=60):
     if not wait_for(done, seconds, step=0.5):
         return None
     return glob.glob(os.path.join(folder, pattern))[0]
+
+
+def fft_mark_rows(inst):
+    """FFT1's mark table, read over a pyvisa session, as (frequency, amplitude) rows."""
+    raw = inst.query_binary_values(":FFT1:MARKer:DATA?", datatype="s", container=bytes).decode("latin-1")
+    rows = []
+    for line in raw.splitlines()[2:]:
+        parts = line.split(",")
+        try:
+            rows.append((float(parts[1]), float(parts[2])))
+        except (IndexError, ValueError):
+            pass
+    return rows

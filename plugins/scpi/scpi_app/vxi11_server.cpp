@@ -110,7 +110,6 @@ int long_unit_hook(scpi_context_t*, int (*work)(void*), void* arg) {
 // The bodies of device_write (on a worker) and device_read, and device clear (further down).
 void run_write(Vxi11Link* link, const char* data, uint32_t n, bool end, Device_WriteResp* r);
 bool quick_message(Vxi11Link* link, const char* data, uint32_t n, bool end);
-bool known_write_answer(Vxi11Link* link, const char* data, uint32_t n, bool end, uint32_t* size);
 void fill_read(Vxi11Link* link, uint32_t want, Device_ReadResp* r);
 void clear_link(Vxi11Link* link);
 
@@ -575,12 +574,6 @@ bool Vxi11Server::start_write(Vxi11Link* link, const Caller& from, const char* d
     Vxi11Worker* worker = link->worker.get();
     worker->stop = false;
     auto payload = std::make_shared<std::string>(data, n);
-    // The write of a lone query is answered now, the way a long unit's is: the client's read
-    // travels while the message runs and waits for its end. Over TCP only: a datagram reply that is lost is asked for again with
-    // the same call, which a busy link could no longer answer.
-    std::uint32_t size = 0;
-    const bool at_once = from.fd >= 0 && known_write_answer(link, data, n, end, &size);
-    job.answered = at_once;
     worker->run([this, link, lid, worker, payload, end] {
         Device_WriteResp answer;
         memset(&answer, 0, sizeof answer);
@@ -590,10 +583,7 @@ bool Vxi11Server::start_write(Vxi11Link* link, const Caller& from, const char* d
         t_work = nullptr;
         post_news(lid, true, answer.error, static_cast<std::uint32_t>(answer.size));
     });
-    if (!at_once)
-        return false;
-    r->size = size;
-    return true;
+    return false;
 }
 
 bool Vxi11Server::wait_write(long lid, const Caller& from, const char* data, std::uint32_t n, int flags,
@@ -747,11 +737,6 @@ void Vxi11Server::message_ended(long lid, int error, std::uint32_t size) {
         Device_WriteResp r;
         if (start_write(link, w.from, w.data.data(), static_cast<std::uint32_t>(w.data.size()), w.flags, &r)) {
             answer_write(w.from, r.error, static_cast<std::uint32_t>(r.size));
-            // Answered while its message still runs: the calls behind it wait for that one.
-            if (auto running = jobs_.find(lid); running != jobs_.end()) {
-                running->second.waiting = std::move(job.waiting);
-                return;
-            }
             continue;
         }
         jobs_[lid].waiting = std::move(job.waiting);
@@ -1470,48 +1455,6 @@ bool quick_message(Vxi11Link* link, const char* data, uint32_t n, bool end) {
     }
     ctx->value_count = 0;
     return false;
-}
-
-// Whether the write is a whole message of one query (its header ends in "?", no second unit,
-// no block): all it changes the client learns from the read that follows, so its write need
-// not wait for it to run. A setting's write is answered once it has taken effect.
-bool lone_query(const char* data, uint32_t n, bool end) {
-    constexpr uint32_t kLongestQuery = 256;
-    if (n == 0 || n > kLongestQuery || !end)
-        return false;
-    uint32_t head = 0;
-    while (head < n && !std::isspace(static_cast<unsigned char>(data[head])))
-        ++head;
-    if (head == 0 || data[head - 1] != '?')
-        return false;
-    for (uint32_t i = 0; i < n; ++i)
-        if (data[i] == ';' || data[i] == '#' || data[i] == '"' || data[i] == '\'')
-            return false;
-    return true;
-}
-
-// The answer the write of a lone query will get, known before the message runs (on the server
-// thread, the link idle): the size fed, with the line end added to a message ended without
-// one. The buffers that running it needs are taken here, so that it cannot fail where the
-// answer said it went through; a failed allocation gives no early answer.
-bool known_write_answer(Vxi11Link* link, const char* data, uint32_t n, bool end, uint32_t* size) {
-    scpi_context_t* ctx = link->session->context();
-    if (!lone_query(data, n, end) || ctx->in_pos != 0 || ctx->block_pending)
-        return false;
-    uint32_t fed = n;
-    if (ends_message(data, n, end) && data[n - 1] != '\n') {
-        if (link->newline_cap < n + 2) {
-            link->newline_buf.reset(new (std::nothrow) char[n + 10]);
-            link->newline_cap = link->newline_buf ? n + 10 : 0;
-        }
-        if (!link->newline_buf)
-            return false;
-        fed = n + 1;
-    }
-    if (!reserve(&ctx->saved_cmd, &ctx->saved_cap, 0, fed))
-        return false;
-    *size = fed;
-    return true;
 }
 
 void fill_read(Vxi11Link* link, uint32_t want, Device_ReadResp* r) {

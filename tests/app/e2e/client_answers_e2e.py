@@ -30,6 +30,7 @@ SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import read, start_remote, stop, vxi11_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
+from e2e_checks import fft_mark_rows as marks  # noqa: E402
 
 # The longest a condition is waited for (records at 50 ms/div and 5M points on a machine loaded
 # three times over); each wait ends as soon as it holds.
@@ -76,17 +77,6 @@ def fft_divisor(points, depth):
 
 
 # ---------------------------------------------------------------- 1. the FFT in every order
-
-def marks(inst):
-    raw = inst.query_binary_values(":FFT1:MARKer:DATA?", datatype="s", container=bytes).decode("latin-1")
-    rows = []
-    for line in raw.splitlines()[2:]:
-        parts = line.split(",")
-        try:
-            rows.append((float(parts[1]), float(parts[2])))
-        except (IndexError, ValueError):
-            pass
-    return rows
 
 
 def raw_samples(inst, count):

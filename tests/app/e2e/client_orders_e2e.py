@@ -36,6 +36,7 @@ sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import read, start_remote, stop, vxi11_turn, wait_for  # noqa: E402
 from osc_settings import set_eeprom_cells, write_cell_files  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
+from e2e_checks import fft_mark_rows as marks  # noqa: E402
 
 # The longest a condition is waited for (a new record at a deep memory on a machine loaded three
 # times over); each wait ends as soon as it holds.
@@ -71,17 +72,6 @@ def block(inst, query):
 
 
 # ---------------------------------------------------------------- 1. the FFT after autoset
-
-def marks(inst):
-    raw = inst.query_binary_values(":FFT1:MARKer:DATA?", datatype="s", container=bytes).decode("latin-1")
-    rows = []
-    for line in raw.splitlines()[2:]:
-        parts = line.split(",")
-        try:
-            rows.append((float(parts[1]), float(parts[2])))
-        except (IndexError, ValueError):
-            pass
-    return rows
 
 
 def bin_hz(inst, points):

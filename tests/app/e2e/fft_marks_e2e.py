@@ -19,6 +19,7 @@ sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import open_vxi11, read, start_instrument, stop, vxi11_turn, wait_for  # noqa: E402
 from osc_program import ceiling  # noqa: E402  (the ceilings of the waits)
 from e2e_checks import check, failures  # noqa: E402
+from e2e_checks import fft_mark_rows as marks  # noqa: E402
 
 READY = b"Thread [ hotplug_check_thread ] initialized"
 LINE_HZ = 1000.0
@@ -30,19 +31,6 @@ MARGIN_DB = 0.2
 # (timebase s/div, FFT points): at 500 us/div 8K points hold about 1.3 periods, so the line
 # lies in bin 1; the others hold a few periods up to many.
 CASES = ((5e-4, 8192), (5e-4, 16384), (2e-3, 16384), (5e-3, 16384))
-
-
-def marks(inst):
-    """The mark table as (frequency, amplitude) rows."""
-    raw = inst.query_binary_values(":FFT1:MARK:DATA?", datatype="s", container=bytes).decode("latin-1")
-    rows = []
-    for line in raw.splitlines()[2:]:
-        parts = line.split(",")
-        try:
-            rows.append((float(parts[1]), float(parts[2])))
-        except (IndexError, ValueError):
-            pass
-    return rows
 
 
 def widest_stop(inst):

@@ -114,19 +114,6 @@ int hold(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
     });
 }
 
-// A query that answers "gate" once the test lets it go (long_unit().release, 30 s at most),
-// not run as long work: the write of a message of it alone is answered before it ends.
-int gate(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
-    LongUnit& u = long_unit();
-    u.started = true;
-    for (int i = 0; i < 3000 && !u.release.load(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    u.ended = true;
-    static const char text[] = "gate\r\n";
-    scpi_result_text(ctx, text, sizeof text - 1);
-    return 1;
-}
-
 // A quick command: answers "quick" and notes the thread it ran on.
 int quick(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
     quick_thread() = std::this_thread::get_id();
@@ -143,7 +130,6 @@ const scpi_cmd_entry_t kTable[] = {
     {":TEST:BLOCk", block, nullptr, 0, 0, nullptr, 0, nullptr, 0},
     {":TEST:WAIT", wait, nullptr, 0, 0, nullptr, 0, nullptr, 0},
     {":TEST:HOLD", hold, nullptr, 0, 0, nullptr, 0, nullptr, 0},
-    {":TEST:GATE?", gate, nullptr, 0, 0, nullptr, 0, nullptr, 0},
     {":SYSTem:ERRor?", scpi_system_error_query, nullptr, 0, 0, nullptr, 0, nullptr, 0},
     {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
 };

@@ -5,8 +5,7 @@
 // [limit]" is a block command that records the data it collects (taking at most limit bytes),
 // ":TEST:HOLD" is one unit whose long work (run as the transport runs long work) holds until
 // long_unit().release, ":SYSTem:ERRor?" pops the error queue, ":TEST:QUICk?" (a quick command,
-// SCPI_FLAG_QUICK) answers "quick" and notes its thread in quick_thread(), ":TEST:GATE?" answers
-// "gate" once long_unit().release is set (a plain unit, not long work).
+// SCPI_FLAG_QUICK) answers "quick" and notes its thread in quick_thread().
 #include <atomic>
 #include <string>
 #include <thread>

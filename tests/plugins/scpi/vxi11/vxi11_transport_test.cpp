@@ -754,9 +754,6 @@ TEST_F(Vxi11ServerTest, ClientsFillingTheirWindowDoNotHoldUpOthers) {
     long big = 0;
     ASSERT_EQ(owner.link("inst0", &big), 0);
     ASSERT_EQ(owner.write(big, ":TEST:BIG? 1000000").error, 0);
-    // A lone query's write is answered before the query runs: a read of no bytes waits for the
-    // reply and leaves it whole for the other connections' reads.
-    ASSERT_EQ(owner.read(big, 0).error, 0);
 
     // A client that fills its window and stays connected for the whole check: a reply send that
     // waited for its window would hold every other client until it goes, whatever the machine.
@@ -926,60 +923,6 @@ TEST_F(Vxi11ServerTest, QuickCommandAloneRunsOnTheServerThread) {
     EXPECT_EQ(c.write(lid, ":TEST:QU", false).error, 0);
     EXPECT_EQ(c.query(lid, "ICk?"), "quick\r\n") << "the end of a message in parts";
     EXPECT_NE(vxi11_test::quick_thread().load(), thread_.get_id());
-}
-
-// The write of a message of one query is answered before the query has run; the read waits
-// for it and takes the whole reply, an abort meanwhile answers the waiting read error 23, and
-// a message with a setting before its query is answered only once it has run.
-TEST_F(Vxi11ServerTest, LoneQueryIsAnsweredAtOnceAndItsReadWaits) {
-    Client c(port());
-    long lid = 0;
-    ASSERT_EQ(c.link("inst0", &lid), 0);
-    c.set_timeout(60);
-    vxi11_test::LongUnit& u = vxi11_test::long_unit();
-    for (const bool abort : {false, true}) {
-        u.started = u.ended = u.release = u.fail = false;
-        std::atomic<bool> written{false};
-        vxi11_test::WriteResult w;
-        std::thread writer([&] {
-            w = c.write(lid, ":TEST:GATE?");
-            written = true;
-        });
-        const bool early = eventually([&] { return written.load(); });
-        EXPECT_TRUE(early) << "the write waited for the query";
-        EXPECT_FALSE(u.ended.load());
-        u.release = !early;
-        writer.join();
-        EXPECT_EQ(w.error, 0);
-        EXPECT_EQ(w.size, 12u) << "the size fed, with the line end added";
-        vxi11_test::ReadResult r;
-        std::thread reader([&] { r = c.read(lid); });
-        if (early)
-            ASSERT_TRUE(eventually([&] { return server_.waiting_calls() == 1; }));
-        if (abort)
-            EXPECT_EQ(vxi11_test::abort_link(port(), lid), 0);
-        u.release = true;
-        reader.join();
-        if (abort) {
-            EXPECT_EQ(r.error, VXI11_ABORTED);
-        } else {
-            EXPECT_EQ(r.error, 0);
-            EXPECT_EQ(r.data, "gate\r\n");
-        }
-        EXPECT_EQ(c.query(lid, "*IDN?"), kIdn);
-    }
-
-    u.started = u.ended = u.release = u.fail = false;
-    std::atomic<bool> written{false};
-    std::thread writer([&] {
-        c.write(lid, ":TEST:WAIT 1;:TEST:GATE?");
-        written = true;
-    });
-    ASSERT_TRUE(eventually([&] { return u.started.load(); }));
-    EXPECT_FALSE(written.load()) << "a message with a setting was answered before it ran";
-    u.release = true;
-    writer.join();
-    EXPECT_EQ(c.read(lid).data, "gate\r\n");
 }
 
 // A setting that waits for "mtxMainThread" (held elsewhere for seconds, as an autoset holds it)
