@@ -12,6 +12,7 @@
 #include "ui/10_3_inch/meas/kel_stati_trend.h"
 #include "data/language/menu_text.h"
 #include "data/language/utility_basic_control.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int kModeEntry = 2;
@@ -96,8 +97,21 @@ void kel_meter_unit::update_title() {
     const std::uint8_t mode = current_mode();
     const std::string name = mode < mode_names.size() ? mode_names[mode] : kMenuErrorText;
     title = title_text + " - " + name;
-    if (name_label)
-        name_label->set_text(title.c_str());
+    if (!name_label)
+        return;
+    // The header's name room beside the source is about one word wide: where the whole title
+    // would scroll through it, the mode name alone stands still, as a measurement tile's item
+    // name does. The miniatures keep the whole title.
+    name_label->set_text(title.c_str());
+    if (!name_fits())
+        name_label->set_text(name.c_str());
+}
+
+bool kel_meter_unit::name_fits() {
+    if (!name_label || !name_label->obj)
+        return true;
+    lv_obj_update_layout(name_label->obj);
+    return name_label->get_text_width() <= lv_obj_get_content_width(name_label->obj);
 }
 
 void kel_meter_unit::update_mini_titles() {
