@@ -147,6 +147,11 @@ WINDOWS = [
                            ("remote", ":MATH2:DISPlay ON")],
            closer=[("remote?", ":MATH2:DISPlay OFF"), ("remote?", ":MATH2:INDPendent OFF"),
                    ("remote?", ":CHANnel2:DISPlay OFF")], docks=True),
+    # The voltmeter's result tile in each mode: its name beside the source label in the result
+    # strip.
+    Window("DVM RESULT", [("remote", ":DVM:ENABle ON")],
+           remote_pages(":DVM:MODe %s", [("AC RMS", "ACRMs"), ("DC+AC RMS", "DCRMs"), ("DC", "DC")]),
+           closer=[("remote?", ":DVM:ENABle OFF")], stays={"Item"}, opens_nothing=True),
     # The counter's result tile: its name beside the source label in the result strip,
     # which stays once shown (last: it takes room from the waveform).
     Window("COUNTER RESULT", [("remote", ":COUNter:ENABle ON")], closer=[("remote?", ":COUNter:ENABle OFF")],

@@ -17,6 +17,9 @@
 namespace {
 constexpr int kModeEntry = 2;
 constexpr const char* kMenuErrorText = "menu error";
+// The tile's header font, and the smallest that a mode name too long for it may take.
+constexpr std::uint16_t kNameFont = 13;
+constexpr std::uint16_t kSmallestNameFont = 10;
 } // namespace
 
 kel_meter_unit::kel_meter_unit(kel_obj* parent, std::uint8_t r, const char* menu_section)
@@ -101,10 +104,15 @@ void kel_meter_unit::update_title() {
         return;
     // The header's name room beside the source is about one word wide: where the whole title
     // would scroll through it, the mode name alone stands still, as a measurement tile's item
-    // name does. The miniatures keep the whole title.
+    // name does, in a smaller font where it is still too long ("DC+AC RMS"). The miniatures
+    // keep the whole title.
+    name_label->set_font_size(kNameFont);
     name_label->set_text(title.c_str());
-    if (!name_fits())
-        name_label->set_text(name.c_str());
+    if (name_fits())
+        return;
+    name_label->set_text(name.c_str());
+    for (std::uint16_t size = kNameFont - 1; size >= kSmallestNameFont && !name_fits(); --size)
+        name_label->set_font_size(size);
 }
 
 bool kel_meter_unit::name_fits() {

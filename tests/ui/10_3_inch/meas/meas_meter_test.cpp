@@ -287,6 +287,27 @@ TEST_F(DvmWindowTest, ACurrentProbeReadoutShowsItsValueAndItsMiniaturesInAmperes
     t->close();
 }
 
+TEST_F(DvmWindowTest, EachModeNameStandsStillInTheTileHeaderTheLongestInASmallerFont) {
+    auto* t = new kel_dvm_unit(gScreen(), 0);
+    dvm().set_dis_switch(0, true, true);
+    struct Case {
+        std::uint8_t mode;
+        const char* text;
+        bool smaller;
+    };
+    for (const Case& c : {Case{2, "DC+AC RMS", true}, Case{1, "AC RMS", false}, Case{0, "DC", false}}) {
+        dvm().set_mode(0, c.mode, true);
+        cycle();
+        EXPECT_EQ(text_of(t->name_label), c.text);
+        lv_obj_update_layout(t->obj);
+        EXPECT_LE(t->name_label->get_text_width(), lv_obj_get_content_width(t->name_label->obj))
+            << c.text << ": the header's text stands still";
+        const lv_font_t* f = lv_obj_get_style_text_font(t->name_label->obj, LV_PART_MAIN);
+        EXPECT_EQ(f != lv_obj_get_style_text_font(t->src1_label->obj, LV_PART_MAIN), c.smaller) << c.text;
+    }
+    t->close();
+}
+
 } // namespace
 } // namespace osc::test
 
