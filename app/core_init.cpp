@@ -527,6 +527,17 @@ TriggerLevelLinks trigger_level_links() {
     return levels;
 }
 
+// The gesture-aim switch refuses to go on in scan or roll mode and while the acquisition averages.
+GestureAimQueries gesture_aim_queries() {
+    return {
+        .is_scan_or_roll = [] { return is_scan_or_roll(); },
+        .acq_mode = [] {
+            AcquireControl* a = get_acquire_controller();
+            return a ? static_cast<int>(a->get_acq_mode()) : 0;
+        },
+    };
+}
+
 void init_feature_controls() {
     FactoryTest::instance().load();
     // The display settings' cells exist before the settings load and their register writers are
@@ -539,11 +550,7 @@ void init_feature_controls() {
     OSC_FILLED_IN("kel_toolbar_control::init()", "ui/10_3_inch/toolbar/kel_toolbar_control.cpp");
     GestureAimModel::create();
     if (GestureAimModel* g = GestureAimModel::instance())
-        g->set_mode_queries([] { return is_scan_or_roll(); },
-                            [] {
-                                AcquireControl* a = get_acquire_controller();
-                                return a ? static_cast<int>(a->get_acq_mode()) : 0;
-                            });
+        g->queries() = gesture_aim_queries();
     // Its EEPROM cell "is_over_temp" must exist before the settings are loaded.
     kel_temp_control::instance();
     // The utility options before the square outputs: their EEPROM cells come first.

@@ -6,6 +6,7 @@
 class YControl;
 struct AutoSetCounterLinks;
 struct AutoSetFeatureLinks;
+struct GestureAimQueries;
 struct LaLinks;
 struct LaSystemLinks;
 struct playback_links;
@@ -36,3 +37,5 @@ AutoSetCounterLinks autoset_counter_links();
 AutoSetFeatureLinks autoset_feature_links();
 ProbeGainSource probe_gain_source_links();
 ProbeCalibrationOps probe_calibration_ops();
+// The gesture-aim switch's questions to the time base and the acquisition.
+GestureAimQueries gesture_aim_queries();

@@ -46,6 +46,13 @@
 #include "app/core_init.h"
 #include "widgets/playback_links.h"
 #include "app/spi_report_setup.h"
+#include "app/shutdown_work.h"
+#include "base/MeasStatistics.h"
+#include "board/input/ka_indev_devices.h"
+#include "data/language/GestureAimModel.h"
+#include "plugins/math/FFTControl.h"
+#include "plugins/math/fft_views.h"
+#include "usr_lib/meas_rounding.h"
 
 namespace {
 
@@ -421,6 +428,7 @@ void probe_channel_settings_members(osc::FilledStruct<ProbeChannelSettings>& g) 
     OSC_FILLS_NOT(set_probe_factor, "not connected in this program: a probe's factor change is refused");
     OSC_FILLS_NOT(channel_on, "not connected in this program: the channel reads off");
     OSC_FILLS_NOT(reapply_scale_position, "not connected in this program: nothing is re-applied");
+    OSC_FILLS_NOT(device_type, "not connected in this program: the probe check never starts the channel board's reader");
 }
 
 void spi_analyzer_links_members(osc::FilledStruct<SpiAnalyzerLinks>& g) {
@@ -530,6 +538,33 @@ void playback_links_members(osc::FilledStruct<playback_links>& g) {
     OSC_FILLS(mark_play_status);
     OSC_FILLS(bind_navigation);
     OSC_FILLS(bind_marks);
+}
+
+void gesture_aim_queries_members(osc::FilledStruct<GestureAimQueries>& g) {
+    using S = GestureAimQueries;
+    OSC_FILLS(is_scan_or_roll);
+    OSC_FILLS(acq_mode);
+}
+
+void fft_engine_lookup_members(osc::FilledStruct<FftEngineLookup>& g) {
+    using S = FftEngineLookup;
+    OSC_FILLS(engine);
+}
+
+void mouse_cursor_members(osc::FilledStruct<MouseCursor>& g) {
+    using S = MouseCursor;
+    OSC_FILLS(set_hidden);
+}
+
+void shutdown_work_members(osc::FilledStruct<ShutdownWork>& g) {
+    using S = ShutdownWork;
+    OSC_FILLS(stop);
+    OSC_FILLS(finish);
+}
+
+void meas_statistics_links_members(osc::FilledStruct<osc::MeasStatisticsLinks>& g) {
+    using S = osc::MeasStatisticsLinks;
+    OSC_FILLS(round);
 }
 
 std::vector<std::unique_ptr<HeldLinks>> make_table() {
@@ -656,6 +691,26 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
         "MousePresence", [] { return &mouse_presence(); },
         {{"hotplug_mouse_presence()", "board/devices/HotplugCheck.cpp", hotplug_mouse_presence}},
         mouse_presence_members));
+    t.push_back(row<GestureAimQueries>(
+        "GestureAimQueries",
+        []() -> GestureAimQueries* {
+            GestureAimModel* m = GestureAimModel::instance();
+            return m ? &m->queries() : nullptr;
+        },
+        {{"gesture_aim_queries()", "app/core_init.cpp", gesture_aim_queries}}, gesture_aim_queries_members));
+    t.push_back(row<FftEngineLookup>(
+        "FftEngineLookup", [] { return &fft_engine_lookup(); },
+        {{"fft_controller_engines()", "plugins/math/FFTControl.cpp", fft_controller_engines}}, fft_engine_lookup_members));
+    t.push_back(row<MouseCursor>(
+        "MouseCursor", [] { return &mouse_cursor(); },
+        {{"ka_indev_mouse_cursor()", "board/input/ka_indev_devices.cpp", ka_indev_mouse_cursor}}, mouse_cursor_members));
+    t.push_back(row<ShutdownWork>(
+        "ShutdownWork", [] { return &shutdown_work(); },
+        {{"program_shutdown_work()", "app/shutdown_work.cpp", program_shutdown_work}}, shutdown_work_members));
+    t.push_back(row<osc::MeasStatisticsLinks>(
+        "MeasStatisticsLinks", [] { return &osc::MeasStatistics::links(); },
+        {{"meas_statistics_rounding()", "usr_lib/meas_rounding.cpp", meas_statistics_rounding}},
+        meas_statistics_links_members));
     t.push_back(row<ProbeChannelSettings>("ProbeChannelSettings", [] { return &probe_channel_settings(); }, {},
                                           probe_channel_settings_members));
     return t;

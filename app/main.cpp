@@ -119,6 +119,7 @@
 #include "plugins/scpi/scpi_app/scpi_factory_state.h"
 #include "plugins/scpi/scpi_cmd/scpi_special_services.h"
 #include "app/shutdown_signals.h"
+#include "app/shutdown_work.h"
 #include "platform/runtime_root.h"
 #include "app/sim_board.h"
 #include "core/utils/system_info_control.h"
@@ -194,8 +195,10 @@ void create_remaining_components() {
     // module loads and supplicant start take a process each and nothing in the start-up waits
     // for the adapter, so it comes up beside the rest; it is published once it is up.
     std::thread([] { kel_indev_wifi::create(); }).detach();
-    // The mouse reader opens a mouse when the hot-plug monitor lists one.
+    // The mouse reader opens a mouse when the hot-plug monitor lists one, and shows the cursor
+    // of the mouse input device once that exists.
     set_mouse_presence(hotplug_mouse_presence());
+    set_mouse_cursor(ka_indev_mouse_cursor());
     create_buzzer_controller();
     // The measurement driver, its snapshot task and the indicator lines: without the
     // measurement library no measurement runs (its worker then idles).
@@ -410,25 +413,7 @@ int main(int argc, char** argv) {
             post(request);
     };
     get_scpi_file_links().saves_settled = [] { return saves_settled(); };
-    // A calibration running at the end stops at its next step, keeping the stored calibration.
-    set_work_stopped_at_shutdown([] {
-        if (Calibration* c = get_calibration())
-            c->stop_for_exit();
-    });
-    // A save acknowledged to a client is written before an orderly shutdown ends the program.
-    set_work_finished_at_shutdown([](long wait_ms) {
-        scpi_close_file_saves();
-        // A save that passed the intake holds "mtxMainThread" until its request is posted.
-        if (mtxMainThread.timed_lock(wait_ms))
-            mtxMainThread.unlock();
-        const std::int64_t end = osc::mono_ms() + wait_ms;
-        while (!saves_settled()) {
-            if (osc::mono_ms() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return true;
-    });
+    set_shutdown_work(program_shutdown_work());
     // FrameColor? sends the colour table of the current display settings.
     scpi_services().color_table = [](std::uint32_t* table) {
         kel_display_control& d = kel_display_control::instance();

@@ -73,6 +73,13 @@ OWNED = [
     b"hook TriggerLevelLinks.set_afterglow: trigger_level_links() in app/core_init.cpp",
     b"hook PowerAnalysisLinks.keep_user_setup: power_analysis_links() in ui/10_3_inch/power_analysis/power_analysis_wiring.cpp",
     b"hook NetModelPort.cable_plugged: utility_network_control::net_model_port() in board/devices/utility_network_control.cpp",
+    # Links that were once handed over by a setter call outside the list.
+    b"hook GestureAimQueries.acq_mode: gesture_aim_queries() in app/core_init.cpp",
+    b"hook FftEngineLookup.engine: fft_controller_engines() in plugins/math/FFTControl.cpp",
+    b"hook MouseCursor.set_hidden: ka_indev_mouse_cursor() in board/input/ka_indev_devices.cpp",
+    b"hook ShutdownWork.finish: program_shutdown_work() in app/shutdown_work.cpp",
+    b"hook MeasStatisticsLinks.round: meas_statistics_rounding() in usr_lib/meas_rounding.cpp",
+    b"hook ProbeChannelSettings.device_type: empty: ",
 ]
 # Structs with std::function members that are no links between subsystems: a widget's, a row's or
 # a task's own callbacks, or another program's.
