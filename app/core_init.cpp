@@ -310,9 +310,6 @@ void connect_utility() {
     };
     u.dvm_aux = [] { return kel_dvm_control::instance().get_aux_switch(); };
     u.set_dvm_aux = [](bool on, bool notify) { kel_dvm_control::instance().set_aux_switch(on, notify); };
-    dvm_links().set_aux_out_mode = [](int mode, bool notify) {
-        kel_utility_control::instance().set_aux_out_mode(static_cast<std::uint8_t>(mode), notify);
-    };
     pass_fail_env().set_aux_out_mode = [](int mode) {
         kel_utility_control::instance().set_aux_out_mode(static_cast<std::uint8_t>(mode), true);
     };
@@ -538,6 +535,89 @@ GestureAimQueries gesture_aim_queries() {
     };
 }
 
+// What the start of a Bode sweep switches off, each closing step handing back the step that
+// switches on again what it switched off.
+bode_close_links bode_program_close_links() {
+    return {
+        .decode_off = []() -> bode_give_back {
+            DecodeControl* d = DecodeControl::instance();
+            if (!d)
+                return {};
+            // A bus switched off takes its event list with it: which lists were open is taken first.
+            std::vector<int> on, lists;
+            for (int bus = 0; bus < 5; ++bus)
+                if (d->get_bus_switch(bus) != 0) {
+                    if (d->get_event_list_switch(bus) == DECODE_ON)
+                        lists.push_back(bus);
+                    d->set_decode_bus_switch(bus, false, true);
+                    on.push_back(bus);
+                }
+            if (on.empty())
+                return {};
+            // The lists open again once their buses decode.
+            return [on, lists] {
+                if (DecodeControl* dc = DecodeControl::instance()) {
+                    for (int bus : on)
+                        dc->set_decode_bus_switch(bus, true, true);
+                    for (int bus : lists)
+                        dc->set_event_list_switch(bus, DECODE_ON, true);
+                }
+            };
+        },
+        .pass_fail_off = []() -> bode_give_back {
+            PassFailControl* pf = PassFailControl::instance();
+            if (!pf || !pf->get_onoff())
+                return {};
+            pf->set_operation(0, true);
+            // On again with the template the user had (operation 1 would make a new one).
+            return [] {
+                if (PassFailControl* p = PassFailControl::instance())
+                    p->set_operation(2, true);
+            };
+        },
+        .record_off = []() -> bode_give_back {
+            RecordControl& r = RecordControl::instance();
+            const bool was_on = r.get_record_enable();
+            r.set_record_enable(false, true);
+            if (!was_on)
+                return {};
+            return [] { RecordControl::instance().set_record_enable(true, true); };
+        },
+        .playback_off = []() -> bode_give_back {
+            navigation_stop_playing();
+            return {};
+        },
+        .power_analysis_off = power_analysis_off_for_sweep,
+        .measure_off = []() -> bode_give_back {
+            kel_meas_control& m = kel_meas_control::instance();
+            const bool meas = m.get_meas_is_on(), snap = m.get_snap_is_on();
+            if (meas)
+                m.set_meas_is_on(false, true);
+            if (snap)
+                m.set_snap_is_on(false, true);
+            if (!meas && !snap)
+                return {};
+            return [meas, snap] {
+                kel_meas_control& mc = kel_meas_control::instance();
+                if (meas)
+                    mc.set_meas_is_on(true, true);
+                if (snap)
+                    mc.set_snap_is_on(true, true);
+            };
+        },
+        .logic_analyzer_off = []() -> bode_give_back {
+            Logic_Analyzer_Control* c = Logic_Analyzer_Control::instance();
+            if (!c || !c->get_la_active(0))
+                return {};
+            c->set_active(0, false, true);
+            return [] {
+                if (Logic_Analyzer_Control* la = Logic_Analyzer_Control::instance())
+                    la->set_active(0, true, true);
+            };
+        },
+    };
+}
+
 void init_feature_controls() {
     FactoryTest::instance().load();
     // The display settings' cells exist before the settings load and their register writers are
@@ -606,82 +686,7 @@ void init_feature_controls() {
     kel_power_analysis_control::instance().init();
     OSC_FILLED_IN("kel_power_analysis_control::init()", "plugins/power_analysis/kel_power_analysis_control.cpp");
     OSC_FILL(connect_power_analysis, "ui/10_3_inch/power_analysis/power_analysis_wiring.cpp");
-    // Each closing step hands back the step that switches on again what it switched off.
-    get_bode_close_links().decode_off = []() -> bode_give_back {
-        DecodeControl* d = DecodeControl::instance();
-        if (!d)
-            return {};
-        // A bus switched off takes its event list with it: which lists were open is taken first.
-        std::vector<int> on, lists;
-        for (int bus = 0; bus < 5; ++bus)
-            if (d->get_bus_switch(bus) != 0) {
-                if (d->get_event_list_switch(bus) == DECODE_ON)
-                    lists.push_back(bus);
-                d->set_decode_bus_switch(bus, false, true);
-                on.push_back(bus);
-            }
-        if (on.empty())
-            return {};
-        // The lists open again once their buses decode.
-        return [on, lists] {
-            if (DecodeControl* dc = DecodeControl::instance()) {
-                for (int bus : on)
-                    dc->set_decode_bus_switch(bus, true, true);
-                for (int bus : lists)
-                    dc->set_event_list_switch(bus, DECODE_ON, true);
-            }
-        };
-    };
-    get_bode_close_links().pass_fail_off = []() -> bode_give_back {
-        PassFailControl* pf = PassFailControl::instance();
-        if (!pf || !pf->get_onoff())
-            return {};
-        pf->set_operation(0, true);
-        // On again with the template the user had (operation 1 would make a new one).
-        return [] {
-            if (PassFailControl* p = PassFailControl::instance())
-                p->set_operation(2, true);
-        };
-    };
-    get_bode_close_links().record_off = []() -> bode_give_back {
-        RecordControl& r = RecordControl::instance();
-        const bool was_on = r.get_record_enable();
-        r.set_record_enable(false, true);
-        if (!was_on)
-            return {};
-        return [] { RecordControl::instance().set_record_enable(true, true); };
-    };
-    get_bode_close_links().playback_off = []() -> bode_give_back {
-        navigation_stop_playing();
-        return {};
-    };
-    get_bode_close_links().logic_analyzer_off = []() -> bode_give_back {
-        Logic_Analyzer_Control* c = Logic_Analyzer_Control::instance();
-        if (!c || !c->get_la_active(0))
-            return {};
-        c->set_active(0, false, true);
-        return [] {
-            if (Logic_Analyzer_Control* la = Logic_Analyzer_Control::instance())
-                la->set_active(0, true, true);
-        };
-    };
-    get_bode_close_links().measure_off = []() -> bode_give_back {
-        kel_meas_control& m = kel_meas_control::instance();
-        const bool meas = m.get_meas_is_on(), snap = m.get_snap_is_on();
-        if (meas)
-            m.set_meas_is_on(false, true);
-        if (snap)
-            m.set_snap_is_on(false, true);
-        if (!meas && !snap)
-            return {};
-        return [meas, snap] {
-            kel_meas_control& mc = kel_meas_control::instance();
-            if (meas)
-                mc.set_meas_is_on(true, true);
-            if (snap)
-                mc.set_snap_is_on(true, true);
-        };
-    };
+    get_bode_close_links() = bode_program_close_links();
     // The analyzers' cells exist before the stored settings are loaded; the worker runs for
     // the life of the process.
     OSC_FILLED_IN("init_feature_controls()", "app/core_init.cpp");

@@ -6,6 +6,7 @@
 class YControl;
 struct AutoSetCounterLinks;
 struct AutoSetFeatureLinks;
+struct bode_close_links;
 struct GestureAimQueries;
 struct LaLinks;
 struct LaSystemLinks;
@@ -37,5 +38,7 @@ AutoSetCounterLinks autoset_counter_links();
 AutoSetFeatureLinks autoset_feature_links();
 ProbeGainSource probe_gain_source_links();
 ProbeCalibrationOps probe_calibration_ops();
+// What the start of a Bode sweep switches off (the power analysis's step its own).
+bode_close_links bode_program_close_links();
 // The gesture-aim switch's questions to the time base and the acquisition.
 GestureAimQueries gesture_aim_queries();

@@ -47,6 +47,9 @@
 #include "widgets/playback_links.h"
 #include "app/spi_report_setup.h"
 #include "app/shutdown_work.h"
+#include "plugins/bode/bode_control.h"
+#include "plugins/dvm/dvm_links.h"
+#include "plugins/dvm/dvm_wiring.h"
 #include "base/MeasStatistics.h"
 #include "board/input/ka_indev_devices.h"
 #include "data/language/GestureAimModel.h"
@@ -567,6 +570,28 @@ void meas_statistics_links_members(osc::FilledStruct<osc::MeasStatisticsLinks>& 
     OSC_FILLS(round);
 }
 
+void dvm_links_members(osc::FilledStruct<DvmLinks>& g) {
+    using S = DvmLinks;
+    OSC_FILLS(channel);
+    OSC_FILLS(meas_on);
+    OSC_FILLS(switch_meas_on);
+    OSC_FILLS(reserve_tiles);
+    OSC_FILLS(beep);
+    OSC_FILLS(set_aux_out_mode);
+    OSC_FILLS(pass_fail_aux_output);
+}
+
+void bode_close_links_members(osc::FilledStruct<bode_close_links>& g) {
+    using S = bode_close_links;
+    OSC_FILLS(decode_off);
+    OSC_FILLS(pass_fail_off);
+    OSC_FILLS(record_off);
+    OSC_FILLS(playback_off);
+    OSC_FILLS(power_analysis_off);
+    OSC_FILLS(measure_off);
+    OSC_FILLS(logic_analyzer_off);
+}
+
 std::vector<std::unique_ptr<HeldLinks>> make_table() {
     std::vector<std::unique_ptr<HeldLinks>> t;
     t.push_back(row<RecordLinks>(
@@ -691,6 +716,12 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
         "MousePresence", [] { return &mouse_presence(); },
         {{"hotplug_mouse_presence()", "board/devices/HotplugCheck.cpp", hotplug_mouse_presence}},
         mouse_presence_members));
+    t.push_back(row<bode_close_links>(
+        "bode_close_links", [] { return &get_bode_close_links(); },
+        {{"bode_program_close_links()", "app/core_init.cpp", bode_program_close_links}}, bode_close_links_members));
+    t.push_back(row<DvmLinks>(
+        "DvmLinks", [] { return &dvm_links(); },
+        {{"dvm_program_links()", "plugins/dvm/dvm_wiring.cpp", dvm_program_links}}, dvm_links_members));
     t.push_back(row<GestureAimQueries>(
         "GestureAimQueries",
         []() -> GestureAimQueries* {

@@ -26,7 +26,6 @@
 #include "core/counter/counter_links.h"
 #include "plugins/cursor/cursor_links.h"
 #include "ui/10_3_inch/main_ui/default_setup.h"
-#include "plugins/dvm/dvm_links.h"
 #include "ui/10_3_inch/factory/factory_mode.h"
 #include "widgets/file_chooser.h"
 #include "ui/10_3_inch/acquire/kel_acquire_set.h"
@@ -197,17 +196,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(meas_on);
         OSC_HOOK(switch_meas_on);
         OSC_HOOK(reserve_tiles);
-    }
-    {
-        DvmLinks& s = dvm_links();
-        osc::HookStruct<DvmLinks> g(r, "DvmLinks", s);
-        OSC_HOOK(channel);
-        OSC_HOOK(meas_on);
-        OSC_HOOK(switch_meas_on);
-        OSC_HOOK(reserve_tiles);
-        OSC_HOOK(beep);
-        OSC_HOOK(set_aux_out_mode);
-        OSC_HOOK(pass_fail_aux_output);
     }
     {
         PassFailEnv& s = pass_fail_env();
@@ -608,17 +596,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         osc::HookStruct<file_chooser_links> g(r, "file_chooser_links", s);
         OSC_HOOK(open);
         OSC_HOOK(selected_path);
-    }
-    {
-        bode_close_links& s = get_bode_close_links();
-        osc::HookStruct<bode_close_links> g(r, "bode_close_links", s);
-        OSC_HOOK(decode_off);
-        OSC_HOOK(pass_fail_off);
-        OSC_HOOK(record_off);
-        OSC_HOOK(playback_off);
-        OSC_HOOK(power_analysis_off);
-        OSC_HOOK(measure_off);
-        OSC_HOOK(logic_analyzer_off);
     }
 }
 
