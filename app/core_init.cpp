@@ -11,6 +11,7 @@
 #include "core/acquire/AcquireSystem.h"
 #include "core/horizontal/XSystem.h"
 #include "core/channel_board/ChannelBoard.h"
+#include "plugins/scpi/scpi_app/scpi_factory_state.h"
 #include "core/channel_order/ChannelOrder.h"
 #include "board/api/ChannelSet.h"
 #include "core/frontend/FrontEndCoreProvider.h"
@@ -333,19 +334,27 @@ void connect_utility() {
     };
 }
 
-// What the calibration procedures reach outside the acquisition core.
-void connect_calibration() {
-    CalibrationLinks& l = calibration_links();
-    l.redraw = [] { wave_window_disp(true, true); };
-    l.key_lock = [](bool on) {
-        if (on)
-            key_lock_acquire();
-        else
-            key_lock_release();
+// What the calibration procedures reach outside the acquisition core: the windows' redraw, the
+// key lock, prompts, the remote factory session's flags and the probe calibration.
+CalibrationLinks calibration_program_links() {
+    return {
+        .redraw = [] { wave_window_disp(true, true); },
+        .key_lock = [](bool on) {
+            if (on)
+                key_lock_acquire();
+            else
+                key_lock_release();
+        },
+        .prompt = show_prompt_default,
+        .session_busy = [](int busy) { scpi_factory_set_session_busy(busy); },
+        .cal_status = scpi_factory_set_cal_status,
+        .probe_calibrate = [](int ch) { return kel_probe_calibration_gain_offset::instance().calculation_handle(ch); },
+        .probe_busy = [](bool busy) { kel_probe_calibration_gain_offset::instance().set_busy(busy); },
     };
-    l.prompt = show_prompt_default;
-    l.probe_calibrate = [](int ch) { return kel_probe_calibration_gain_offset::instance().calculation_handle(ch); };
-    l.probe_busy = [](bool busy) { kel_probe_calibration_gain_offset::instance().set_busy(busy); };
+}
+
+void connect_calibration() {
+    calibration_links() = calibration_program_links();
     calibration_init();
     set_calibration_handler(calibration_handler);
 }

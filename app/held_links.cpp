@@ -47,6 +47,7 @@
 #include "widgets/playback_links.h"
 #include "app/spi_report_setup.h"
 #include "app/shutdown_work.h"
+#include "core/calibrate/Calibration.h"
 #include "plugins/bode/bode_control.h"
 #include "plugins/dvm/dvm_links.h"
 #include "plugins/dvm/dvm_wiring.h"
@@ -592,6 +593,17 @@ void bode_close_links_members(osc::FilledStruct<bode_close_links>& g) {
     OSC_FILLS(logic_analyzer_off);
 }
 
+void calibration_links_members(osc::FilledStruct<CalibrationLinks>& g) {
+    using S = CalibrationLinks;
+    OSC_FILLS(redraw);
+    OSC_FILLS(key_lock);
+    OSC_FILLS(prompt);
+    OSC_FILLS(session_busy);
+    OSC_FILLS(cal_status);
+    OSC_FILLS(probe_calibrate);
+    OSC_FILLS(probe_busy);
+}
+
 std::vector<std::unique_ptr<HeldLinks>> make_table() {
     std::vector<std::unique_ptr<HeldLinks>> t;
     t.push_back(row<RecordLinks>(
@@ -716,6 +728,9 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
         "MousePresence", [] { return &mouse_presence(); },
         {{"hotplug_mouse_presence()", "board/devices/HotplugCheck.cpp", hotplug_mouse_presence}},
         mouse_presence_members));
+    t.push_back(row<CalibrationLinks>(
+        "CalibrationLinks", [] { return &calibration_links(); },
+        {{"calibration_program_links()", "app/core_init.cpp", calibration_program_links}}, calibration_links_members));
     t.push_back(row<bode_close_links>(
         "bode_close_links", [] { return &get_bode_close_links(); },
         {{"bode_program_close_links()", "app/core_init.cpp", bode_program_close_links}}, bode_close_links_members));

@@ -54,17 +54,6 @@ namespace {
 
 void describe_hook_structs(osc::HookRegistry& r) {
     {
-        CalibrationLinks& s = calibration_links();
-        osc::HookStruct<CalibrationLinks> g(r, "CalibrationLinks", s);
-        OSC_HOOK(redraw);
-        OSC_HOOK(key_lock);
-        OSC_HOOK(prompt);
-        OSC_HOOK(session_busy);
-        OSC_HOOK(cal_status);
-        OSC_HOOK(probe_calibrate);
-        OSC_HOOK(probe_busy);
-    }
-    {
         HwPassHooks& s = hw_pass_hooks();
         osc::HookStruct<HwPassHooks> g(r, "HwPassHooks", s);
         OSC_HOOK(acq_running);

@@ -423,9 +423,6 @@ int main(int argc, char** argv) {
         std::memcpy(table, *p, sizeof *p);
         return true;
     };
-    // The calibration procedures free the remote factory session and report their status.
-    calibration_links().session_busy = [](int busy) { scpi_factory_set_session_busy(busy); };
-    calibration_links().cal_status = scpi_factory_set_cal_status;
     // A key pressed in the browser's keyboard presses the on-screen key with its caption.
     get_web_keyboard_links().press = web_keyboard_list_press;
     OSC_FILLED_IN("main()", "app/main.cpp");
