@@ -49,6 +49,7 @@
 #include "app/shutdown_work.h"
 #include "core/calibrate/Calibration.h"
 #include "plugins/bode/bode_control.h"
+#include "ui/10_3_inch/channel/channel_wiring.h"
 #include "plugins/dvm/dvm_links.h"
 #include "plugins/dvm/dvm_wiring.h"
 #include "base/MeasStatistics.h"
@@ -604,6 +605,14 @@ void calibration_links_members(osc::FilledStruct<CalibrationLinks>& g) {
     OSC_FILLS(probe_busy);
 }
 
+void channel_links_members(osc::FilledStruct<channel_links>& g) {
+    using S = channel_links;
+    OSC_FILLS(click_a_button);
+    OSC_FILLS(rerun_fft);
+    OSC_FILLS(open_color_set);
+    OSC_FILLS(close_probe_set);
+}
+
 std::vector<std::unique_ptr<HeldLinks>> make_table() {
     std::vector<std::unique_ptr<HeldLinks>> t;
     t.push_back(row<RecordLinks>(
@@ -731,6 +740,10 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
     t.push_back(row<CalibrationLinks>(
         "CalibrationLinks", [] { return &calibration_links(); },
         {{"calibration_program_links()", "app/core_init.cpp", calibration_program_links}}, calibration_links_members));
+    t.push_back(row<channel_links>(
+        "channel_links", [] { return &get_channel_links(); },
+        {{"channel_program_links()", "ui/10_3_inch/channel/channel_wiring.cpp", channel_program_links}},
+        channel_links_members));
     t.push_back(row<bode_close_links>(
         "bode_close_links", [] { return &get_bode_close_links(); },
         {{"bode_program_close_links()", "app/core_init.cpp", bode_program_close_links}}, bode_close_links_members));

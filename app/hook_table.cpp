@@ -328,14 +328,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(pass_fail_export);
     }
     {
-        channel_links& s = get_channel_links();
-        osc::HookStruct<channel_links> g(r, "channel_links", s);
-        OSC_HOOK(click_a_button);
-        OSC_HOOK(rerun_fft);
-        OSC_HOOK(open_color_set);
-        OSC_HOOK(close_probe_set);
-    }
-    {
         cursor_links& s = get_cursor_links();
         osc::HookStruct<cursor_links> g(r, "cursor_links", s);
         OSC_HOOK(set_meas_area);

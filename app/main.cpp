@@ -51,6 +51,7 @@
 #include "ui/10_3_inch/main_ui/default_setup_wiring.h"
 #include "ui/10_3_inch/factory/factory_mode.h"
 #include "ui/10_3_inch/main_ui/system_windows_wiring.h"
+#include "ui/10_3_inch/channel/channel_wiring.h"
 #include "ui/10_3_inch/digital/digital_wiring.h"
 #include "ui/10_3_inch/factory/factory_wiring.h"
 #include "ui/10_3_inch/utility/utility_windows.h"
@@ -251,6 +252,7 @@ constexpr WindowConnection kWindowConnections[] = {
     OSC_CONNECTION(connect_file_chooser, "ui/10_3_inch/storage/kel_file_explorer.cpp"),
     OSC_CONNECTION(connect_system_windows, "ui/10_3_inch/main_ui/system_windows_wiring.cpp"),
     OSC_CONNECTION(connect_digital_windows, "ui/10_3_inch/digital/digital_wiring.cpp"),
+    OSC_CONNECTION(connect_channel_windows, "ui/10_3_inch/channel/channel_wiring.cpp"),
 };
 
 // With "hook_report" on the command line or OSC_HOOK_REPORT set, every hook is listed with its

@@ -6,7 +6,6 @@
 #include "core/vertical/YControl.h"
 #include "ui/10_3_inch/bott_bar/bott_bar_links.h"
 #include "plugins/bode/bode_control.h"
-#include "ui/10_3_inch/channel/channel_links.h"
 #include "board/api/input_queues.h"
 #include "ui/10_3_inch/bott_bar/kel_bott_bar.h"
 #include "widgets/kel_calendar.h"
@@ -110,11 +109,6 @@ void connect_bottom_bar() {
     l.pass_fail_export = [](const char* path) {
         if (PassFailControl* pf = PassFailControl::instance())
             pf->set_save_path(path);
-    };
-
-    get_channel_links().click_a_button = [] {
-        if (main_ui_instance && main_ui_instance->top_bar && main_ui_instance->top_bar->a_button)
-            main_ui_instance->top_bar->a_button->send_event(LV_EVENT_CLICKED, nullptr);
     };
 
     main_dock_links& d = get_main_dock_links();

@@ -4,7 +4,6 @@
 
 #include "plugins/math/FFTControl.h"
 #include "ui/10_3_inch/bott_bar/bott_bar_links.h"
-#include "ui/10_3_inch/channel/channel_links.h"
 #include "ui/10_3_inch/math/kel_ch_state_fft.h"
 #include "ui/10_3_inch/math/kel_fft_list_monitor.h"
 #include "ui/10_3_inch/math/kel_fft_set.h"
@@ -31,8 +30,4 @@ void connect_fft_windows() {
     auto& w = get_wave_dock_links();
     w.open_fft_settings = [](int channel) { kel_fft_set::open_for_channel(gScreen(), channel); };
     // A new position of an FFT channel: its spectrum is shown again at the new place.
-    get_channel_links().rerun_fft = [](int ch) {
-        if (fft_controller_exists())
-            get_fft_controller()->redraw(ch);
-    };
 }

@@ -3,8 +3,6 @@
 #include <utility>
 
 #include "ui/10_3_inch/bott_bar/bott_bar_links.h"
-#include "ui/10_3_inch/channel/channel_links.h"
-#include "widgets/kel_color_wheel_win.h"
 #include "ui/10_3_inch/math/kel_ch_state_math.h"
 #include "plugins/math/MathControl.h"
 #include "ui/10_3_inch/dock/kel_main_dock_win.h"
@@ -35,7 +33,4 @@ void connect_math_windows() {
     auto& w = get_wave_dock_links();
     w.open_math_settings = [](int channel) { kel_math_set::open_for_channel(gScreen(), channel); };
     // The colour of a math channel: the COLOR_SET window.
-    get_channel_links().open_color_set = [](int ch) {
-        new kel_color_wheel_win(gScreen(), static_cast<int16_t>(ch)); // closes itself
-    };
 }
