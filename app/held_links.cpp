@@ -49,6 +49,8 @@
 #include "app/shutdown_work.h"
 #include "core/calibrate/Calibration.h"
 #include "plugins/bode/bode_control.h"
+#include "app/scpi_factory_wiring.h"
+#include "plugins/scpi/scpi_cmd/scpi_factory_services.h"
 #include "ui/10_3_inch/channel/channel_wiring.h"
 #include "plugins/dvm/dvm_links.h"
 #include "plugins/dvm/dvm_wiring.h"
@@ -613,6 +615,21 @@ void channel_links_members(osc::FilledStruct<channel_links>& g) {
     OSC_FILLS(close_probe_set);
 }
 
+void scpi_factory_services_members(osc::FilledStruct<scpi_factory_services>& g) {
+    using S = scpi_factory_services;
+    OSC_FILLS(factory_window_open);
+    OSC_FILLS(toggle_factory_window);
+    OSC_FILLS(open_factory_mode);
+    OSC_FILLS(close_factory_mode);
+    OSC_FILLS(keyboard_test_open);
+    OSC_FILLS(toggle_keyboard_test);
+    OSC_FILLS(touch_test_open);
+    OSC_FILLS(toggle_touch_test);
+    OSC_FILLS(screen_test_open);
+    OSC_FILLS(toggle_screen_test);
+    OSC_FILLS(adc_scan_window_error);
+}
+
 std::vector<std::unique_ptr<HeldLinks>> make_table() {
     std::vector<std::unique_ptr<HeldLinks>> t;
     t.push_back(row<RecordLinks>(
@@ -744,6 +761,10 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
         "channel_links", [] { return &get_channel_links(); },
         {{"channel_program_links()", "ui/10_3_inch/channel/channel_wiring.cpp", channel_program_links}},
         channel_links_members));
+    t.push_back(row<scpi_factory_services>(
+        "scpi_factory_services", [] { return &get_scpi_factory_services(); },
+        {{"scpi_factory_program_services()", "app/scpi_factory_wiring.cpp", scpi_factory_program_services}},
+        scpi_factory_services_members));
     t.push_back(row<bode_close_links>(
         "bode_close_links", [] { return &get_bode_close_links(); },
         {{"bode_program_close_links()", "app/core_init.cpp", bode_program_close_links}}, bode_close_links_members));

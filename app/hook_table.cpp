@@ -219,21 +219,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(saves_settled);
     }
     {
-        scpi_factory_services& s = get_scpi_factory_services();
-        osc::HookStruct<scpi_factory_services> g(r, "scpi_factory_services", s);
-        OSC_HOOK(factory_window_open);
-        OSC_HOOK(toggle_factory_window);
-        OSC_HOOK(open_factory_mode);
-        OSC_HOOK(close_factory_mode);
-        OSC_HOOK(keyboard_test_open);
-        OSC_HOOK(toggle_keyboard_test);
-        OSC_HOOK(touch_test_open);
-        OSC_HOOK(toggle_touch_test);
-        OSC_HOOK(screen_test_open);
-        OSC_HOOK(toggle_screen_test);
-        OSC_HOOK(adc_scan_window_error);
-    }
-    {
         scpi_special_services& s = scpi_services();
         osc::HookStruct<scpi_special_services> g(r, "scpi_special_services", s, "scpi_default_services() in plugins/scpi/scpi_cmd/scpi_special_services.cpp");
         OSC_HOOK(identity);
