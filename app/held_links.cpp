@@ -52,6 +52,8 @@
 #include "app/scpi_factory_wiring.h"
 #include "plugins/scpi/scpi_cmd/scpi_factory_services.h"
 #include "ui/10_3_inch/channel/channel_wiring.h"
+#include "ui/10_3_inch/bott_bar/bott_bar_links.h"
+#include "ui/10_3_inch/bott_bar/bott_bar_wiring.h"
 #include "plugins/dvm/dvm_links.h"
 #include "plugins/dvm/dvm_wiring.h"
 #include "base/MeasStatistics.h"
@@ -630,6 +632,26 @@ void scpi_factory_services_members(osc::FilledStruct<scpi_factory_services>& g) 
     OSC_FILLS(adc_scan_window_error);
 }
 
+void bott_bar_links_members(osc::FilledStruct<bott_bar_links>& g) {
+    using S = bott_bar_links;
+    OSC_FILLS(create_math_tile);
+    OSC_FILLS(create_fft_tile);
+    OSC_FILLS(create_ref_tile);
+    OSC_FILLS(create_strip_end);
+    OSC_FILLS(toggle_math_set);
+    OSC_FILLS(open_file_explorer);
+    OSC_FILLS(toggle_calendar);
+    OSC_FILLS(toggle_net_settings);
+    OSC_FILLS(device_type);
+    OSC_FILLS(decode_export);
+    OSC_FILLS(bode_export);
+    OSC_FILLS_NOT(search_export, "the search results have no export folder on this model");
+    OSC_FILLS(power_export);
+    OSC_FILLS(timing_export);
+    OSC_FILLS(ref_export);
+    OSC_FILLS(pass_fail_export);
+}
+
 std::vector<std::unique_ptr<HeldLinks>> make_table() {
     std::vector<std::unique_ptr<HeldLinks>> t;
     t.push_back(row<RecordLinks>(
@@ -765,6 +787,10 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
         "scpi_factory_services", [] { return &get_scpi_factory_services(); },
         {{"scpi_factory_program_services()", "app/scpi_factory_wiring.cpp", scpi_factory_program_services}},
         scpi_factory_services_members));
+    t.push_back(row<bott_bar_links>(
+        "bott_bar_links", [] { return &get_bott_bar_links(); },
+        {{"bott_bar_program_links()", "ui/10_3_inch/bott_bar/bott_bar_wiring.cpp", bott_bar_program_links}},
+        bott_bar_links_members));
     t.push_back(row<bode_close_links>(
         "bode_close_links", [] { return &get_bode_close_links(); },
         {{"bode_program_close_links()", "app/core_init.cpp", bode_program_close_links}}, bode_close_links_members));

@@ -293,26 +293,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(record_depth);
     }
     {
-        bott_bar_links& s = get_bott_bar_links();
-        osc::HookStruct<bott_bar_links> g(r, "bott_bar_links", s);
-        OSC_HOOK(create_math_tile);
-        OSC_HOOK(create_fft_tile);
-        OSC_HOOK(create_ref_tile);
-        OSC_HOOK(create_strip_end);
-        OSC_HOOK(toggle_math_set);
-        OSC_HOOK(open_file_explorer);
-        OSC_HOOK(toggle_calendar);
-        OSC_HOOK(toggle_net_settings);
-        OSC_HOOK(device_type);
-        OSC_HOOK(decode_export);
-        OSC_HOOK(bode_export);
-        OSC_HOOK_EMPTY(search_export, "the search results have no export folder on this model");
-        OSC_HOOK(power_export);
-        OSC_HOOK(timing_export);
-        OSC_HOOK(ref_export);
-        OSC_HOOK(pass_fail_export);
-    }
-    {
         cursor_links& s = get_cursor_links();
         osc::HookStruct<cursor_links> g(r, "cursor_links", s);
         OSC_HOOK(set_meas_area);

@@ -16,6 +16,7 @@ channel_links channel_program_links() {
             if (main_ui_instance && main_ui_instance->top_bar && main_ui_instance->top_bar->a_button)
                 main_ui_instance->top_bar->a_button->send_event(LV_EVENT_CLICKED, nullptr);
         },
+        // A new position of an FFT channel: its spectrum is shown again at the new place.
         .rerun_fft = [](int ch) {
             if (fft_controller_exists())
                 get_fft_controller()->redraw(ch);
