@@ -327,11 +327,6 @@ void connect_utility() {
             c->param_cal()->save_factory_calibration();
     };
     u.prompt = show_prompt_default;
-    // The stored AUX function is written back once at start-up, so that the switches follow it.
-    get_meas_app_links().reapply_utility_aux_out = [] {
-        kel_utility_control& c = kel_utility_control::instance();
-        c.set_aux_out_mode(c.get_aux_out_mode(), true);
-    };
 }
 
 // What the calibration procedures reach outside the acquisition core: the windows' redraw, the
@@ -444,11 +439,6 @@ static void connect_cursor_measurement() {
     meas_control_links().bind_cursor_update_pos = [](kel_obj* o) {
         if (kel_cursor_model* m = kel_cursor_control::instance().model())
             m->current_update_pos->bind(o);
-    };
-    // The pass/fail test shares the rear AUX output: its stored setting is written back once.
-    get_meas_app_links().reapply_pass_fail_aux = [] {
-        if (PassFailControl* pf = PassFailControl::instance())
-            pf->set_aux_output(pf->get_aux_output());
     };
 }
 

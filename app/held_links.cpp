@@ -52,6 +52,8 @@
 #include "app/scpi_factory_wiring.h"
 #include "plugins/scpi/scpi_cmd/scpi_factory_services.h"
 #include "ui/10_3_inch/channel/channel_wiring.h"
+#include "ui/10_3_inch/meas/meas_app_links.h"
+#include "ui/10_3_inch/meas/meas_windows.h"
 #include "ui/10_3_inch/bott_bar/bott_bar_links.h"
 #include "ui/10_3_inch/bott_bar/bott_bar_wiring.h"
 #include "plugins/dvm/dvm_links.h"
@@ -652,6 +654,23 @@ void bott_bar_links_members(osc::FilledStruct<bott_bar_links>& g) {
     OSC_FILLS(pass_fail_export);
 }
 
+void meas_app_links_members(osc::FilledStruct<meas_app_links>& g) {
+    using S = meas_app_links;
+    OSC_FILLS(toggle_counter_window);
+    OSC_FILLS(toggle_dvm_window);
+    OSC_FILLS(open_meas_add);
+    OSC_FILLS(counter_readouts_off);
+    OSC_FILLS(dvm_readouts_off);
+    OSC_FILLS(digital_channels_on);
+    OSC_FILLS(power_analysis_on);
+    OSC_FILLS(power_analysis_type);
+    OSC_FILLS(bind_power_analysis);
+    OSC_FILLS(restart_scan);
+    OSC_FILLS(toggle_power_analysis_set);
+    OSC_FILLS(reapply_utility_aux_out);
+    OSC_FILLS(reapply_pass_fail_aux);
+}
+
 std::vector<std::unique_ptr<HeldLinks>> make_table() {
     std::vector<std::unique_ptr<HeldLinks>> t;
     t.push_back(row<RecordLinks>(
@@ -791,6 +810,10 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
         "bott_bar_links", [] { return &get_bott_bar_links(); },
         {{"bott_bar_program_links()", "ui/10_3_inch/bott_bar/bott_bar_wiring.cpp", bott_bar_program_links}},
         bott_bar_links_members));
+    t.push_back(row<meas_app_links>(
+        "meas_app_links", [] { return &get_meas_app_links(); },
+        {{"meas_app_program_links()", "ui/10_3_inch/meas/meas_windows.cpp", meas_app_program_links}},
+        meas_app_links_members));
     t.push_back(row<bode_close_links>(
         "bode_close_links", [] { return &get_bode_close_links(); },
         {{"bode_program_close_links()", "app/core_init.cpp", bode_program_close_links}}, bode_close_links_members));

@@ -363,23 +363,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(clear_fft_hold);
     }
     {
-        meas_app_links& s = get_meas_app_links();
-        osc::HookStruct<meas_app_links> g(r, "meas_app_links", s);
-        OSC_HOOK(toggle_counter_window);
-        OSC_HOOK(toggle_dvm_window);
-        OSC_HOOK(open_meas_add);
-        OSC_HOOK(counter_readouts_off);
-        OSC_HOOK(dvm_readouts_off);
-        OSC_HOOK(digital_channels_on);
-        OSC_HOOK(power_analysis_on);
-        OSC_HOOK(power_analysis_type);
-        OSC_HOOK(bind_power_analysis);
-        OSC_HOOK(restart_scan);
-        OSC_HOOK(toggle_power_analysis_set);
-        OSC_HOOK(reapply_utility_aux_out);
-        OSC_HOOK(reapply_pass_fail_aux);
-    }
-    {
         MeasControlLinks& s = meas_control_links();
         osc::HookStruct<MeasControlLinks> g(r, "MeasControlLinks", s);
         OSC_HOOK(math_type);
