@@ -6,6 +6,9 @@
 class YControl;
 struct AutoSetCounterLinks;
 struct AutoSetFeatureLinks;
+struct bode_close_links;
+struct CalibrationLinks;
+struct GestureAimQueries;
 struct LaLinks;
 struct LaSystemLinks;
 struct playback_links;
@@ -36,3 +39,9 @@ AutoSetCounterLinks autoset_counter_links();
 AutoSetFeatureLinks autoset_feature_links();
 ProbeGainSource probe_gain_source_links();
 ProbeCalibrationOps probe_calibration_ops();
+// What the calibration procedures reach outside the acquisition core.
+CalibrationLinks calibration_program_links();
+// What the start of a Bode sweep switches off (the power analysis's step its own).
+bode_close_links bode_program_close_links();
+// The gesture-aim switch's questions to the time base and the acquisition.
+GestureAimQueries gesture_aim_queries();
