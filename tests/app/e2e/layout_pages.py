@@ -31,8 +31,12 @@ OVER_BARS = {}
 
 
 class Window:
-    def __init__(self, name, opener, pages=(), closer=None, stays=(), after=(), opens_nothing=False, under=()):
+    def __init__(self, name, opener, pages=(), closer=None, stays=(), after=(), opens_nothing=False, under=(),
+                 docks=False):
         self.name, self.opener, self.closer = name, list(opener), closer
+        # The row's windows dock in the waveform area beside the main waveform window: parts of
+        # the main screen as that window is, where they lie within the area it held.
+        self.docks = docks
         # Windows the row's own windows open over themselves on purpose (their close buttons
         # under it).
         self.under = set(under)
@@ -136,7 +140,19 @@ WINDOWS = [
     # The cursor readout (its title bar carries the setting and help buttons) shows while the
     # cursors are on.
     Window("CURSOR READOUT", [("remote", ":CURSor:MEASure ON")], closer=[("remote?", ":CURSor:MEASure OFF")]),
-    # The counter's result tile: its scrolling name beside the source label in the result strip,
+    # MATH2 in a window of its own docks beside the main waveform window, which keeps half the
+    # width: its title beside the record miniature and the zoom switch, with CH2 on (the
+    # miniature shows its pointers), and the math window's title and level labels.
+    Window("MATH DOCKED", [("remote", ":CHANnel2:DISPlay ON"), ("remote", ":MATH2:INDPendent ON"),
+                           ("remote", ":MATH2:DISPlay ON")],
+           closer=[("remote?", ":MATH2:DISPlay OFF"), ("remote?", ":MATH2:INDPendent OFF"),
+                   ("remote?", ":CHANnel2:DISPlay OFF")], docks=True),
+    # The voltmeter's result tile in each mode: its name beside the source label in the result
+    # strip.
+    Window("DVM RESULT", [("remote", ":DVM:ENABle ON")],
+           remote_pages(":DVM:MODe %s", [("AC RMS", "ACRMs"), ("DC+AC RMS", "DCRMs"), ("DC", "DC")]),
+           closer=[("remote?", ":DVM:ENABle OFF")], stays={"Item"}, opens_nothing=True),
+    # The counter's result tile: its name beside the source label in the result strip,
     # which stays once shown (last: it takes room from the waveform).
     Window("COUNTER RESULT", [("remote", ":COUNter:ENABle ON")], closer=[("remote?", ":COUNter:ENABle OFF")],
            stays={"Item"}, opens_nothing=True),

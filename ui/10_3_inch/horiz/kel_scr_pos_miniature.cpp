@@ -42,6 +42,12 @@ int trigger_marker_x(int64_t d, uint16_t span, int16_t offset, int marker_w) {
 kel_scr_pos_miniature::kel_scr_pos_miniature(kel_obj* parent) : kel_img(parent, kBarPic) {
     pointer1 = new kel_img(this, kPointerPic);
     pointer2 = new kel_img(this, kPointerPic);
+    // The pointers are marks over the bar, placed for its width: they never size it. Counted as
+    // its content, the far pointer kept a bar stretched narrower as wide as it was (over the
+    // title of a waveform window docked at half width).
+    for (kel_img* p : {pointer1, pointer2})
+        if (p->obj)
+            lv_obj_add_flag(p->obj, LV_OBJ_FLAG_FLOATING);
     if (AcquireControl* a = get_acquire_controller()) {
         a->bind_sample_time(this);
         a->bind_acq_status(this);

@@ -12,10 +12,14 @@
 #include "ui/10_3_inch/meas/kel_stati_trend.h"
 #include "data/language/menu_text.h"
 #include "data/language/utility_basic_control.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int kModeEntry = 2;
 constexpr const char* kMenuErrorText = "menu error";
+// The tile's header font, and the smallest that a mode name too long for it may take.
+constexpr std::uint16_t kNameFont = 13;
+constexpr std::uint16_t kSmallestNameFont = 10;
 } // namespace
 
 kel_meter_unit::kel_meter_unit(kel_obj* parent, std::uint8_t r, const char* menu_section)
@@ -96,8 +100,26 @@ void kel_meter_unit::update_title() {
     const std::uint8_t mode = current_mode();
     const std::string name = mode < mode_names.size() ? mode_names[mode] : kMenuErrorText;
     title = title_text + " - " + name;
-    if (name_label)
-        name_label->set_text(title.c_str());
+    if (!name_label)
+        return;
+    // The header's name room beside the source is about one word wide: where the whole title
+    // would scroll through it, the mode name alone stands still, as a measurement tile's item
+    // name does, in a smaller font where it is still too long ("DC+AC RMS"). The miniatures
+    // keep the whole title.
+    name_label->set_font_size(kNameFont);
+    name_label->set_text(title.c_str());
+    if (name_fits())
+        return;
+    name_label->set_text(name.c_str());
+    for (std::uint16_t size = kNameFont - 1; size >= kSmallestNameFont && !name_fits(); --size)
+        name_label->set_font_size(size);
+}
+
+bool kel_meter_unit::name_fits() {
+    if (!name_label || !name_label->obj)
+        return true;
+    lv_obj_update_layout(name_label->obj);
+    return name_label->get_text_width() <= lv_obj_get_content_width(name_label->obj);
 }
 
 void kel_meter_unit::update_mini_titles() {

@@ -1,6 +1,8 @@
 #pragma once
 // What the counter and the voltmeter result tiles share: the readout they show, their texts
-// from their Menu.txt section (title and mode names), the title "<title> - <mode>", the
+// from their Menu.txt section (title and mode names), the title "<title> - <mode>" (the
+// header shows the mode name alone where the whole title does not fit, smaller where that is
+// still too long), the
 // visibility that follows the readout's display switch (and turns the result area on), and
 // the value row with the statistics and the two miniatures, refreshed from a copy of the
 // readout's record. The engine-specific parts (cells, colour, unit, number format) are the
@@ -60,6 +62,8 @@ private:
     void cb_name_update(kas_event_t* e);
     void cb_language(kas_event_t* e);
     void cb_switch(kas_event_t* e);
+    // Whether the name label shows its whole text without scrolling it.
+    bool name_fits();
 
     // Turns the result area on outside the cell notification that showed the tile: the
     // measurement control's lock ranks before the cells'.

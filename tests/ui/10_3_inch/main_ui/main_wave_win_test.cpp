@@ -696,6 +696,25 @@ TEST_F(MainWaveWindow, MiniatureHasNoPointersWhileTheCurrentChannelIsOff) {
     EXPECT_FALSE(hidden(win->miniature->pointer1));
 }
 
+TEST_F(MainWaveWindow, TheMiniatureShrinksToItsPictureWhereverItsPointersStand) {
+    // Docked at half width the title bar halves and the miniature is stretched to half its
+    // width; a view over the whole record had its far pointer at the bar's right end.
+    y->get_model(0)->set_active(true, true);
+    ChannelOrder::instance().select_channel(0);
+    kel_scr_pos_miniature* m = win->miniature;
+    m->update();
+    ASSERT_FALSE(hidden(m->pointer2)) << "pointers shown: the current channel is on";
+    const int16_t was = m->get_width();
+    m->stretch_width(402);
+    lv_obj_align(m->pointer2->obj, LV_ALIGN_LEFT_MID, (lv_coord_t)(402 - m->pointer2->get_width()), 0);
+    for (int w : {201, 402, 120}) {
+        m->stretch_width(w);
+        EXPECT_EQ(m->get_width(), w) << "the bar is as wide as its picture";
+    }
+    m->stretch_width(was);
+    m->update();
+}
+
 TEST_F(MainWaveWindow, TriggerMarkerHidesOnRollDataAndKeepsItsVisibilityWhenStopped) {
     AcquireControl* a = get_acquire_controller();
     kel_trigger_depth_pos* m = win->trig_depth_pos;

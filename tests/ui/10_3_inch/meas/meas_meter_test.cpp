@@ -112,7 +112,29 @@ TEST_F(CounterTileTest, AReadoutSwitchedOnShowsItsTileAndTurnsTheResultAreaOn) {
     EXPECT_FALSE(hidden(t));
     EXPECT_TRUE(m().get_meas_is_on());
     EXPECT_EQ(text_of(t->src1_label), "C2");
-    EXPECT_EQ(text_of(t->name_label), "Counter - Frequency");
+    EXPECT_EQ(text_of(t->name_label), "Frequency");
+    EXPECT_EQ(t->get_title(), "Counter - Frequency");
+    t->close();
+}
+
+TEST_F(CounterTileTest, TheHeaderShowsTheWholeTitleWhereItFitsElseTheModeNameStandingStill) {
+    kel_counter_unit* t = tile(0);
+    counter().set_dis_switch(0, true, true);
+    settle();
+    struct Case {
+        int16_t width; // 0: the room the source label leaves
+        const char* text;
+    };
+    for (const Case& c : {Case{0, "Frequency"}, Case{300, "Counter - Frequency"}}) {
+        if (c.width)
+            t->name_label->set_width(c.width);
+        t->update_title();
+        EXPECT_EQ(text_of(t->name_label), c.text) << "width " << c.width;
+        lv_obj_update_layout(t->obj);
+        EXPECT_LE(t->name_label->get_text_width(), lv_obj_get_content_width(t->name_label->obj))
+            << c.text << ": the header's text stands still";
+        EXPECT_EQ(t->histogram->get_source_info().title, "Counter - Frequency") << "the miniatures keep the title";
+    }
     t->close();
 }
 
@@ -142,7 +164,8 @@ TEST_F(CounterTileTest, AValidFrequencyReadsInHertzWithItsUnitOnTheMiniatures) {
     counter().set_mode(0, kel_counter_control::kPeriod, true);
     cycle();
     EXPECT_EQ(t->trend->get_source_info().unit_text, "s");
-    EXPECT_EQ(text_of(t->name_label), "Counter - Period");
+    EXPECT_EQ(text_of(t->name_label), "Period");
+    EXPECT_EQ(t->trend->get_source_info().title, "Counter - Period");
     t->close();
 }
 
@@ -259,7 +282,29 @@ TEST_F(DvmWindowTest, ACurrentProbeReadoutShowsItsValueAndItsMiniaturesInAmperes
     ASSERT_FALSE(v.empty());
     EXPECT_EQ(v.back(), 'A') << v;
     EXPECT_EQ(t->histogram->get_source_info().unit_text, "A") << "the miniatures take the channel's unit";
-    EXPECT_EQ(text_of(t->name_label), "Voltmeter - DC");
+    EXPECT_EQ(text_of(t->name_label), "DC");
+    EXPECT_EQ(t->get_title(), "Voltmeter - DC");
+    t->close();
+}
+
+TEST_F(DvmWindowTest, EachModeNameStandsStillInTheTileHeaderTheLongestInASmallerFont) {
+    auto* t = new kel_dvm_unit(gScreen(), 0);
+    dvm().set_dis_switch(0, true, true);
+    struct Case {
+        std::uint8_t mode;
+        const char* text;
+        bool smaller;
+    };
+    for (const Case& c : {Case{2, "DC+AC RMS", true}, Case{1, "AC RMS", false}, Case{0, "DC", false}}) {
+        dvm().set_mode(0, c.mode, true);
+        cycle();
+        EXPECT_EQ(text_of(t->name_label), c.text);
+        lv_obj_update_layout(t->obj);
+        EXPECT_LE(t->name_label->get_text_width(), lv_obj_get_content_width(t->name_label->obj))
+            << c.text << ": the header's text stands still";
+        const lv_font_t* f = lv_obj_get_style_text_font(t->name_label->obj, LV_PART_MAIN);
+        EXPECT_EQ(f != lv_obj_get_style_text_font(t->src1_label->obj, LV_PART_MAIN), c.smaller) << c.text;
+    }
     t->close();
 }
 
