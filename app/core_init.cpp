@@ -59,6 +59,7 @@
 #include "plugins/cursor/kel_cursor_control.h"
 #include "app/spi_report_setup.h"
 #include "plugins/cursor/cursor_links.h"
+#include "ui/10_3_inch/cursor/cursor_links_connect.h"
 #include "core/mso/FactoryTest.h"
 #include "data/language/GestureAimModel.h"
 #include "core/hardware/HW_TaskManager.h"
