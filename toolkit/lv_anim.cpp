@@ -180,6 +180,14 @@ uint16_t lv_anim_count_running(void) {
     return (uint16_t)g_anims.size();
 }
 
+uint16_t tk_anim_count_finite(void) {
+    uint16_t n = 0;
+    for (const lv_anim_t* a : g_anims)
+        if (a->repeat_cnt != LV_ANIM_REPEAT_INFINITE)
+            ++n;
+    return n;
+}
+
 uint32_t lv_anim_speed_to_time(uint32_t speed, int32_t start, int32_t end) {
     uint32_t d = (uint32_t)LV_ABS(start - end);
     if (speed == 0)

@@ -101,6 +101,9 @@ bool lv_anim_del(void* var, lv_anim_exec_xcb_t exec_cb);
 void lv_anim_del_all(void);
 lv_anim_t* lv_anim_get(void* var, lv_anim_exec_xcb_t exec_cb);
 uint16_t lv_anim_count_running(void);
+// The running animations that end by themselves (a window sliding in); those that repeat for ever
+// (a scrolling text) are left out.
+uint16_t tk_anim_count_finite(void);
 uint32_t lv_anim_speed_to_time(uint32_t speed, int32_t start, int32_t end);
 void lv_anim_refr_now(void);
 

@@ -42,6 +42,13 @@ lv_res_t lv_async_call_cancel(lv_async_cb_t async_xcb, void* user_data) {
     return res;
 }
 
+uint32_t tk_async_count_pending(void) {
+    lv_lock();
+    const uint32_t n = (uint32_t)queue().size();
+    lv_unlock();
+    return n;
+}
+
 void _lv_async_run_pending(void) {
     lv_lock();
     // Only what was queued before this pass runs now, in call order.

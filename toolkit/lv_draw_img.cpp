@@ -84,6 +84,17 @@ void lv_draw_img(const lv_area_t* coords, const lv_area_t* clip, const void* src
         for (int32_t y = a.y1; y <= a.y2; y++) {
             const lv_color_t* srow = pixels + (size_t)(y - coords->y1) * stride + (a.x1 - coords->x1);
             lv_color_t* drow = px_at(a.x1, (lv_coord_t)y);
+            if (dsc->blend_mode == LV_BLEND_MODE_REPLACE) {
+                // Pixels the picture leaves out (a rounded corner) keep what lies under them.
+                for (int32_t x = 0; x < w; x++) {
+                    const uint32_t a = mul_opa(dsc->opa, has_alpha ? srow[x].ch.alpha : 0xFF);
+                    if (a == 0)
+                        continue;
+                    drow[x] = srow[x];
+                    drow[x].ch.alpha = (uint8_t)a;
+                }
+                continue;
+            }
             if (!has_alpha) {
                 // Unmasked rows: copied when opaque, otherwise through the row blend.
                 if (dsc->opa > LV_OPA_MAX) {

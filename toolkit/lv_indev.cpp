@@ -1,5 +1,7 @@
 #include "toolkit/lv_indev.h"
 
+#include <atomic>
+
 #include <map>
 #include <vector>
 
@@ -196,6 +198,8 @@ void proc_press(_lv_indev_proc_t* proc) {
     }
 }
 
+std::atomic<uint32_t> g_pointer_releases{0};
+
 void proc_release(_lv_indev_proc_t* proc) {
     auto& p = proc->types.pointer;
     if (proc->wait_until_release) {
@@ -275,10 +279,16 @@ void pointer_proc(lv_indev_t* i, lv_indev_data_t* data) {
         reset_query_handler(i);
     }
 
-    if (i->proc.state == LV_INDEV_STATE_PRESSED)
+    if (i->proc.state == LV_INDEV_STATE_PRESSED) {
+        p.was_pressed = 1;
         proc_press(&i->proc);
-    else
+    } else {
+        if (p.was_pressed) {
+            p.was_pressed = 0;
+            g_pointer_releases.fetch_add(1, std::memory_order_relaxed);
+        }
         proc_release(&i->proc);
+    }
     p.last_point = p.act_point;
 }
 
@@ -526,6 +536,8 @@ void lv_indev_enable(lv_indev_t* indev, bool en) {
         if (indev == nullptr || i == indev)
             i->proc.disabled = en ? 0 : 1;
 }
+
+uint32_t tk_indev_pointer_releases(void) { return g_pointer_releases.load(std::memory_order_relaxed); }
 
 lv_indev_t* lv_indev_get_act(void) {
     return indev_act;

@@ -68,6 +68,7 @@ typedef struct _lv_indev_proc_t {
             lv_dir_t scroll_dir : 4;
             lv_dir_t gesture_dir : 4;
             uint8_t gesture_sent : 1;
+            uint8_t was_pressed : 1; // the last read was a press (a release ends it)
         } pointer;
         struct {
             lv_indev_state_t last_state;
@@ -107,6 +108,9 @@ void lv_indev_read_timer_cb(lv_timer_t* timer);
 void lv_indev_enable(lv_indev_t* indev, bool en);
 // The device whose read data is being processed now, else NULL.
 lv_indev_t* lv_indev_get_act(void);
+// How many pointer presses have ended (been released) so far, of all pointer devices: a check
+// that touches the screen waits for the count to grow, and then the touch's handlers have run.
+uint32_t tk_indev_pointer_releases(void);
 lv_indev_type_t lv_indev_get_type(const lv_indev_t* indev);
 void lv_indev_reset(lv_indev_t* indev, lv_obj_t* obj);
 void lv_indev_reset_long_press(lv_indev_t* indev);

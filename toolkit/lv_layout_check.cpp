@@ -4,7 +4,9 @@
 #include <cstring>
 #include <utility>
 
+#include "toolkit/lv_draw.h"
 #include "toolkit/lv_img.h"
+#include "toolkit/lv_img_buf.h"
 #include "toolkit/lv_label.h"
 #include "toolkit/lv_obj_pos.h"
 #include "toolkit/lv_obj_scroll.h"
@@ -88,9 +90,52 @@ lv_area_t scrolled_view(const lv_area_t& reach, const lv_obj_t* scroller) {
     return r;
 }
 
-bool opaque_cover(const lv_obj_t* obj) {
-    return lv_obj_check_type(obj, &lv_img_class) || lv_obj_get_style_bg_opa(obj, LV_PART_MAIN) >= LV_OPA_90;
+// How much a picture hides what lies under area: the share (0..1) of its pixels there that are
+// at least half opaque, from the picture's own pixels where it keeps them (repeated over the
+// object as drawn), else 1 (a picture read from a file is taken as opaque).
+double picture_cover(const lv_obj_t* obj, const lv_area_t& area) {
+    const auto* img = reinterpret_cast<const lv_img_t*>(obj);
+    if (!img->src || img->src_type == LV_IMG_SRC_SYMBOL || img->w <= 0 || img->h <= 0)
+        return 0;
+    lv_draw_img_dsc_t d;
+    lv_draw_img_dsc_init(&d);
+    lv_obj_init_draw_img_dsc(const_cast<lv_obj_t*>(obj), LV_PART_MAIN, &d);
+    if (d.opa < LV_OPA_50)
+        return 0;
+    if (img->src_type != LV_IMG_SRC_VARIABLE || img->angle != 0)
+        return 1;
+    const auto* dsc = static_cast<const lv_img_dsc_t*>(img->src);
+    if (dsc->header.cf != LV_IMG_CF_TRUE_COLOR_ALPHA || !dsc->data)
+        return dsc->data ? 1 : 0;
+    const int w = dsc->header.w, h = dsc->header.h;
+    if (w <= 0 || h <= 0 || dsc->data_size < static_cast<uint32_t>(w * h * 4))
+        return 1;
+    lv_area_t content, on;
+    lv_obj_get_content_coords(obj, &content);
+    if (!_lv_area_intersect(&on, &content, &area))
+        return 0;
+    int seen = 0, hiding = 0;
+    for (int y = on.y1; y <= on.y2; y += 2)
+        for (int x = on.x1; x <= on.x2; x += 2) {
+            const int px = ((x - content.x1 - img->offset.x) % w + w) % w;
+            const int py = ((y - content.y1 - img->offset.y) % h + h) % h;
+            ++seen;
+            if (dsc->data[(static_cast<size_t>(py) * w + px) * 4 + 3] >= LV_OPA_50)
+                ++hiding;
+        }
+    // What lies in area beyond the content (the padding) is not drawn over.
+    const double share = seen ? static_cast<double>(hiding) / seen : 0;
+    return share * lv_area_get_size(&on) / std::max<uint32_t>(1, lv_area_get_size(&area));
 }
+
+// Whether obj, drawn over area, hides what lies under it there.
+bool covers(const lv_obj_t* obj, const lv_area_t& area) {
+    if (lv_obj_get_style_bg_opa(obj, LV_PART_MAIN) >= LV_OPA_90)
+        return true;
+    return lv_obj_check_type(obj, &lv_img_class) && picture_cover(obj, area) >= 0.5;
+}
+
+bool opaque_cover(const lv_obj_t* obj) { return covers(obj, obj->coords); }
 
 // A label as drawn: where its text shows, the window (child of the root) it belongs to, and
 // whether it scrolls a text wider than itself (cut at its edges mid-letter).
@@ -99,6 +144,15 @@ struct DrawnLabel {
     lv_area_t box;
     const lv_obj_t* window;
     bool cut_scroll = false;
+    std::size_t order = 0; // place in drawing order
+};
+
+// Any other shown object as drawn: the part of it the objects around it leave visible.
+struct DrawnObject {
+    const lv_obj_t* obj;
+    lv_area_t seen;
+    const lv_obj_t* window;
+    std::size_t order;
 };
 
 // A scrolling text cut mid-letter at its edge, with a neighbour's text this close beside it,
@@ -140,6 +194,8 @@ struct Checker {
     std::vector<lv_layout_fault_t> faults;
     const lv_obj_t* root = nullptr;
     std::vector<DrawnLabel> drawn_labels;
+    std::vector<DrawnObject> drawn_objects;
+    std::size_t order = 0;
 
     const lv_obj_t* window_of(const lv_obj_t* obj) const {
         const lv_obj_t* w = obj;
@@ -179,6 +235,53 @@ struct Checker {
         }
     }
 
+    // A label's text under an opaque object drawn after it (covered), or running partly over the
+    // face of a control drawn before it (over): a caption laid over a list, a picture over a
+    // caption. Objects around the label (its window, its page) and inside it do not count.
+    void covers_and_overs() {
+        for (const DrawnLabel& l : drawn_labels) {
+            const char* text = lv_label_get_text(l.obj);
+            for (const DrawnObject& o : drawn_objects) {
+                lv_area_t common;
+                if (o.obj == l.obj || (o.window != l.window && o.obj->parent != l.obj->parent) ||
+                    lv_obj_has_flag(o.obj, LV_LAYOUT_FLAG_MARKER) ||
+                    is_ancestor(o.obj, l.obj) ||
+                    is_ancestor(l.obj, o.obj) || !_lv_area_intersect(&common, &l.box, &o.seen) ||
+                    lv_area_get_width(&common) <= 2 || lv_area_get_height(&common) <= 2)
+                    continue;
+                if (o.order > l.order) {
+                    if (!covers(o.obj, common) || masks_all(o.obj, l.obj) || stands_in(o.obj, l, text))
+                        continue;
+                    add(lv_layout_fault_kind::covered, l.obj, common, flat(text), lv_area_get_width(&common));
+                    break;
+                }
+                // A control's face drawn first: text laid wholly on it is its caption; text that
+                // runs over its edge lies on two things at once.
+                if (!lv_obj_has_flag(o.obj, LV_OBJ_FLAG_CLICKABLE) || _lv_area_is_in(&l.box, &o.obj->coords, 0) ||
+                    !covers(o.obj, common))
+                    continue;
+                faults.push_back({lv_layout_fault_kind::over, l.obj, common, flat(text),
+                                  where_of(l.obj) + " / " + first_text(o.obj), lv_area_get_width(&common)});
+                break;
+            }
+        }
+    }
+
+    // A mask over the whole of the object it sits in (a disabled or busy overlay) lies over
+    // everything there on purpose.
+    static bool masks_all(const lv_obj_t* mask, const lv_obj_t* under) {
+        const lv_obj_t* p = mask->parent;
+        return p && is_ancestor(p, under) && mask->coords.x1 <= p->coords.x1 && mask->coords.y1 <= p->coords.y1 &&
+               mask->coords.x2 >= p->coords.x2 && mask->coords.y2 >= p->coords.y2;
+    }
+
+    // A label, or a field with its own text, laid over the whole text to show it again (a value
+    // with its unit added, the edit field of a choice showing the chosen item) stands in for it
+    // on purpose: only its text is seen.
+    static bool stands_in(const lv_obj_t* over, const DrawnLabel& l, const char* text) {
+        return _lv_area_is_in(&l.box, &over->coords, 0) && first_text(over).rfind(flat(text), 0) == 0;
+    }
+
     void add(lv_layout_fault_kind kind, const lv_obj_t* obj, const lv_area_t& box, std::string text,
              lv_coord_t by) {
         faults.push_back({kind, obj, box, std::move(text), where_of(obj), by});
@@ -195,9 +298,14 @@ struct Checker {
             // Scrolls its text through on purpose, over the whole of its box.
             lv_area_t content, shows;
             lv_obj_get_content_coords(obj, &content);
-            if (_lv_area_intersect(&shows, &content, &seen))
-                drawn_labels.push_back({obj, shows, window_of(obj), scrolls_cut(obj, content)});
-            return;
+            if (scrolls_cut(obj, content)) {
+                if (_lv_area_intersect(&shows, &content, &seen)) {
+                    drawn_labels.push_back({obj, shows, window_of(obj), true, order});
+                    add(lv_layout_fault_kind::scrolls, obj, shows, flat(text), 0);
+                }
+                return;
+            }
+            // A text that fits stands still where its alignment puts it.
         }
         const lv_font_t* font = lv_obj_get_style_text_font(obj, LV_PART_MAIN);
         if (!font)
@@ -232,42 +340,11 @@ struct Checker {
         if (!_lv_area_intersect(&in_label, &box, &obj->coords) || !_lv_area_intersect(&drawn, &in_label, &reach))
             return;
         if (_lv_area_intersect(&shows, &drawn, &seen))
-            drawn_labels.push_back({obj, shows, window_of(obj)});
+            drawn_labels.push_back({obj, shows, window_of(obj), false, order});
         for (const lv_obj_t* p = obj->parent; p; p = p->parent) {
             const lv_coord_t by = overhang(drawn, p->coords);
             if (by > 0) {
                 add(lv_layout_fault_kind::clipped, obj, drawn, flat(text), by);
-                break;
-            }
-        }
-        // Siblings drawn later that lie over the text.
-        const lv_obj_t* parent = obj->parent;
-        if (!parent)
-            return;
-        bool after = false;
-        for (uint32_t i = 0; i < lv_obj_get_child_cnt(parent); ++i) {
-            const lv_obj_t* s = lv_obj_get_child(parent, static_cast<int32_t>(i));
-            if (s == obj) {
-                after = true;
-                continue;
-            }
-            lv_area_t common;
-            if (!after || !shown(s) || !opaque_cover(s) || !_lv_area_intersect(&common, &drawn, &s->coords))
-                continue;
-            // A mask over the whole of the object it sits in (a disabled or busy overlay) lies
-            // over everything there on purpose.
-            if (s->coords.x1 <= parent->coords.x1 && s->coords.y1 <= parent->coords.y1 &&
-                s->coords.x2 >= parent->coords.x2 && s->coords.y2 >= parent->coords.y2)
-                continue;
-            // A label, or a field with its own text, laid over the whole text to show it again
-            // (a value with its unit added, the edit field of a choice showing the chosen item)
-            // stands in for it on purpose: only its text is seen.
-            if (_lv_area_is_in(&drawn, &s->coords, 0) && first_text(s).rfind(flat(text), 0) == 0)
-                continue;
-            const lv_coord_t w = lv_area_get_width(&common);
-            const lv_coord_t h = lv_area_get_height(&common);
-            if (w > 2 && h > 2) {
-                add(lv_layout_fault_kind::covered, obj, common, flat(text), w);
                 break;
             }
         }
@@ -310,6 +387,7 @@ struct Checker {
                 on_screen = false;  // its children go with it: report the outermost only
             }
         }
+        ++order;
         if (lv_obj_check_type(obj, &lv_img_class))
             picture(obj, whole);
         if (lv_obj_check_type(obj, &lv_label_class))
@@ -320,6 +398,9 @@ struct Checker {
             if (by > 2)
                 add(lv_layout_fault_kind::clipped, obj, seen, first_text(obj), by);
         }
+        lv_area_t visible;
+        if (obj->parent && _lv_area_intersect(&visible, &seen, &reach))
+            drawn_objects.push_back({obj, visible, window_of(obj), order});
         const lv_area_t inner = scrolled_view(reach, obj);
         for (uint32_t i = 0; i < lv_obj_get_child_cnt(obj); ++i)
             walk(lv_obj_get_child(obj, static_cast<int32_t>(i)), seen, inner, on_screen);
@@ -346,14 +427,19 @@ const char* lv_layout_fault_name(lv_layout_fault_kind kind) {
         return "repeated";
     case lv_layout_fault_kind::overlap:
         return "overlap";
+    case lv_layout_fault_kind::over:
+        return "over";
+    case lv_layout_fault_kind::scrolls:
+        return "scrolls";
     }
     return "?";
 }
 
 std::vector<lv_layout_fault_t> lv_layout_check(const lv_obj_t* root, const lv_area_t& screen) {
-    Checker c{screen, {}, root, {}};
+    Checker c{screen, {}, root, {}, {}, 0};
     if (root) {
         c.walk(root, screen, {LV_COORD_MIN, LV_COORD_MIN, LV_COORD_MAX, LV_COORD_MAX}, true);
+        c.covers_and_overs();
         c.overlaps();
     }
     return std::move(c.faults);

@@ -6,14 +6,20 @@
 
 #include "toolkit/lv_obj.h"
 
+// A marker that follows a value over a view (a trigger level, a channel's zero): what it passes
+// over changes with the value, so a text under it, or over it, is no layout fault.
+constexpr lv_obj_flag_t LV_LAYOUT_FLAG_MARKER = LV_OBJ_FLAG_USER_1;
+
 enum class lv_layout_fault_kind {
     cut,       // a label's text is larger than the label (clip or wrap mode): its end is not drawn
     dots,      // a label in dot mode shortens its text with "..."
     clipped,   // a label's text, or a control, reaches past the object it sits in, which cuts it off
-    covered,   // an opaque object drawn after the label (a sibling) lies over its text
+    covered,   // an opaque object drawn after the label lies over its text
     offscreen, // a shown object reaches past the screen
     repeated,  // a button's picture is smaller than the button, so it repeats behind its text
     overlap,   // a label's drawn text (a scrolling one's whole box) lies under another label's text
+    over,      // a label's text runs partly over the face of a control drawn before it
+    scrolls,   // a text too wide for its label scrolls through it: at any moment a piece shows
 };
 
 struct lv_layout_fault_t {

@@ -127,6 +127,7 @@ void lv_obj_init_draw_img_dsc(lv_obj_t* obj, uint32_t part, lv_draw_img_dsc_t* d
         return;
     d->angle = 0;
     d->zoom = 256;
+    d->blend_mode = lv_obj_get_style_blend_mode(obj, part);
     d->recolor_opa = lv_obj_get_style_img_recolor_opa(obj, part);
     if (d->recolor_opa > 0)
         d->recolor = lv_obj_get_style_img_recolor(obj, part);

@@ -53,6 +53,10 @@ typedef enum {
     LV_BLEND_MODE_NORMAL,
     LV_BLEND_MODE_ADDITIVE,
     LV_BLEND_MODE_SUBTRACTIVE,
+    // An extension of this toolkit, for pictures only: the picture's pixels, alpha and all,
+    // take the place of what was drawn under them. A window whose background lets the waveform
+    // show through (the planes are blended behind the UI) then hides the windows under it.
+    LV_BLEND_MODE_REPLACE,
 } _lv_blend_mode_t;
 typedef uint8_t lv_blend_mode_t;
 

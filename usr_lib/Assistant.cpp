@@ -129,6 +129,10 @@ void Assistant::set_value(double value, short unit, short multiple) {
     value_.oUnit.Multiple = multiple;
 }
 
+bool unit_takes_no_multiplier(int unit) {
+    return unit == UNIT_DB || unit == UNIT_PERCENT || unit == UNIT_DBM || unit == UNIT_DEGREE;
+}
+
 void Assistant::auto_multiple(int sig) {
     double& v = value_.Value;
     std::int16_t& m = value_.oUnit.Multiple;
@@ -225,13 +229,19 @@ bool Assistant::LogicValueToStr(char* buf, int size, int decimals, int sig, bool
         return false;
     }
     const char* unit = GetUnit(value_.oUnit.unit);
+    // Ratios and levels (%, dB, dBm, degrees) read in their own unit: "-0.044dB", not
+    // "-43.615mdB"; "0.050%", not "50m%".
+    const bool plain = unit_takes_no_multiplier(value_.oUnit.unit);
+    if (plain)
+        get_base_value();
     if (trim && std::fabs(value_.Value) < DBL_EPSILON) {
         std::snprintf(buf, static_cast<std::size_t>(size),
                       value_.oUnit.unit == UNIT_BPS ? "0 %s%s" : "0%s%s",
                       GetMultiple(value_.oUnit.Multiple), unit);
         return true;
     }
-    auto_multiple(sig);
+    if (!plain)
+        auto_multiple(sig);
     if (decimals < 0)
         decimals = 0;
     if (decimals > 60)
@@ -283,4 +293,16 @@ bool Assistant::LogicValueToStr(char* buf, int size, int decimals, int sig, bool
     }
     std::memcpy(buf, text.c_str(), text.size() + 1);
     return true;
+}
+
+std::string value_text_with_unit(double value, const std::string& unit_text, int decimals, int sig, bool trim) {
+    int unit = UNIT_NONE;
+    for (int u : {UNIT_DB, UNIT_DEGREE, UNIT_PERCENT, UNIT_DBM})
+        if (unit_text == default_units[u])
+            unit = u;
+    Assistant a;
+    a.set_value(value, static_cast<std::int16_t>(unit), MULTIPLE_UNITY);
+    char text[32] = {};
+    a.LogicValueToStr(text, 20 + static_cast<int>(std::strlen(default_units[unit])), decimals, sig, trim);
+    return unit == UNIT_NONE ? std::string(text) + unit_text : std::string(text);
 }

@@ -2,6 +2,7 @@
 // The value formatter: one value with its unit and engineering multiplier, normalised,
 // printed and parsed back. A plain value type: each caller uses its own instance.
 #include <cstdint>
+#include <string>
 
 struct LogicValue {
     double Value = 0;
@@ -16,6 +17,10 @@ constexpr int UNIT_COUNT = 43;
 constexpr std::int16_t MULTIPLE_UNITY = 4;
 constexpr std::int16_t UNIT_NONE = 23;
 constexpr std::int16_t UNIT_BPS = 27;
+constexpr std::int16_t UNIT_DB = 4, UNIT_DEGREE = 9, UNIT_PERCENT = 10, UNIT_DBM = 30;
+
+// Units that never take a multiplier in LogicValueToStr: ratios and levels (dB, degrees, %, dBm).
+bool unit_takes_no_multiplier(int unit);
 
 // Text of a multiplier or unit index; "" (with a warning) outside the table.
 const char* GetMultiple(short index);
@@ -51,3 +56,8 @@ private:
     const char* units_[UNIT_COUNT];
     LogicValue value_;
 };
+
+// A value as LogicValueToStr writes it (no unit), followed by unit_text, a unit the table may
+// not hold (measurement units): a ratio or level ("%", "dB", "dBm", a degree) takes no
+// multiplier ("0.050%", not "50m%"). Up to 19 characters of number.
+std::string value_text_with_unit(double value, const std::string& unit_text, int decimals, int sig, bool trim);

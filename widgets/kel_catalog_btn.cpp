@@ -7,6 +7,8 @@
 
 namespace {
 std::string picture(const char* name) { return std::string("/run/media/mmcblk0p7/oscillograph/picture_suc/") + name; }
+constexpr int16_t kRowWidth = 245;
+
 kel_img_set same_three(const char* name) {
     const std::string p = picture(name);
     return {p, p, p};
@@ -17,7 +19,9 @@ kel_catalog_btn::kel_catalog_btn(kel_obj* parent, const char* p, const char* n, 
     : kel_btn(parent, same_three("storage/file_list/file_list_on_nor.png"),
               same_three("storage/file_list/file_list_off_nor.png"), false),
       path(p ? p : ""), name(n ? n : ""), has_children(children), expanded(open) {
-    set_img_width(250);
+    // As wide as the explorer's 245-pixel volume area that holds the folder rows: a 250-pixel
+    // row would be cut at the area's edge.
+    set_img_width(kRowWidth);
     if (has_children) {
         expand_icon = new kel_img(this, picture(expanded ? "storage/icon/arrow_down.png" : "storage/icon/arrow_left.png").c_str());
         lv_obj_align(expand_icon->obj, LV_ALIGN_LEFT_MID, 0, 0);

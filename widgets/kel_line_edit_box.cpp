@@ -14,8 +14,13 @@ void place_captioned_field(kel_widget_title* box, kel_obj* field, uint8_t layout
         kel_label* t = box->get_title_label();
         if (t && t->obj) {
             lv_obj_align(t->obj, LV_ALIGN_LEFT_MID, 0, 0);
-            if (caption_width)
+            if (caption_width) {
                 t->set_width(100);
+                // A caption that breaks into two lines in its 100 pixels takes a smaller font,
+                // so that both lines fit beside a field one line high ("Steady output V").
+                if (t->get_text_width() > 98)
+                    t->set_font_size(14);
+            }
         }
     }
 }

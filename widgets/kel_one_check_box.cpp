@@ -7,6 +7,7 @@
 
 namespace {
 constexpr int kOneTrack = 255;
+constexpr int16_t kCheckInset = 28; // a check-look caption starts after the mark
 }
 
 kel_one_check_box::kel_one_check_box(kel_obj* parent, const char* title, int count, const char* const* texts,
@@ -50,7 +51,9 @@ void kel_one_check_box::set_check_look(bool on) {
                        "one_check_btns/check_off_hov.png"));
     for (kel_btn* b : btns->btns)
         if (kel_label* l = b->get_label())
-            lv_obj_align(l->obj, LV_ALIGN_LEFT_MID, 28, 0);
+            lv_obj_align(l->obj, LV_ALIGN_LEFT_MID, kCheckInset, 0);
+    // The pictures widen with the caption that now starts after the check mark.
+    btns->set_caption_inset(kCheckInset);
 }
 
 void kel_one_check_box::set_btn_width(int16_t w) { btns->set_btn_width(w); }

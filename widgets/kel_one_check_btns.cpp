@@ -1,5 +1,6 @@
 #include "widgets/kel_one_check_btns.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/console_log.h"
@@ -136,9 +137,36 @@ void kel_one_check_btns::set_btn_gap_y(int16_t g) {
     refresh_style();
 }
 
+namespace {
+// The width a button needs for its caption: the text with 5 pixels each side, or after the inset.
+int16_t caption_room(kel_btn* b, int16_t inset) {
+    const int16_t text = b->get_text_width();
+    return static_cast<int16_t>(inset > 0 ? inset + text + 8 : text + 10);
+}
+} // namespace
+
 void kel_one_check_btns::set_btn_width(int16_t w) {
     for (kel_btn* b : btns)
-        b->set_img_width(w);
+        b->set_img_width(std::max(w, caption_room(b, caption_inset)));
+}
+
+void kel_one_check_btns::set_per_track(int n) {
+    per_track = n;
+    for (int i = 0; i < (int)btns.size(); i++) {
+        if (i > 0 && n > 0 && i % n == 0)
+            btns[i]->add_flag(LV_OBJ_FLAG_FLEX_IN_NEW_TRACK);
+        else
+            btns[i]->clear_flag(LV_OBJ_FLAG_FLEX_IN_NEW_TRACK);
+    }
+}
+
+void kel_one_check_btns::set_caption_inset(int16_t inset) {
+    caption_inset = inset;
+    for (kel_btn* b : btns) {
+        b->update_layout();
+        if (b->get_width() < caption_room(b, inset))
+            b->set_img_width(caption_room(b, inset));
+    }
 }
 
 void kel_one_check_btns::set_btn_height(int16_t h) {

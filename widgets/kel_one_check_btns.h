@@ -28,7 +28,13 @@ public:
     void set_all_btn_images(const kel_img_set& checked_set, const kel_img_set& normal_set);
     void set_btn_gap(int16_t g);
     void set_btn_gap_y(int16_t g);
+    // Every button w wide, or as wide as its caption needs (set_caption_inset) when that is more.
     void set_btn_width(int16_t w);
+    // Captions start inset pixels from the buttons' left edge (a check mark before them, 0:
+    // centred); the buttons widen to hold them.
+    void set_caption_inset(int16_t inset);
+    // n buttons to a row (a column when not horizontal), the rest in further rows.
+    void set_per_track(int n);
     void set_btn_height(int16_t h);
     void clear_btn_flag(uint32_t flag);
     void set_btn_hidden(int i);
@@ -41,6 +47,7 @@ public:
     int selected = 0;
     bool horizontal = true;
     bool always_notify = false;
+    int16_t caption_inset = 0;
 
 protected:
     void on_btn_click(kas_event_t* e);

@@ -17,6 +17,7 @@
 
 namespace {
 lv_point_t drag_point; // shared by all windows: one drag at a time
+int16_t work_first = 0, work_last = -1; // the rows between the bars; none set: the whole screen
 const char* const kWithoutMenu = "without menu";
 const char* const kMenuError = "menu error";
 } // namespace
@@ -96,6 +97,10 @@ void kel_window::create(kel_obj*, int16_t title_height) {
     }
     background = new kel_img(this, kWinBgPic);
     background->set_width(LV_PCT(100));
+    // The transparency setting lets the waveform show through a window, not the windows and
+    // lists under it (an event list behind the decode window).
+    if (background->obj)
+        lv_obj_set_style_blend_mode(background->obj, LV_BLEND_MODE_REPLACE, 0);
     if (get_window_services().bind_win_opa)
         get_window_services().bind_win_opa(background);
     background->add_event(get_event_update(), this, &kel_window::on_bg_update);
@@ -122,6 +127,22 @@ void kel_window::set_size(int16_t w, int16_t h) {
         background->stretch(w, h);
         background->kel_obj::set_size(w, h);
     }
+}
+
+void set_window_work_rows(int16_t first, int16_t last) {
+    work_first = first;
+    work_last = last;
+}
+
+void kel_window::center() {
+    kel_obj::center();
+    if (!obj || lv_obj_get_parent(obj) != lv_scr_act() || work_last < work_first)
+        return;
+    lv_obj_update_layout(obj);
+    const int16_t h = static_cast<int16_t>(lv_obj_get_height(obj));
+    const int16_t rows = static_cast<int16_t>(work_last - work_first + 1);
+    if (h <= rows)
+        lv_obj_align(obj, LV_ALIGN_TOP_MID, 0, static_cast<int16_t>(work_first + (rows - h) / 2));
 }
 
 void kel_window::update() {

@@ -47,6 +47,9 @@ public:
     kel_obj* get_title_bar();
     kel_img* get_background() { return background; }
     void set_size(int16_t width, int16_t height);
+    // Centred on its parent; a window on the screen that fits between the main screen's top and
+    // bottom bars is centred between them instead, so that it covers neither.
+    void center();
     void add_close_btn();
     void add_help_btn();
     void add_setting_btn();
@@ -96,6 +99,10 @@ private:
     void drag_released(kas_event_t*);
     kel_img* title_button(const char* picture, int16_t x);
 };
+
+// The screen rows between the main screen's top and bottom bars (first and last), set by the
+// main screen when it builds them; until then the whole screen.
+void set_window_work_rows(int16_t first, int16_t last);
 
 // Every live window in creation order (the last is on top). UI thread or "mtx_lvgl" only.
 std::vector<kel_window*>& window_vec();

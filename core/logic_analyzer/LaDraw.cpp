@@ -18,6 +18,8 @@ constexpr std::uint32_t SELECTED = 0x0000FF, BUS0 = 0xFF7FFF, BUS1 = 0xFFFFFF, O
 constexpr int LABEL_BOX = 30;
 constexpr int DEFAULT_FONT = 16;
 constexpr int LABEL_CHARS = 11;
+// The rows at the top of the waveform area that the waveform window's frame covers.
+constexpr int kFrameRows = 3;
 
 bool zoom_timebase() {
     XControl* x = get_x_controller();
@@ -26,7 +28,8 @@ bool zoom_timebase() {
 
 bool mapping_ok(const DATA_ZOOM_INFO& d) { return d.bValid != 0 && d.Left <= 1000 && d.Right >= 0; }
 
-int font_for(int wave_size) { return wave_size == 1 ? 16 : wave_size == 2 ? 18 : 14; }
+// The label font of a wave size: no taller than its rows (32 rows of 13 pixels at size 0).
+int font_for(int wave_size) { return wave_size == 1 ? 16 : wave_size == 2 ? 18 : 12; }
 
 void set_font(int size) { kel_draw_font_manager::instance().set_size(size); }
 
@@ -369,10 +372,22 @@ void draw_la_labels(Logic_Analyzer_System& sys, wave_canvas* w, const LaRect* r)
             draw_line(w, r->x + 26, bottom - k, r->x + LABEL_BOX - k, bottom - k, colour);
         wchar_t name[8];
         std::swprintf(name, 8, L"D%d", ch);
-        text_in(w, r->x, top, r->x + LABEL_BOX, bottom, 0x45, name, colour);
+        // A row lower than its text gets a text box as high as the font, kept inside the area and
+        // clear of the window frame over its first rows: the first row's name would be cut.
+        const int fh = font_for(c.get_wave_size(0)) + 2;
+        int y1 = top, y2 = bottom;
+        if (y2 - y1 < fh) {
+            y1 = (top + bottom - fh) / 2;
+            y2 = y1 + fh;
+        }
+        if (y1 < r->y + kFrameRows) {
+            y2 += r->y + kFrameRows - y1;
+            y1 = r->y + kFrameRows;
+        }
+        text_in(w, r->x, y1, r->x + LABEL_BOX, y2, 0x45, name, colour);
         wchar_t wl[LABEL_CHARS] = {};
         la_channel_label_text(c, ch, wl, LABEL_CHARS);
-        text_in(w, r->x + LABEL_BOX, top, r->x + LABEL_BOX, bottom, 0x44, wl, colour);
+        text_in(w, r->x + LABEL_BOX, y1, r->x + LABEL_BOX, y2, 0x44, wl, colour);
     }
     set_font(DEFAULT_FONT);
 }

@@ -152,6 +152,15 @@ void bode_control::save_user_setup() {
     XControl* x = get_x_controller();
     AcquireControl* a = get_acquire_controller();
     saved_ = user_setup{};
+    if (kel_awg_set_contr* g = kel_awg_set_contr::instance(); g && g->model()) {
+        for (int k = 0; k < 2; ++k) {
+            const awg_channel_cells& c = g->model()->ch(k);
+            saved_.generator[k] = {static_cast<std::uint8_t>(c.output_type->get()),
+                                   static_cast<std::uint8_t>(c.base_wave->get()), c.impedance->get(),
+                                   c.frequency->get(), c.amplitude->get(), c.offset->get()};
+        }
+        saved_.generator_valid = true;
+    }
     if (!y || !x || !a)
         return;
     for (int ch = 0; ch < 4; ++ch) {
@@ -167,6 +176,20 @@ void bode_control::save_user_setup() {
 }
 
 void bode_control::restore_user_setup() {
+    // The generator's waves come back; its outputs stay off, as the sweep leaves them.
+    if (kel_awg_set_contr* g = kel_awg_set_contr::instance(); g && saved_.generator_valid) {
+        saved_.generator_valid = false;
+        for (int k = 0; k < 2; ++k) {
+            const generator_setup& s = saved_.generator[k];
+            const auto ch = static_cast<awg_ch_id_t>(k);
+            g->set_load(ch, s.load, true);
+            g->set_work_mode(ch, static_cast<awg_output_type_t>(s.mode), true);
+            g->set_base_wave(ch, static_cast<awg_base_wave_t>(s.wave), true);
+            g->set_frequency(ch, true, s.frequency);
+            g->set_amplitude(ch, true, s.amplitude);
+            g->set_offset(ch, true, s.offset);
+        }
+    }
     if (!saved_.valid)
         return;
     saved_.valid = false;

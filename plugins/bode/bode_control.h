@@ -109,8 +109,17 @@ private:
         std::uint8_t coupling = 0;
         std::int16_t position = 0;
     };
+    // A generator channel's wave as the user had it: the sweep runs G1 at its own frequencies
+    // and amplitudes and sets both channels to a continuous sine.
+    struct generator_setup {
+        std::uint8_t mode = 0, wave = 0;
+        unsigned int load = 0;
+        double frequency = 0, amplitude = 0, offset = 0;
+    };
     struct user_setup {
         bool valid = false;
+        bool generator_valid = false;
+        generator_setup generator[2];
         channel_setup channels[4];
         int acq_mode = 0;
         bool zoom = false;

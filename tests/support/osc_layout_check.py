@@ -9,7 +9,7 @@ import os
 from osc_panel_screen import PanelScreen
 from osc_program import read, wait_for
 
-# The bars: the top bar's rows end at y 45, the bottom bar's begin at y 511.
+# The bars: the top bar's rows end at y 45, the bottom bar's begin at y 511; 465 rows between.
 TOP_BAR_END, BOTTOM_BAR_TOP = 45, 511
 # A window's close button: the point of its title bar a tap closes it at (right end, title row).
 CLOSE_FROM_RIGHT, CLOSE_FROM_TOP = 16, 18
@@ -28,34 +28,82 @@ class Report:
     def __init__(self, root):
         self.path = os.path.join(root, "layout-report.txt")
         self.labels = []
+        # What the program still had on its way to the screen at the last report (window
+        # movements, queued steps and updates); 0: the screen holds still.
+        self.busy = 0
+        # How many touches the UI has taken whole so far (their handlers have run).
+        self.releases = 0
+        self._windows = []
 
-    def take(self):
+    def take(self, at=None):
         """Asks the UI thread for a report and waits until it is written: (windows, faults), each
-        window (box text, name), each fault its report cells; (None, None) when none came."""
+        window (box text, name), each fault its report cells; (None, None) when none came. With
+        at=(x, y) the report also lists the objects at that point (self.at_point: their cells)."""
         if os.path.exists(self.path):
             os.remove(self.path)
-        with open(self.path + ".request", "w"):
-            pass
+        with open(self.path + ".request", "w") as f:
+            if at:
+                f.write("at %d %d\n" % at)
         if not wait_for(lambda: os.path.exists(self.path) and not os.path.exists(self.path + ".request"),
                         REPORT_SECONDS):
             return None, None
         windows, faults, labels = [], [], []
+        self.at_point = []
         for line in read(self.path).decode("utf-8", "replace").splitlines():
             cells = line.split("\t")
-            if cells[0] == "window":
+            if cells[0] == "busy":
+                self.busy = int(cells[1])
+                self.releases = int(cells[2]) if len(cells) > 2 else 0
+            elif cells[0] == "window":
                 windows.append((cells[1], cells[2] if len(cells) > 2 else ""))
+            elif cells[0] == "at":
+                self.at_point.append(cells[1:])
             elif cells[0] == "label" and len(cells) == 3:
                 labels.append((box_of(cells[1]), cells[2]))
             elif len(cells) >= 4:
                 faults.append(cells)
         self.labels = labels
+        self._windows = windows
         return windows, faults
+
+    def settled(self, seconds=30):
+        """Reports taken until one shows nothing more on its way to the screen, or shows the same
+        windows, label texts (digits aside: a clock, a running value) and faults as the one
+        before it (values that keep arriving keep the program busy without moving anything):
+        (windows, faults) of the last, also when the ceiling passed first."""
+        last = [self.take(), self.shape()]
+
+        def still():
+            if last[0][0] is not None and self.busy == 0:
+                return True
+            now = self.take()
+            shape = self.shape()
+            same = now[0] is not None and shape == last[1]
+            last[0], last[1] = now, shape
+            return same
+        wait_for(still, seconds, 0)
+        return last[0][0], last[0][1]
+
+    def shape(self):
+        """What of the last report shows where: windows, label boxes and texts (digits as #)."""
+        import re
+        return (tuple(self._windows), tuple(sorted((b[:2], re.sub(r"\d", "#", t)) for b, t in self.labels)))
 
     def label_at(self, text):
         """The centre of the shown label that reads text, or None."""
         for (x1, y1, x2, y2), t in self.labels:
             if t == text:
                 return (x1 + x2) // 2, (y1 + y2) // 2
+        return None
+
+    def window_corner(self, size):
+        """Takes a report: the top left corner (x, y) of the shown window of size (width,
+        height), or None. Checks tap a window's controls from its corner, wherever it opened."""
+        windows, _ = self.take()
+        for box, _name in windows or []:
+            x1, y1, x2, y2 = box_of(box)
+            if (x2 - x1 + 1, y2 - y1 + 1) == tuple(size):
+                return x1, y1
         return None
 
     def label_box(self, start):
@@ -72,14 +120,17 @@ def centred(box):
 
 
 def over_bars(windows, base):
-    """The boxes of the new windows (not in base) that reach over the top or the bottom bar and
-    are not centred on the screen (a centred window lies over the bars by its size only)."""
+    """The boxes of the new windows (not in base) that reach over the top or the bottom bar: one
+    that fits between the bars belongs there, a taller one is centred on the screen."""
     out = []
     for box, name in windows or []:
         if (box, name) in (base or []):
             continue
         x1, y1, x2, y2 = box_of(box)
-        if (y1 < TOP_BAR_END - 1 or y2 >= BOTTOM_BAR_TOP) and not centred((x1, y1, x2, y2)):
+        if x2 < x1 or is_bar(box):
+            continue
+        fits = y2 - y1 + 1 <= BOTTOM_BAR_TOP - TOP_BAR_END - 1
+        if (y1 <= TOP_BAR_END or y2 >= BOTTOM_BAR_TOP) and (fits or not centred((x1, y1, x2, y2))):
             out.append(box)
     return out
 
@@ -122,11 +173,16 @@ def close_point(box):
 
 def covered_close_buttons(windows, base):
     """The new windows (not in base) whose close button lies under a window drawn after them
-    (later in the report): "name (under name)" each."""
+    (later in the report): "name (under name)" each. A window that a later one hides whole (a
+    full-screen help over the launcher) is left aside: nothing of it shows to be closed."""
     out = []
     windows = windows or []
     for i, (box, name) in enumerate(windows):
         if (box, name) in (base or []):
+            continue
+        x1, y1, x2, y2 = box_of(box)
+        if any(lx1 <= x1 and ly1 <= y1 and x2 <= lx2 and y2 <= ly2
+               for lx1, ly1, lx2, ly2 in (box_of(b) for b, _n in windows[i + 1:])):
             continue
         x, y = close_point(box)
         for later, later_name in windows[i + 1:]:

@@ -87,10 +87,37 @@ def _watch_for_abort(proc):
     threading.Thread(target=watch, daemon=True).start()
 
 
+def _tell_threads_of_failing_check(proc):
+    """Prints what each thread of a still running program is doing when the check that stops it
+    is failing (a check failed, or an exception such as a client's time-out is on its way out):
+    a program that stopped answering shows where it waits."""
+    import sys
+    failing = sys.exc_info()[0] is not None
+    checks = sys.modules.get("e2e_checks")
+    failing = failing or bool(getattr(checks, "failures", None))
+    if not failing or getattr(proc, "osc_threads_told", False):
+        return
+    proc.osc_threads_told = True
+    try:
+        from osc_threads import thread_report
+        print("the program's threads as the failing check stops it:\n" + thread_report(proc.pid), flush=True)
+    except Exception as e:  # the report is a help for reading the failure, never a failure itself
+        print("no thread report: %s" % e, flush=True)
+
+
 def stop(proc, seconds=15):
     """SIGTERM, then a kill when it does not end in time; the exit status. A program that had
-    ended on a take against the lock order says so on the check's output."""
+    ended on a take against the lock order says so on the check's output; one that is stopped
+    by a failing check first shows what its threads were doing, and one that had ended by itself
+    shows how, with the end of its error output."""
     if proc.poll() is None:
+        _tell_threads_of_failing_check(proc)
+    elif proc.returncode != 0 and not getattr(proc, "osc_end_told", False):
+        proc.osc_end_told = True
+        path, start = getattr(proc, "osc_error_output", (None, 0))
+        tail = read(path)[start:].decode("latin-1").splitlines()[-20:] if path else []
+        print("the program had ended by itself (status %d)%s" % (proc.returncode, ":\n" + "\n".join(tail) if tail else ""),
+              flush=True)
         proc.send_signal(signal.SIGTERM)
         try:
             proc.wait(ceiling(seconds))

@@ -22,6 +22,14 @@ lv_obj_t* label(lv_obj_t* parent, const char* text, lv_label_long_mode_t mode, l
     return l;
 }
 
+// A window: what the screen holds, each with its own controls.
+lv_obj_t* window(lv_obj_t* screen) {
+    lv_obj_t* w = lv_obj_create(screen);
+    lv_obj_remove_style_all(w);
+    lv_obj_set_size(w, 600, 300);
+    return w;
+}
+
 std::string kinds(const std::vector<lv_layout_fault_t>& faults) {
     std::string s;
     for (const auto& f : faults)
@@ -186,7 +194,7 @@ TEST_F(LayoutCheckTest, EachKindOfFaultIsFoundOnce) {
              lv_obj_set_x(label(tile, "C1", LV_LABEL_LONG_CLIP, LV_SIZE_CONTENT, line), 100);
              lv_obj_set_y(label(tile, "Power", LV_LABEL_LONG_CLIP, 60, line), 60);
              lv_obj_set_pos(label(tile, "Analysis", LV_LABEL_LONG_CLIP, 80, line), 60, 60);
-         }, "overlap:Frequency Counter"},
+         }, "scrolls:Frequency Counter overlap:Frequency Counter"},
         {"a scrolling text cut right beside its neighbour's runs into it; one ending a gap away does not",
          [](lv_obj_t* scr, lv_coord_t line) {
              lv_obj_t* tile = lv_obj_create(scr);
@@ -200,7 +208,7 @@ TEST_F(LayoutCheckTest, EachKindOfFaultIsFoundOnce) {
              lv_obj_set_pos(label(tile, "C2", LV_LABEL_LONG_CLIP, LV_SIZE_CONTENT, line), 62, 40);
              lv_obj_set_y(label(tile, "Vpp", LV_LABEL_LONG_SCROLL_CIRCULAR, 60, line), 70);
              lv_obj_set_pos(label(tile, "C3", LV_LABEL_LONG_CLIP, LV_SIZE_CONTENT, line), 62, 70);
-         }, "overlap:Frequency Counter"},
+         }, "scrolls:Frequency Counter scrolls:Power analysis overlap:Frequency Counter"},
         {"text on an opaque panel laid over a label is not an overlap", [](lv_obj_t* scr, lv_coord_t line) {
              label(scr, "Holdoff", LV_LABEL_LONG_CLIP, 100, line);
              lv_obj_t* panel = lv_obj_create(scr);
@@ -216,10 +224,54 @@ TEST_F(LayoutCheckTest, EachKindOfFaultIsFoundOnce) {
              label(panel, "Source", LV_LABEL_LONG_CLIP, 100, line);
              label(popup, "CH2", LV_LABEL_LONG_CLIP, 100, line);
          }, ""},
-        {"hidden objects and scrolling labels are left alone", [](lv_obj_t* scr, lv_coord_t line) {
+        {"a caption running onto the face of a list beside it; a caption wholly on a button's face is its own",
+         [](lv_obj_t* screen, lv_coord_t line) {
+             lv_obj_t* scr = window(screen);
+             // Two captioned controls side by side, the second placed too far left.
+             static Picture face(100, 30, LV_IMG_CF_TRUE_COLOR, 0xFF404040);
+             for (lv_coord_t x : {0, 150}) {
+                 lv_obj_t* widget = lv_obj_create(scr);
+                 lv_obj_remove_style_all(widget);
+                 lv_obj_set_pos(widget, x, 0);
+                 lv_obj_set_size(widget, 200, 30);
+                 lv_obj_t* list = lv_img_create(widget);
+                 lv_img_set_src(list, &face.dsc);
+                 lv_obj_add_flag(list, LV_OBJ_FLAG_CLICKABLE);
+                 lv_obj_set_x(list, 100);
+                 label(widget, x ? "Bit order" : "Fast select", LV_LABEL_LONG_CLIP, LV_SIZE_CONTENT, line);
+             }
+             lv_obj_t* btn = lv_img_create(scr);
+             lv_img_set_src(btn, &face.dsc);
+             lv_obj_add_flag(btn, LV_OBJ_FLAG_CLICKABLE);
+             lv_obj_set_pos(btn, 0, 100);
+             lv_obj_set_pos(label(scr, "OK", LV_LABEL_LONG_CLIP, LV_SIZE_CONTENT, line), 10, 105);
+         }, "over:Bit order"},
+        {"a picture placed later in another part of the page over a caption hides it; a see-through one does not",
+         [](lv_obj_t* screen, lv_coord_t line) {
+             lv_obj_t* scr = window(screen);
+             static Picture solid(80, 40, LV_IMG_CF_TRUE_COLOR_ALPHA, 0xFF202020);
+             static Picture frame(80, 40, LV_IMG_CF_TRUE_COLOR_ALPHA, 0x00000000);
+             for (int x = 0; x < 80; ++x)
+                 frame.at(x, 0).full = frame.at(x, 39).full = 0xFFFFA000;
+             for (lv_coord_t y : {10, 110}) {
+                 lv_obj_t* row = lv_obj_create(scr);
+                 lv_obj_remove_style_all(row);
+                 lv_obj_set_pos(row, 200, y);
+                 lv_obj_set_size(row, 200, 60);
+                 label(row, y > 100 ? "Time" : "Level", LV_LABEL_LONG_CLIP, LV_SIZE_CONTENT, line);
+             }
+             for (lv_coord_t y : {10, 110}) {
+                 lv_obj_t* pic = lv_img_create(scr);
+                 lv_img_set_src(pic, y > 100 ? &frame.dsc : &solid.dsc);
+                 lv_obj_set_pos(pic, 150, static_cast<lv_coord_t>(y - 5));
+             }
+         }, "covered:Level"},
+        {"a hidden object is left alone; a text that has to scroll through its label shows in pieces",
+         [](lv_obj_t* scr, lv_coord_t line) {
              lv_obj_add_flag(label(scr, "Frequency Counter", LV_LABEL_LONG_CLIP, 40, line), LV_OBJ_FLAG_HIDDEN);
              label(scr, "Frequency Counter", LV_LABEL_LONG_SCROLL_CIRCULAR, 40, line);
-         }, ""},
+             lv_obj_set_y(label(scr, "Vpp", LV_LABEL_LONG_SCROLL_CIRCULAR, 60, line), 40);
+         }, "scrolls:Frequency Counter"},
     };
     for (const auto& c : cases) {
         lv_obj_clean(scr_);

@@ -200,6 +200,24 @@ TEST_F(RenderTest, TrueColorCoversWhateverItsAlphaBytesTrueColorAlphaBlends) {
     EXPECT_EQ(b.ch.blue, 255);
 }
 
+// A window's see-through background over another window: it takes their place, its own alpha
+// kept for the waveform behind the screen; where the picture leaves a pixel out, the window
+// under it stays.
+TEST_F(RenderTest, APictureThatReplacesTakesThePlaceOfWhatLiesUnderIt) {
+    lv_obj_t* under = rect(scr_, 0, 0, 200, 100, 0xFFFFFF);
+    Picture bg(20, 20, LV_IMG_CF_TRUE_COLOR_ALPHA, 0xCC202020);
+    bg.at(0, 0).full = 0x00000000; // a rounded corner
+    lv_obj_t* win = lv_img_create(scr_);
+    lv_img_set_src(win, &bg.dsc);
+    lv_obj_set_pos(win, 10, 10);
+    lv_obj_set_style_blend_mode(win, LV_BLEND_MODE_REPLACE, 0);
+    (void)under;
+    refresh();
+    EXPECT_EQ(px(15, 15).full, 0xCC202020u) << "the white under it is gone, the alpha kept";
+    EXPECT_EQ(px(10, 10).full, 0xFFFFFFFFu) << "a left-out pixel keeps the white";
+    EXPECT_EQ(px(40, 40).full, 0xFFFFFFFFu);
+}
+
 TEST_F(RenderTest, PictureTurnedByNinetyDegrees) {
     Picture p(2, 2, LV_IMG_CF_TRUE_COLOR, 0);
     p.at(0, 0).full = 0xFFFF0000; // red, top left

@@ -39,6 +39,14 @@ TEST(Assistant, FormatsValuesWithMultiplierAndUnit) {
         {"just fits", 1.5, 3, 4, 6, 3, 6, true, true, "1.5V"},
         {"NaN", NAN, 3, 4, 20, 3, 6, false, true, "0.000V"},
         {"unit outside the table", 1, 99, 4, 20, 1, 6, true, true, "1"},
+        // Ratios and levels read in their own unit, whatever the multiplier they come with.
+        {"a small percentage", 0.05, 10, 4, 20, 3, 5, false, true, "0.050%"},
+        {"a percentage in thousandths", 50, 10, 3, 20, 3, 5, false, true, "0.050%"},
+        {"a large percentage", 1500, 10, 4, 20, 1, 6, false, true, "1500.0%"},
+        {"a small gain", -0.043615, 4, 4, 20, 3, 5, false, true, "-0.044dB"},
+        {"a small level in dBm", 0.0004, 30, 4, 20, 3, 5, true, true, "0dBm"},
+        {"zero percent in thousandths", 0, 10, 3, 20, 3, 5, true, true, "0%"},
+        {"a fraction of a degree", 0.5, 9, 4, 20, 1, 5, false, true, "0.5\xC2\xB0"},
     };
     for (const auto& c : cases) {
         Assistant a;
@@ -53,6 +61,13 @@ TEST(Assistant, FormatsValuesWithMultiplierAndUnit) {
     char b[4] = "abc";
     EXPECT_FALSE(a.LogicValueToStr(b, 0, 3, 6, true));
     EXPECT_STREQ(b, "");
+}
+
+TEST(Assistant, MeasuredValuesTakeTheirUnitText) {
+    EXPECT_EQ(value_text_with_unit(0.05, "%", 3, 5, false), "0.050%");
+    EXPECT_EQ(value_text_with_unit(-0.043615, "dB", 3, 5, false), "-0.044dB");
+    EXPECT_EQ(value_text_with_unit(0.0015, "V", 3, 5, true), "1.5mV");
+    EXPECT_EQ(value_text_with_unit(2e-9, "Ws", 3, 5, true), "2nWs") << "a unit the table lacks follows the number";
 }
 
 TEST(Assistant, ParsesTypedValues) {

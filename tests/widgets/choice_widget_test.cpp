@@ -377,7 +377,7 @@ TEST_F(ChoiceTest, FolderRowArrowUnfolds) {
     folder->set_pos(100, 100);
     ASSERT_NE(folder->expand_icon, nullptr);
     EXPECT_EQ(folder->get_path(), "/data/b");
-    EXPECT_EQ(folder->get_width(), 250);
+    EXPECT_EQ(folder->get_width(), 245) << "as wide as the explorer's volume area that holds the rows";
     EventCounter ev;
     ev.watch(folder);
     tap_obj(folder->expand_icon);

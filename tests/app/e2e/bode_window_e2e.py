@@ -47,11 +47,12 @@ SWITCH = (PX + 50, PY + 59)
 TABLE_SWITCH = (PX + 562, PY + 12)
 EXPORT = (PX + 673, PY + 15)
 TABLE = (PX + 412, PY + 37, WINDOW[2], WINDOW[3])
-# The export window (520 x 220, centred): its type list and Save button.
-EXPORT_WINDOW = (252, 190, 772, 410)
-TYPE_DROP = (341, 286)
-TYPE_PDF = (342, 349)
-SAVE = (551, 361)
+# The export window (520 x 220, centred between the main screen's bars, rows 46 to 510: 22 rows
+# above the screen's centre): its type list and Save button.
+EXPORT_WINDOW = (252, 168, 772, 388)
+TYPE_DROP = (341, 264)
+TYPE_PDF = (342, 327)
+SAVE = (551, 339)
 GRID = (72, 76, 72)
 PLOT_HEIGHT = 360
 # The top bar and the launcher under it at the right.

@@ -31,12 +31,13 @@ READY = b"Thread [ hotplug_check_thread ] initialized"
 # fifth column of 64 x 80 cells.
 APPS = (996, 22)
 APPS_POWER = (414 + 4 * 64 + 10 + 28, 48 + 4 + 80 + 10 + 28)
-# The settings window (620 x 400) centred on the 1024 x 600 screen: a drag on its page area's blank
+# The settings window (620 x 400) centred between the main screen's bars (rows 46 to 510, 22 rows
+# above the screen's centre): a drag on its page area's blank
 # left margin scrolls it to its end, which brings the harmonics page's table and histogram
 # switches into view.
-PAGE_DRAG = (214, 470, 214, 130)
-TABLE_SWITCH = (266, 305)
-HIST_SWITCH = (266, 389)
+PAGE_DRAG = (214, 448, 214, 108)
+TABLE_SWITCH = (266, 283)
+HIST_SWITCH = (266, 367)
 # The settings page's switches and their labels, which hold still while the traces run.
 PAGE_AREA = (230, 150, 800, 490)
 TITLE_ROW_Y = 60
@@ -52,7 +53,7 @@ def around(xy, dx=35, dy=13):
 # power-analysis icon, and the settings window's analysis switch (its first row).
 LAUNCHER_ICON = around(APPS_POWER, 28, 28)
 TIMEBASE_LABEL = (195, 2, 340, 42)
-ANALYSIS_SWITCH = around((267, 195))
+ANALYSIS_SWITCH = around((267, 173))
 
 
 def close_to(a, b, tol=3):

@@ -34,6 +34,7 @@ import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_layout_check import Report  # noqa: E402
 from osc_panel_screen import PanelScreen  # noqa: E402
 from osc_program import REPLY, open_vxi11, read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
@@ -68,13 +69,15 @@ SIGROK = {
 LINES = range(6)  # D0..D5 carry the buses
 PART_START, PART_POINTS = 1000, 2000  # a raw read from further into the record
 
-# The panel: the bottom bar's Digital tile, and in the window it opens the switch, the presets
-# D0-D3 on and D4-D7 on, and the close button.
+# The panel: the bottom bar's Digital tile, and in the 700 x 440 window it opens the switch, the
+# presets D0-D3 on and D4-D7 on, and the close button, from the window's top left corner (the
+# layout report gives it).
 DIGITAL_TILE = (750, 550)
-WINDOW = (162, 80, 862, 520)
-SWITCH, SWITCH_BOX = (326, 175), (287, 160, 367, 190)
-PRESETS = [((593, 343), (290, 330, 536, 390)), ((593, 375), (290, 330, 536, 390))]
-CLOSE = (845, 98)
+WINDOW = (162, 40, 862, 520)
+WINDOW_SIZE = (700, 440)
+SWITCH, SWITCH_BOX = (164, 95), (125, 80, 205, 110)
+PRESETS = [((431, 263), (128, 250, 374, 310)), ((431, 295), (128, 250, 374, 310))]
+CLOSE = (683, 18)
 
 
 def quietly(pred):
@@ -204,15 +207,26 @@ def tap_until(screen, xy, box, what, settle=True):
     return False
 
 
-def switch_digital_on(screen):
+def switch_digital_on(screen, report):
     """The digital channels switched on as a user does, from the bottom bar's Digital tile."""
     tap_until(screen, DIGITAL_TILE, WINDOW, "the Digital tile opens the digital channels window")
-    tap_until(screen, SWITCH, SWITCH_BOX, "the window's switch turns the digital channels on")
+    corner = report.window_corner(WINDOW_SIZE)
+    check(corner is not None, "the layout report lists the digital channels window")
+    if corner is None:
+        return
+    x, y = corner
+
+    def at(point):
+        return x + point[0], y + point[1]
+
+    def box_at(box):
+        return x + box[0], y + box[1], x + box[2], y + box[3]
+    tap_until(screen, at(SWITCH), box_at(SWITCH_BOX), "the window's switch turns the digital channels on")
     for xy, box in PRESETS:
-        tap_until(screen, xy, box, "a preset switches four channels on")
+        tap_until(screen, at(xy), box_at(box), "a preset switches four channels on")
     # Closed, the window's place shows the running traces: nothing there holds still, and the
     # next steps go over the link.
-    tap_until(screen, CLOSE, WINDOW, "the window closes", settle=False)
+    tap_until(screen, at(CLOSE), WINDOW, "the window closes", settle=False)
 
 
 def stopped_at(inst, scale):
@@ -262,10 +276,12 @@ def main():
                 json.dump(cfg, f)
 
         screen = PanelScreen()
-        proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=prepare, screen=screen)
+        report = Report(root)
+        proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=prepare, screen=screen,
+                                env={"OSC_LAYOUT_REPORT": report.path})
         check(wait_for(lambda: STARTED in read(os.path.join(root, "stdout.txt")), 180), "the instrument starts")
         check(screen.settle(), "the first pictures are drawn")
-        switch_digital_on(screen)
+        switch_digital_on(screen, report)
         inst = open_vxi11(60, REPLY * 1000)
         check(inst is not None, "the instrument answers over VXI-11")
         if inst is None:

@@ -1,18 +1,25 @@
 #!/usr/bin/python3
 """The screen's layout as the toolkit lays it out, on the real program in its panel window under
-Xvfb: the main screen and each window a panel key or a top-bar tap opens is checked for texts
-that are cut, shortened, clipped by their parent, covered or drawn over a neighbour label's, for
-objects past the 1024 x 600 screen (the program's layout report, OSC_LAYOUT_REPORT: computed
-from the object tree, not from pictures), for windows over the top or bottom bar where their own
-size does not make them so, for windows drawn under a bar they reach over, and for close buttons
-under another window (osc_layout_check). The generator window opens from G1's tile, which shows once G1's output is switched on over
-the VXI-11 link (left out, with a note, where no portmapper runs).
+Xvfb: the main screen and every window, tab, page and view of layout_pages.py (beside this
+script: what each is and how a user reaches it) is checked for texts that are cut, shortened,
+clipped by their parent, covered, drawn over a neighbour label's or over another control's face,
+for objects past the 1024 x 600 screen (the program's layout report, OSC_LAYOUT_REPORT: computed
+from the object tree, not from pictures), for windows over the top or bottom bar where they fit
+between them, for windows drawn under a bar they reach over, and for close buttons under another
+window (osc_layout_check).
 
-Faults still known are listed in layout_known_faults.txt beside this script (window, kind, text;
-digits read as '#'); a fault not in that list fails the check, and a listed fault no longer
-seen is printed so that the list can shrink. With --record the list is written anew.
+Each step waits for what it brings about (a window opening or closing, the texts of the shown
+labels changing) and each page is checked once the program reports nothing more on its way to
+the screen: no fixed pauses.
 
-usage: layout_e2e.py <source dir> <build dir> [--record]
+Faults still known are listed in layout_known_faults.txt beside this script (window / page,
+kind, text; digits read as '#'); a fault not in that list fails the check, and a listed fault no
+longer seen is printed so that the list can shrink. With --record the list is written anew.
+
+usage: layout_e2e.py <source dir> <build dir> [--part=K/N] [--only=NAME,...] [--record]
+--part=K/N checks the K-th of N shares of the windows (the suite runs the shares side by side);
+--only checks the rows of layout_pages.py so named (with OSC_SHOTS=<folder>: a screenshot and the
+layout report of each page, for a look at one window after a change).
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
 import os
 import re
@@ -24,136 +31,26 @@ from collections import Counter
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 RECORD = "--record" in sys.argv[3:]
-# --part=K/N checks every N-th window from the K-th (the suite runs the parts side by side).
 PART = next(((int(a.split("=")[1].split("/")[0]), int(a.split("/")[1]))
              for a in sys.argv[3:] if a.startswith("--part=")), (1, 1))
+ONLY = next((set(a.split("=", 1)[1].split(",")) for a in sys.argv[3:] if a.startswith("--only=")), None)
+HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+sys.path.insert(0, HERE)
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
 from osc_program import open_vxi11, read, restart_instrument, start_instrument, start_remote, stop, vxi11_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
-from osc_layout_check import Report, close_point, covered_close_buttons, over_bars, under_bars  # noqa: E402
+from osc_layout_check import Report, box_of, close_point, covered_close_buttons, over_bars, under_bars  # noqa: E402
+from layout_pages import OVER_BARS, WINDOWS, share  # noqa: E402
 
 READY = b"Thread [ hotplug_check_thread ] initialized"
-KNOWN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "layout_known_faults.txt")
+KNOWN = os.path.join(HERE, "layout_known_faults.txt")
 SHOTS = os.environ.get("OSC_SHOTS")
-APPS = (996, 22)                    # the launcher's button at the top right
-OUTSIDE = (60, 120)                 # a press outside the launcher closes it
-CURSORS_SWITCH = (290, 212)         # the CURSOR window's Cursors switch
-CURSORS_CLOSE = (763, 146)          # the CURSOR window's close button
-COUNTER_DISPLAY = (320, 220)        # the COUNTER window's Display switch
-# A window reaches over a bar only where its own place says so: most windows are centred on the
-# screen (a tall one then lies over the bars by its size); any other window stays between them
-# unless it is named here with the place that puts it over a bar.
-OVER_BARS = {}
 
 
-def app(col, row):
-    """A launcher entry by its column and row."""
-    return (414 + col * 64 + 38, 48 + 4 + row * 80 + 38)
-
-
-# What opens a window: taps and keys, each waited for until the screen's windows change; a "tap?"
-# may change none (a press outside a launcher that closed as its entry opened, a switch inside a
-# window). A window closes by its close button (top right of its frame), or by the steps given. The fourth
-# field names parts of the main screen that the opening steps switch on for good (the
-# measurement menu's add button shows the result area, "Item"), which stay after the close.
-WINDOWS = [
-    ("HORIZONTAL", [("tap", (266, 22))], None),
-    ("TRIGGER", [("key", "t")], [("key", "t")]),
-    ("DECODE", [("key", "b")], [("key", "b")]),
-    ("MEASURE", [("key", "m")], [("key", "m")]),
-    ("MEASURE ADD", [("key", "m"), ("tap", (823, 326))], None, {"Item"}),
-    ("CURSOR", [("key", "C")], [("key", "C")]),
-    ("ANALYZE", [("key", "n")], [("key", "n")]),
-    ("DEFAULT", [("key", "Home")], None),
-    ("LAUNCHER", [("tap", APPS)], [("tap", OUTSIDE)]),
-    ("UTILITY", [("tap", APPS), ("tap", (965, 178)), ("tap?", OUTSIDE)], None),
-    ("REF", [("tap", APPS), ("tap", app(5, 0)), ("tap?", OUTSIDE)], None),
-    ("SEARCH", [("tap", APPS), ("tap", app(7, 0)), ("tap?", OUTSIDE)], None),
-    ("BODE", [("tap", APPS), ("tap", app(2, 2))], None),  # the launcher closes as Bode opens
-    ("POWER", [("tap", APPS), ("tap", app(4, 1))], None),  # a press outside would close it too
-    ("EDIT TOOLBAR", [("tap", APPS), ("tap", (963, 421))], None),
-    ("PASS FAIL", [("tap", APPS), ("tap", app(5, 1))], None),  # a press outside would close it too
-    ("NAVIGATION", [("tap", APPS), ("tap", app(0, 1)), ("tap?", OUTSIDE)], None),
-    ("MARK", [("tap", APPS), ("tap", app(2, 1)), ("tap?", OUTSIDE)], None),
-    ("STORAGE", [("tap", APPS), ("tap", app(6, 1)), ("tap?", OUTSIDE)], None),
-    ("DISPLAY", [("tap", APPS), ("tap", app(7, 1))], None),  # a press outside would close it too
-    ("HISTOGRAM", [("tap", APPS), ("tap", app(6, 0))], None),  # a press outside would close it too
-    # The cursor readout (its title bar carries the setting and help buttons) shows while the
-    # cursors are on: switched on in the CURSOR window, and off again to close it.
-    ("CURSOR READOUT", [("key", "C"), ("tap", CURSORS_SWITCH), ("tap", CURSORS_CLOSE)],
-     [("key", "C"), ("tap", CURSORS_SWITCH), ("tap", CURSORS_CLOSE)]),
-    ("TIMING ANALYSIS", [("key", "n"), ("tap", (762, 318))], None),  # ANALYZE's timing entry
-    ("WAVE RECORD", [("tap", APPS), ("tap", app(1, 1))], None),  # the launcher closes as they open
-    ("MATH", [("tap", APPS), ("tap", app(4, 0))], None),
-    ("FFT", [("tap", APPS), ("tap", app(3, 1))], None),
-    ("DIGITAL", [("tap", (750, 550))], None),  # the bottom bar's Digital tile
-    ("DVM", [("tap", APPS), ("tap", app(2, 0))], None),  # the launcher closes as they open
-    ("COUNTER", [("tap", APPS), ("tap", app(3, 0))], None),
-    # G1's output on over the link: its tile shows in the bottom bar, and a tap on it opens the
-    # generator window.
-    ("GENERATOR", [("remote", ":WP1:ADDR50 1"), ("label", "G1")], None),
-    # The counter's result tile: its scrolling name stands beside the source label in the result
-    # strip, which stays shown after the window closes (last, as it takes room from the waveform).
-    ("COUNTER RESULT", [("tap", APPS), ("tap", app(3, 0)), ("tap?", COUNTER_DISPLAY)], None, {"Item"}),
-]
-
-
-def key_of(window, fault):
+def key_of(where, fault):
     kind, _by, _box, text = fault[:4]
-    return "%s\t%s\t%s" % (window, kind, re.sub(r"\d", "#", text.strip()))
-
-
-def act(screen, report, inst, how):
-    kind, what = how
-    if kind == "key":
-        screen.press(what)
-    elif kind == "remote":
-        check(inst is not None, "the VXI-11 link is open for %s" % what)
-        if inst is not None:
-            inst.write(what)
-    elif kind == "label":
-        def shown():
-            report.take()
-            return report.label_at(what)
-        wait_for(shown, 15, 0.3)
-        at = report.label_at(what)
-        check(at is not None, "%r shows" % what)
-        if at:
-            screen.tap(*at)
-    else:
-        screen.tap(*what)
-
-
-# How the program logs the release of a touch (with its start-up log, "uart").
-RELEASE_LOGGED = b"22 Record_Coordinates"
-
-
-def released_since(screen, mark):
-    """Whether the program has taken the release of a touch since mark in its output."""
-    with open(screen.program_output, "rb") as f:
-        f.seek(mark)
-        return RELEASE_LOGGED in f.read()
-
-
-def run_steps(screen, report, steps, inst=None):
-    """Each step, then a wait (at most 30 s: a loaded machine) until the shown windows change (a
-    remote command changes what the next step looks for, which waits for it itself). A "tap?",
-    which may change no window, is waited for until the program has taken it (its release in
-    the program's log) and then a short while for its windows or its labels; without the log,
-    as any tap."""
-    for how in steps:
-        before = report.take()[0]
-        shown = shown_texts(report)
-        mark = screen.output_size() if screen.program_output else None
-        act(screen, report, inst, how)
-        if how[0] == "remote":
-            continue
-        if how[0] == "tap?" and mark is not None:
-            if wait_for(lambda: released_since(screen, mark), 30, 0.2):
-                wait_for(lambda: report.take()[0] != before or shown_texts(report) != shown, 3, 0.3)
-                continue
-        wait_for(lambda: report.take()[0] != before, 30, 0.3)
+    return "%s\t%s\t%s" % (where, kind, re.sub(r"\d", "#", text.strip()))
 
 
 def shown_texts(report):
@@ -161,25 +58,97 @@ def shown_texts(report):
     return sorted(re.sub(r"\d", "#", t) for _box, t in report.labels)
 
 
-def fault_keys(faults):
-    return sorted(key_of("", f) for f in faults or [])
+def top_window(windows):
+    """The box of the window drawn last (the one a step acts in), None when none shows."""
+    real = [box_of(b) for b, _name in windows or [] if box_of(b)[2] >= box_of(b)[0]]
+    return real[-1] if real else None
 
 
-def settled_report(report, seconds=10, quiet=0.5):
-    """Reports taken until two of them quiet seconds apart show the same windows and faults (a
-    window that slides in or lays out its contents moves them): the last (windows, faults), also
-    when they did not hold still within the ceiling of seconds. The report comes from the object
-    tree, so a label that scrolls or a trace that runs does not keep it from holding."""
-    last = [report.take()]
+def label_point(report, text):
+    """The centre of the shown label reading text: in the window drawn last when it holds one,
+    else anywhere on the screen; None when none shows."""
+    top = top_window(report.take()[0])
+    found = None
+    for (x1, y1, x2, y2), t in report.labels:
+        if t != text:
+            continue
+        at = ((x1 + x2) // 2, (y1 + y2) // 2)
+        if top and top[0] <= x1 and top[1] <= y1 and x2 <= top[2] and y2 <= top[3]:
+            return at
+        found = found or at
+    return found
 
-    def held():
-        time.sleep(quiet)
-        now = report.take()
-        same = now[0] == last[0][0] and fault_keys(now[1]) == fault_keys(last[0][1])
-        last[0] = now
-        return same
-    wait_for(held, seconds, 0)
-    return last[0]
+
+class Run:
+    """The started program as the steps see it."""
+
+    def __init__(self, screen, report, inst):
+        self.screen, self.report, self.inst = screen, report, inst
+
+    def act(self, kind, what):
+        """One step; False when what it acts on is not there."""
+        kind = kind.rstrip("?")
+        if kind == "key":
+            self.screen.press(what)
+        elif kind == "remote":
+            if self.inst is None:
+                return False
+            self.inst.write(what)
+        elif kind == "label":
+            at = None
+            if wait_for(lambda: label_point(self.report, what) is not None, 15, 0.2):
+                at = label_point(self.report, what)
+            if at is None:
+                return False
+            self.screen.tap(*at)
+        elif kind == "drag":
+            self.screen.drag(*what)
+        else:
+            self.screen.tap(*what)
+        return True
+
+    def step(self, how):
+        """A step, then a wait until the program has taken it and shows what it brought about:
+        a key until the screen's windows or the texts of its labels change (at most 30 s: a
+        loaded machine); a touch until the UI has taken its release (its handlers have run, the
+        layout report counts them) and has nothing more on its way to the screen; a remote
+        command until the program has answered a query after it (it ran) and the same. A step
+        marked "?" may change nothing on the screen (a switch, a press that closes a window that
+        closed already). False when what the step acts on was not there."""
+        kind, what = how
+        before = self.report.take()[0]
+        texts = shown_texts(self.report)
+        releases = self.report.releases
+        began = time.monotonic()
+        if not self.act(kind, what):
+            return False
+
+        def changed():
+            return self.report.take()[0] != before or shown_texts(self.report) != texts
+
+        def taken():
+            self.report.take()
+            return self.report.releases > releases
+        base = kind.rstrip("?")
+        if base == "remote":
+            self.inst.query("*OPC?")
+            self.report.settled()
+        elif base != "key":
+            if not wait_for(taken, 30, 0.05):
+                print("note %s %r: the UI took no touch" % how)
+            self.report.settled()
+        elif not wait_for(changed, 3 if kind.endswith("?") else 30, 0.1) and not kind.endswith("?"):
+            print("note %s %r changed nothing on the screen" % how)
+        if time.monotonic() - began > 5:
+            print("note %s %r took %.1f s" % (how[0], how[1], time.monotonic() - began))
+        return True
+
+    def steps(self, steps):
+        for how in steps:
+            if not self.step(how):
+                check(False, "%s %r shows" % how)
+                return False
+        return True
 
 
 def names(windows, stays=()):
@@ -187,21 +156,62 @@ def names(windows, stays=()):
     return Counter(name for _box, name in windows or [] if name not in stays)
 
 
-def close_windows(screen, report, base, closer, stays=()):
+def close_windows(run, base, closer, stays=()):
     """Closes what opened, by its steps or by the close buttons of the new windows (the newest
     first); True when the screen shows the windows of base again (the parts in stays aside,
     places aside: a part switched on moves the others)."""
+    report = run.report
     if closer:
-        run_steps(screen, report, closer)
-    for _ in range(4):
+        run.steps(closer)
+    for _ in range(6):
         windows = report.take()[0]
         if windows is None or names(windows, stays) == names(base, stays):
             break
-        new = [w for w in windows if w not in base and w[1] not in stays]
+        new = [w for w in windows if w not in base and w[1] not in stays and box_of(w[0])[2] >= box_of(w[0])[0]]
         if not new:
             break
-        run_steps(screen, report, [("tap", close_point(new[-1][0]))])
-    return wait_for(lambda: names(report.take()[0], stays) == names(base, stays), 5, 0.3)
+        run.step(("tap", close_point(new[-1][0])))
+    return wait_for(lambda: names(report.take()[0], stays) == names(base, stays), 10, 0.2)
+
+
+def check_page(run, where, base, seen, stacked=()):
+    """The checks of one shown page: its faults (kept in seen), the windows over and under the
+    bars and the close buttons under other windows."""
+    windows, faults = run.report.settled()
+    if SHOTS:
+        name = re.sub(r"[^A-Za-z0-9]+", "_", where)
+        Shot(run.screen).save(os.path.join(SHOTS, "layout_%s.png" % name))
+        shutil.copy(run.report.path, os.path.join(SHOTS, "layout_%s.txt" % name))
+    for f in faults or []:
+        seen.setdefault(key_of(where, f), f)
+    window = where.split(" / ")[0]
+    # The main screen's own parts (the waveform area grows and shrinks) keep their names.
+    parts = {name for _box, name in base or [] if name}
+    opened = [w for w in windows or [] if w[1] not in parts]
+    over = [] if window in OVER_BARS else over_bars(opened, base)
+    under = under_bars(windows, base)
+    # A window the row opens over its own on purpose may hide that one's close button.
+    covered = [c for c in covered_close_buttons(windows, base) if c.split(" (under ")[1][:-1] not in stacked]
+    check(not over and not under and not covered,
+          "%s lies between the bars or, too tall, over both; above them; its close button free (%s)"
+          % (where, "; ".join(str(x) for x in (over, under, covered) if x)))
+
+
+def visit(run, entry, base, seen):
+    """Opens a window, checks each of its pages, closes it; True when the screen is back."""
+    run.steps(entry.opener)
+    windows = run.report.take()[0]
+    opened = windows is not None and (windows != base or entry.opens_nothing)
+    check(opened, "%s opens" % entry.name)
+    if opened:
+        check_page(run, entry.name, base, seen, entry.under)
+        for page, steps in entry.pages:
+            where = "%s / %s" % (entry.name, page)
+            if run.steps(steps):
+                check_page(run, where, base, seen, entry.under)
+        for how in entry.after:
+            run.step(how)
+    return close_windows(run, base, entry.closer, entry.stays)
 
 
 def main():
@@ -213,8 +223,10 @@ def main():
     screen = PanelScreen()
     proc = inst = None
     seen = {}
-    windows_to_check = [w for i, w in enumerate(WINDOWS) if i % PART[1] == PART[0] - 1]
-    in_part = {"main screen"} | {w[0] for w in windows_to_check}
+    mine = share(PART[0], PART[1])
+    if ONLY is not None:
+        mine = [w for w in mine if w.name in ONLY]
+    in_part = {"main screen"} | {w.name for w in mine}
     try:
         report = Report(root)
         env = {"OSC_LAYOUT_REPORT": report.path}
@@ -224,50 +236,34 @@ def main():
         else:
             proc = start_instrument(SRC, BUILD, root, args=("uart",), screen=screen, env=env)
         if inst is None:
-            print("%s: the generator window is left out" % (missing or "no VXI-11 link"))
-            windows_to_check = [w for w in windows_to_check if not any(kind == "remote" for kind, _ in w[1])]
+            print("%s: the windows reached over the link are left out" % (missing or "no VXI-11 link"))
+            mine = [w for w in mine if not w.remote]
         check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 120, step=1), "the program started")
         check(screen.settle(), "the panel window is drawn")
-        base, faults = report.take()
+        run = Run(screen, report, inst)
+        base, faults = report.settled()
         check(base is not None, "the program writes its layout report")
         if base is None:
             return 1
         for f in faults:
             seen.setdefault(key_of("main screen", f), f)
-        for name, opener, closer, *rest in windows_to_check:
-            stays = rest[0] if rest else set()
-            run_steps(screen, report, opener, inst)
-            windows, faults = report.take()
-            opened = windows is not None and windows != base
-            check(opened, "%s opens" % name)
-            if not opened:
+        for entry in mine:
+            began = time.monotonic()
+            back = visit(run, entry, base, seen)
+            print("note %s: %d page(s) in %.1f s" % (entry.name, 1 + len(entry.pages), time.monotonic() - began))
+            if back:
+                base = report.take()[0] or base
                 continue
-            windows, faults = settled_report(report)
-            if SHOTS:
-                screen.settle(seconds=10, quiet=0.5, box=(0, 46, 1024, 505))
-                Shot(screen).save(os.path.join(SHOTS, "layout_%s.png" % name))
-                shutil.copy(report.path, os.path.join(SHOTS, "layout_%s.txt" % name))
-            for f in faults or []:
-                seen.setdefault(key_of(name, f), f)
-            over = over_bars(windows, base)
-            check(not over or name in OVER_BARS,
-                  "%s stays between the top and the bottom bar or is centred on the screen (%s)" % (name, over))
-            under = under_bars(windows, base)
-            check(not under, "%s lies above the top and the bottom bar (%s)" % (name, under))
-            covered = covered_close_buttons(windows, base)
-            check(not covered, "%s: no close button lies under another window (%s)" % (name, covered))
-            if close_windows(screen, report, base, closer, stays):
-                base = report.take()[0] or base
-            else:
-                check(False, "%s closes by its close button (the program starts again for the rest)" % name)
-                stop(proc)
-                proc = restart_instrument(BUILD, root, args=("uart",), screen=screen, env=env)
-                if inst is not None:
-                    inst = open_vxi11()  # the ended program's link is gone with it
-                check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 120, step=1),
-                      "the program starts again after %s" % name)
-                screen.settle()
-                base = report.take()[0] or base
+            check(False, "%s closes (the program starts again for the rest)" % entry.name)
+            stop(proc)
+            proc = restart_instrument(BUILD, root, args=("uart",), screen=screen, env=env)
+            if inst is not None:
+                inst = open_vxi11()  # the ended program's link is gone with it
+                run.inst = inst
+            check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 120, step=1),
+                  "the program starts again after %s" % entry.name)
+            screen.settle()
+            base = report.settled()[0] or base
         check(proc.poll() is None, "the program lives")
     finally:
         if inst is not None:
@@ -287,13 +283,13 @@ def main():
         print("%s %s by %s px at %s: %r (in %s)" % ("known" if k in known else "NEW  ", f[0], f[1], f[2], f[3],
                                                    f[4] if len(f) > 4 else ""))
     for k in sorted(known - set(seen)):
-        if k.split("\t")[0] in in_part:
+        if k.split("\t")[0].split(" / ")[0] in in_part:
             print("gone  %s" % k.replace("\t", " / "))
     if RECORD:
         # The other parts' windows keep their lines.
-        keep = {k for k in known if k.split("\t")[0] not in in_part}
+        keep = {k for k in known if k.split("\t")[0].split(" / ")[0] not in in_part}
         with open(KNOWN, "w", encoding="utf-8") as out:
-            out.write("# Layout faults still on screen: window, kind, text (digits as #); layout_e2e.py\n"
+            out.write("# Layout faults still on screen: window / page, kind, text (digits as #); layout_e2e.py\n"
                       "# fails on any fault not listed here. Mend one, then take its line out.\n")
             out.write("".join(k + "\n" for k in sorted(set(seen) | keep)))
     else:

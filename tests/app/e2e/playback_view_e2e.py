@@ -14,6 +14,7 @@ import sys
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_layout_check import box_of  # noqa: E402
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
 from osc_program import wait_for  # noqa: E402
 from e2e_checks import check  # noqa: E402
@@ -22,10 +23,11 @@ FRAMES = 10
 TIMEBASES = ("0.0002", "0.001")
 # The waveform area inside the main window, the level labels at its right left out.
 AREA = (12, 84, 940, 484)
-# The launcher, its Record entry, and the Waveform Record window's first- and last-frame buttons.
+# The launcher, its Record entry, and the Waveform Record window's first- and last-frame buttons
+# from the window's top left corner (the window is the last one the layout report lists).
 APPS = (996, 22)
 APPS_RECORD = (414 + 64 + 38, 48 + 4 + 80 + 38)
-FIRST, LAST = (310, 471), (616, 471)
+FIRST, LAST = (123, 396), (429, 396)
 COLOURS = {
     "CH1": lambda p: p[0] > 0x90 and p[1] > 0x90 and p[2] < 0x60,   # yellow
     "CH2": lambda p: p[0] < 0x60 and p[1] > 0x90 and p[2] > 0x90,   # cyan
@@ -121,9 +123,15 @@ def body(panel):
 
     # The Waveform Record window's buttons: the last frame, then the first.
     screen.changes(lambda: screen.tap(*APPS), box=(414, 48, PanelScreen.W, 488))
-    screen.after(lambda: screen.tap(*APPS_RECORD), box=(180, 70, 840, 530))
+    screen.after(lambda: screen.tap(*APPS_RECORD), box=(180, 40, 840, 530))
     shot(screen, "2_record_window")
-    for name, at, frame in (("first", FIRST, 1), ("last", LAST, FRAMES)):
+    windows, _ = report.settled()
+    check(bool(windows), "the layout report lists the Waveform Record window")
+    if not windows:
+        return
+    x1, y1 = box_of(windows[-1][0])[:2]
+    for name, (dx, dy), frame in (("first", FIRST, 1), ("last", LAST, FRAMES)):
+        at = (x1 + dx, y1 + dy)
         # A press while the recording's state is not yet paused pauses it: a second press steps.
         screen.tap(*at)
         if not wait_for(lambda: current() == frame, 20, 0.5):

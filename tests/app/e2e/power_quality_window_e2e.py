@@ -30,10 +30,11 @@ READY = b"Thread [ hotplug_check_thread ] initialized"
 # icon 13 (power analysis) sits in the second row, fifth column of 64 x 80 cells.
 APPS = (996, 22)
 APPS_POWER = (414 + 4 * 64 + 10 + 28, 48 + 4 + 80 + 10 + 28)
-# The settings window (620 x 400) centred on the 1024 x 600 screen: its page's result-table
+# The settings window (620 x 400) centred between the main screen's bars (rows 46 to 510, 22 rows
+# above the screen's centre): its page's result-table
 # switch. The table then lies over the window's close button: opening the launcher closes the
 # window (one exclusion level), and the APPS button again closes the launcher.
-TABLE_SWITCH = (267, 464)
+TABLE_SWITCH = (267, 442)
 # The waveform area: x 7, y 44, 1006 x 463; the dock windows' title row.
 TITLE_ROW_Y = 60
 DOCK_TITLES = [(0x25, 0x29, 0x2F), (0x1E, 0x5A, 0x96)]
@@ -47,7 +48,7 @@ def around(xy, dx=35, dy=13):
 # power-analysis icon, and the settings window's analysis switch (its first row).
 LAUNCHER_ICON = around(APPS_POWER, 28, 28)
 TIMEBASE_LABEL = (195, 2, 340, 42)
-ANALYSIS_SWITCH = around((267, 195))
+ANALYSIS_SWITCH = around((267, 173))
 
 
 def close_to(a, b, tol=3):

@@ -37,11 +37,12 @@ SWITCH = (322, 245)
 SAVE = (793, 245)
 EXPORT = (189, 295)
 RECALL = (546, 295)
-# REF_EXPORT (600 x 180) and REF_RECALL (550 x 180), centred on the screen.
-EXPORT_SAVE = (681, 332)
-EXPORT_TITLE = (214, 212, 810, 229)
-RECALL_BTN = (606, 280)
-RECALL_TITLE = (239, 212, 785, 229)
+# REF_EXPORT (600 x 180) and REF_RECALL (550 x 180), centred between the main screen's bars
+# (rows 46 to 510: 22 rows above the screen's centre).
+EXPORT_SAVE = (681, 310)
+EXPORT_TITLE = (214, 190, 810, 207)
+RECALL_BTN = (606, 258)
+RECALL_TITLE = (239, 190, 785, 207)
 REF_TITLE = (150, 132, 840, 160)
 # The waveform area left of (after the channel markers) and under the REF window.
 WAVE_LEFT = (40, 85, 144, 500)

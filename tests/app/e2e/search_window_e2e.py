@@ -33,11 +33,12 @@ STORAGE = os.path.join("run", "media", "mmcblk0p8", "storage")
 APPS = (996, 22)
 APPS_SEARCH = (414 + 7 * 64 + 10 + 28, 48 + 4 + 10 + 28)
 OUTSIDE = (60, 120)
-# The SEARCH window (760 x 460, centred) and its export button; the export window (520 x 220,
-# centred) and its Save button.
-SEARCH_EXPORT = (567, 493)
-EXPORT_SAVE = (551, 361)
-EXPORT_WINDOW = (252, 190, 772, 410)
+# The SEARCH window (760 x 460) and its export button; the export window (520 x 220) and its Save
+# button: both centred between the main screen's bars (rows 46 to 510, 22 rows above the
+# screen's centre).
+SEARCH_EXPORT = (567, 471)
+EXPORT_SAVE = (551, 339)
+EXPORT_WINDOW = (252, 168, 772, 388)
 # The waveform area with the event list docked beside the main window, and the list's first row.
 MAIN_AREA = (10, 84, 505, 500)
 LIST_AREA = (515, 84, 1010, 500)
@@ -93,7 +94,7 @@ def red(p):
     return r > 200 and g < 70 and b < 70
 
 
-# The SEARCH window (760 x 460, centred) over the waveform area.
+# The SEARCH window (760 x 460, between the bars) where it lies over the waveform area.
 SEARCH_WINDOW = (132, 84, 892, 500)
 
 

@@ -16,6 +16,7 @@ import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_layout_check import Report  # noqa: E402
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
 from osc_program import (inputs_at_rest, read, restart_instrument, start_instrument, stop,  # noqa: E402
                          take_portmapper_turn, wait_for)
@@ -29,18 +30,17 @@ SHOTS = os.environ.get("OSC_SHOTS")
 # Where the panel window shows them (1024 x 600).
 APPS_BUTTON = (996, 22)
 UTILITY_APP = (965, 178)
-# The UTILITY window's menu lists only the pages this board has, one row each from the top; a
-# page added or dropped moves every row below it.
-UTILITY_ROWS = ("Basic", "LAN", "Tunnel", "Square wave", "Rear panel", "Self test", "Self cal", "About",
-                "Auto set", "Upgrade", "Quick key")
-SELF_CAL_PAGE = (226, 124 + 26 * UTILITY_ROWS.index("Self cal"))
-START_BUTTON = (410, 176)
-DIALOG_OK = (362, 375)
-DIALOG_TITLE = (500, 198)
+# The UTILITY window's menu row of the self-calibration page, found by its caption in the
+# program's layout report.
+SELF_CAL_ROW = "Self cal"
+# The page's Start button, found by its caption in the program's layout report.
+START_CAPTION = "Start self calibration"
+# The calibration dialog's title and its OK button, by their captions.
+DIALOG_TITLE = "Calibration"
+DIALOG_OK = "OK"
 APPS_BOX = (420, 60, 1020, 440)
 UTILITY_BOX = (180, 80, 850, 520)
-PAGE_TITLE_BOX = (282, 116, 440, 142)
-DIALOG_BOX = (290, 185, 735, 415)
+PAGE_BOX = (180, 90, 850, 520)
 READY = b"Thread [ hotplug_check_thread ] initialized"
 # Printed when the core takes the request the dialog's OK makes.
 REQUESTED = b"CALI_TEST: post"
@@ -88,13 +88,15 @@ def main():
         return 77
     root = tempfile.mkdtemp(prefix="osc-self-calibration-")
     screen = PanelScreen()
+    report = Report(root)
     proc = None
     try:
         def start(name):
             """The first start lays out the root (the dialog asks for every signal to be taken
             off the inputs); the second starts again in it, with what the first one saved."""
             if name == "first":
-                p = start_instrument(SRC, BUILD, root, ["uart"], prepare=inputs_at_rest, screen=screen)
+                p = start_instrument(SRC, BUILD, root, ["uart"], prepare=inputs_at_rest, screen=screen,
+                                     env={"OSC_LAYOUT_REPORT": report.path})
                 path = os.path.join(root, "stdout.txt")
             else:
                 p = restart_instrument(BUILD, root, ["uart"], screen=screen, out=name + ".txt", err=name + "_err.txt")
@@ -121,20 +123,32 @@ def main():
               "a fresh root starts on the default image")
 
         if not (tap_until_changed(APPS_BUTTON, APPS_BOX, "the APPS launcher opens") and
-                tap_until_changed(UTILITY_APP, UTILITY_BOX, "its Utility entry opens the UTILITY window") and
-                tap_until_changed(SELF_CAL_PAGE, PAGE_TITLE_BOX, "the self-calibration page shows")):
+                tap_until_changed(UTILITY_APP, UTILITY_BOX, "its Utility entry opens the UTILITY window")):
+            return 1
+        report.settled()
+        row = report.label_at(SELF_CAL_ROW)
+        check(row is not None, "the UTILITY menu lists the self-calibration page")
+        if row is None or not tap_until_changed(row, PAGE_BOX, "the self-calibration page shows"):
             return 1
         page = shot(screen, "cal_0_page")
-        if not tap_until_changed(START_BUTTON, DIALOG_BOX, "Start changes the page"):
+        report.settled()
+        start_at = report.label_at(START_CAPTION)
+        check(start_at is not None, "the page shows its Start button")
+        if start_at is None:
             return 1
-        # Another page's button (a self-test switch) changes the box too: only the dialog has a
-        # title bar there.
-        dialog = shot(screen, "cal_1_dialog")
-        opened = dialog.rgb(*DIALOG_TITLE) != page.rgb(*DIALOG_TITLE)
+        windows_before = len(report.take()[0] or [])
+        if not tap_until_changed(start_at, PAGE_BOX, "Start changes the page"):
+            return 1
+        # Another page's button (a self-test switch) changes the box too: only the dialog is a
+        # window of its own, with its title and OK.
+        windows, _ = report.settled()
+        title, ok = report.label_at(DIALOG_TITLE), report.label_at(DIALOG_OK)
+        opened = bool(windows) and len(windows) > windows_before and title is not None and ok is not None
         check(opened, "Start opens the calibration dialog")
         if not opened:
             return 1
-        screen.tap(*DIALOG_OK)
+        shot(screen, "cal_1_dialog")
+        screen.tap(*ok)
         image_path = os.path.join(root, IMAGE)
         requested = wait_for(lambda: REQUESTED in read(first_log), 90, step=1)
         check(requested, "OK asks the core for the calibration")
@@ -143,7 +157,7 @@ def main():
 
         # The dialog stays until the calibration has ended; the image is saved before that.
         def ended():
-            return os.path.exists(image_path) and Shot(screen).rgb(*DIALOG_TITLE) == page.rgb(*DIALOG_TITLE)
+            return os.path.exists(image_path) and Shot(screen).rgb(*title) == page.rgb(*title)
         check(wait_for(ended, int(os.environ.get("OSC_WAIT", "600")), step=2), "the calibration runs to its end")
         shot(screen, "cal_2_done")
         saved = read(image_path)

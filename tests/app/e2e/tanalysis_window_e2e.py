@@ -27,21 +27,22 @@ from spi_bus_root import lay_out_spi_bus  # noqa: E402
 SHOTS = os.environ.get("OSC_SHOTS")
 
 
-# The Save button of the report window (500 x 260, centred).
-REPORT_SAVE = (582, 340)
+# The Save button of the report window (500 x 260, centred between the main screen's bars, rows
+# 46 to 510: 22 rows above the screen's centre).
+REPORT_SAVE = (582, 318)
 # X cursor lines in the waveform window: 2 px wide, this colour from top to bottom.
 CURSOR_COLOUR = (255, 213, 79)
 WAVE_BOX = (12, 120, 506, 480)
 TOP_BAR = (0, 0, 1024, 44)
 # The ANALYZE window (612 x 144 on the screen's centre), its title; the timing-analysis
-# window's title; the report window's title (500 x 260, centred); the docked list's rows and
+# window's title; the report window's title (500 x 260, between the bars); the docked list's rows and
 # the row tapped.
 ANALYZE = (206, 228, 818, 372)
 ANALYZE_TITLE = (206, 230, 826, 262)
 TIMING_TITLE = (92, 25, 932, 60)
 TYPE_LIST = (232, 100, 332, 260)
 TYPE_SWITCH = (490, 100, 550, 132)
-REPORT_TITLE = (262, 170, 762, 200)
+REPORT_TITLE = (262, 148, 762, 178)
 LIST_ROWS = (560, 140, 1004, 480)
 TAPPED_ROW = (560, 405, 860, 433)
 

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The TRIGGER window in the real program's panel window: the front-panel TMENu key (the
-window's "t" key) opens it, 800 x 460 and centred on the 1024 x 600 screen, and a second press
+window's "t" key) opens it, 800 x 460 and centred between the main screen's bars, and a second press
 closes it again.
 
 usage: trigger_window_e2e.py <source dir> <build dir>
@@ -18,6 +18,9 @@ from osc_program import read, start_instrument, stop, take_portmapper_turn, wait
 
 READY = b"Thread [ hotplug_check_thread ] initialized"
 WIN_W, WIN_H = 800, 460
+# The rows between the top bar (to row 45) and the bottom bar (from row 511): a window that fits
+# there is centred between them.
+WORK_FIRST, WORK_LAST = 46, 510
 failures = []
 
 
@@ -103,8 +106,9 @@ def main():
         if box:
             x0, y0, x1, y1 = box
             check(abs((x1 - x0) - WIN_W) <= 2 and abs((y1 - y0) - WIN_H) <= 2, "800 x 460: %d x %d" % (x1 - x0, y1 - y0))
-            check(abs(x0 - (screen.W - WIN_W) // 2) <= 2 and abs(y0 - (screen.H - WIN_H) // 2) <= 2,
-                  "centred on the screen: at (%d, %d)" % (x0, y0))
+            top = WORK_FIRST + (WORK_LAST - WORK_FIRST + 1 - WIN_H) // 2
+            check(abs(x0 - (screen.W - WIN_W) // 2) <= 2 and abs(y0 - top) <= 2,
+                  "centred between the bars: at (%d, %d)" % (x0, y0))
             shown = image(screen, Image)
             title = shown.getpixel(((x0 + x1) // 2, y0 + 18))
             check(title != (0, 0, 0), "the title bar is drawn: %s" % (title,))

@@ -8,6 +8,7 @@
 #include "core/autoset/AutoSetControl.h"
 #include "board/sim/awg/SimAwg.h"
 #include "plugins/awg/awg_command_queue.h"
+#include "plugins/awg/awg_model.h"
 #include "plugins/bode/bode_links.h"
 #include "plugins/awg/control/kel_awg_set_contr.h"
 #include "platform/mono_clock.h"
@@ -105,6 +106,16 @@ TEST(BodeSweepSim, SingleSweepThroughAnRcLowPass) {
         xc->set_scale_index(ch, 22, false, false);
     }
     ac->set_acq_mode(0, false);
+    // The generator's waves as the user set them: the sweep runs G1 at its own frequencies and
+    // amplitudes, both channels as a continuous sine, and gives the waves back at its end.
+    kel_awg_set_contr& gen = *kel_awg_set_contr::instance();
+    gen.set_frequency(AWG_CH_1, false, 2500);
+    gen.set_amplitude(AWG_CH_1, false, 0.5);
+    gen.set_offset(AWG_CH_1, false, 0.1);
+    gen.set_base_wave(AWG_CH_2, AWG_WAVE_SQUARE, false);
+    gen.set_frequency(AWG_CH_2, false, 3000);
+    const awg_channel_cells& g1 = gen.model()->ch(AWG_CH_1);
+    const awg_channel_cells& g2 = gen.model()->ch(AWG_CH_2);
 
     // What the start closes comes back at the end: a closing step's give-back step runs once.
     bode_close_links& close = get_bode_close_links();
@@ -140,6 +151,12 @@ TEST(BodeSweepSim, SingleSweepThroughAnRcLowPass) {
     close = installed;
     awg_command_queue::wait_sent(std::chrono::seconds(10));
     EXPECT_EQ(awg->output()->frequency(0), 0.0) << "G1 off";
+    EXPECT_EQ(g1.output_switch->get(), AWG_OUTPUT_OFF);
+    EXPECT_DOUBLE_EQ(g1.frequency->get(), 2500) << "G1's own frequency again, not the sweep's last";
+    EXPECT_DOUBLE_EQ(g1.amplitude->get(), 0.5);
+    EXPECT_DOUBLE_EQ(g1.offset->get(), 0.1);
+    EXPECT_EQ(g2.base_wave->get(), AWG_WAVE_SQUARE);
+    EXPECT_DOUBLE_EQ(g2.frequency->get(), 3000);
     main_function();
     EXPECT_EQ(get_acquire_controller()->get_acq_depth(), 0) << "depth automatic again";
     for (int i = 0; i < 11; ++i) {

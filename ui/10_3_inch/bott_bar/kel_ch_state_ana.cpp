@@ -8,15 +8,22 @@
 #include "ui/10_3_inch/channel/kel_ch_set_ana.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "data/lvgl_interface/kel_obj_sample.h"
+#include "data/language/kel_language_win.h"
+#include "data/language/menu_text.h"
+#include "data/language/utility_basic_control.h"
 #include "data/lvgl_interface/kel_label.h"
 #include "toolkit/lvgl.h"
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 namespace {
 
 constexpr std::int16_t kUnitHz = 2, kUnitVPerA = 18, kUnitX = 32;
+// The coupling entry of the channel window's menu section ("CHANNEL"): its items name DC, AC
+// and GND.
+constexpr std::size_t kCouplingEntry = 6;
 
 std::string ch_pic(int ch, const char* look) {
     char buf[64];
@@ -71,6 +78,9 @@ void kel_ch_state_ana::create_items() {
     align(bandwidth_label, LV_ALIGN_TOP_RIGHT, -6, 30);
     coupling_pic = new kel_img(this, state_pic("coupling_dc.png").c_str());
     align(coupling_pic, LV_ALIGN_TOP_LEFT, 6, 66);
+    // The coupling's name beside its picture, as the channel window's coupling list words it.
+    coupling_label = new kel_label(this, 12, "");
+    align(coupling_label, LV_ALIGN_TOP_LEFT, 36, 66);
     invert_pic = new kel_img(this, state_pic("reverse_off.png").c_str());
     align(invert_pic, LV_ALIGN_TOP_LEFT, 6, 48);
     probe_label = new kel_label(this, 12, "10000x");
@@ -83,6 +93,7 @@ void kel_ch_state_ana::create_items() {
         m->bind(YCell::Bandwidth, bandwidth_label);
         m->bind(YCell::CustomBw, bandwidth_label);
         m->bind(YCell::Coupling, coupling_pic);
+        utility_basic_control::instance().bind_language(coupling_pic); // the coupling's name
         m->bind(YCell::Invert, invert_pic);
         m->bind(YCell::Probe, probe_label);
         m->bind(YCell::Unit, probe_label);
@@ -146,6 +157,17 @@ void kel_ch_state_ana::coupling_update() {
     const int c = m ? m->get_coupling() : 0;
     if (c >= 0 && c < 3)
         coupling_pic->set_src(state_pic(kPics[c]).c_str());
+    menu_text texts;
+    kel_language_win loader;
+    {
+        std::lock_guard<std::mutex> l(menu_text_mtx);
+        loader.load_menu_str("CHANNEL", &texts);
+    }
+    const char* name = "";
+    if (kCouplingEntry < texts.rows.size() && texts.rows[kCouplingEntry] && c >= 0 &&
+        static_cast<std::size_t>(c) < texts.rows[kCouplingEntry]->items.size())
+        name = texts.rows[kCouplingEntry]->items[static_cast<std::size_t>(c)];
+    coupling_label->set_text(name ? name : "");
 }
 
 void kel_ch_state_ana::reverse_update() {
@@ -197,7 +219,8 @@ void kel_ch_state_ana::picture(const char* l) {
 
 void kel_ch_state_ana::show_readouts(bool shown) {
     for (kel_obj* o : {static_cast<kel_obj*>(impedance_label), static_cast<kel_obj*>(bandwidth_label),
-                       static_cast<kel_obj*>(coupling_pic), static_cast<kel_obj*>(invert_pic),
+                       static_cast<kel_obj*>(coupling_pic), static_cast<kel_obj*>(coupling_label),
+                       static_cast<kel_obj*>(invert_pic),
                        static_cast<kel_obj*>(probe_label), static_cast<kel_obj*>(scale_label),
                        static_cast<kel_obj*>(offset_label)})
         if (o)

@@ -30,6 +30,7 @@ public:
     kel_label* bandwidth_label = nullptr;
     kel_label* offset_label = nullptr;
     kel_img* coupling_pic = nullptr;
+    kel_label* coupling_label = nullptr;
     kel_img* invert_pic = nullptr;
     kel_label* probe_label = nullptr;
     kel_label* name_label = nullptr;

@@ -1,6 +1,8 @@
 #include "ui/10_3_inch/channel/math_unit_label.h"
 
+#include "core/vertical/YControl.h"
 #include "plugins/math/MathControl.h"
+#include "usr_lib/Assistant.h"
 #include "data/lvgl_interface/kel_label.h"
 #include "data/lvgl_interface/kel_style.h"
 #include "toolkit/lvgl.h"
@@ -23,14 +25,22 @@ kel_label* attach_math_unit_label(kel_obj* box, kel_obj* field, int ch) {
     return label;
 }
 
+std::string math_expression_suffix(int ch) {
+    MathControl* m = get_math_controller();
+    YControl* y = get_y_controller();
+    char unit[11] = {};
+    if (!m || !y || m->get_math_type(ch) != 1 || y->get_unit(ch, false) != UNIT_NONE ||
+        m->get_expression_unit(ch, unit, 10) <= 0)
+        return {};
+    return unit;
+}
+
 void show_math_unit(kel_label* label, const char* field_text, int ch) {
     MathControl* m = get_math_controller();
     if (!label || !m)
         return;
     std::string text = field_text ? field_text : "";
-    char unit[10] = {};
-    if (m->get_math_type(ch) == 1 && m->get_expression_unit(ch, unit, sizeof unit) > 0)
-        text += unit;
+    text += math_expression_suffix(ch);
     label->set_text(text.c_str());
     if (label->obj)
         lv_obj_center(label->obj);

@@ -22,8 +22,10 @@ kel_decode_arinc429::kel_decode_arinc429(kel_obj* parent) : kel_decode_page(pare
         return;
     bus = static_cast<std::uint8_t>(edited_bus());
     source = make_source(0, 160, false, 0, 10, 0);
-    level0 = make_level(1, 0, 0, 160, 280, source->get_y());
-    level1 = make_level(2, 0, 1, 160, 560, source->get_y());
+    // Three captioned fields in one row: the threshold fields are a little narrower than the
+    // others so that the row's two-line captions fit within the window.
+    level0 = make_level(1, 0, 0, 130, 280, source->get_y());
+    level1 = make_level(2, 0, 1, 130, 560, source->get_y());
     rate = make_rate(3, kCustom, 100000, 1000000, 10000, 10, below(source, 20));
     ctl->bind_arinc429_speed(bus, rate);
     rate->add_event(get_event_update(), this, &kel_decode_arinc429::cb_refresh);

@@ -21,13 +21,16 @@
 #include "ui/10_3_inch/decode/kel_decode_source.h"
 #include "widgets/kel_knob_box_num.h"
 #include "widgets/kel_one_check_box.h"
+#include "widgets/kel_one_check_btns.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
 namespace {
 constexpr const char* kWithoutMenu = "without menu";
 constexpr const char* kMenuError = "menu error";
+constexpr int kCaptionWidth = 100; // a caption left of its field takes this much
 
 std::array<decode_page_factory, DECODE_TYPE_LAST + 1>& pages() {
     static std::array<decode_page_factory, DECODE_TYPE_LAST + 1> p{};
@@ -79,6 +82,18 @@ kel_one_check_box* kel_decode_page::make_choice(int k, int16_t btn_width, int16_
     if (btn_width > 0)
         b->set_btn_width(btn_width);
     b->set_pos(x, y);
+    // More choices than fit in a row up to the window's edge (the seven word types of 1553)
+    // continue in further rows.
+    if (lv_obj_t* p = obj ? lv_obj_get_parent(obj) : nullptr) {
+        b->update_layout();
+        // The caption narrows to its text where the row is short of room (fit_control_rows).
+        const int caption = std::min<int>(kCaptionWidth, b->get_title_width() + 8);
+        const int room = lv_obj_get_width(p) - 12 - x - caption;
+        const int each = std::max<int>(1, b->get_btns()->get_btn(0) ? b->get_btns()->get_btn(0)->get_width() : btn_width);
+        const int per_row = std::max(1, room / each);
+        if (static_cast<int>(o.size()) > per_row)
+            b->get_btns()->set_per_track(per_row);
+    }
     return b;
 }
 

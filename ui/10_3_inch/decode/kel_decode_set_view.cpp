@@ -19,6 +19,7 @@
 #include "widgets/kel_switch.h"
 #include "ui/10_3_inch/trigger/kel_trigger_set_view.h"
 #include "toolkit/lvgl.h"
+#include "widgets/row_fit.h"
 #include "usr_lib/window_services.h"
 
 #include <algorithm>
@@ -224,9 +225,14 @@ void kel_decode_set_view::update_decode_type() {
     const int t = controller->get_decode_type(controller->get_decode_bus_id());
     protocol->set_selected(t);
     if (decode_page_factory make = decode_page_for(t)) {
-        page = make(background ? static_cast<kel_obj*>(background) : this);
+        kel_obj* bg = background ? static_cast<kel_obj*>(background) : this;
+        page = make(bg);
         page->set_height(200);
         page->set_pos(0, below(protocol, 20));
+        // The protocol's columns within the window: a row wider than it moves apart and narrows.
+        bg->update_layout();
+        page->set_width(bg->get_width());
+        fit_control_rows(page->obj, static_cast<lv_coord_t>(bg->get_width() - 12));
     }
 }
 

@@ -27,6 +27,7 @@ constexpr std::uint16_t kMultipleNano = 1;
 constexpr double kJitterMaxNs = 50000;
 // The FPGA's bus display source after a bus is switched on or off.
 constexpr int kBusDataFloatSel = 3;
+constexpr int16_t kSelectorButtonWidth = 100;
 
 Logic_Analyzer_Control& la() { return *get_logic_analyzer_control(); }
 
@@ -46,7 +47,11 @@ kel_digital_bus_set::kel_digital_bus_set(kel_obj* parent) : kel_page(parent, "DI
 
     std::vector<const char*> o = page_row_options(this, 0);
     bus_selector = new kel_one_check_box(this, page_row_caption(this, 0), (int)o.size(), o.data(), 1, 0);
+    // The selector's width sets the right column (60 beyond it): wide enough that the four
+    // member buttons a row and the fast-select list stay left of that column.
+    bus_selector->set_btn_width(kSelectorButtonWidth);
     bus_selector->set_pos(20, 20);
+    bus_selector->update_layout();
     m.cells().cur_bus->bind(bus_selector);
     bus_selector->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_digital_bus_set::cb_bus);
     bus_selector->add_event(get_event_update(), this, &kel_digital_bus_set::cb_update);

@@ -10,6 +10,7 @@
 #include "data/lvgl_interface/kel_label.h"
 #include "data/lvgl_interface/kel_style.h"
 #include "ui/10_3_inch/main_ui/level_line_geometry.h"
+#include "toolkit/lv_layout_check.h"
 #include "toolkit/lvgl.h"
 
 namespace {
@@ -44,7 +45,7 @@ uint32_t construction_label_colour(int ch) {
 kel_ch_pos_label::kel_ch_pos_label(kel_obj* parent, int channel)
     : kel_img(parent, channel >= 0 && channel < 4 ? kChPic : kOtherPic), channel_id(channel) {
     if (obj)
-        lv_obj_add_flag(obj, LV_OBJ_FLAG_IGNORE_LAYOUT);
+        lv_obj_add_flag(obj, LV_OBJ_FLAG_IGNORE_LAYOUT | LV_LAYOUT_FLAG_MARKER);
     YModel* m = model_of(channel);
     if (m) {
         m->bind_active(this);

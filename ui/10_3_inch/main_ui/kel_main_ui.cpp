@@ -9,6 +9,7 @@
 #include "data/lvgl_interface/kel_obj_sample.h"
 #include "data/lvgl_interface/kel_style.h"
 #include "ui/10_3_inch/main_ui/kel_top_bar.h"
+#include "widgets/kel_window.h"
 #include "ui/10_3_inch/main_ui/kel_wave_pos_size_monitor.h"
 #include "toolkit/lvgl.h"
 #include "core/mso/main_screen_parts.h"
@@ -44,6 +45,11 @@ void kel_main_ui::init_screen() {
         if (create)
             create(screen);
     new kel_wave_pos_size_monitor(this);
+    // Windows that fit between the bars are centred between them.
+    lv_obj_update_layout(screen->obj);
+    const int16_t first = top_bar ? static_cast<int16_t>(top_bar->get_y2() + 1) : 0;
+    const int16_t last = static_cast<int16_t>(bott_bar ? bott_bar->get_y() - 1 : lv_obj_get_height(screen->obj) - 1);
+    set_window_work_rows(first, last);
 }
 
 void kel_main_ui::cb_screen_update(kas_event_t*) {

@@ -18,6 +18,7 @@
 #include "board/api/input_records.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "ui/10_3_inch/main_ui/level_line_geometry.h"
+#include "toolkit/lv_layout_check.h"
 #include "toolkit/lvgl.h"
 #include "platform/mono_clock.h"
 
@@ -107,7 +108,7 @@ kel_trigger_line::kel_trigger_line(kel_obj* parent, int level, int r)
     marker = new kel_img(parent, (kDir + "T.png").c_str());
     for (kel_obj* o : {static_cast<kel_obj*>(this), static_cast<kel_obj*>(marker)})
         if (o->obj)
-            lv_obj_add_flag(o->obj, LV_OBJ_FLAG_IGNORE_LAYOUT);
+            lv_obj_add_flag(o->obj, LV_OBJ_FLAG_IGNORE_LAYOUT | LV_LAYOUT_FLAG_MARKER);
     for (int ch = 0; ch < 4; ch++)
         if (YModel* m = model_of(ch))
             m->bind_scale(marker); // a unit or probe change comes with a scale refresh
@@ -130,7 +131,9 @@ kel_trigger_line::kel_trigger_line(kel_obj* parent, int level, int r)
         if (YModel* m = model_of(ch))
             m->bind_position(this);
     add_event(get_event_update(), this, &kel_trigger_line::on_update);
-    update();
+    // A new line waits for its level to change before it shows; its marker shows at once.
+    set_hidden(true);
+    place(false);
     update_marker();
     start_hider(g_trigger_hider, "trigger_line_hid_thread", hide_stale_trigger_lines);
     trigger_lines().push_back(this);
@@ -156,11 +159,15 @@ void kel_trigger_line::set_geometry(uint16_t height, uint16_t middle, uint16_t w
     win_h = height;
     middle_y = middle;
     line_w = width;
+    // A window that changes size moves the line with its trace; only a level change shows it.
     if (changed)
-        update();
+        place(false);
 }
 
-void kel_trigger_line::update() {
+void kel_trigger_line::update() { place(true); }
+
+void kel_trigger_line::place(bool reveal) {
+    const bool was_shown = !lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN);
     set_hidden(false);
     marker->set_hidden(false);
     TriggerControl* t = get_trigger_controller();
@@ -203,7 +210,8 @@ void kel_trigger_line::update() {
     set_pos(3, pl.line_y);
     if (marker->obj)
         lv_obj_align(marker->obj, LV_ALIGN_TOP_RIGHT, 0, pl.marker_y);
-    last_update = osc::mono_ms();
+    if (reveal)
+        last_update = osc::mono_ms();
     const int rows = t->get_source_count();
     const bool one_level = !dual;
     bool H;
@@ -211,7 +219,7 @@ void kel_trigger_line::update() {
         H = (one_level && level_index == 1) || row != R;
     else
         H = row >= rows || (one_level && level_index == 1);
-    set_hidden(H);
+    set_hidden(H || (!reveal && !was_shown));
     marker->set_hidden(H);
     set_img_width((int16_t)line_w);
     if (L == level_index && R == row) {

@@ -1,7 +1,8 @@
 #pragma once
 // Horizontal lines over the main waveform that show where a trigger level or a decode
-// threshold lies on its source channel's trace. A line appears when its level changes and
-// hides itself two to three seconds later (a hide thread per class checks once a second);
+// threshold lies on its source channel's trace. A line appears when its level changes (not when
+// its window changes size or opens) and hides itself two to three seconds later (a hide thread
+// per class checks once a second);
 // dragging the trigger line's marker, or a decode line, moves the level.
 #include <cstdint>
 #include <string>
@@ -14,7 +15,9 @@ class kel_trigger_line : public kel_img {
     kel_trigger_line(kel_obj* parent, int level_index, int row);
     ~kel_trigger_line() override;
 
+    // A new window size moves the line (and its marker) without showing the line.
     void set_geometry(uint16_t height, uint16_t middle, uint16_t width);
+    // The level or a setting around it changed: place the line and show it for a while.
     void update();
     void update_marker();
     void cb_pressing(kas_event_t* e);
@@ -33,6 +36,8 @@ class kel_trigger_line : public kel_img {
     std::string marker_pic; // file name of the marker's current picture
 
   private:
+    // reveal: show the line (a change of its level); otherwise it keeps its shown state.
+    void place(bool reveal);
     void on_update(kas_event_t*) {
         update();
         update_marker();
@@ -45,6 +50,7 @@ class kel_decode_line : public kel_img {
   public:
     kel_decode_line(kel_obj* parent, int line_index, int level_index);
     ~kel_decode_line() override;
+    // Stores the new window size; the line moves (and shows) only when its threshold changed.
     void set_geometry(uint16_t height, uint16_t middle, uint16_t width);
     void update();
     void cb_pressing(kas_event_t* e);

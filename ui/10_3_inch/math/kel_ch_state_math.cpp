@@ -14,6 +14,7 @@
 #include "data/language/dialog_content.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "data/lvgl_interface/kel_label.h"
+#include "ui/10_3_inch/channel/math_unit_label.h"
 #include "ui/10_3_inch/math/kel_math_set.h"
 #include "data/lvgl_interface/kel_obj_sample.h"
 #include "toolkit/lvgl.h"
@@ -142,14 +143,7 @@ void kel_ch_state_math::update_scale_text() {
     }
     char text[11] = {};
     y->get_scale_str(channel, text, sizeof text);
-    std::string s = text;
-    MathControl* mc = get_math_controller();
-    if (mc && mc->get_math_type(channel) == kExpressionType) {
-        // The unit is read into 10 characters and always terminated, however long it is.
-        char unit[11] = {};
-        if (mc->get_expression_unit(channel, unit, 10) > 0)
-            s += unit;
-    }
+    const std::string s = std::string(text) + math_expression_suffix(channel);
     scale_label->set_text(s.c_str());
 }
 

@@ -145,7 +145,7 @@ void kel_fft_set::build_controls() {
     auto_btn->add_event(get_event_update(), this, &kel_fft_set::on_auto_update);
     a->bind_acq_status(auto_btn);
     const int16_t w = static_cast<int16_t>(auto_btn->get_text_width() + 20);
-    auto_btn->set_width(w);
+    auto_btn->set_img_width(w);
     if (bg->obj)
         lv_obj_update_layout(bg->obj);
     fft_switch->update_layout();

@@ -50,7 +50,7 @@ kel_math_advance::kel_math_advance(kel_obj* parent, uint8_t ch) : kel_page(paren
 
     edit_btn = new kel_btn(this);
     edit_btn->set_text(page_row_caption(this, 1));
-    edit_btn->set_width(static_cast<int16_t>(edit_btn->get_text_width() + 20));
+    edit_btn->set_img_width(static_cast<int16_t>(edit_btn->get_text_width() + 20));
     expression->update_layout();
     edit_btn->set_pos(static_cast<int16_t>(expression->get_x2() + 20), 10);
     edit_btn->add_event(LV_EVENT_CLICKED, this, &kel_math_advance::cb_edit_click);

@@ -18,6 +18,7 @@
 #include "widgets/kel_one_check_box.h"
 #include "widgets/kel_switch.h"
 #include "widgets/kel_tabview.h"
+#include "widgets/row_fit.h"
 #include "toolkit/lvgl.h"
 #include "ui/10_3_inch/math/math_page_texts.h"
 #include "platform/mono_clock.h"
@@ -63,6 +64,10 @@ void kel_math_fft::build() {
     tabview->set_active(fft->get_fft_tab(channel));
     build_spectrum_tab();
     build_marks_tab();
+    // A row whose choice buttons grew with their captions ("Center/Span") moves apart.
+    for (int i = 0; i < 2; ++i)
+        if (kel_obj* tab = tabview->get_tab(i); tab && tab->obj)
+            fit_control_rows(tab->obj, static_cast<lv_coord_t>(w - 12));
 }
 
 void kel_math_fft::cb_tab(kas_event_t*) { fft->set_fft_tab(channel, tabview->get_active()); }

@@ -112,7 +112,7 @@ void kel_math_fft::build_marks_tab() {
 
     refresh_btn = new kel_btn(tab);
     refresh_btn->set_text(page_row_caption(this, 23));
-    refresh_btn->set_width(static_cast<int16_t>(refresh_btn->get_text_width() + 20));
+    refresh_btn->set_img_width(static_cast<int16_t>(refresh_btn->get_text_width() + 20));
     mark_type->update_layout();
     refresh_btn->set_pos(static_cast<int16_t>(mark_type->get_x() + 260), mark_type->get_y());
     refresh_btn->add_event(LV_EVENT_CLICKED, this, &kel_math_fft::cb_refresh);

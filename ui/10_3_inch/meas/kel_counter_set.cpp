@@ -67,7 +67,7 @@ kel_counter_set::kel_counter_set(kel_obj* parent) : kel_window(parent, kWindowTi
     make_mode_box();
 
     clear_btn = new kel_btn(bg);
-    clear_btn->set_width(120);
+    clear_btn->set_img_width(120);
     clear_btn->set_text(row_text(kEntryClear));
     clear_btn->set_pos(kWidth / 2, below(readout_box));
     clear_btn->add_event(LV_EVENT_PRESSED, this, &kel_counter_set::cb_clear);
@@ -89,6 +89,10 @@ kel_counter_set::kel_counter_set(kel_obj* parent) : kel_window(parent, kWindowTi
     digits_box->update_layout();
     refresh_box->update_layout();
     digits_box->set_pos(static_cast<int16_t>(kWidth - kMargin - digits_box->get_width()), refresh_box->get_y());
+    // Under the readout selector, in the digits box's place (the two never show together): the
+    // mode buttons take the row right under the selector.
+    clear_btn->update_layout();
+    clear_btn->set_pos(static_cast<int16_t>(kWidth - kMargin - clear_btn->get_width()), refresh_box->get_y());
     digits_box->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_counter_set::cb_digits);
     digits_box->add_event(get_event_update(), this, &kel_counter_set::cb_digits_update);
     counter().bind_effective_digits(digits_box);

@@ -17,7 +17,7 @@ constexpr const char* kMarkSign = "/run/media/mmcblk0p7/oscillograph/picture_suc
 constexpr std::uint8_t kSourceCount = 24;
 constexpr std::uint8_t kLastMeasTab = 2;
 constexpr int16_t kCaptionRoom = 75;
-constexpr uint16_t kCaptionFont = 14;
+constexpr uint16_t kCaptionFont = 14, kSmallCaptionFont = 12;
 kel_meas_control& meas() { return kel_meas_control::instance(); }
 } // namespace
 
@@ -50,9 +50,16 @@ void kel_meas_add_btns::set_item_range(std::uint8_t first, std::uint8_t last) {
         auto* caption = new kel_label(b, kCaptionFont, get_measure_name(meas_item_table[item].name));
         if (!caption->obj)
             continue;
+        // A caption too wide for the button takes a smaller font, and where that is not
+        // enough two lines ("Cycle AC RMS"): a scrolling caption never shows whole.
+        if (caption->get_text_width() > kCaptionRoom)
+            caption->set_font_size(kSmallCaptionFont);
         if (caption->get_text_width() > kCaptionRoom) {
             caption->set_width(kCaptionRoom + 1);
-            lv_label_set_long_mode(caption->obj, LV_LABEL_LONG_SCROLL_CIRCULAR);
+            lv_label_set_long_mode(caption->obj, LV_LABEL_LONG_WRAP);
+            lv_obj_set_style_text_align(caption->obj, LV_TEXT_ALIGN_CENTER, 0);
+            lv_obj_align(caption->obj, LV_ALIGN_BOTTOM_MID, 0, -3);
+            continue;
         }
         lv_obj_align(caption->obj, LV_ALIGN_BOTTOM_MID, 0, -8);
     }

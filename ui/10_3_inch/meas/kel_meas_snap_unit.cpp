@@ -87,11 +87,7 @@ void kel_meas_snap_unit::recolour() {
 
 std::string kel_meas_snap_unit::value_text(std::uint8_t i, float value, const std::string& unit) {
     const bool count = i < MEAS_ITEM_COUNT && (meas_item_table[i].flags & MEAS_ITEM_COUNT_VALUE) != 0;
-    Assistant a;
-    a.set_value(static_cast<double>(value), UNIT_NONE, MULTIPLE_UNITY);
-    char text[20] = {};
-    a.LogicValueToStr(text, sizeof text, 4, 5, count);
-    return std::string(text) + unit;
+    return value_text_with_unit(static_cast<double>(value), unit, 4, 5, count);
 }
 
 void kel_meas_snap_unit::refresh_value() {

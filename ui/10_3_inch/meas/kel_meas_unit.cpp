@@ -275,11 +275,8 @@ void kel_meas_unit::refresh_value() {
     if (!copy.valid || (m.get_stati_is_on() && get_statistics().count == 0)) {
         value_label->set_text("---");
     } else {
-        Assistant a;
-        a.set_value(static_cast<double>(copy.value), UNIT_NONE, MULTIPLE_UNITY);
-        char text[20] = {};
-        a.LogicValueToStr(text, sizeof text, decimals, digits, integer_values);
-        const std::string shown = std::string(text) + unit;
+        const std::string shown =
+            value_text_with_unit(static_cast<double>(copy.value), unit, decimals, digits, integer_values);
         if (shown != value_text)
             DEBUG_PRINT("meas tile %s %s: %s\n", item_key(item) ? item_key(item) : "", meas_source_short_name(src1),
                         shown.c_str());

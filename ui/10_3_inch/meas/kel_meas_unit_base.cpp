@@ -156,11 +156,7 @@ void kel_meas_unit_base::apply_statistics_mode() {
 }
 
 std::string kel_meas_unit_base::format_value(double v, const std::string& unit) const {
-    Assistant a;
-    a.set_value(v, UNIT_NONE, MULTIPLE_UNITY);
-    char text[20] = {};
-    a.LogicValueToStr(text, sizeof text, decimals, digits, integer_values);
-    return std::string(text) + unit;
+    return value_text_with_unit(v, unit, decimals, digits, integer_values);
 }
 
 bool kel_meas_unit_base::show_statistics(const std::string& unit) {

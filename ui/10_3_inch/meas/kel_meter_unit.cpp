@@ -131,11 +131,7 @@ int kel_meter_unit::refresh_value() {
     if (!r.valid || (stati_on && get_statistics().count == 0)) {
         value_label->set_text(no_value_text());
     } else {
-        Assistant a;
-        a.set_value(r.value, UNIT_NONE, MULTIPLE_UNITY);
-        char text[20] = {};
-        a.LogicValueToStr(text, sizeof text, decimals, digits, integer_values);
-        value_label->set_text((std::string(text) + unit).c_str());
+        value_label->set_text(value_text_with_unit(r.value, unit, decimals, digits, integer_values).c_str());
     }
     show_statistics(unit);
     return 1;

@@ -67,6 +67,9 @@ void kel_mark_set_view::on_instance_delete(kas_event_t*) {
 kel_mark_set_view::kel_mark_set_view(kel_obj* parent)
     : kel_window(parent, kWindowTitleHeight, "MARK_SET", true, true, true) {
     set_size(kWidth, kHeight);
+    // Like the other windows the launcher opens, it takes the launcher's place instead of
+    // opening in front of it.
+    set_exclude(5, false);
     enable_title_drag();
     kel_obj* bg = background ? static_cast<kel_obj*>(background) : this;
 

@@ -75,6 +75,9 @@ kel_navigation_set::kel_navigation_set(kel_obj* parent)
     : kel_window(parent, kWindowTitleHeight, "NAVIGATION", true, true, true) {
     set_size(kWidth, kHeight);
     enable_title_drag();
+    // Like the other windows the launcher opens, it takes the launcher's place instead of
+    // opening in front of it.
+    set_exclude(5, false);
     kel_obj* bg = background ? static_cast<kel_obj*>(background) : this;
 
     collapse_btn = new kel_btn(bg, set_of("collapse"), set_of("expand"), true);

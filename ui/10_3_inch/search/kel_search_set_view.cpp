@@ -177,8 +177,10 @@ void kel_search_set_view::rebuild_type_view() {
     }
     shown_type = t;
     type_view = make_search_view(t, view_cont);
-    if (type_view)
+    if (type_view) {
         type_view->set_pos(0, 0);
+        type_view->fit_rows();
+    }
 }
 
 void kel_search_set_view::refresh_state() {

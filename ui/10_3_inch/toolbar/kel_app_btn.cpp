@@ -35,14 +35,26 @@ void kel_app_btn::add_caption() {
     set_text(get_dialog_content(app_text_id(app_id)).c_str());
     set_label_font_size(12);
     align_label(LV_ALIGN_CENTER, 0, 30);
-    if (label && get_text_width() > 59) {
-        label->set_width(60);
-        lv_label_set_long_mode(label->obj, LV_LABEL_LONG_SCROLL_CIRCULAR);
-        // The label is as wide as the button: its text scrolls inside the button's frame, not
-        // over it and into the gap beside it.
-        lv_obj_set_style_pad_hor(label->obj, kCaptionInset, 0);
-        align_label(LV_ALIGN_CENTER, 0, 30);
+    if (!label || get_text_width() <= 59)
+        return;
+    // Too wide for one line of the 60-pixel caption: two lines, when the words make two that
+    // fit ("Power analysis"), raised by half a line so that both stay on the button; a text
+    // that does not break so scrolls through.
+    label->set_width(60);
+    lv_label_set_long_mode(label->obj, LV_LABEL_LONG_WRAP);
+    lv_obj_set_style_text_align(label->obj, LV_TEXT_ALIGN_CENTER, 0);
+    lv_point_t size;
+    const lv_font_t* font = lv_obj_get_style_text_font(label->obj, LV_PART_MAIN);
+    lv_txt_get_size(&size, lv_label_get_text(label->obj), font, 0, 0, 60, LV_TEXT_FLAG_NONE);
+    if (font && size.y <= 2 * font->line_height && size.x <= 60) {
+        align_label(LV_ALIGN_CENTER, 0, static_cast<int16_t>(30 - font->line_height / 2));
+        return;
     }
+    lv_label_set_long_mode(label->obj, LV_LABEL_LONG_SCROLL_CIRCULAR);
+    // The label is as wide as the button: its text scrolls inside the button's frame, not
+    // over it and into the gap beside it.
+    lv_obj_set_style_pad_hor(label->obj, kCaptionInset, 0);
+    align_label(LV_ALIGN_CENTER, 0, 30);
 }
 
 void kel_app_btn::follow_area_draw(const kel_img_set& on) {

@@ -17,6 +17,9 @@
 namespace {
 constexpr int16_t kWidth = 580, kHeight = 380;
 constexpr int16_t kRowGap = 10, kColumnGap = 40;
+// Both columns fit the 580-pixel window: a caption (100), then two 76-pixel buttons or a
+// 150-pixel list.
+constexpr int16_t kButtonWidth = 76, kListWidth = 150;
 constexpr int kZoneRows = 3; // menu entries per zone: switch, source, mode
 constexpr const char* kBoundCaptions[8] = {"Ax0", "Ax1", "Ay0", "Ay1", "Bx0", "Bx1", "By0", "By1"};
 kel_trigger_area_menu* g_menu = nullptr;
@@ -47,12 +50,12 @@ kel_trigger_area_menu::kel_trigger_area_menu(kel_obj* parent)
     auto buttons = [this, bg](int row) {
         const int n = fill_options(row);
         auto* b = new kel_one_check_box(bg, row_text(row), n, option_texts, 0, 0);
-        b->set_check_look(true);
+        b->set_btn_width(kButtonWidth);
         return b;
     };
     auto list = [this, bg](int row) {
         const int n = fill_options(row);
-        return new kel_drop_btn_title(bg, row_text(row), n, option_texts, 0, 160, 0);
+        return new kel_drop_btn_title(bg, row_text(row), n, option_texts, 0, kListWidth, 0);
     };
     switch_a = buttons(0);
     src_a = list(1);
@@ -67,6 +70,7 @@ kel_trigger_area_menu::kel_trigger_area_menu(kel_obj* parent)
     kel_obj* column_a[7] = {switch_a, src_a, mode_a, bounds[0], bounds[1], bounds[2], bounds[3]};
     kel_obj* column_b[7] = {switch_b, src_b, mode_b, bounds[4], bounds[5], bounds[6], bounds[7]};
     switch_a->set_pos(10, 10);
+    switch_a->update_layout();
     const int16_t xb = (int16_t)(switch_a->get_x2() + kColumnGap);
     int16_t y = 10;
     for (int r = 0; r < 7; r++) {

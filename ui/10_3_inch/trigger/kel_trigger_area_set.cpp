@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/language/GestureAimModel.h"
 #include "data/language/LanguageDialogContent.h"
 #include "core/trigger/TriggerControl.h"
 #include "base/console_log.h"
@@ -168,6 +169,10 @@ void kel_trigger_area_set::cb_cancel_clicked(kas_event_t*) {
     TriggerControl* t = get_trigger_controller();
     if (t && (origin == 1 || origin == 2))
         t->set_area_trg_switch(origin - 1, 0, true);
+    // A rectangle drawn and cancelled ends the drawing: the area tool goes off with it, as its
+    // buttons on the toolbar and in the launcher show.
+    if (origin == 0)
+        GestureAimModel::set_gesture_aim(GestureAimModel::instance(), GESTURE_AIM_OFF);
     close_area_menu();
     close_area_set();
 }

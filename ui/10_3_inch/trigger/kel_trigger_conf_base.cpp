@@ -2,6 +2,7 @@
 
 #include "core/trigger/TriggerControl.h"
 #include "widgets/kel_checkbox.h"
+#include "widgets/row_fit.h"
 #include "toolkit/lvgl.h"
 #include "data/language/menu_text.h"
 
@@ -69,6 +70,16 @@ int16_t kel_trigger_conf_base::column(int which) {
     case 3: return (int16_t)(2 * p / 3);
     default: return 10;
     }
+}
+
+void kel_trigger_conf_base::fit_rows() {
+    if (obj)
+        fit_control_rows(obj, static_cast<lv_coord_t>(get_width() - 12));
+}
+
+void kel_trigger_conf_base::place_pictures() {
+    if (obj)
+        place_free_pictures(obj, static_cast<lv_coord_t>(get_width() - 12));
 }
 
 kel_checkbox* make_level_link_box(kel_obj* parent, const char* caption, kel_obj* beside) {

@@ -23,6 +23,16 @@ public:
     // Column x of the page: 0 left (10), 1 one third, 2 half, 3 two thirds.
     int16_t column(int which);
 
+    // Rows of controls placed in the page's columns that do not fit there (a control running
+    // into the next one, or past the page's right edge) move apart: each control starts a gap
+    // after the one on its left; where the row is then too wide, the captions of its
+    // controls are narrowed to their texts, from the left. Controls placed at one spot to be
+    // shown one at a time count as one. The TRIGGER and SEARCH windows call it on a new view.
+    void fit_rows();
+    // A picture of the view (a condition diagram) that lies over a control moves to the nearest
+    // free place at its height, else further down. Part of fit_rows.
+    void place_pictures();
+
     uint16_t gap_x = 20;
     uint16_t gap_y = 20;
     int16_t content_width = 0;

@@ -207,6 +207,7 @@ void kel_trigger_set_view::update_trigger_view() {
         return;
     current_view->set_pos(0, 0);
     current_view->bind_scroll();
+    current_view->fit_rows();
 }
 
 void kel_trigger_set_view::on_help() {

@@ -19,8 +19,9 @@ kel_drop_btn_title* make_entry_list(kel_trigger_conf_base* page, int k, uint16_t
 
 kel_one_check_box* make_entry_buttons(kel_trigger_conf_base* page, int k, int16_t btn_width) {
     std::vector<const char*> items = page->item_options(k);
+    // Plain buttons: a check mark before each caption would cost the three columns of the bus
+    // views room they do not have.
     auto* b = new kel_one_check_box(page, page->item_caption(k), (int)items.size(), items.data(), 0, 0);
-    b->set_check_look(true);
     b->set_btn_width(btn_width);
     return b;
 }

@@ -1,5 +1,7 @@
 #include "ui/10_3_inch/utility/kel_utility_small_pages.h"
 
+#include <algorithm>
+
 #include "core/mso/UtilityOutput.h"
 #include "base/console_log.h"
 #include "data/lvgl_interface/kel_btn.h"
@@ -89,9 +91,12 @@ kel_utility_self_inspect::kel_utility_self_inspect(kel_obj* parent) : kel_utilit
             buttons[i]->set_pos(30, (int16_t)(utility_bottom_of(buttons[i - 1]) + 20));
         buttons[i]->add_event(LV_EVENT_CLICKED, this, handlers[i]);
     }
-    const int16_t w = (int16_t)(buttons[0]->get_text_width() + 10);
-    if (w > buttons[0]->get_width())
-        buttons[0]->set_width(w);
+    // One width for the four, their pictures stretched to the widest caption.
+    int16_t w = 0;
+    for (kel_btn* b : buttons)
+        w = std::max<int16_t>(w, static_cast<int16_t>(std::max<int>(b->get_text_width() + 20, b->get_width())));
+    for (kel_btn* b : buttons)
+        b->set_img_width(w);
 }
 
 void kel_utility_self_inspect::cb_key_test(kas_event_t*) { kel_keyboard_test_new(gScreen(), 0); }

@@ -37,7 +37,7 @@ std::string dialog_text(const char* key) { return get_dialog_content_by_key(key)
 kel_btn* text_button(kel_obj* parent, const char* key) {
     auto* b = new kel_btn(parent);
     b->set_text(dialog_text(key).c_str());
-    b->set_width(kButtonWidth);
+    b->set_img_width(kButtonWidth);
     return b;
 }
 

@@ -24,6 +24,7 @@ import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_layout_check import Report  # noqa: E402
 from osc_program import lxi, read, start_instrument, stop, wait_for  # noqa: E402
 from osc_program import ceiling  # noqa: E402  (the ceilings of the waits)
 from e2e_checks import check, failures  # noqa: E402
@@ -64,26 +65,33 @@ def submit_password(drv, password):
 
 
 # The Horizontal window opens from the timebase box of the top bar; its Delay box opens a
-# numeric keypad on a double tap; the keypad's entry line (picture coordinates).
+# numeric keypad (a 460 x 405 window the layout report lists) on a double tap.
 TIMEBASE_TILE = (266, 22)
 DELAY_BOX = (600, 354)
-ENTRY_BOX = (300, 150, 720, 186)
 WINDOW_BOX = (200, 90, 780, 450)
+KEYPAD_SIZE = (460, 405)
+# From the keypad's top left corner: its entry line (picture coordinates), two of its keys and
+# points of its panel, over the Horizontal window and the waveform area (black otherwise).
+ENTRY_BOX = (18, 52, 438, 88)
+KEYPAD_POINTS = ((172, 353), (247, 353), (8, 382), (118, 392), (448, 382))
 
 
-def keypad_open(screen):
-    """Whether the numeric keypad shows: two of its keys and its panel below the Horizontal
-    window, where the waveform area is black otherwise."""
+def keypad_corner(screen, report):
+    """The keypad's top left corner once it shows and is drawn, else None."""
+    corner = report.window_corner(KEYPAD_SIZE)
+    if corner is None:
+        return None
     img = screen.image()
-    return all(sum(img.getpixel(p)) > 60 for p in ((454, 451), (529, 451), (290, 480), (400, 490), (730, 480)))
+    x, y = corner
+    return corner if all(sum(img.getpixel((x + dx, y + dy))) > 60 for dx, dy in KEYPAD_POINTS) else None
 
 
-def open_delay_keypad(screen):
+def open_delay_keypad(screen, report):
     screen.tap(*TIMEBASE_TILE)
     # The window slides in: its box takes taps once the picture stands still. The double tap is
     # confirmed by the keypad (a loaded machine can split it into two single taps: made again).
     screen.settle(30, quiet=0.5, box=WINDOW_BOX)
-    return screen.double_tap(*DELAY_BOX, effect=lambda: keypad_open(screen), seconds=30)
+    return screen.double_tap(*DELAY_BOX, effect=lambda: keypad_corner(screen, report) is not None, seconds=30)
 
 
 def canvas_box(drv, box):
@@ -148,7 +156,9 @@ def scenario(host, root, tag):
     screen = PanelScreen()
     proc = page = drv = None
     try:
-        proc = start_instrument(SRC, BUILD, root, ("uart",), prepare=web_ports, screen=screen)
+        report = Report(root)
+        proc = start_instrument(SRC, BUILD, root, ("uart",), prepare=web_ports, screen=screen,
+                                env={"OSC_LAYOUT_REPORT": report.path})
         out_path = os.path.join(root, "stdout.txt")
         http = rig.free_port()
         page = rig.start_page_server(SRC, http, ctrl, pic, host)
@@ -209,13 +219,16 @@ def scenario(host, root, tag):
         # A keypad open on the instrument: the Delay box of the Horizontal window. The page's
         # keys type into it (the page's picture of the entry changes) and its OK commits the
         # value, which the timebase then reports.
-        keypad_opened = open_delay_keypad(screen)
+        keypad_opened = open_delay_keypad(screen, report)
         check(keypad_opened, "%s: the Delay keypad opened on the instrument" % tag)
-        if keypad_opened:
-            before = wait_for_canvas(drv, ENTRY_BOX)
+        corner = keypad_corner(screen, report) if keypad_opened else None
+        if corner is not None:
+            entry = (corner[0] + ENTRY_BOX[0], corner[1] + ENTRY_BOX[1], corner[0] + ENTRY_BOX[2],
+                     corner[1] + ENTRY_BOX[3])
+            before = wait_for_canvas(drv, entry)
             drv.find_element(By.ID, "key_1").click()
             check(wait_for(lambda: b"webKeyboard:1\n" in read(out_path), 20), "%s: the page's key 1 arrives" % tag)
-            check(wait_for(lambda: canvas_box(drv, ENTRY_BOX) not in (None, before), 30),
+            check(wait_for(lambda: canvas_box(drv, entry) not in (None, before), 30),
                   "%s: the page's picture of the keypad's entry changes after the key 1" % tag)
             drv.find_element(By.ID, "key_OK").click()
             check(wait_for(lambda: b"webKeyboard:Enter\n" in read(out_path) and b"webKeyboard:Ok\n" in read(out_path),
@@ -227,7 +240,7 @@ def scenario(host, root, tag):
                 return delay[0] is not None and abs(delay[0] - 1.0) < 1e-9
             check(wait_for(delay_set, 30, step=1),
                   "%s: OK on the page committed the typed delay: %r s" % (tag, delay[0]))
-            check(wait_for(lambda: not keypad_open(screen), 20), "%s: the keypad closed on OK" % tag)
+            check(wait_for(lambda: keypad_corner(screen, report) is None, 20), "%s: the keypad closed on OK" % tag)
         screen.image().save(os.path.join(BUILD, "web_remote_e2e_%s.png" % tag))
         check(proc.poll() is None, "%s: program still running" % tag)
     finally:

@@ -435,6 +435,48 @@ TEST_F(MainWaveWindow, LineHidesTwoToThreeSecondsAfterItsLastChange) {
     EXPECT_TRUE(hidden(line));
 }
 
+TEST_F(MainWaveWindow, AWindowThatOpensOrChangesSizeShowsNoLevelLineOnlyALevelChangeDoes) {
+    osc::ScopedFakeClock clock;
+    t->set_trigger_type(0, TRIG_TYPE_EDGE, true);
+    t->set_trigger_src(0, 0, 0, true);
+    t->set_trigger_coupling(0, 0, true);
+    kel_trigger_line fresh(win->background, 0, 0);
+    EXPECT_TRUE(hidden(&fresh)) << "a new window's line waits for a level change";
+    EXPECT_FALSE(hidden(fresh.marker));
+    // The new line started the hide threads again; here time only moves when told.
+    stop_level_line_threads();
+    kel_trigger_line* line = win->trig_lines[0];
+    kel_decode_line* dline = win->decode_lines[0];
+    DecodeControl* d = DecodeControl::instance();
+    ASSERT_NE(d, nullptr);
+    d->set_active_bus_id(0, true);
+    d->set_decode_type(0, DECODE_TYPE_UART, true);
+    d->set_decode_src(0, 0, 0, true);
+    line->update();
+    dline->update();
+    clock->advance_ms(2001);
+    hide_stale_trigger_lines(osc::mono_ms());
+    hide_stale_decode_lines(osc::mono_ms());
+    ASSERT_TRUE(hidden(line));
+    ASSERT_TRUE(hidden(dline));
+    // The window shrinks (a list docks below it), then grows again.
+    for (uint16_t h : {200, 424}) {
+        line->set_geometry(h, (uint16_t)(h / 2), 1000);
+        dline->set_geometry(h, (uint16_t)(h / 2), 1000);
+        EXPECT_TRUE(hidden(line)) << h;
+        EXPECT_TRUE(hidden(dline)) << h;
+        EXPECT_FALSE(hidden(line->marker)) << "the marker follows the new size";
+    }
+    EXPECT_NEAR(line->marker->get_y() + line->marker->get_height() / 2, line->middle_y, 1);
+    // A shown line that the window moves stays shown until its time is up.
+    t->set_position0(0, 0, 500, true);
+    line->update();
+    line->set_geometry(200, 100, 1000);
+    EXPECT_FALSE(hidden(line));
+    line->set_geometry(424, 212, 1000);
+    t->set_position0(0, 0, 0, true);
+}
+
 TEST_F(MainWaveWindow, DecodeLineShowsTheEditedBusThresholdAndHidesLater) {
     osc::ScopedFakeClock clock;
     DecodeControl* d = DecodeControl::instance();

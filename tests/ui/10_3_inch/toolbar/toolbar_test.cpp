@@ -132,9 +132,10 @@ TEST_F(Toolbar, AButtonRunsItsApplicationAndTheLauncherForwardsToIt) {
     EXPECT_TRUE(apps_windows().empty());
 }
 
-// A caption too long for its button scrolls in a label as wide as the button; its text stays
-// inside the button's frame.
-TEST_F(Toolbar, ALongCaptionScrollsInsideItsButtonsFrame) {
+// A caption too long for one line of its button takes two lines when its words break so (both
+// lines on the button), or else scrolls in a label as wide as the button, its text inside the
+// button's frame.
+TEST_F(Toolbar, ALongCaptionWrapsOrScrollsInsideItsButtonsFrame) {
     kel_apps* apps = nullptr;
     {
         std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
@@ -143,17 +144,28 @@ TEST_F(Toolbar, ALongCaptionScrollsInsideItsButtonsFrame) {
     ASSERT_NE(apps, nullptr);
     std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
     lv_obj_update_layout(lv_scr_act());
-    int scrolling = 0;
+    int long_captions = 0;
     for (kel_app_btn* b : apps->app_btns) {
-        if (!b->label || lv_label_get_long_mode(b->label->obj) != LV_LABEL_LONG_SCROLL_CIRCULAR)
+        if (!b->label || lv_obj_get_width(b->label->obj) != 60)
             continue;
-        ++scrolling;
-        lv_area_t text;
-        lv_obj_get_content_coords(b->label->obj, &text);
-        EXPECT_GE(text.x1, b->obj->coords.x1 + 4) << lv_label_get_text(b->label->obj);
-        EXPECT_LE(text.x2, b->obj->coords.x2 - 4) << lv_label_get_text(b->label->obj);
+        ++long_captions;
+        const char* text = lv_label_get_text(b->label->obj);
+        lv_area_t area;
+        lv_obj_get_content_coords(b->label->obj, &area);
+        if (lv_label_get_long_mode(b->label->obj) == LV_LABEL_LONG_WRAP) {
+            const lv_font_t* font = lv_obj_get_style_text_font(b->label->obj, LV_PART_MAIN);
+            ASSERT_NE(font, nullptr);
+            EXPECT_LE(lv_area_get_height(&area), 2 * font->line_height) << text;
+            EXPECT_GE(area.x1, b->obj->coords.x1) << text;
+            EXPECT_LE(area.x2, b->obj->coords.x2) << text;
+            EXPECT_LE(area.y2, b->obj->coords.y2) << text << ": both lines on the button";
+            continue;
+        }
+        EXPECT_EQ(lv_label_get_long_mode(b->label->obj), LV_LABEL_LONG_SCROLL_CIRCULAR) << text;
+        EXPECT_GE(area.x1, b->obj->coords.x1 + 4) << text;
+        EXPECT_LE(area.x2, b->obj->coords.x2 - 4) << text;
     }
-    EXPECT_GT(scrolling, 0) << "no caption long enough to scroll";
+    EXPECT_GT(long_captions, 0) << "no caption too long for one line";
     EXPECT_EQ(kel_apps::new_del_instance(gScreen()), nullptr);
 }
 

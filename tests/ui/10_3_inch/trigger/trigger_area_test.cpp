@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/language/GestureAimModel.h"
 #include "data/language/LanguagePromptMessage.h"
 #include "data/language/PromptManager.h"
 #include "core/vertical/YControl.h"
@@ -159,6 +160,24 @@ TEST_F(AreaTriggerTest, PressedZoneMovesToTheOtherOrGoesOff) {
     settle();
     EXPECT_EQ(t->get_area_trg_switch(1), 0);
     EXPECT_EQ(trig_area_set(), nullptr);
+}
+
+TEST_F(AreaTriggerTest, CancellingADrawnRectangleEndsTheDrawing) {
+    if (!GestureAimModel::instance())
+        GestureAimModel::create();
+    GestureAimModel* aim = GestureAimModel::instance();
+    ASSERT_EQ(GestureAimModel::set_gesture_aim(aim, GESTURE_AIM_ON), 1);
+    draw_as(kel_trigger_area_set::kCancel, 103, 50, 303, 150);
+    EXPECT_EQ(GestureAimModel::get_gesture_aim(aim), GESTURE_AIM_OFF) << "the area tool is off again";
+    EXPECT_EQ(t->get_area_trg_switch(0), 0);
+    // A zone pressed and cancelled goes off; the tool (off) stays as it is.
+    draw_as(kel_trigger_area_set::kIntersectA, 103, 50, 303, 150);
+    zone(0)->send_event(LV_EVENT_PRESSED, nullptr);
+    ASSERT_NE(trig_area_set(), nullptr);
+    click(trig_area_set()->buttons[kel_trigger_area_set::kCancel]);
+    settle();
+    EXPECT_EQ(t->get_area_trg_switch(0), 0);
+    EXPECT_EQ(GestureAimModel::get_gesture_aim(aim), GESTURE_AIM_OFF);
 }
 
 TEST_F(AreaTriggerTest, DragMovesTheBoundsByThePixelsWorth) {

@@ -27,8 +27,10 @@ constexpr const char* kIndicator = AWG_PICTURES "amp_ind.png";
 constexpr const char* kBaseWaveKeys[] = {"TI_Sine_Name",  "TI_Square_Name", "TI_Ramp_Name", "TI_Pulse_Name",
                                          "TI_Arb_Name",   "TI_Noise_Name",  "TI_DC_Name"};
 constexpr int kBaseWaves = 7;
-// The page's tab view, below the window's mode row and inside its content area.
-constexpr int16_t kTabX = 240, kTabY = 140, kTabW = 350, kTabH = 255;
+// The page's tab view, below the window's mode row and inside its content area. Its height ends
+// the carrier tab where the parameter page's fourth row begins (tab buttons 35, wave row 60, rows
+// of 50), so that no sliver of a row shows under the last whole one: the rest scrolls into view.
+constexpr int16_t kTabX = 240, kTabY = 140, kTabW = 350, kTabH = 245;
 constexpr int16_t kPreviewX = 20, kPreviewY = 140, kPreviewSize = 200;
 } // namespace
 

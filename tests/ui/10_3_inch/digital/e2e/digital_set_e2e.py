@@ -16,6 +16,7 @@ import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_layout_check import Report  # noqa: E402
 from osc_panel_screen import PanelScreen  # noqa: E402
 from osc_program import first_start, read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from osc_settings import eeprom_map, set_eeprom_cells, EEPROM  # noqa: E402
@@ -26,16 +27,17 @@ READY = b"Thread [ hotplug_check_thread ] initialized"
 # The indicator's caption: in the bottom strip right after the four analog tiles (the strip
 # starts at x 54, tiles are 160 wide).
 INDICATOR = (54 + 4 * 160 + 20, 531)
-WINDOW = (162, 80, 862, 520)  # the centred 700 x 440 window
-D0_BUTTON = (502, 342)        # row 0 of the channel matrix reads D3 D2 D1 D0
-D0_BUTTON_BOX = (D0_BUTTON[0] - 10, D0_BUTTON[1] - 8, D0_BUTTON[0] + 10, D0_BUTTON[1] + 8)
+WINDOW = (162, 40, 862, 520)  # where the 700 x 440 window opens (centred between the bars)
+WINDOW_SIZE = (700, 440)
+# The points below are taken from the window's top left corner, which the layout report gives.
+D0_BUTTON = (340, 262)        # row 0 of the channel matrix reads D3 D2 D1 D0
 # Where D0's trace and name show left of the window, at the top of the waveform area.
 D0_ROW = (10, 82, 160, 96)
 # Expected colours inside the window (the generated pictures' fills): the title bar and the
 # lit entry of the tab column, which is the checked tab (basic) alone.
-TITLE_BAR, TITLE_COLOUR = (300, 98), (0x2C, 0x30, 0x38)
-UNCHECKED_TAB, LIT_COLOUR = (180, 155), (0x1E, 0x5A, 0x96)
-CHECKED_TAB = (180, 124)
+TITLE_BAR, TITLE_COLOUR = (138, 18), (0x2C, 0x30, 0x38)
+UNCHECKED_TAB, LIT_COLOUR = (18, 75), (0x1E, 0x5A, 0x96)
+CHECKED_TAB = (18, 44)
 
 
 def px(raw, bpl, x, y):
@@ -89,7 +91,9 @@ def main():
 
         screen = PanelScreen()
         second = os.path.join(root, "stdout.txt")
-        proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=stored_settings, screen=screen)
+        report = Report(root)
+        proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=stored_settings, screen=screen,
+                                env={"OSC_LAYOUT_REPORT": report.path})
         check(wait_for(lambda: READY in read(second), 180), "second start")
         check(screen.settle(), "the first pictures are drawn")
         raw, bpl = screen.pixels()
@@ -100,20 +104,31 @@ def main():
         for _ in range(2):
             if screen.changes(lambda: screen.tap(*INDICATOR), WINDOW, 45):
                 break
-        wait_for(lambda: close_to(px(*screen.pixels(), *TITLE_BAR), TITLE_COLOUR), 45, 0.3)
+        check(wait_for(lambda: report.window_corner(WINDOW_SIZE) is not None, 45, 0.3),
+              "the layout report lists the window")
+        corner = report.window_corner(WINDOW_SIZE)
+        if corner is None:
+            return 1
+        ox, oy = corner
+
+        def at(point):
+            return ox + point[0], oy + point[1]
+        wait_for(lambda: close_to(px(*screen.pixels(), *at(TITLE_BAR)), TITLE_COLOUR), 45, 0.3)
         screen.settle(60, quiet=0.5)
         raw, bpl = screen.pixels()
-        title = px(raw, bpl, *TITLE_BAR)
+        title = px(raw, bpl, *at(TITLE_BAR))
         check(close_to(title, TITLE_COLOUR), "a tap on the indicator opens the window (title %s)" % (title,))
-        group = px(raw, bpl, *UNCHECKED_TAB)
+        group = px(raw, bpl, *at(UNCHECKED_TAB))
         check(not close_to(group, LIT_COLOUR), "the group tab is unchecked (%s)" % (group,))
-        basic = px(raw, bpl, *CHECKED_TAB)
+        basic = px(raw, bpl, *at(CHECKED_TAB))
         check(close_to(basic, LIT_COLOUR), "the basic tab is the checked one, lit (%s)" % (basic,))
 
         # The button shows D0 on once the tap landed; a lost tap leaves it as it was and is taken
         # once more.
+        d0 = at(D0_BUTTON)
+        d0_box = (d0[0] - 10, d0[1] - 8, d0[0] + 10, d0[1] + 8)
         for _ in range(2):
-            if screen.changes(lambda: screen.tap(*D0_BUTTON), D0_BUTTON_BOX, 45):
+            if screen.changes(lambda: screen.tap(*d0), d0_box, 45):
                 break
         wait_for(lambda: lit(*screen.pixels(), D0_ROW) > before + 20, 60, step=0.3)
         raw, bpl = screen.pixels()

@@ -36,10 +36,10 @@ from e2e_checks import check, failures  # noqa: E402
 # row, fifth column of 64 x 80 cells (launcher at (414, 48), 4-pixel margin).
 APPS = (996, 22)
 APPS_POWER = (414 + 4 * 64 + 10 + 28, 48 + 4 + 80 + 10 + 28)
-# The settings window (620 x 400, centred): its analysis switch and its page's result-table
-# switch.
-ANALYSIS_SWITCH = (267, 195)
-TABLE_SWITCH = (267, 464)
+# The settings window (620 x 400, centred between the bars, 22 rows above the screen's
+# centre): its analysis switch and its page's result-table switch.
+ANALYSIS_SWITCH = (267, 173)
+TABLE_SWITCH = (267, 442)
 # Parts of the screen that hold still once drawn (the windows let the traces show through
 # elsewhere): the launcher's power-analysis icon, and the settings window's analysis switch.
 LAUNCHER_BOX = (APPS_POWER[0] - 28, APPS_POWER[1] - 28, APPS_POWER[0] + 28, APPS_POWER[1] + 28)

@@ -13,6 +13,7 @@ import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_layout_check import Report  # noqa: E402
 from osc_panel_screen import PanelScreen  # noqa: E402
 from osc_program import lxi, read, restart_instrument, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
@@ -56,7 +57,8 @@ def start(root, screen, again=False):
     if again:
         proc = restart_instrument(BUILD, root, args=("uart",), screen=screen, err=None)
     else:
-        proc = start_instrument(SRC, BUILD, root, args=("uart",), screen=screen, err=None)
+        proc = start_instrument(SRC, BUILD, root, args=("uart",), screen=screen, err=None,
+                                env={"OSC_LAYOUT_REPORT": Report(root).path})
     check(wait_for(lambda: READY in read(out_path), 180), "the program started")
     screen.settle()  # the first pictures drawn
     return proc
@@ -72,6 +74,7 @@ def main():
         print("no portmapper")
         return 77
     root = tempfile.mkdtemp(prefix="osc-top-bar-")
+    report = Report(root)
     screen = PanelScreen()
     proc = None
     try:
@@ -103,8 +106,8 @@ def main():
         shown = count(raw, bpl, TOOLBAR, lambda r, g, b: not bar_background(r, g, b))
         check(shown > 3000, "the default toolbar shows its four buttons (%d pixels)" % shown)
         # APPS, then the launcher's edit button (bottom right of the launcher's 404 px high
-        # background below its 4 px title), then Clear (bottom right of the centred editor, left
-        # of Default). Each of the first two taps is followed by the window it opens drawn (the
+        # background below its 4 px title), then the editor's Clear, found by its caption in the
+        # layout report. Each of the first two taps is followed by the window it opens drawn (the
         # screen holds still: every channel is off); the simulated panel may miss a press while
         # the program settles, so the sequence is repeated while nothing was stored.
         path = os.path.join(root, APP_ID_FILE)
@@ -121,7 +124,11 @@ def main():
             screen.settle(30, quiet=0.5)
             if screen.changes(lambda: screen.tap(1024 - 20 - 30, 48 + 4 + 404 - 20 - 15), seconds=30):
                 screen.settle(30, quiet=0.5)
-            screen.tap((1024 + 610) // 2 - 100 - 30, (600 + 440) // 2 - 10 - 15)
+            report.settled()
+            clear = report.label_at("Clear")
+            if clear is None:
+                continue
+            screen.tap(*clear)
             if wait_for(cleared, 10):
                 break
         check(wait_for(cleared, 10), "the cleared toolbar is stored: %r" % read(path)[:80])

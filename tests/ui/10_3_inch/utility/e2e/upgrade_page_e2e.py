@@ -15,6 +15,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 sys.path.insert(0, os.path.join(SRC, "board", "sim", "packages"))
+from osc_layout_check import Report  # noqa: E402
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
 from osc_program import attach_stick, read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
@@ -28,18 +29,19 @@ STORAGE = "run/media/mmcblk0p8/storage"
 # Where the panel window shows them (1024 x 600).
 APPS_BUTTON = (996, 22)
 UTILITY_APP = (965, 178)
-# The UTILITY window's menu lists only the pages this board has, one row each from the top.
-UTILITY_ROWS = ("Basic", "LAN", "Tunnel", "Square wave", "Rear panel", "Self test", "Self cal", "About",
-                "Auto set", "Upgrade", "Quick key")
-UPGRADE_PAGE = (226, 124 + 26 * UTILITY_ROWS.index("Upgrade"))
+# The UTILITY window's menu row of the upgrade page, found by its caption in the layout report.
+UPGRADE_ROW = "Upgrade"
 APPS_BOX = (420, 60, 1020, 440)
 UTILITY_TILE = (940, 145, 992, 200)   # the launcher's Utility tile, without its name
 UTILITY_MENU = (176, 112, 276, 400)   # the UTILITY window's page list
 UTILITY_BOX = (180, 80, 850, 520)
 PAGE_BOX = (282, 90, 850, 520)
-PACKAGE_BOX_CENTRE = (560, 177)
-PACKAGE_TEXT = (414, 165, 686, 190)   # the box's text, left of its arrow
-LIST_ROW = (414, 197, 706, 220)       # the first row of the opened list
+# The package box, on the row of its "Package" caption (found in the layout report): its middle
+# and its text left of the arrow, then the first row of its opened list, rows from the caption's.
+PACKAGE_CAPTION = "Package"
+PACKAGE_BOX_X = 560
+PACKAGE_TEXT = (414, -12, 686, 13)
+LIST_ROW = (414, 20, 706, 43)
 ROW_STEP = 32
 
 
@@ -68,6 +70,7 @@ def main():
         return 77
     root = tempfile.mkdtemp(prefix="osc-upgrade-page-")
     screen = PanelScreen()
+    report = Report(root)
     proc = None
     try:
         def packages(root):
@@ -77,7 +80,8 @@ def main():
                 os.makedirs(os.path.join(root, folder), exist_ok=True)
                 with open(os.path.join(root, folder, name), "wb") as f:
                     f.write(make_ipk.build("talvenoxa_app", name.split("_")[2], [("/tmp/readme", b"sample\n")]))
-        proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=packages, screen=screen)
+        proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=packages, screen=screen,
+                                env={"OSC_LAYOUT_REPORT": report.path})
         check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180, step=1), "the program started")
         # The first pictures drawn (every input at rest: the screen holds still).
         check(screen.settle(), "the panel window is drawn")
@@ -100,18 +104,30 @@ def main():
             return False
 
         if not (tap_until_changed(APPS_BUTTON, APPS_BOX, "the APPS launcher opens", UTILITY_TILE) and
-                tap_until_changed(UTILITY_APP, UTILITY_BOX, "its Utility entry opens the UTILITY window", UTILITY_MENU) and
-                tap_until_changed(UPGRADE_PAGE, PAGE_BOX, "the upgrade page shows")):
+                tap_until_changed(UTILITY_APP, UTILITY_BOX, "its Utility entry opens the UTILITY window", UTILITY_MENU)):
+            return 1
+        report.settled()
+        row = report.label_at(UPGRADE_ROW)
+        check(row is not None, "the UTILITY menu lists the upgrade page")
+        if row is None or not tap_until_changed(row, PAGE_BOX, "the upgrade page shows"):
             return 1
         # The box shows the first package (the stick's) in white letters; the opened list has a
         # row for each package.
         def lit(box):
             return Shot(screen).count(light, *box)
-        check(wait_for(lambda: lit(PACKAGE_TEXT) > 100, 10, 0.5), "the package box shows a package's name (%d light "
-              "pixels)" % lit(PACKAGE_TEXT))
+        report.settled()
+        caption = report.label_at(PACKAGE_CAPTION)
+        check(caption is not None, "the upgrade page shows its package box")
+        if caption is None:
+            return 1
+        y = caption[1]
+        text = (PACKAGE_TEXT[0], y + PACKAGE_TEXT[1], PACKAGE_TEXT[2], y + PACKAGE_TEXT[3])
+        check(wait_for(lambda: lit(text) > 100, 10, 0.5), "the package box shows a package's name (%d light "
+              "pixels)" % lit(text))
         shot(screen, "upgrade_page")
-        screen.tap(*PACKAGE_BOX_CENTRE)
+        screen.tap(PACKAGE_BOX_X, y)
         x0, y0, x1, y1 = LIST_ROW
+        y0, y1 = y + y0, y + y1
         rows = [(x0, y0 + i * ROW_STEP, x1, y1 + i * ROW_STEP) for i in range(2)]
         listed = wait_for(lambda: all(lit(r) > 100 for r in rows), 10, 0.5)
         shot(screen, "upgrade_list")
