@@ -931,8 +931,6 @@ bool FFTControl::get_rate_texts(int ch, std::wstring* rate, std::wstring* per_di
     return true;
 }
 
-const std::wstring* FFTControl::frequency_labels(int ch) { return valid(ch) ? engine(ch)->frequency_labels() : nullptr; }
-const std::wstring* FFTControl::vertical_labels(int ch) { return valid(ch) ? engine(ch)->vertical_labels() : nullptr; }
 
 int FFTControl::get_fft_slice_count(int ch, int* wrapped) {
     if (!valid(ch))

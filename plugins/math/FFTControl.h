@@ -181,9 +181,6 @@ public:
     int get_fft_divisor(int ch);
     // The sample-rate and Hz-per-division texts; false without the channel.
     bool get_rate_texts(int ch, std::wstring* rate, std::wstring* per_div);
-    // The three frequency labels and the nine vertical labels; null without the channel.
-    const std::wstring* frequency_labels(int ch);
-    const std::wstring* vertical_labels(int ch);
     // Write line and wrapped flag of the waterfall.
     int get_fft_slice_count(int ch, int* wrapped);
     const std::uint8_t* get_fft_pixel_row(int ch, int row);

@@ -8,6 +8,7 @@
 // Threads: the acquisition thread writes records, hands them over and renders; the worker
 // transforms; UI and remote threads call the setters. The process-wide `fft_lock` orders the
 // hand-off flags, the on flag, the window-busy flag and buffer allocation and release.
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -185,10 +186,12 @@ public:
     double step_freq(int kind, int steps, int* clamped);
     const FftFreqInfo& freq() const { return info_; }
     bool redisplay_requested() const { return redisplay_ != 0; }
-    const std::wstring& hz_per_div_text() const { return hz_div_text_; }
-    const std::wstring& sample_rate_text() const { return rate_text_; }
-    const std::wstring* frequency_labels() const { return freq_labels_; }
-    const std::wstring* vertical_labels() const { return vert_labels_; }
+    // The axis texts are written by whichever thread changes the window (the UI, a remote
+    // command, the display loop) and read by the drawing: each read is a copy.
+    std::wstring hz_per_div_text() const;
+    std::wstring sample_rate_text() const;
+    std::array<std::wstring, 3> frequency_labels() const;
+    std::array<std::wstring, 9> vertical_labels() const;
 
     // ---- peak marks ----
     static constexpr std::uint32_t kMarkColour = 0xFFF200;
@@ -302,9 +305,10 @@ private:
 
     // frequency window and axis texts
     FftFreqInfo info_;
+    mutable std::mutex labels_mtx_;  // guards the texts below; takes no other lock
     std::wstring hz_div_text_, rate_text_;
-    std::wstring freq_labels_[3];
-    std::wstring vert_labels_[9];
+    std::array<std::wstring, 3> freq_labels_;
+    std::array<std::wstring, 9> vert_labels_;
 
     // Peak marks (searched and drawn by the mark operations).
     std::int16_t mark_trace_ = 0, mark_type_ = 0, mark_count_ = 5;

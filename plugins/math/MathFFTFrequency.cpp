@@ -109,15 +109,43 @@ void MathFFT::format_axis_text(double value, int unit, std::wstring* out) const 
 
 void MathFFT::update_labels() {
     update_fft_infor();
-    format_axis_text(info_.hz_per_div, kUnitHz, &hz_div_text_);
+    std::wstring per_div, rate;
+    std::array<std::wstring, 3> freq;
+    std::array<std::wstring, 9> vert;
+    format_axis_text(info_.hz_per_div, kUnitHz, &per_div);
     for (int k = 0; k < 3; ++k)
-        format_axis_text(info_.start + 5 * k * info_.hz_per_div, kUnitHz, &freq_labels_[k]);
+        format_axis_text(info_.start + 5 * k * info_.hz_per_div, kUnitHz, &freq[k]);
     FftEngineLinks& l = fft_engine_links();
     const double p = l.position(channel_id_);
     const double sf = l.scale_per_div(channel_id_) * 0.002;
     for (int k = 0; k < 9; ++k)
-        format_axis_text((2000 - p - 500 * k) * sf, unit_ == 0 ? kUnitDb : kUnitV, &vert_labels_[k]);
-    format_axis_text(info_.fs_eff, kUnitSa, &rate_text_);
+        format_axis_text((2000 - p - 500 * k) * sf, unit_ == 0 ? kUnitDb : kUnitV, &vert[k]);
+    format_axis_text(info_.fs_eff, kUnitSa, &rate);
+    std::lock_guard<std::mutex> g(labels_mtx_);
+    hz_div_text_ = std::move(per_div);
+    rate_text_ = std::move(rate);
+    freq_labels_ = std::move(freq);
+    vert_labels_ = std::move(vert);
+}
+
+std::wstring MathFFT::hz_per_div_text() const {
+    std::lock_guard<std::mutex> g(labels_mtx_);
+    return hz_div_text_;
+}
+
+std::wstring MathFFT::sample_rate_text() const {
+    std::lock_guard<std::mutex> g(labels_mtx_);
+    return rate_text_;
+}
+
+std::array<std::wstring, 3> MathFFT::frequency_labels() const {
+    std::lock_guard<std::mutex> g(labels_mtx_);
+    return freq_labels_;
+}
+
+std::array<std::wstring, 9> MathFFT::vertical_labels() const {
+    std::lock_guard<std::mutex> g(labels_mtx_);
+    return vert_labels_;
 }
 
 void MathFFT::set_span(double w) {

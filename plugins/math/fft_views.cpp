@@ -104,14 +104,17 @@ void connect_fft_views() {
         MathFFT* e = fft_engine(id);
         if (!e)
             return false;
+        const std::array<std::wstring, 3> labels = e->frequency_labels();
         for (int k = 0; k < 3; ++k)
-            out[k] = e->frequency_labels()[k];
+            out[k] = labels[k];
         return true;
     };
     s.fft_axis_labels = [](int id) {
         MathFFT* e = fft_engine(id);
-        return e ? std::vector<std::wstring>(e->vertical_labels(), e->vertical_labels() + 9)
-                 : std::vector<std::wstring>();
+        if (!e)
+            return std::vector<std::wstring>();
+        const std::array<std::wstring, 9> labels = e->vertical_labels();
+        return std::vector<std::wstring>(labels.begin(), labels.end());
     };
 
     WaveDisplayHooks& h = wave_display_hooks();

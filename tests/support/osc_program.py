@@ -112,18 +112,18 @@ def stop(proc, seconds=15):
     shows how, with the end of its error output."""
     if proc.poll() is None:
         _tell_threads_of_failing_check(proc)
-    elif proc.returncode != 0 and not getattr(proc, "osc_end_told", False):
-        proc.osc_end_told = True
-        path, start = getattr(proc, "osc_error_output", (None, 0))
-        tail = read(path)[start:].decode("latin-1").splitlines()[-20:] if path else []
-        print("the program had ended by itself (status %d)%s" % (proc.returncode, ":\n" + "\n".join(tail) if tail else ""),
-              flush=True)
         proc.send_signal(signal.SIGTERM)
         try:
             proc.wait(ceiling(seconds))
         except subprocess.TimeoutExpired:
             proc.kill()
             proc.wait()
+    elif proc.returncode != 0 and not getattr(proc, "osc_end_told", False):
+        proc.osc_end_told = True
+        path, start = getattr(proc, "osc_error_output", (None, 0))
+        tail = read(path)[start:].decode("latin-1").splitlines()[-20:] if path else []
+        print("the program had ended by itself (status %d)%s" % (proc.returncode, ":\n" + "\n".join(tail) if tail else ""),
+              flush=True)
     _tell_lock_order(proc)
     return proc.returncode
 

@@ -2,7 +2,9 @@
 #include "tests/plugins/math/fft_test_fixture.h"
 #include "tests/support/temp_root.h"
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -104,6 +106,38 @@ TEST_F(AxisTest, VerticalLabelsFollowUnitPositionAndScale) {
     links.positions[12] = 0;
     e.update_labels();
     EXPECT_EQ(e.vertical_labels()[0], L"2V");
+}
+
+// The texts are made again by the UI's tile refresh, a remote command and the display loop,
+// each on its own thread, while the drawing reads them: no text is freed twice or read half made.
+TEST_F(AxisTest, TextsMadeOnSeveralThreadsWhileRead) {
+    MathFFT& e = *engine;
+    e.set_sample_rate(1.25e9);
+    std::atomic<bool> go{false};
+    auto writer = [&](double rate) {
+        while (!go.load()) {
+        }
+        for (int i = 0; i < 3000; ++i) {
+            e.set_sample_rate(rate);
+            e.update_labels();
+        }
+    };
+    std::thread a(writer, 1.25e9), b(writer, 2.5e8);
+    std::size_t read = 0;
+    std::thread reader([&] {
+        while (!go.load()) {
+        }
+        for (int i = 0; i < 3000; ++i)
+            read += e.sample_rate_text().size() + e.frequency_labels()[0].size() + e.vertical_labels()[8].size();
+    });
+    go = true;
+    a.join();
+    b.join();
+    reader.join();
+    EXPECT_GT(read, 0u);
+    e.set_sample_rate(2.5e8);
+    e.update_labels();
+    EXPECT_EQ(e.sample_rate_text(), L"250MSa/s");
 }
 
 } // namespace
