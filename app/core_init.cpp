@@ -11,6 +11,7 @@
 #include "core/acquire/AcquireSystem.h"
 #include "core/horizontal/XSystem.h"
 #include "core/channel_board/ChannelBoard.h"
+#include "plugins/scpi/scpi_app/scpi_factory_state.h"
 #include "core/channel_order/ChannelOrder.h"
 #include "board/api/ChannelSet.h"
 #include "core/frontend/FrontEndCoreProvider.h"
@@ -268,9 +269,6 @@ void connect_utility() {
     };
     u.dvm_aux = [] { return kel_dvm_control::instance().get_aux_switch(); };
     u.set_dvm_aux = [](bool on, bool notify) { kel_dvm_control::instance().set_aux_switch(on, notify); };
-    dvm_links().set_aux_out_mode = [](int mode, bool notify) {
-        kel_utility_control::instance().set_aux_out_mode(static_cast<std::uint8_t>(mode), notify);
-    };
     pass_fail_env().set_aux_out_mode = [](int mode) {
         kel_utility_control::instance().set_aux_out_mode(static_cast<std::uint8_t>(mode), true);
     };
@@ -287,26 +285,29 @@ void connect_utility() {
             c->param_cal()->save_factory_calibration();
     };
     u.prompt = show_prompt_default;
-    // The stored AUX function is written back once at start-up, so that the switches follow it.
-    get_meas_app_links().reapply_utility_aux_out = [] {
-        kel_utility_control& c = kel_utility_control::instance();
-        c.set_aux_out_mode(c.get_aux_out_mode(), true);
+}
+
+// What the calibration procedures reach outside the acquisition core: the windows' redraw, the
+// key lock, prompts, the remote factory session's flags and the probe calibration.
+CalibrationLinks calibration_program_links() {
+    return {
+        .redraw = [] { wave_window_disp(true, true); },
+        .key_lock = [](bool on) {
+            if (on)
+                key_lock_acquire();
+            else
+                key_lock_release();
+        },
+        .prompt = show_prompt_default,
+        .session_busy = [](int busy) { scpi_factory_set_session_busy(busy); },
+        .cal_status = scpi_factory_set_cal_status,
+        .probe_calibrate = [](int ch) { return kel_probe_calibration_gain_offset::instance().calculation_handle(ch); },
+        .probe_busy = [](bool busy) { kel_probe_calibration_gain_offset::instance().set_busy(busy); },
     };
 }
 
-// What the calibration procedures reach outside the acquisition core.
 void connect_calibration() {
-    CalibrationLinks& l = calibration_links();
-    l.redraw = [] { wave_window_disp(true, true); };
-    l.key_lock = [](bool on) {
-        if (on)
-            key_lock_acquire();
-        else
-            key_lock_release();
-    };
-    l.prompt = show_prompt_default;
-    l.probe_calibrate = [](int ch) { return kel_probe_calibration_gain_offset::instance().calculation_handle(ch); };
-    l.probe_busy = [](bool busy) { kel_probe_calibration_gain_offset::instance().set_busy(busy); };
+    calibration_links() = calibration_program_links();
     calibration_init();
     set_calibration_handler(calibration_handler);
 }
@@ -397,11 +398,6 @@ static void connect_cursor_measurement() {
         if (kel_cursor_model* m = kel_cursor_control::instance().model())
             m->current_update_pos->bind(o);
     };
-    // The pass/fail test shares the rear AUX output: its stored setting is written back once.
-    get_meas_app_links().reapply_pass_fail_aux = [] {
-        if (PassFailControl* pf = PassFailControl::instance())
-            pf->set_aux_output(pf->get_aux_output());
-    };
 }
 
 // The speed indicator follows the navigation and the mark playback.
@@ -485,6 +481,100 @@ TriggerLevelLinks trigger_level_links() {
     return levels;
 }
 
+// The gesture-aim switch refuses to go on in scan or roll mode and while the acquisition averages.
+GestureAimQueries gesture_aim_queries() {
+    return {
+        .is_scan_or_roll = [] { return is_scan_or_roll(); },
+        .acq_mode = [] {
+            AcquireControl* a = get_acquire_controller();
+            return a ? static_cast<int>(a->get_acq_mode()) : 0;
+        },
+    };
+}
+
+// What the start of a Bode sweep switches off, each closing step handing back the step that
+// switches on again what it switched off.
+bode_close_links bode_program_close_links() {
+    return {
+        .decode_off = []() -> bode_give_back {
+            DecodeControl* d = DecodeControl::instance();
+            if (!d)
+                return {};
+            // A bus switched off takes its event list with it: which lists were open is taken first.
+            std::vector<int> on, lists;
+            for (int bus = 0; bus < 5; ++bus)
+                if (d->get_bus_switch(bus) != 0) {
+                    if (d->get_event_list_switch(bus) == DECODE_ON)
+                        lists.push_back(bus);
+                    d->set_decode_bus_switch(bus, false, true);
+                    on.push_back(bus);
+                }
+            if (on.empty())
+                return {};
+            // The lists open again once their buses decode.
+            return [on, lists] {
+                if (DecodeControl* dc = DecodeControl::instance()) {
+                    for (int bus : on)
+                        dc->set_decode_bus_switch(bus, true, true);
+                    for (int bus : lists)
+                        dc->set_event_list_switch(bus, DECODE_ON, true);
+                }
+            };
+        },
+        .pass_fail_off = []() -> bode_give_back {
+            PassFailControl* pf = PassFailControl::instance();
+            if (!pf || !pf->get_onoff())
+                return {};
+            pf->set_operation(0, true);
+            // On again with the template the user had (operation 1 would make a new one).
+            return [] {
+                if (PassFailControl* p = PassFailControl::instance())
+                    p->set_operation(2, true);
+            };
+        },
+        .record_off = []() -> bode_give_back {
+            RecordControl& r = RecordControl::instance();
+            const bool was_on = r.get_record_enable();
+            r.set_record_enable(false, true);
+            if (!was_on)
+                return {};
+            return [] { RecordControl::instance().set_record_enable(true, true); };
+        },
+        .playback_off = []() -> bode_give_back {
+            navigation_stop_playing();
+            return {};
+        },
+        .power_analysis_off = power_analysis_off_for_sweep,
+        .measure_off = []() -> bode_give_back {
+            kel_meas_control& m = kel_meas_control::instance();
+            const bool meas = m.get_meas_is_on(), snap = m.get_snap_is_on();
+            if (meas)
+                m.set_meas_is_on(false, true);
+            if (snap)
+                m.set_snap_is_on(false, true);
+            if (!meas && !snap)
+                return {};
+            return [meas, snap] {
+                kel_meas_control& mc = kel_meas_control::instance();
+                if (meas)
+                    mc.set_meas_is_on(true, true);
+                if (snap)
+                    mc.set_snap_is_on(true, true);
+            };
+        },
+        .logic_analyzer_off = []() -> bode_give_back {
+            Logic_Analyzer_Control* c = Logic_Analyzer_Control::instance();
+            if (!c || !c->get_la_active(0))
+                return {};
+            c->set_active(0, false, true);
+            return [] {
+                if (Logic_Analyzer_Control* la = Logic_Analyzer_Control::instance())
+                    la->set_active(0, true, true);
+            };
+        },
+    };
+}
+
 void init_feature_controls() {
     FactoryTest::instance().load();
     // The display settings' cells exist before the settings load and their register writers are
@@ -497,11 +587,7 @@ void init_feature_controls() {
     OSC_FILLED_IN("kel_toolbar_control::init()", "ui/10_3_inch/toolbar/kel_toolbar_control.cpp");
     GestureAimModel::create();
     if (GestureAimModel* g = GestureAimModel::instance())
-        g->set_mode_queries([] { return is_scan_or_roll(); },
-                            [] {
-                                AcquireControl* a = get_acquire_controller();
-                                return a ? static_cast<int>(a->get_acq_mode()) : 0;
-                            });
+        g->queries() = gesture_aim_queries();
     // Its EEPROM cell "is_over_temp" must exist before the settings are loaded.
     kel_temp_control::instance();
     // The utility options before the square outputs: their EEPROM cells come first.
@@ -557,82 +643,7 @@ void init_feature_controls() {
     kel_power_analysis_control::instance().init();
     OSC_FILLED_IN("kel_power_analysis_control::init()", "plugins/power_analysis/kel_power_analysis_control.cpp");
     OSC_FILL(connect_power_analysis, "ui/10_3_inch/power_analysis/power_analysis_wiring.cpp");
-    // Each closing step hands back the step that switches on again what it switched off.
-    get_bode_close_links().decode_off = []() -> bode_give_back {
-        DecodeControl* d = DecodeControl::instance();
-        if (!d)
-            return {};
-        // A bus switched off takes its event list with it: which lists were open is taken first.
-        std::vector<int> on, lists;
-        for (int bus = 0; bus < 5; ++bus)
-            if (d->get_bus_switch(bus) != 0) {
-                if (d->get_event_list_switch(bus) == DECODE_ON)
-                    lists.push_back(bus);
-                d->set_decode_bus_switch(bus, false, true);
-                on.push_back(bus);
-            }
-        if (on.empty())
-            return {};
-        // The lists open again once their buses decode.
-        return [on, lists] {
-            if (DecodeControl* dc = DecodeControl::instance()) {
-                for (int bus : on)
-                    dc->set_decode_bus_switch(bus, true, true);
-                for (int bus : lists)
-                    dc->set_event_list_switch(bus, DECODE_ON, true);
-            }
-        };
-    };
-    get_bode_close_links().pass_fail_off = []() -> bode_give_back {
-        PassFailControl* pf = PassFailControl::instance();
-        if (!pf || !pf->get_onoff())
-            return {};
-        pf->set_operation(0, true);
-        // On again with the template the user had (operation 1 would make a new one).
-        return [] {
-            if (PassFailControl* p = PassFailControl::instance())
-                p->set_operation(2, true);
-        };
-    };
-    get_bode_close_links().record_off = []() -> bode_give_back {
-        RecordControl& r = RecordControl::instance();
-        const bool was_on = r.get_record_enable();
-        r.set_record_enable(false, true);
-        if (!was_on)
-            return {};
-        return [] { RecordControl::instance().set_record_enable(true, true); };
-    };
-    get_bode_close_links().playback_off = []() -> bode_give_back {
-        navigation_stop_playing();
-        return {};
-    };
-    get_bode_close_links().logic_analyzer_off = []() -> bode_give_back {
-        Logic_Analyzer_Control* c = Logic_Analyzer_Control::instance();
-        if (!c || !c->get_la_active(0))
-            return {};
-        c->set_active(0, false, true);
-        return [] {
-            if (Logic_Analyzer_Control* la = Logic_Analyzer_Control::instance())
-                la->set_active(0, true, true);
-        };
-    };
-    get_bode_close_links().measure_off = []() -> bode_give_back {
-        kel_meas_control& m = kel_meas_control::instance();
-        const bool meas = m.get_meas_is_on(), snap = m.get_snap_is_on();
-        if (meas)
-            m.set_meas_is_on(false, true);
-        if (snap)
-            m.set_snap_is_on(false, true);
-        if (!meas && !snap)
-            return {};
-        return [meas, snap] {
-            kel_meas_control& mc = kel_meas_control::instance();
-            if (meas)
-                mc.set_meas_is_on(true, true);
-            if (snap)
-                mc.set_snap_is_on(true, true);
-        };
-    };
+    get_bode_close_links() = bode_program_close_links();
     // The analyzers' cells exist before the stored settings are loaded; the worker runs for
     // the life of the process.
     OSC_FILLED_IN("init_feature_controls()", "app/core_init.cpp");

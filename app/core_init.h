@@ -6,6 +6,9 @@
 class YControl;
 struct AutoSetCounterLinks;
 struct AutoSetFeatureLinks;
+struct bode_close_links;
+struct CalibrationLinks;
+struct GestureAimQueries;
 struct LaLinks;
 struct LaSystemLinks;
 struct playback_links;
@@ -42,3 +45,9 @@ void connect_probe_calibration();
 // Gives the probe calibration procedure the program's acquisition, channel and output
 // operations.
 void connect_probe_calibration_ops();
+// What the calibration procedures reach outside the acquisition core.
+CalibrationLinks calibration_program_links();
+// What the start of a Bode sweep switches off (the power analysis's step its own).
+bode_close_links bode_program_close_links();
+// The gesture-aim switch's questions to the time base and the acquisition.
+GestureAimQueries gesture_aim_queries();

@@ -46,6 +46,24 @@
 #include "app/core_init.h"
 #include "widgets/playback_links.h"
 #include "app/spi_report_setup.h"
+#include "app/shutdown_work.h"
+#include "core/calibrate/Calibration.h"
+#include "plugins/bode/bode_control.h"
+#include "app/scpi_factory_wiring.h"
+#include "plugins/scpi/scpi_cmd/scpi_factory_services.h"
+#include "ui/10_3_inch/channel/channel_wiring.h"
+#include "ui/10_3_inch/meas/meas_app_links.h"
+#include "ui/10_3_inch/meas/meas_windows.h"
+#include "ui/10_3_inch/bott_bar/bott_bar_links.h"
+#include "ui/10_3_inch/bott_bar/bott_bar_wiring.h"
+#include "plugins/dvm/dvm_links.h"
+#include "plugins/dvm/dvm_wiring.h"
+#include "base/MeasStatistics.h"
+#include "board/input/ka_indev_devices.h"
+#include "data/language/GestureAimModel.h"
+#include "plugins/math/FFTControl.h"
+#include "plugins/math/fft_views.h"
+#include "usr_lib/meas_rounding.h"
 
 namespace {
 
@@ -421,6 +439,7 @@ void probe_channel_settings_members(osc::FilledStruct<ProbeChannelSettings>& g) 
     OSC_FILLS_NOT(set_probe_factor, "not connected in this program: a probe's factor change is refused");
     OSC_FILLS_NOT(channel_on, "not connected in this program: the channel reads off");
     OSC_FILLS_NOT(reapply_scale_position, "not connected in this program: nothing is re-applied");
+    OSC_FILLS_NOT(device_type, "not connected in this program: the probe check never starts the channel board's reader");
 }
 
 void spi_analyzer_links_members(osc::FilledStruct<SpiAnalyzerLinks>& g) {
@@ -530,6 +549,126 @@ void playback_links_members(osc::FilledStruct<playback_links>& g) {
     OSC_FILLS(mark_play_status);
     OSC_FILLS(bind_navigation);
     OSC_FILLS(bind_marks);
+}
+
+void gesture_aim_queries_members(osc::FilledStruct<GestureAimQueries>& g) {
+    using S = GestureAimQueries;
+    OSC_FILLS(is_scan_or_roll);
+    OSC_FILLS(acq_mode);
+}
+
+void fft_engine_lookup_members(osc::FilledStruct<FftEngineLookup>& g) {
+    using S = FftEngineLookup;
+    OSC_FILLS(engine);
+}
+
+void mouse_cursor_members(osc::FilledStruct<MouseCursor>& g) {
+    using S = MouseCursor;
+    OSC_FILLS(set_hidden);
+}
+
+void shutdown_work_members(osc::FilledStruct<ShutdownWork>& g) {
+    using S = ShutdownWork;
+    OSC_FILLS(stop);
+    OSC_FILLS(finish);
+}
+
+void meas_statistics_links_members(osc::FilledStruct<osc::MeasStatisticsLinks>& g) {
+    using S = osc::MeasStatisticsLinks;
+    OSC_FILLS(round);
+}
+
+void dvm_links_members(osc::FilledStruct<DvmLinks>& g) {
+    using S = DvmLinks;
+    OSC_FILLS(channel);
+    OSC_FILLS(meas_on);
+    OSC_FILLS(switch_meas_on);
+    OSC_FILLS(reserve_tiles);
+    OSC_FILLS(beep);
+    OSC_FILLS(set_aux_out_mode);
+    OSC_FILLS(pass_fail_aux_output);
+}
+
+void bode_close_links_members(osc::FilledStruct<bode_close_links>& g) {
+    using S = bode_close_links;
+    OSC_FILLS(decode_off);
+    OSC_FILLS(pass_fail_off);
+    OSC_FILLS(record_off);
+    OSC_FILLS(playback_off);
+    OSC_FILLS(power_analysis_off);
+    OSC_FILLS(measure_off);
+    OSC_FILLS(logic_analyzer_off);
+}
+
+void calibration_links_members(osc::FilledStruct<CalibrationLinks>& g) {
+    using S = CalibrationLinks;
+    OSC_FILLS(redraw);
+    OSC_FILLS(key_lock);
+    OSC_FILLS(prompt);
+    OSC_FILLS(session_busy);
+    OSC_FILLS(cal_status);
+    OSC_FILLS(probe_calibrate);
+    OSC_FILLS(probe_busy);
+}
+
+void channel_links_members(osc::FilledStruct<channel_links>& g) {
+    using S = channel_links;
+    OSC_FILLS(click_a_button);
+    OSC_FILLS(rerun_fft);
+    OSC_FILLS(open_color_set);
+    OSC_FILLS(close_probe_set);
+}
+
+void scpi_factory_services_members(osc::FilledStruct<scpi_factory_services>& g) {
+    using S = scpi_factory_services;
+    OSC_FILLS(factory_window_open);
+    OSC_FILLS(toggle_factory_window);
+    OSC_FILLS(open_factory_mode);
+    OSC_FILLS(close_factory_mode);
+    OSC_FILLS(keyboard_test_open);
+    OSC_FILLS(toggle_keyboard_test);
+    OSC_FILLS(touch_test_open);
+    OSC_FILLS(toggle_touch_test);
+    OSC_FILLS(screen_test_open);
+    OSC_FILLS(toggle_screen_test);
+    OSC_FILLS(adc_scan_window_error);
+}
+
+void bott_bar_links_members(osc::FilledStruct<bott_bar_links>& g) {
+    using S = bott_bar_links;
+    OSC_FILLS(create_math_tile);
+    OSC_FILLS(create_fft_tile);
+    OSC_FILLS(create_ref_tile);
+    OSC_FILLS(create_strip_end);
+    OSC_FILLS(toggle_math_set);
+    OSC_FILLS(open_file_explorer);
+    OSC_FILLS(toggle_calendar);
+    OSC_FILLS(toggle_net_settings);
+    OSC_FILLS(device_type);
+    OSC_FILLS(decode_export);
+    OSC_FILLS(bode_export);
+    OSC_FILLS_NOT(search_export, "the search results have no export folder on this model");
+    OSC_FILLS(power_export);
+    OSC_FILLS(timing_export);
+    OSC_FILLS(ref_export);
+    OSC_FILLS(pass_fail_export);
+}
+
+void meas_app_links_members(osc::FilledStruct<meas_app_links>& g) {
+    using S = meas_app_links;
+    OSC_FILLS(toggle_counter_window);
+    OSC_FILLS(toggle_dvm_window);
+    OSC_FILLS(open_meas_add);
+    OSC_FILLS(counter_readouts_off);
+    OSC_FILLS(dvm_readouts_off);
+    OSC_FILLS(digital_channels_on);
+    OSC_FILLS(power_analysis_on);
+    OSC_FILLS(power_analysis_type);
+    OSC_FILLS(bind_power_analysis);
+    OSC_FILLS(restart_scan);
+    OSC_FILLS(toggle_power_analysis_set);
+    OSC_FILLS(reapply_utility_aux_out);
+    OSC_FILLS(reapply_pass_fail_aux);
 }
 
 std::vector<std::unique_ptr<HeldLinks>> make_table() {
@@ -656,6 +795,51 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
         "MousePresence", [] { return &mouse_presence(); },
         {{"hotplug_mouse_presence()", "board/devices/HotplugCheck.cpp", hotplug_mouse_presence}},
         mouse_presence_members));
+    t.push_back(row<CalibrationLinks>(
+        "CalibrationLinks", [] { return &calibration_links(); },
+        {{"calibration_program_links()", "app/core_init.cpp", calibration_program_links}}, calibration_links_members));
+    t.push_back(row<channel_links>(
+        "channel_links", [] { return &get_channel_links(); },
+        {{"channel_program_links()", "ui/10_3_inch/channel/channel_wiring.cpp", channel_program_links}},
+        channel_links_members));
+    t.push_back(row<scpi_factory_services>(
+        "scpi_factory_services", [] { return &get_scpi_factory_services(); },
+        {{"scpi_factory_program_services()", "app/scpi_factory_wiring.cpp", scpi_factory_program_services}},
+        scpi_factory_services_members));
+    t.push_back(row<bott_bar_links>(
+        "bott_bar_links", [] { return &get_bott_bar_links(); },
+        {{"bott_bar_program_links()", "ui/10_3_inch/bott_bar/bott_bar_wiring.cpp", bott_bar_program_links}},
+        bott_bar_links_members));
+    t.push_back(row<meas_app_links>(
+        "meas_app_links", [] { return &get_meas_app_links(); },
+        {{"meas_app_program_links()", "ui/10_3_inch/meas/meas_windows.cpp", meas_app_program_links}},
+        meas_app_links_members));
+    t.push_back(row<bode_close_links>(
+        "bode_close_links", [] { return &get_bode_close_links(); },
+        {{"bode_program_close_links()", "app/core_init.cpp", bode_program_close_links}}, bode_close_links_members));
+    t.push_back(row<DvmLinks>(
+        "DvmLinks", [] { return &dvm_links(); },
+        {{"dvm_program_links()", "plugins/dvm/dvm_wiring.cpp", dvm_program_links}}, dvm_links_members));
+    t.push_back(row<GestureAimQueries>(
+        "GestureAimQueries",
+        []() -> GestureAimQueries* {
+            GestureAimModel* m = GestureAimModel::instance();
+            return m ? &m->queries() : nullptr;
+        },
+        {{"gesture_aim_queries()", "app/core_init.cpp", gesture_aim_queries}}, gesture_aim_queries_members));
+    t.push_back(row<FftEngineLookup>(
+        "FftEngineLookup", [] { return &fft_engine_lookup(); },
+        {{"fft_controller_engines()", "plugins/math/FFTControl.cpp", fft_controller_engines}}, fft_engine_lookup_members));
+    t.push_back(row<MouseCursor>(
+        "MouseCursor", [] { return &mouse_cursor(); },
+        {{"ka_indev_mouse_cursor()", "board/input/ka_indev_devices.cpp", ka_indev_mouse_cursor}}, mouse_cursor_members));
+    t.push_back(row<ShutdownWork>(
+        "ShutdownWork", [] { return &shutdown_work(); },
+        {{"program_shutdown_work()", "app/shutdown_work.cpp", program_shutdown_work}}, shutdown_work_members));
+    t.push_back(row<osc::MeasStatisticsLinks>(
+        "MeasStatisticsLinks", [] { return &osc::MeasStatistics::links(); },
+        {{"meas_statistics_rounding()", "usr_lib/meas_rounding.cpp", meas_statistics_rounding}},
+        meas_statistics_links_members));
     t.push_back(row<ProbeChannelSettings>("ProbeChannelSettings", [] { return &probe_channel_settings(); }, {},
                                           probe_channel_settings_members));
     return t;

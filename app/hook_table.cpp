@@ -26,7 +26,6 @@
 #include "core/counter/counter_links.h"
 #include "plugins/cursor/cursor_links.h"
 #include "ui/10_3_inch/main_ui/default_setup.h"
-#include "plugins/dvm/dvm_links.h"
 #include "ui/10_3_inch/factory/factory_mode.h"
 #include "widgets/file_chooser.h"
 #include "ui/10_3_inch/acquire/kel_acquire_set.h"
@@ -54,17 +53,6 @@
 namespace {
 
 void describe_hook_structs(osc::HookRegistry& r) {
-    {
-        CalibrationLinks& s = calibration_links();
-        osc::HookStruct<CalibrationLinks> g(r, "CalibrationLinks", s);
-        OSC_HOOK(redraw);
-        OSC_HOOK(key_lock);
-        OSC_HOOK(prompt);
-        OSC_HOOK(session_busy);
-        OSC_HOOK(cal_status);
-        OSC_HOOK(probe_calibrate);
-        OSC_HOOK(probe_busy);
-    }
     {
         HwPassHooks& s = hw_pass_hooks();
         osc::HookStruct<HwPassHooks> g(r, "HwPassHooks", s);
@@ -199,17 +187,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(reserve_tiles);
     }
     {
-        DvmLinks& s = dvm_links();
-        osc::HookStruct<DvmLinks> g(r, "DvmLinks", s);
-        OSC_HOOK(channel);
-        OSC_HOOK(meas_on);
-        OSC_HOOK(switch_meas_on);
-        OSC_HOOK(reserve_tiles);
-        OSC_HOOK(beep);
-        OSC_HOOK(set_aux_out_mode);
-        OSC_HOOK(pass_fail_aux_output);
-    }
-    {
         PassFailEnv& s = pass_fail_env();
         osc::HookStruct<PassFailEnv> g(r, "PassFailEnv", s);
         OSC_HOOK(write_reg);
@@ -240,21 +217,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         osc::HookStruct<scpi_file_links> g(r, "scpi_file_links", s);
         OSC_HOOK(request_save);
         OSC_HOOK(saves_settled);
-    }
-    {
-        scpi_factory_services& s = get_scpi_factory_services();
-        osc::HookStruct<scpi_factory_services> g(r, "scpi_factory_services", s);
-        OSC_HOOK(factory_window_open);
-        OSC_HOOK(toggle_factory_window);
-        OSC_HOOK(open_factory_mode);
-        OSC_HOOK(close_factory_mode);
-        OSC_HOOK(keyboard_test_open);
-        OSC_HOOK(toggle_keyboard_test);
-        OSC_HOOK(touch_test_open);
-        OSC_HOOK(toggle_touch_test);
-        OSC_HOOK(screen_test_open);
-        OSC_HOOK(toggle_screen_test);
-        OSC_HOOK(adc_scan_window_error);
     }
     {
         scpi_special_services& s = scpi_services();
@@ -331,34 +293,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(record_depth);
     }
     {
-        bott_bar_links& s = get_bott_bar_links();
-        osc::HookStruct<bott_bar_links> g(r, "bott_bar_links", s);
-        OSC_HOOK(create_math_tile);
-        OSC_HOOK(create_fft_tile);
-        OSC_HOOK(create_ref_tile);
-        OSC_HOOK(create_strip_end);
-        OSC_HOOK(toggle_math_set);
-        OSC_HOOK(open_file_explorer);
-        OSC_HOOK(toggle_calendar);
-        OSC_HOOK(toggle_net_settings);
-        OSC_HOOK(device_type);
-        OSC_HOOK(decode_export);
-        OSC_HOOK(bode_export);
-        OSC_HOOK_EMPTY(search_export, "the search results have no export folder on this model");
-        OSC_HOOK(power_export);
-        OSC_HOOK(timing_export);
-        OSC_HOOK(ref_export);
-        OSC_HOOK(pass_fail_export);
-    }
-    {
-        channel_links& s = get_channel_links();
-        osc::HookStruct<channel_links> g(r, "channel_links", s);
-        OSC_HOOK(click_a_button);
-        OSC_HOOK(rerun_fft);
-        OSC_HOOK(open_color_set);
-        OSC_HOOK(close_probe_set);
-    }
-    {
         cursor_links& s = get_cursor_links();
         osc::HookStruct<cursor_links> g(r, "cursor_links", s);
         OSC_HOOK(set_meas_area);
@@ -427,23 +361,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(get_threshold);
         OSC_HOOK(set_threshold);
         OSC_HOOK(clear_fft_hold);
-    }
-    {
-        meas_app_links& s = get_meas_app_links();
-        osc::HookStruct<meas_app_links> g(r, "meas_app_links", s);
-        OSC_HOOK(toggle_counter_window);
-        OSC_HOOK(toggle_dvm_window);
-        OSC_HOOK(open_meas_add);
-        OSC_HOOK(counter_readouts_off);
-        OSC_HOOK(dvm_readouts_off);
-        OSC_HOOK(digital_channels_on);
-        OSC_HOOK(power_analysis_on);
-        OSC_HOOK(power_analysis_type);
-        OSC_HOOK(bind_power_analysis);
-        OSC_HOOK(restart_scan);
-        OSC_HOOK(toggle_power_analysis_set);
-        OSC_HOOK(reapply_utility_aux_out);
-        OSC_HOOK(reapply_pass_fail_aux);
     }
     {
         MeasControlLinks& s = meas_control_links();
@@ -608,17 +525,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         osc::HookStruct<file_chooser_links> g(r, "file_chooser_links", s);
         OSC_HOOK(open);
         OSC_HOOK(selected_path);
-    }
-    {
-        bode_close_links& s = get_bode_close_links();
-        osc::HookStruct<bode_close_links> g(r, "bode_close_links", s);
-        OSC_HOOK(decode_off);
-        OSC_HOOK(pass_fail_off);
-        OSC_HOOK(record_off);
-        OSC_HOOK(playback_off);
-        OSC_HOOK(power_analysis_off);
-        OSC_HOOK(measure_off);
-        OSC_HOOK(logic_analyzer_off);
     }
 }
 

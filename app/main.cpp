@@ -51,6 +51,7 @@
 #include "ui/10_3_inch/main_ui/default_setup_wiring.h"
 #include "ui/10_3_inch/factory/factory_mode.h"
 #include "ui/10_3_inch/main_ui/system_windows_wiring.h"
+#include "ui/10_3_inch/channel/channel_wiring.h"
 #include "ui/10_3_inch/digital/digital_wiring.h"
 #include "ui/10_3_inch/factory/factory_wiring.h"
 #include "ui/10_3_inch/utility/utility_windows.h"
@@ -119,6 +120,7 @@
 #include "plugins/scpi/scpi_app/scpi_factory_state.h"
 #include "plugins/scpi/scpi_cmd/scpi_special_services.h"
 #include "app/shutdown_signals.h"
+#include "app/shutdown_work.h"
 #include "platform/runtime_root.h"
 #include "app/sim_board.h"
 #include "core/utils/system_info_control.h"
@@ -194,8 +196,10 @@ void create_remaining_components() {
     // module loads and supplicant start take a process each and nothing in the start-up waits
     // for the adapter, so it comes up beside the rest; it is published once it is up.
     std::thread([] { kel_indev_wifi::create(); }).detach();
-    // The mouse reader opens a mouse when the hot-plug monitor lists one.
+    // The mouse reader opens a mouse when the hot-plug monitor lists one, and shows the cursor
+    // of the mouse input device once that exists.
     set_mouse_presence(hotplug_mouse_presence());
+    set_mouse_cursor(ka_indev_mouse_cursor());
     create_buzzer_controller();
     // The measurement driver, its snapshot task and the indicator lines: without the
     // measurement library no measurement runs (its worker then idles).
@@ -248,6 +252,7 @@ constexpr WindowConnection kWindowConnections[] = {
     OSC_CONNECTION(connect_file_chooser, "ui/10_3_inch/storage/kel_file_explorer.cpp"),
     OSC_CONNECTION(connect_system_windows, "ui/10_3_inch/main_ui/system_windows_wiring.cpp"),
     OSC_CONNECTION(connect_digital_windows, "ui/10_3_inch/digital/digital_wiring.cpp"),
+    OSC_CONNECTION(connect_channel_windows, "ui/10_3_inch/channel/channel_wiring.cpp"),
 };
 
 // With "hook_report" on the command line or OSC_HOOK_REPORT set, every hook is listed with its
@@ -410,25 +415,7 @@ int main(int argc, char** argv) {
             post(request);
     };
     get_scpi_file_links().saves_settled = [] { return saves_settled(); };
-    // A calibration running at the end stops at its next step, keeping the stored calibration.
-    set_work_stopped_at_shutdown([] {
-        if (Calibration* c = get_calibration())
-            c->stop_for_exit();
-    });
-    // A save acknowledged to a client is written before an orderly shutdown ends the program.
-    set_work_finished_at_shutdown([](long wait_ms) {
-        scpi_close_file_saves();
-        // A save that passed the intake holds "mtxMainThread" until its request is posted.
-        if (mtxMainThread.timed_lock(wait_ms))
-            mtxMainThread.unlock();
-        const std::int64_t end = osc::mono_ms() + wait_ms;
-        while (!saves_settled()) {
-            if (osc::mono_ms() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return true;
-    });
+    set_shutdown_work(program_shutdown_work());
     // FrameColor? sends the colour table of the current display settings.
     scpi_services().color_table = [](std::uint32_t* table) {
         kel_display_control& d = kel_display_control::instance();
@@ -438,9 +425,6 @@ int main(int argc, char** argv) {
         std::memcpy(table, *p, sizeof *p);
         return true;
     };
-    // The calibration procedures free the remote factory session and report their status.
-    calibration_links().session_busy = [](int busy) { scpi_factory_set_session_busy(busy); };
-    calibration_links().cal_status = scpi_factory_set_cal_status;
     // A key pressed in the browser's keyboard presses the on-screen key with its caption.
     get_web_keyboard_links().press = web_keyboard_list_press;
     OSC_FILLED_IN("main()", "app/main.cpp");

@@ -3,3 +3,7 @@
 // factory-test record behind :ID and :TEST:RESult?, and the factory calibration starts that
 // free a waiting remote session when the calibration core refuses them.
 void connect_scpi_factory();
+// The production commands' window and mode providers, filled whole (connect_scpi_factory puts
+// them in place).
+struct scpi_factory_services;
+scpi_factory_services scpi_factory_program_services();

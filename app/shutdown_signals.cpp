@@ -15,22 +15,12 @@ constexpr long kLockWaitMs = 2000;
 // Saves in flight on the simulated board take well under a second; a stuck medium is given up.
 constexpr long kFinishWaitMs = 20000;
 
-// The two functions are set on the main thread after the waiting thread has started (a signal
-// may come at any time of the start-up): each is set and read under this mutex, and the
-// shutdown runs a copy without it.
+// The work is set on the main thread after the waiting thread has started (a signal may come
+// at any time of the start-up): it is set and read under this mutex, and the shutdown runs a
+// copy without it.
 std::mutex& work_mtx() {
     static std::mutex m;
     return m;
-}
-
-std::function<bool(long)>& work_to_finish() {
-    static std::function<bool(long)> f;
-    return f;
-}
-
-std::function<void()>& work_to_stop() {
-    static std::function<void()> f;
-    return f;
 }
 
 sigset_t shutdown_signals() {
@@ -54,14 +44,14 @@ void* wait_for_shutdown(void*) {
 
 } // namespace
 
-void set_work_finished_at_shutdown(std::function<bool(long wait_ms)> finish) {
-    std::lock_guard<std::mutex> g(work_mtx());
-    work_to_finish() = std::move(finish);
+ShutdownWork& shutdown_work() {
+    static ShutdownWork w;
+    return w;
 }
 
-void set_work_stopped_at_shutdown(std::function<void()> stop) {
+void set_shutdown_work(ShutdownWork work) {
     std::lock_guard<std::mutex> g(work_mtx());
-    work_to_stop() = std::move(stop);
+    shutdown_work() = std::move(work);
 }
 
 void shutdown_in_order(int signal_number, long wait_ms, long finish_ms) {
@@ -69,8 +59,8 @@ void shutdown_in_order(int signal_number, long wait_ms, long finish_ms) {
     std::function<bool(long)> finish;
     {
         std::lock_guard<std::mutex> g(work_mtx());
-        stop = work_to_stop();
-        finish = work_to_finish();
+        stop = shutdown_work().stop;
+        finish = shutdown_work().finish;
     }
     // Long work ends at its next step and gives the locks back meanwhile.
     if (stop)

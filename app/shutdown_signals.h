@@ -10,12 +10,19 @@
 // exists.
 void install_shutdown_on_signals();
 
-// Work the shutdown finishes before it takes the locks (saves acknowledged to a client): the
-// function gets the time it may take and answers whether everything finished within it.
-void set_work_finished_at_shutdown(std::function<bool(long wait_ms)> finish);
-// Work the shutdown stops first, in order and without waiting for its end (a calibration that
-// would hold "mtxMainThread" for minutes): the function asks it to stop.
-void set_work_stopped_at_shutdown(std::function<void()> stop);
+// The work in progress the shutdown deals with, filled whole by program_shutdown_work()
+// (app/shutdown_work.cpp) once the objects it reaches exist. Empty, there is none.
+struct ShutdownWork {
+    // Work stopped first, in order and without waiting for its end (a calibration that would
+    // hold "mtxMainThread" for minutes): asks it to stop.
+    std::function<void()> stop;
+    // Work finished before the locks are taken (saves acknowledged to a client): gets the time
+    // it may take and answers whether everything finished within it.
+    std::function<bool(long wait_ms)> finish;
+};
+void set_shutdown_work(ShutdownWork work);
+// The work set last, in place (the hook list describes it).
+ShutdownWork& shutdown_work();
 
 // The shutdown itself (what the waiting thread runs when a signal arrives), apart from the
 // final exit: stops the work to stop, finishes the work set above (for at most `finish_ms`),

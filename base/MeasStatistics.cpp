@@ -2,22 +2,12 @@
 
 #include "platform/mono_clock.h"
 
-#include <atomic>
 #include <cmath>
 
 namespace osc {
-namespace {
-
-float identity_round(float value, int, int, bool) {
-    return value;
-}
-
-std::atomic<MeasStatistics::RoundFn> g_round{&identity_round};
-
-} // namespace
-
-void MeasStatistics::set_round_fn(RoundFn fn) {
-    g_round.store(fn ? fn : &identity_round);
+MeasStatisticsLinks& MeasStatistics::links() {
+    static MeasStatisticsLinks l;
+    return l;
 }
 
 MeasStatistics::MeasStatistics(int digits_, int digits2_, bool flag_)
@@ -47,7 +37,8 @@ void MeasStatistics::reset(int new_limit) {
 }
 
 float MeasStatistics::add(float value) {
-    const float r = g_round.load()(value, digits, digits2, flag);
+    const MeasStatisticsLinks& l = links();
+    const float r = l.round ? l.round(value, digits, digits2, flag) : value;
     // NaN has no place in the ordered histogram and infinities poison every sum.
     if (!std::isfinite(r))
         return deviation;

@@ -6,17 +6,25 @@
 // under the owner's lock.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <vector>
 
 namespace osc {
 
+// What the records ask of the value formatter above them, filled whole once at start-up
+// (meas_statistics_rounding() in usr_lib/meas_rounding.cpp), before any record takes a
+// reading. Empty, readings are taken as they are.
+struct MeasStatisticsLinks {
+    // Rounds a reading to the text the formatter shows for (digits, digits2, flag) and reads
+    // it back.
+    std::function<float(float value, int digits, int digits2, bool flag)> round;
+};
+
 class MeasStatistics {
   public:
-    // Rounds a reading to the text the value formatter shows for (digits, digits2, flag) and
-    // reads it back. Until the formatter is connected readings are taken as they are.
-    using RoundFn = float (*)(float value, int digits, int digits2, bool flag);
-    static void set_round_fn(RoundFn fn);
+    // The records' links, shared by all.
+    static MeasStatisticsLinks& links();
 
     struct TrendPoint {
         float value;

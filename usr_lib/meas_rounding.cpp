@@ -16,4 +16,10 @@ float meas_display_round(float value, int digits, int digits2, bool flag) {
     return static_cast<float>(back.parse_value(text, static_cast<int>(std::strlen(text))));
 }
 
-void install_meas_statistics_rounding() { osc::MeasStatistics::set_round_fn(meas_display_round); }
+osc::MeasStatisticsLinks meas_statistics_rounding() {
+    return {
+        .round = meas_display_round,
+    };
+}
+
+void install_meas_statistics_rounding() { osc::MeasStatistics::links() = meas_statistics_rounding(); }

@@ -68,11 +68,6 @@ public:
         return set_vertical_offset(source, info, coupling, level) != 0;
     }
     void select_cal_path(int) {}
-    // Called after every front-end update.
-    void set_update_callback(std::function<void()> cb) { update_callback = std::move(cb); }
-
-protected:
-    std::function<void()> update_callback;
 };
 
 // Sample rate of the ADC for n open channels: 2 -> 625 MS/s, 3 or 4 -> 312.5 MS/s, else 1.25 GS/s.

@@ -16,7 +16,7 @@ namespace {
 
 std::mutex g_mtx;
 MousePresence g_presence;
-std::function<void(bool)> g_cursor_hook;
+MouseCursor g_cursor;
 
 MousePresence presence() {
     std::lock_guard<std::mutex> lk(g_mtx);
@@ -27,7 +27,7 @@ void hide_cursor(bool hidden) {
     std::function<void(bool)> hook;
     {
         std::lock_guard<std::mutex> lk(g_mtx);
-        hook = g_cursor_hook;
+        hook = g_cursor.set_hidden;
     }
     if (hook)
         hook(hidden);
@@ -63,10 +63,12 @@ void set_mouse_presence(MousePresence p) {
     g_presence = std::move(p);
 }
 
-void set_mouse_cursor_hook(std::function<void(bool)> hook) {
+void set_mouse_cursor(MouseCursor cursor) {
     std::lock_guard<std::mutex> lk(g_mtx);
-    g_cursor_hook = std::move(hook);
+    g_cursor = std::move(cursor);
 }
+
+MouseCursor& mouse_cursor() { return g_cursor; }
 
 std::atomic<bool>& mouse_reader_run_flag() {
     static std::atomic<bool> flag{true};

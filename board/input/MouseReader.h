@@ -21,8 +21,15 @@ struct MousePresence {
 void set_mouse_presence(MousePresence presence);
 // The presence set last, in place (the hook list describes it).
 MousePresence& mouse_presence();
-// Shows or hides the cursor picture (the mouse input device installs it).
-void set_mouse_cursor_hook(std::function<void(bool hidden)> hook);
+// The cursor picture the reader shows while a mouse is attached, filled whole at start-up from the
+// mouse input device (ka_indev_mouse_cursor() in ka_indev_devices.cpp); empty, no cursor is
+// drawn.
+struct MouseCursor {
+    std::function<void(bool hidden)> set_hidden;
+};
+void set_mouse_cursor(MouseCursor cursor);
+// The cursor set last, in place (the hook list describes it).
+MouseCursor& mouse_cursor();
 
 class MouseReader {
 public:

@@ -119,13 +119,19 @@ ka_indev_mouse* create_ka_indev_mouse() {
         return m;
     auto* m = new ka_indev_mouse();  // lives for the process
     g_mouse.store(m);
-    // The reader thread shows and hides the cursor; it runs without the UI lock.
-    set_mouse_cursor_hook([](bool hidden) {
-        if (ka_indev_mouse* mm = g_mouse.load()) {
-            mtx_lvgl.lock();
-            mm->set_cursor_hidden(hidden);
-            mtx_lvgl.unlock();
-        }
-    });
     return m;
+}
+
+// The reader thread shows and hides the cursor; it runs without the UI lock. Before the device
+// exists there is no cursor to show.
+MouseCursor ka_indev_mouse_cursor() {
+    return {
+        .set_hidden = [](bool hidden) {
+            if (ka_indev_mouse* mm = g_mouse.load()) {
+                mtx_lvgl.lock();
+                mm->set_cursor_hidden(hidden);
+                mtx_lvgl.unlock();
+            }
+        },
+    };
 }

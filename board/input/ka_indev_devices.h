@@ -54,3 +54,6 @@ private:
 // The mouse device, null before the mouse thread created it.
 ka_indev_mouse* get_ka_indev_mouse();
 ka_indev_mouse* create_ka_indev_mouse();
+// The cursor picture of the mouse input device, for the mouse reader.
+struct MouseCursor;
+MouseCursor ka_indev_mouse_cursor();

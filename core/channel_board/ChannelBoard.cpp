@@ -17,7 +17,6 @@ namespace {
 
 std::mutex g_mtx;
 ProbeChannelSettings g_settings;
-std::function<int()> g_device_type;
 std::mutex g_board_mtx;
 ChannelBoard* g_board = nullptr;
 
@@ -33,11 +32,6 @@ ProbeChannelSettings& probe_channel_settings() { return g_settings; }
 void set_probe_channel_settings(ProbeChannelSettings s) {
     std::lock_guard<std::mutex> lk(g_mtx);
     g_settings = std::move(s);
-}
-
-void set_device_type_query(std::function<int()> query) {
-    std::lock_guard<std::mutex> lk(g_mtx);
-    g_device_type = std::move(query);
 }
 
 float probe_factor_from_ratio(const std::string& ratio) {
@@ -261,11 +255,7 @@ void* probe_check_thread(void* start_index) {
     if (start_index)
         wait_thread_turn(start_index, "probe_check_thread");
     osc::sleep_ms(1000);
-    std::function<int()> query;
-    {
-        std::lock_guard<std::mutex> lk(g_mtx);
-        query = g_device_type;
-    }
+    const std::function<int()> query = settings().device_type;
     if (query && query() != 0) {
         if (ChannelBoard* cb = get_channel_board())
             cb->run_reader();

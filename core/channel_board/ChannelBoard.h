@@ -38,6 +38,8 @@ struct ProbeChannelSettings {
     std::function<bool(int ch)> channel_on;
     // Re-applies the channel's scale and position.
     std::function<void(int ch)> reapply_scale_position;
+    // The device type, read by the probe check (0: no channel board to read).
+    std::function<int()> device_type;
 };
 void set_probe_channel_settings(ProbeChannelSettings s);
 // The settings set last, in place (the hook list describes them).
@@ -90,7 +92,6 @@ ChannelBoard* get_channel_board();
 ChannelBoard* create_channel_board();
 void destroy_channel_board();
 
-// Sleeps 1 s, then runs the reader only when `get_device_type` reports a device type
-// other than 0.
+// Sleeps 1 s, then runs the reader only when the settings' `device_type` reports a device
+// type other than 0.
 void* probe_check_thread(void* start_index);
-void set_device_type_query(std::function<int()> query);

@@ -228,8 +228,6 @@ int TALVENOXA_ChannelSet::update() {
         channel_state[ch].bandwidth = info.bandwidth_limit;
     }
     io->update_all();
-    if (update_callback)
-        update_callback();
     return 1;
 }
 

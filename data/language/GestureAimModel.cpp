@@ -31,8 +31,8 @@ int GestureAimModel::set_gesture_aim(GestureAimModel* holder, eGestureAim value)
     if (!holder)
         return 0;
     if (value == GESTURE_AIM_ON &&
-        ((holder->is_scan_or_roll_ && holder->is_scan_or_roll_()) ||
-         (holder->get_acq_mode_ && holder->get_acq_mode_() == ACQ_MODE_AVERAGE))) {
+        ((holder->queries_.is_scan_or_roll && holder->queries_.is_scan_or_roll()) ||
+         (holder->queries_.acq_mode && holder->queries_.acq_mode() == ACQ_MODE_AVERAGE))) {
         holder->store(GESTURE_AIM_OFF);
         show_prompt(PROMPT_WARNING_DISABLE, 2, PROMPT_LEVEL_AUTO, 5);
         return 0;
@@ -49,9 +49,3 @@ int GestureAimModel::unbind_gesture_aim(GestureAimModel* holder, kel_obj* obj) {
 }
 
 bool GestureAimModel::store(eGestureAim value) { return cell_->set(value, true); }
-
-void GestureAimModel::set_mode_queries(std::function<bool()> is_scan_or_roll,
-                                       std::function<int()> get_acq_mode) {
-    is_scan_or_roll_ = std::move(is_scan_or_roll);
-    get_acq_mode_ = std::move(get_acq_mode);
-}

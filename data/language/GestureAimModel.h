@@ -10,6 +10,13 @@ enum eGestureAim : std::uint8_t { GESTURE_AIM_OFF = 0, GESTURE_AIM_ON = 1 };
 
 class kel_obj;
 
+// The time base and acquisition questions the refusal reads, filled whole where the core creates
+// the model. Empty, a switch-on is taken as asked.
+struct GestureAimQueries {
+    std::function<bool()> is_scan_or_roll;
+    std::function<int()> acq_mode;
+};
+
 class GestureAimModel {
 public:
     static constexpr int ACQ_MODE_AVERAGE = 3;
@@ -30,16 +37,12 @@ public:
 
     bool store(eGestureAim value);
 
-    // The time base and acquisition queries the refusal reads; set where the core creates
-    // the model. Unset, a switch-on is taken as asked.
-    void set_mode_queries(std::function<bool()> is_scan_or_roll,
-                          std::function<int()> get_acq_mode);
+    GestureAimQueries& queries() { return queries_; }
 
     DataCellIO<eGestureAim>* cell() const { return cell_; }
 
 private:
     eGestureAim value_;
     DataCellIO<eGestureAim>* cell_;
-    std::function<bool()> is_scan_or_roll_;
-    std::function<int()> get_acq_mode_;
+    GestureAimQueries queries_;
 };

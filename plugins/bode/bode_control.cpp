@@ -229,7 +229,7 @@ void bode_control::restore_user_setup() {
 void bode_control::close_other_functions() {
     bode_close_links& l = get_bode_close_links();
     give_back_.clear();
-    const auto off = [this](bode_give_back (*step)()) {
+    const auto off = [this](const std::function<bode_give_back()>& step) {
         if (!step)
             return;
         if (bode_give_back back = step())

@@ -147,13 +147,13 @@ int bode_controller_init();
 // on, or when nothing is to come back): the end of the analysis runs those steps, the last
 // one switched off first, so that a sweep leaves the user's screen as it found it.
 struct bode_close_links {
-    bode_give_back (*decode_off)() = nullptr;  // the decode buses and the search (bus 4)
-    bode_give_back (*pass_fail_off)() = nullptr;
-    bode_give_back (*record_off)() = nullptr;
-    bode_give_back (*playback_off)() = nullptr;  // a playback stopped stays stopped
-    bode_give_back (*power_analysis_off)() = nullptr;
-    bode_give_back (*measure_off)() = nullptr;  // the result area and the snapshot
-    bode_give_back (*logic_analyzer_off)() = nullptr;
+    std::function<bode_give_back()> decode_off;  // the decode buses and the search (bus 4)
+    std::function<bode_give_back()> pass_fail_off;
+    std::function<bode_give_back()> record_off;
+    std::function<bode_give_back()> playback_off;  // a playback stopped stays stopped
+    std::function<bode_give_back()> power_analysis_off;
+    std::function<bode_give_back()> measure_off;  // the result area and the snapshot
+    std::function<bode_give_back()> logic_analyzer_off;
 };
 bode_close_links& get_bode_close_links();
 

@@ -15,6 +15,7 @@
 #include "core/measure/kel_meas_control.h"
 #include "core/measure/meas_engine.h"
 #include "platform/mono_clock.h"
+#include "plugins/utility/kel_utility_control.h"
 #include "core/vertical/y_scale_table.h"
 
 #include <algorithm>
@@ -58,20 +59,27 @@ void connect_temperature_test() {
 
 } // namespace
 
-void connect_dvm() {
-    DvmLinks& l = dvm_links();
-    l.channel = channel_state;
-    l.meas_on = [] { return kel_meas_control::instance().get_meas_is_on(); };
-    l.switch_meas_on = [] { kel_meas_control::instance().set_meas_is_on(true, true); };
-    l.reserve_tiles = [](int n, bool) { return kel_meas_control::instance().has_free_tiles_for_dvm(n); };
-    l.beep = [](std::uint32_t hz, int ms) { BuzzerControl::beep(hz, ms); };
-    l.pass_fail_aux_output = [] {
-        PassFailControl* pf = PassFailControl::instance();
-        return pf && pf->get_aux_output() != 0;
+DvmLinks dvm_program_links() {
+    return {
+        .channel = channel_state,
+        .meas_on = [] { return kel_meas_control::instance().get_meas_is_on(); },
+        .switch_meas_on = [] { kel_meas_control::instance().set_meas_is_on(true, true); },
+        .reserve_tiles = [](int n, bool) { return kel_meas_control::instance().has_free_tiles_for_dvm(n); },
+        .beep = [](std::uint32_t hz, int ms) { BuzzerControl::beep(hz, ms); },
+        // The rear AUX OUT routing ("aux_out_mode", read by the hardware pass through
+        // HwPassHooks::aux_out_mode) belongs to the utility settings, made before the voltmeter.
+        .set_aux_out_mode = [](int mode, bool notify) {
+            kel_utility_control::instance().set_aux_out_mode(static_cast<std::uint8_t>(mode), notify);
+        },
+        .pass_fail_aux_output = [] {
+            PassFailControl* pf = PassFailControl::instance();
+            return pf && pf->get_aux_output() != 0;
+        },
     };
-    // The rear AUX OUT routing ("aux_out_mode", read by the hardware pass through
-    // HwPassHooks::aux_out_mode) belongs to the utility settings: until they exist, nobody owns
-    // it and set_aux_out_mode stays empty.
+}
+
+void connect_dvm() {
+    dvm_links() = dvm_program_links();
 
     MeasEngineLinks& e = meas_engine_links();
     e.dvm_open_num = [] { return kel_dvm_control::instance().get_dvm_open_num(); };

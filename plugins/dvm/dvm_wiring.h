@@ -5,3 +5,6 @@
 // operations; then the control's initialisation (period, cells, update task). Called once by
 // the core initialisation, before the settings load.
 void connect_dvm();
+// The voltmeter's links, filled whole (connect_dvm puts them in place).
+struct DvmLinks;
+DvmLinks dvm_program_links();

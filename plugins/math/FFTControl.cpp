@@ -959,15 +959,21 @@ const FftMarkRecord* FFTControl::get_mark_record(int ch, int i) {
 
 // ---- the process's controller ---------------------------------------------------------------
 
+FftEngineLookup fft_controller_engines() {
+    return {
+        .engine = [](int id) {
+            FFTControl* fc = g_controller.load();
+            return fc ? fc->engine(id) : nullptr;
+        },
+    };
+}
+
 bool fft_controller_init() {
     std::lock_guard<std::mutex> g(g_init_mtx);
     if (!g_controller.load()) {
         auto* c = new FFTControl();  // lives for the process
         g_controller.store(c);
-        set_fft_engine_lookup([](int id) {
-            FFTControl* fc = g_controller.load();
-            return fc ? fc->engine(id) : nullptr;
-        });
+        set_fft_engine_lookup(fft_controller_engines());
         g_draw_stop.store(false);
         g_draw_thread.t = std::thread(draw_task);
     }

@@ -224,9 +224,12 @@ private:
     bool mark_task_on_ = false;
 };
 
-// Creates the controller once (later calls keep it) and starts the draw task; true when the
-// controller exists afterwards.
+// Creates the controller once (later calls keep it), connects its engines to the lookup and
+// starts the draw task; true when the controller exists afterwards.
 bool fft_controller_init();
+// The lookup of the process's engines (through the controller, none without it).
+struct FftEngineLookup;
+FftEngineLookup fft_controller_engines();
 // The controller; null (with an error line) before fft_controller_init.
 FFTControl* get_fft_controller();
 // Whether the controller exists (no error line).

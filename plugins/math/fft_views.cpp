@@ -15,7 +15,7 @@
 
 namespace {
 std::mutex g_lookup_mtx;
-std::function<MathFFT*(int)> g_lookup;
+FftEngineLookup g_lookup;
 
 // The marks as the waveform window draws them: a small downward triangle whose top-left
 // corner is the mark's position, and the texts in the window's font.
@@ -63,13 +63,15 @@ MathFFT* fft_engine(int id) {
     if (id < 12 || id > 15)
         return nullptr;
     std::lock_guard<std::mutex> g(g_lookup_mtx);
-    return g_lookup ? g_lookup(id) : nullptr;
+    return g_lookup.engine ? g_lookup.engine(id) : nullptr;
 }
 
-void set_fft_engine_lookup(std::function<MathFFT*(int id)> lookup) {
+void set_fft_engine_lookup(FftEngineLookup lookup) {
     std::lock_guard<std::mutex> g(g_lookup_mtx);
     g_lookup = std::move(lookup);
 }
+
+FftEngineLookup& fft_engine_lookup() { return g_lookup; }
 
 const std::uint32_t* fft_waterfall_palette() {
     static const std::array<std::uint32_t, 256> palette = make_palette();

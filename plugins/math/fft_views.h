@@ -10,10 +10,17 @@
 
 class MathFFT;
 
+// Where the engines are found: filled whole by the FFT controller when it is made
+// (fft_controller_engines() in FFTControl.cpp); empty, no engine exists.
+struct FftEngineLookup {
+    std::function<MathFFT*(int id)> engine;
+};
 // The engine of FFT channel id 12..15; null outside that range or before one is connected.
 MathFFT* fft_engine(int id);
-// Connects the lookup; an empty function disconnects it.
-void set_fft_engine_lookup(std::function<MathFFT*(int id)> lookup);
+// Connects the lookup; an empty one disconnects it.
+void set_fft_engine_lookup(FftEngineLookup lookup);
+// The lookup in place (the hook list describes it).
+FftEngineLookup& fft_engine_lookup();
 
 // Colour of each waterfall colour index: 0 black, then blue through green and yellow to red.
 const std::uint32_t* fft_waterfall_palette();

@@ -208,11 +208,11 @@ float round_to_tenths(float v, int, int, bool) {
 
 TEST(MeasStatistics, RoundsReadingsBeforeCounting) {
     osc::ScopedFakeClock clock;
-    MeasStatistics::set_round_fn(&round_to_tenths);
+    MeasStatistics::links() = {.round = round_to_tenths};
     MeasStatistics m = record(10);
     m.add(1.04f);
     m.add(0.96f);
-    MeasStatistics::set_round_fn(nullptr);
+    MeasStatistics::links() = {};
     EXPECT_EQ(m.histogram.size(), 1u);
     EXPECT_EQ(m.histogram.begin()->second, 2);
     EXPECT_EQ(m.current, round_to_tenths(0.96f, 0, 0, false));

@@ -177,7 +177,7 @@ TEST(MeasRounding, StatisticsSeeTheDisplayedValue) {
     osc::MeasStatistics st(4, 4, false);
     st.add(1.23456f);
     EXPECT_FLOAT_EQ(st.current, 1.234f);
-    osc::MeasStatistics::set_round_fn(nullptr);
+    osc::MeasStatistics::links() = {};
 }
 
 } // namespace

@@ -165,10 +165,7 @@ TEST_F(ChannelSetTest, UpdateTakesTheChannelModels) {
                             return true;
                         },
                         nullptr});
-    int called = 0;
-    set->set_update_callback([&called] { ++called; });
     EXPECT_EQ(set->update(), 1);
-    EXPECT_EQ(called, 1);
     EXPECT_GE(io->updates, 1);
     for (int ch = 0; ch < 4; ++ch) {
         EXPECT_EQ(set->state(ch).impedance, 1);

@@ -472,7 +472,7 @@ TEST(Mouse, UnplugHidesTheCursorAtTheNextStep) {
     ASSERT_EQ(pipe(fds), 0);
     set_mouse_presence(MousePresence{[&] { return attached; }, [] { return std::string("/dev/null"); },
                                      [&](bool on) { cell = on; }});
-    set_mouse_cursor_hook([&](bool h) { hidden.push_back(h); });
+    set_mouse_cursor({[&](bool h) { hidden.push_back(h); }});
     MouseReader m;
     m.step();
     EXPECT_FALSE(m.connected());
@@ -490,7 +490,7 @@ TEST(Mouse, UnplugHidesTheCursorAtTheNextStep) {
     EXPECT_TRUE(hidden.back());
     EXPECT_LE(osc::mono_ms() - t, 100);
     set_mouse_presence({});
-    set_mouse_cursor_hook({});
+    set_mouse_cursor({});
     close(fds[0]);
     close(fds[1]);
 }

@@ -18,7 +18,7 @@ TEST_F(EepromTest, GestureAimSwitchOn) {
     keep(holder->cell()); // model cells live for the process; this test frees it
     bool scan_roll = false;
     int acq_mode = 0;
-    holder->set_mode_queries([&] { return scan_roll; }, [&] { return acq_mode; });
+    holder->queries() = {[&] { return scan_roll; }, [&] { return acq_mode; }};
     sys_param_init();
     drain_prompts();
     std::uint32_t addr = holder->cell()->eeprom_addr();

@@ -18,7 +18,7 @@ protected:
         make_engine(12);
         wave_view_sources() = WaveViewSources{};
         wave_display_hooks() = WaveDisplayHooks{};
-        set_fft_engine_lookup([this](int id) { return id == 12 ? engine.get() : nullptr; });
+        set_fft_engine_lookup({[this](int id) { return id == 12 ? engine.get() : nullptr; }});
         connect_fft_views();
     }
     void TearDown() override {

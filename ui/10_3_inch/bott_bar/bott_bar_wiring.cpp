@@ -5,8 +5,16 @@
 #include "plugins/pass_fail/PassFailControl.h"
 #include "core/vertical/YControl.h"
 #include "ui/10_3_inch/bott_bar/bott_bar_links.h"
+#include "board/api/gpio_platform.h"
+#include "plugins/storage/kel_ref_control.h"
+#include "ui/10_3_inch/digital/kel_ch_digital.h"
+#include "ui/10_3_inch/math/kel_ch_state_fft.h"
+#include "ui/10_3_inch/math/kel_ch_state_math.h"
+#include "ui/10_3_inch/math/kel_math_set.h"
+#include "ui/10_3_inch/storage/kel_ch_ref.h"
+#include "ui/10_3_inch/storage/kel_file_explorer.h"
+#include "widgets/kel_net_set.h"
 #include "plugins/bode/bode_control.h"
-#include "ui/10_3_inch/channel/channel_links.h"
 #include "board/api/input_queues.h"
 #include "ui/10_3_inch/bott_bar/kel_bott_bar.h"
 #include "widgets/kel_calendar.h"
@@ -64,6 +72,67 @@ void bind_main_window_channel_marks(kel_main_dock_win* win) {
     }
 }
 
+bott_bar_links bott_bar_program_links() {
+    return {
+        .create_math_tile = [](kel_obj* strip, int ch) -> kel_obj* {
+            return new kel_ch_state_math(strip, static_cast<uint8_t>(ch));
+        },
+        .create_fft_tile = [](kel_obj* strip, int ch) -> kel_obj* {
+            return new kel_ch_state_fft(strip, static_cast<uint8_t>(ch));
+        },
+        .create_ref_tile = [](kel_obj* strip, int ch, const char* name) -> kel_obj* {
+            return new kel_ch_ref(strip, name, static_cast<uint8_t>(ch));
+        },
+        // The digital channel indicator follows the last tile of the strip: a fixed place there
+        // would cover a tile once more are shown, and the top bar's right end holds the toolbar.
+        .create_strip_end = [](kel_obj* strip) -> kel_obj* {
+            return new kel_ch_digital(strip);  // lives as long as the strip
+        },
+        .toggle_math_set = [] { kel_math_set::new_del_instance(gScreen()); },
+        // The status bar's USB icon opens the file explorer, centred, above the other windows.
+        .open_file_explorer = []() -> kel_obj* {
+            auto* f = new kel_file_explorer(gScreen());
+            f->center();
+            f->set_exclude(5, false);
+            return f;
+        },
+        // The status bar's clock opens the date-and-time window at the clock, or closes it.
+        .toggle_calendar = [](int x, int y) {
+            if (kel_calendar* w = kel_calendar::new_del_instance(gScreen()))
+                w->set_pos((int16_t)x, (int16_t)y);
+        },
+        .toggle_net_settings = [] { net_set_toggle(gScreen()); },
+        .device_type = [] { return static_cast<int>(get_device_type()); },
+        // The folder of the event-list exports; the file name cell is the user's own.
+        .decode_export = [](const char* path) {
+            if (DecodeControl* d = DecodeControl::instance())
+                d->set_event_list_save_location(path, static_cast<std::uint32_t>(std::strlen(path) + 1), true);
+        },
+        .bode_export = [](const char* path) {
+            if (bode_control* b = bode_control::instance())
+                b->set_export_path(path);
+        },
+        .search_export = nullptr,  // the search results have no export folder on this model
+        .power_export = [](const char* path) {
+            kel_power_analysis_control& c = kel_power_analysis_control::instance();
+            if (c.has_model())
+                c.set_export_path(path);
+        },
+        .timing_export = [](const char* path) {
+            if (AnalyzeControl* a = AnalyzeControl::instance())
+                a->set_export_path(path, true);
+        },
+        .ref_export = [](const char* path) {
+            if (path)
+                kel_ref_control::instance().set_ref_save_path(path, static_cast<unsigned>(std::strlen(path) + 1), true);
+        },
+        .pass_fail_export = [](const char* path) {
+            if (PassFailControl* pf = PassFailControl::instance())
+                pf->set_save_path(path);
+        },
+    };
+}
+
 void connect_bottom_bar() {
     main_screen_parts& p = get_main_screen_parts();
     p.create_bottom_bar = [](kel_obj* screen) -> kel_obj* { return new kel_bott_bar(screen); };
@@ -83,39 +152,7 @@ void connect_bottom_bar() {
     scpi_services().set_mouse_cells = set_pointer_cells;
     mouse_position_hook() = set_pointer_cells;
 
-    bott_bar_links& l = get_bott_bar_links();
-    // The status bar's clock opens the date-and-time window at the clock, or closes it.
-    l.toggle_calendar = [](int x, int y) {
-        if (kel_calendar* w = kel_calendar::new_del_instance(gScreen()))
-            w->set_pos((int16_t)x, (int16_t)y);
-    };
-    // The folder of the event-list exports; the file name cell is the user's own.
-    l.decode_export = [](const char* path) {
-        if (DecodeControl* d = DecodeControl::instance())
-            d->set_event_list_save_location(path, static_cast<std::uint32_t>(std::strlen(path) + 1), true);
-    };
-    l.bode_export = [](const char* path) {
-        if (bode_control* b = bode_control::instance())
-            b->set_export_path(path);
-    };
-    l.power_export = [](const char* path) {
-        kel_power_analysis_control& c = kel_power_analysis_control::instance();
-        if (c.has_model())
-            c.set_export_path(path);
-    };
-    l.timing_export = [](const char* path) {
-        if (AnalyzeControl* a = AnalyzeControl::instance())
-            a->set_export_path(path, true);
-    };
-    l.pass_fail_export = [](const char* path) {
-        if (PassFailControl* pf = PassFailControl::instance())
-            pf->set_save_path(path);
-    };
-
-    get_channel_links().click_a_button = [] {
-        if (main_ui_instance && main_ui_instance->top_bar && main_ui_instance->top_bar->a_button)
-            main_ui_instance->top_bar->a_button->send_event(LV_EVENT_CLICKED, nullptr);
-    };
+    get_bott_bar_links() = bott_bar_program_links();
 
     main_dock_links& d = get_main_dock_links();
     d.create_overlays[main_dock_links::kChannelMarkOverlays] = bind_main_window_channel_marks;

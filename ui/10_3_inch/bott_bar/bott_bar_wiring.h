@@ -3,6 +3,11 @@
 // screen, the key dispatch, the remote pointer commands, the mouse and the features whose
 // export folders follow the USB disk. Called before the main screen is built.
 void connect_bottom_bar();
+// The bottom and status bars' links, filled whole: the math, FFT and reference tiles, the
+// digital indicator, the windows they open and the export folders (connect_bottom_bar puts
+// them in place).
+struct bott_bar_links;
+bott_bar_links bott_bar_program_links();
 
 // The markers and level lines of the main waveform window follow label, colour, unit, probe
 // and invert changes of the analog channels at once (part of connect_bottom_bar).

@@ -1,7 +1,5 @@
 #include "ui/10_3_inch/digital/digital_wiring.h"
 
-#include "ui/10_3_inch/bott_bar/bott_bar_links.h"
-#include "ui/10_3_inch/digital/kel_ch_digital.h"
 #include "ui/10_3_inch/digital/kel_digital_set.h"
 #include "ui/10_3_inch/dock/kel_main_dock_win.h"
 
@@ -9,10 +7,4 @@ void connect_digital_windows() {
     main_dock_links& l = get_main_dock_links();
     l.digital_set_open = [] { return kel_digital_set::is_open(); };
     l.digital_handle_knob = [](uint32_t key) { kel_digital_set::handle_knob(key); };
-
-    // The indicator follows the last tile of the bottom bar's strip: a fixed place there would
-    // cover a tile once more are shown, and the top bar's right end holds the toolbar.
-    get_bott_bar_links().create_strip_end = [](kel_obj* strip) -> kel_obj* {
-        return new kel_ch_digital(strip); // lives as long as the strip
-    };
 }

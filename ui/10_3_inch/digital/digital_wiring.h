@@ -1,4 +1,4 @@
 #pragma once
-// The digital channel indicator on the main screen (at the end of the bottom bar's tile strip,
-// after the last tile shown) and the knob hand-over to the open DIGITAL_SET window.
+// The knob hand-over to the open DIGITAL_SET window (the digital channel indicator at the end of
+// the bottom bar's tile strip is the bottom bar's, bott_bar_program_links()).
 void connect_digital_windows();

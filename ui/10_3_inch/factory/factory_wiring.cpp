@@ -20,23 +20,18 @@
 #include <csignal>
 #include <unistd.h>
 
+bool factory_cali_window_open() { return kel_factory_cali::instance() != nullptr; }
+
+void toggle_factory_cali_window() {
+    named_lock<timed_recursive_mutex> g(mtx_lvgl, "mtx_lvgl", "toggle_factory_window");
+    kel_factory_cali::toggle();
+}
+
 void connect_factory_cali() {
     get_main_screen_parts().toggle_factory_cali = [] { kel_factory_cali::toggle(); };
-    // The window's one owner answers the utility's factory requests and the remote commands
-    // alike. The toggle takes "mtx_lvgl" itself; the remote command holds it already, which
-    // the recursive lock allows.
-    auto window_open = [] { return kel_factory_cali::instance() != nullptr; };
-    auto toggle_window = [] {
-        named_lock<timed_recursive_mutex> g(mtx_lvgl, "mtx_lvgl", "toggle_factory_window");
-        kel_factory_cali::toggle();
-    };
     UtilityLinks& u = utility_links();
-    u.factory_window_open = window_open;
-    u.toggle_factory_window = toggle_window;
-    scpi_factory_services& s = get_scpi_factory_services();
-    s.factory_window_open = window_open;
-    s.toggle_factory_window = toggle_window;
-
+    u.factory_window_open = factory_cali_window_open;
+    u.toggle_factory_window = toggle_factory_cali_window;
     FactoryCaliLinks& l = factory_cali_links();
     l.scan_window = [](std::int16_t values[FactoryCaliLinks::kScanRows][FactoryCaliLinks::kScanValues],
                        int positions[FactoryCaliLinks::kScanRows]) {

@@ -1,20 +1,11 @@
 #include "ui/10_3_inch/main_ui/system_windows_wiring.h"
 
-#include "ui/10_3_inch/bott_bar/bott_bar_links.h"
-#include "ui/10_3_inch/channel/channel_links.h"
 #include "ui/10_3_inch/main_ui/default_setup.h"
-#include "widgets/kel_net_set.h"
 #include "data/lvgl_interface/kel_obj_sample.h"
-#include "widgets/kel_probe_set.h"
 #include "plugins/utility/kel_utility_control.h"
 #include "board/api/utility_network_control.h"
 
 void connect_system_windows() {
-    get_bott_bar_links().toggle_net_settings = [] { net_set_toggle(gScreen()); };
-    get_channel_links().close_probe_set = [] {
-        if (probe_set_instance())
-            probe_set_toggle(nullptr, 0);
-    };
     default_setup_steps& s = get_default_setup_steps();
     s.set_frp_update = [] { utility_network_control::instance().set_frp_update(1, true); };
     s.clock_sync_mode_0 = [] { kel_utility_control::instance().set_clk_sync_mode(0, true); };

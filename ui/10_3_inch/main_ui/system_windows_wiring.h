@@ -1,4 +1,3 @@
 #pragma once
-// The network window behind the status bar's network icon, the channel window's hold on the
-// probe window, and the default-setup steps of the network and utility settings.
+// The default-setup steps of the network and utility settings.
 void connect_system_windows();

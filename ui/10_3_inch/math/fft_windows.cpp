@@ -2,10 +2,6 @@
 
 #include <utility>
 
-#include "plugins/math/FFTControl.h"
-#include "ui/10_3_inch/bott_bar/bott_bar_links.h"
-#include "ui/10_3_inch/channel/channel_links.h"
-#include "ui/10_3_inch/math/kel_ch_state_fft.h"
 #include "ui/10_3_inch/math/kel_fft_list_monitor.h"
 #include "ui/10_3_inch/math/kel_fft_set.h"
 #include "ui/10_3_inch/math/kel_marklist_result.h"
@@ -25,14 +21,6 @@ void connect_fft_windows() {
         new kel_fft_list_monitor(gScreen()); // lives as long as the screen
     };
     p.app_actions[kFftApp] = [] { kel_fft_set::toggle(); };
-    get_bott_bar_links().create_fft_tile = [](kel_obj* strip, int ch) -> kel_obj* {
-        return new kel_ch_state_fft(strip, static_cast<uint8_t>(ch));
-    };
     auto& w = get_wave_dock_links();
     w.open_fft_settings = [](int channel) { kel_fft_set::open_for_channel(gScreen(), channel); };
-    // A new position of an FFT channel: its spectrum is shown again at the new place.
-    get_channel_links().rerun_fft = [](int ch) {
-        if (fft_controller_exists())
-            get_fft_controller()->redraw(ch);
-    };
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The FFT windows' places in the main screen: the mark list monitor, the FFT tiles of the
-// bottom bar, the toolbar's FFT application, and the mark list windows that the FFT
-// controller closes.
+// The FFT windows' places in the main screen: the mark list monitor, the toolbar's FFT
+// application, and the mark list windows that the FFT controller closes (the FFT tiles are the
+// bottom bar's, bott_bar_program_links()).
 #include "plugins/math/FftEngineLinks.h"
 
 void connect_fft_windows();

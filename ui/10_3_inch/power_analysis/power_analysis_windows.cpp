@@ -7,7 +7,6 @@
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_set.h"
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_window_monitor.h"
 #include "core/mso/main_screen_parts.h"
-#include "ui/10_3_inch/meas/meas_app_links.h"
 
 namespace {
 constexpr int kPowerAnalysisApp = 13;
@@ -19,15 +18,16 @@ void connect_power_analysis_windows() {
         new kel_power_analysis_window_monitor(); // lives as long as the screen
     };
     p.app_actions[kPowerAnalysisApp] = [] { kel_power_analysis_set::new_del_instance(gScreen()); };
-    // The measurement trend window and the power items' result tiles open it too.
-    meas_app_links& m = get_meas_app_links();
-    m.toggle_power_analysis_set = [] { kel_power_analysis_set::toggle(gScreen()); };
-    // The measurement add window shows the power tab of the analysis that is on.
-    m.power_analysis_on = [] { return kel_power_analysis_control::instance().get_analysis_switch() != 0; };
-    m.power_analysis_type = [] { return static_cast<int>(kel_power_analysis_control::instance().get_analysis_type()); };
-    m.bind_power_analysis = [](kel_obj* observer) {
-        kel_power_analysis_control& c = kel_power_analysis_control::instance();
-        c.bind_cell("analysis_switch", observer);
-        c.bind_cell("analysis_type", observer);
-    };
+}
+
+void toggle_power_analysis_window() { kel_power_analysis_set::toggle(gScreen()); }
+
+bool power_analysis_switched_on() { return kel_power_analysis_control::instance().get_analysis_switch() != 0; }
+
+int power_analysis_kind() { return static_cast<int>(kel_power_analysis_control::instance().get_analysis_type()); }
+
+void bind_power_analysis_cells(kel_obj* observer) {
+    kel_power_analysis_control& c = kel_power_analysis_control::instance();
+    c.bind_cell("analysis_switch", observer);
+    c.bind_cell("analysis_type", observer);
 }

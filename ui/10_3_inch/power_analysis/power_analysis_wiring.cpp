@@ -524,14 +524,14 @@ void connect_power_analysis() {
         if (pa().has_model())
             pa().forget_user_setup();
     };
-    // Starting a Bode sweep switches the analysis off. The sweep has just set the instrument up
-    // (and noted the set-up it found, which it puts back when it ends): the analysis must not
-    // put its own older one back over it.
-    // It stays off when the sweep ends: switched on again it would note the sweep's restored
-    // set-up as the user's.
-    get_bode_close_links().power_analysis_off = []() -> bode_give_back {
-        if (pa().has_model() && pa().get_analysis_switch() != 0)
-            pa().switch_off_keeping_setup();
-        return {};
-    };
+}
+
+// Starting a Bode sweep switches the analysis off. The sweep has just set the instrument up
+// (and noted the set-up it found, which it puts back when it ends): the analysis must not put
+// its own older one back over it. It stays off when the sweep ends: switched on again it would
+// note the sweep's restored set-up as the user's.
+bode_give_back power_analysis_off_for_sweep() {
+    if (pa().has_model() && pa().get_analysis_switch() != 0)
+        pa().switch_off_keeping_setup();
+    return {};
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "plugins/bode/bode_control.h"
 #include "plugins/power_analysis/power_analysis_links.h"
 
 // Joins the power analysis to the instrument: its links to the measurement list, channels,
@@ -6,5 +7,7 @@
 // thread's per-cycle steps; the measurement control's power entries; the SOA view's sources;
 // the default setup's mask step and the Bode sweep's switch-off.
 void connect_power_analysis();
+// The Bode sweep's closing step for the analysis: off, and nothing given back.
+bode_give_back power_analysis_off_for_sweep();
 // The analysis's links, filled whole.
 PowerAnalysisLinks power_analysis_links();

@@ -1,6 +1,5 @@
 #include "ui/10_3_inch/storage/kel_storage.h"
 
-#include "ui/10_3_inch/bott_bar/bott_bar_links.h"
 
 #include <string>
 
@@ -155,11 +154,4 @@ void kel_storage::on_manager_gone(kas_event_t*) { manager = nullptr; }
 
 void connect_storage_windows() {
     get_main_screen_parts().app_actions[kStorageApp] = [] { kel_storage::new_del_instance(gScreen()); };
-    // The status bar's USB icon opens the file explorer, centred, above the other windows.
-    get_bott_bar_links().open_file_explorer = []() -> kel_obj* {
-        auto* f = new kel_file_explorer(gScreen());
-        f->center();
-        f->set_exclude(5, false);
-        return f;
-    };
 }

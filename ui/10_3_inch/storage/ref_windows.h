@@ -1,5 +1,5 @@
 #pragma once
-// The reference channels' places in the main screen: their four tiles in the bottom bar, the
-// toolbar's REF application and the REF key, a waveform window's settings request for a
-// reference, and the export folder that follows a USB disk.
+// The reference channels' places in the main screen: the toolbar's REF application and the REF
+// key, and a waveform window's settings request for a reference (their tiles and the export
+// folder that follows a USB disk are the bottom bar's, bott_bar_program_links()).
 void connect_ref_windows();

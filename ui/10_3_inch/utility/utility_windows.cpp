@@ -1,6 +1,5 @@
 #include "ui/10_3_inch/utility/utility_windows.h"
 
-#include "ui/10_3_inch/bott_bar/bott_bar_links.h"
 
 #include <utility>
 
@@ -72,7 +71,6 @@ void connect_utility_windows() {
     UtilityWindowLinks& l = utility_window_links();
     l.device_type = [] { return get_device_type(); };
     // The status bar opens the network window on the board that has one.
-    get_bott_bar_links().device_type = [] { return static_cast<int>(get_device_type()); };
     l.after_pages_built = flush_scan_interrupts;
 
     auto& p = get_main_screen_parts();

@@ -6,7 +6,7 @@
 #include "board/api/UdiskCheck.h"
 #include "core/vertical/YLinks.h"
 #include "ui/10_3_inch/bott_bar/bott_bar_links.h"
-#include "ui/10_3_inch/digital/digital_wiring.h"
+#include "ui/10_3_inch/bott_bar/bott_bar_wiring.h"
 #include "tests/ui/10_3_inch/channel/channel_ui_rig.h"
 #include "ui/10_3_inch/bott_bar/kel_bott_bar.h"
 #include "widgets/kel_calendar.h"
@@ -174,10 +174,9 @@ TEST_F(Tiles, Key48TogglesMathSetThroughItsLink) {
 // sits whole inside the strip's view, and with more tiles shown it moves on past them instead
 // of covering the fifth.
 TEST_F(Tiles, TheDigitalIndicatorCoversNoTile) {
-    connect_digital_windows();
     bott_bar_links& links = get_bott_bar_links();
     kel_obj* indicator = nullptr;
-    links.create_strip_end = [&indicator, real = links.create_strip_end](kel_obj* strip) {
+    links.create_strip_end = [&indicator, real = bott_bar_program_links().create_strip_end](kel_obj* strip) {
         return indicator = real(strip);
     };
     for (int extra : {0, 1, 3}) {
@@ -231,10 +230,9 @@ TEST_F(Tiles, TheDigitalIndicatorCoversNoTile) {
 // tiles of outputs that are off lie between CH4 and the math tiles) until the digital indicator
 // riding after the last tile is in view; the previous button pages back to CH1.
 TEST_F(Tiles, NextAndPreviousPageToTheDigitalIndicatorAndBack) {
-    connect_digital_windows();
     bott_bar_links& links = get_bott_bar_links();
     kel_obj* indicator = nullptr;
-    links.create_strip_end = [&indicator, real = links.create_strip_end](kel_obj* strip) {
+    links.create_strip_end = [&indicator, real = bott_bar_program_links().create_strip_end](kel_obj* strip) {
         return indicator = real(strip);
     };
     links.create_math_tile = [](kel_obj* strip, int ch) -> kel_obj* {

@@ -15,7 +15,6 @@
 #include "data/lvgl_interface/kel_btn.h"
 #include "data/lvgl_interface/kel_label.h"
 #include "core/mso/main_screen_parts.h"
-#include "ui/10_3_inch/meas/meas_app_links.h"
 #include "tests/ui/10_3_inch/power_analysis/pa_ui_rig.h"
 #include "ui/10_3_inch/power_analysis/power_analysis_windows.h"
 #include "usr_lib/window_services.h"
@@ -201,19 +200,15 @@ namespace {
 // The measurement add window asks the power analysis's own cells whether it is on and of which
 // type (it shows that type's power tab).
 TEST_F(PaSetWindow, TheMeasurementWindowsAskThePowerAnalysisItself) {
-    connect_power_analysis_windows();
-    meas_app_links& m = get_meas_app_links();
-    ASSERT_TRUE(m.power_analysis_on && m.power_analysis_type && m.bind_power_analysis);
     pa.set_analysis_switch(false, true);
     pa.set_analysis_type(4, true);
-    EXPECT_FALSE(m.power_analysis_on());
-    EXPECT_EQ(m.power_analysis_type(), 4);
+    EXPECT_FALSE(power_analysis_switched_on());
+    EXPECT_EQ(power_analysis_kind(), 4);
     pa.set_analysis_switch(true, true);
     pa.set_analysis_type(2, true);
-    EXPECT_TRUE(m.power_analysis_on());
-    EXPECT_EQ(m.power_analysis_type(), 2);
+    EXPECT_TRUE(power_analysis_switched_on());
+    EXPECT_EQ(power_analysis_kind(), 2);
     pa.set_analysis_switch(false, true);
-    get_meas_app_links() = meas_app_links{};
 }
 
 } // namespace

@@ -28,10 +28,10 @@ protected:
         ChannelUi::SetUpTestSuite();
         kel_toolbar_control::instance().init();
         GestureAimModel::create();
-        GestureAimModel::instance()->set_mode_queries([] { return false; }, [] {
+        GestureAimModel::instance()->queries() = {[] { return false; }, [] {
             AcquireControl* a = get_acquire_controller();
             return a ? static_cast<int>(a->get_acq_mode()) : 0;
-        });
+        }};
     }
     void SetUp() override {
         ChannelUi::SetUp();
