@@ -15,6 +15,7 @@
 #include "core/channel_order/ChannelOrder.h"
 #include "board/api/ChannelSet.h"
 #include "core/frontend/FrontEndCoreProvider.h"
+#include "core/frontend/TALVENOXA_ChannelSet.h"
 #include "base/TaskRegistry.h"
 #include "core/mso/CoreYLinks.h"
 #include "core/acquire/AcquireCoreProvider.h"
@@ -60,6 +61,7 @@
 #include "plugins/cursor/kel_cursor_control.h"
 #include "app/spi_report_setup.h"
 #include "plugins/cursor/cursor_links.h"
+#include "ui/10_3_inch/cursor/cursor_links_connect.h"
 #include "core/mso/FactoryTest.h"
 #include "data/language/GestureAimModel.h"
 #include "core/hardware/HW_TaskManager.h"
@@ -107,6 +109,7 @@
 #include "plugins/math/fft_links.h"
 #include "plugins/math/MathOpt.h"
 #include "plugins/math/math_links.h"
+#include "ui/10_3_inch/math/math_dock_links.h"
 #include "plugins/math/fft_views.h"
 #include "core/wave_display/wave_window/wave_views.h"
 #include "core/vertical/YControl.h"
@@ -130,51 +133,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-
-std::string probe_serial_of(int ch) {
-    ChannelBoard* cb = get_channel_board();
-    return (cb && ch >= 0 && ch < 4) ? cb->probe_info(ch).serial_number : std::string();
-}
-
-double probe_calibration_offset(int ch) {
-    if (kel_probe_calibration_gain_offset::instance().busy())
-        return 0;
-    kel_ch_probe_calibration_info* info = find_probe_calibration_info(ch);
-    return info ? info->get_offset(probe_serial_of(ch)) : 0.0;
-}
-
-bool probe_calibration_switched_on(int ch) { return ch >= 0 && ch < 4 && ProbeControl::instance().get_probe_state(ch); }
-
-double drift_calibration_temperature() { return PhyParamCal::instance().get_cal_temp(); }
-
-double drift_board_temperature() {
-    float t = -100.0f;
-    TEMPRATURE_Read* r = get_tmp464();
-    if (!r || r->get_temperature(2, &t) != 1)
-        return -100.0;
-    return t;
-}
-
-double drift_coefficient_of(int ch) {
-    return (ch >= 0 && ch < 4) ? get_temperature_drift_coefficients()[ch] : kDriftDefaultCoefficient;
-}
-
-bool drift_compensation_ready() { return temperature_compensation_ready(); }
-
-bool calibration_in_progress() {
-    Calibration* c = get_calibration();
-    return c && c->is_calibrating();
-}
-
-bool factory_phase_calibration_in_progress() {
-    Calibration* c = get_calibration();
-    return c && c->is_calibrating() && c->get_calibration_mode() == eCaliMode_FactoryPhase;
-}
-
-void acquisition_update_status() {
-    if (AcquireSystem* a = get_acquire_system())
-        a->update_acquire_status();
-}
 
 ProbeGainSource probe_gain_source_links() {
     return {

@@ -39,6 +39,12 @@ AutoSetCounterLinks autoset_counter_links();
 AutoSetFeatureLinks autoset_feature_links();
 ProbeGainSource probe_gain_source_links();
 ProbeCalibrationOps probe_calibration_ops();
+// Connects the offset conversion's probe gain to the probe lists and the calibration's busy
+// flag.
+void connect_probe_calibration();
+// Gives the probe calibration procedure the program's acquisition, channel and output
+// operations.
+void connect_probe_calibration_ops();
 // What the calibration procedures reach outside the acquisition core.
 CalibrationLinks calibration_program_links();
 // What the start of a Bode sweep switches off (the power analysis's step its own).

@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """The include graph of the tree by floors: every #include "..." of the sources, resolved to the
-file it names, checked against the floor table (tools/floors.txt).
+file it names, checked against the floor table (tools/floors.txt); and the build by floors
+(tools/build_floors.py): who compiles each source, what each library links, where each function
+is declared and defined.
 
 usage: include_floors.py <source dir> [--check] [--files] [--table FILE]
   (no option)  the upward includes by folder pair, the declared exceptions and the cycles
@@ -10,7 +12,9 @@ usage: include_floors.py <source dir> [--check] [--files] [--table FILE]
                the top of the tree (top folders are floors: a folder below the top would let one
                top folder hold two floors), on an include from a higher floor into a folder with
                an interface that misses the interface and no `wiring` line declares, and on a
-               `wiring` line that matches no include any more
+               `wiring` line that matches no include any more; on a source compiled by another
+               folder's CMakeLists.txt, on a library that links a library of a higher floor, and
+               on a function declared in a header of one floor and defined on a higher one
   --files      each upward include, file by file
 
 A file's folder is the longest folder of the table its path starts with; its floor is that
@@ -23,6 +27,9 @@ import collections
 import os
 import re
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import build_floors  # noqa: E402
 
 SOURCES = (".h", ".hpp", ".cpp", ".cc", ".c", ".inc")
 # Not part of the program: tests, benchmarks, fuzz entries and tools include what they check;
@@ -193,6 +200,32 @@ def cycles(graph):
     return out
 
 
+def check_build(src, table, files):
+    """The build's failures: sources compiled outside their folder, links up the floors,
+    functions declared low and defined high."""
+    failures = []
+    build = build_floors.Build(src, SKIP)
+    foreign = build.foreign_sources()
+    for path, builder, target in foreign:
+        failures.append("source built outside its folder: %s by %s/CMakeLists.txt (%s)"
+                        % (path, builder, target))
+    up = []
+    for target, folder, other, other_folder in build.link_edges():
+        a, b = table.floor_of(folder + "/"), table.floor_of(other_folder + "/")
+        if a is not None and b is not None and b > a:
+            up.append((target, folder, other, other_folder))
+            failures.append("library links a higher floor: %s (%s/) -> %s (%s/)"
+                            % (target, folder, other, other_folder))
+    misplaced = build_floors.misplaced_definitions(src, files, table.floor_of)
+    for f, name, headers in misplaced:
+        failures.append("declared on a lower floor, defined on a higher one: %s declared in %s,"
+                        " defined in %s" % (name, " ".join(headers), f))
+    print("%d libraries in %d CMakeLists.txt files: %d sources built outside their folder, %d links"
+          " up the floors, %d functions defined above their declaration's floor"
+          % (len(build.defined), len(build.folders), len(foreign), len(up), len(misplaced)))
+    return failures
+
+
 def main():
     args = sys.argv[1:]
     src = args[0]
@@ -295,6 +328,8 @@ def main():
     for loop in table.loops:
         if set(loop[0]) not in plain_groups:
             failures.append("declared cycle no longer there: %s" % " ".join(loop[0]))
+
+    failures += check_build(src, table, files)
 
     if "--files" in args:
         for f, t, rule in listed:

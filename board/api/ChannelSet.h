@@ -78,5 +78,3 @@ int channel_set_instantiate(ChannelSet* set);
 ChannelSet* get_channel_set();
 // The reference outputs; 1.
 int channel_set_init();
-// Builds the FPGA link object's users: the front-end facade, which registers itself.
-void create_channel_set();

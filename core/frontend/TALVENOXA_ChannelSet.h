@@ -19,6 +19,9 @@ struct ChannelFrontState {
     std::int32_t bandwidth = 0;
 };
 
+// Builds the FPGA link object's users: the front-end facade, which registers itself.
+void create_channel_set();
+
 class TALVENOXA_ChannelSet : public ChannelSet {
 public:
     static constexpr double kFineStep = 0.029182879377431907;  // 7.5 / 257

@@ -50,10 +50,3 @@ public:
             a->set_acq_depth(depth, notify);
     }
 };
-
-// Connects the offset conversion's probe gain to the probe lists and the calibration's busy
-// flag.
-void connect_probe_calibration();
-// Gives the probe calibration procedure the program's acquisition, channel and output
-// operations.
-void connect_probe_calibration_ops();

@@ -61,7 +61,3 @@ public:
     bool math_controller_exists() override { return math_links::controller_exists(); }
     int math_src1(int ch) override { return math_links::src1(ch); }
 };
-
-// The waveform windows' question whether a math channel shows its cursor-bounded range (filled
-// beside the math windows, ui/10_3_inch/math/math_dock_links.cpp).
-void connect_math_dock_links();

@@ -19,6 +19,13 @@ FACE_FILES = {"low/api/a.h": "", "low/port.h": "", "low/drv/d.h": '#include "low
               "low/drv/d.cpp": '#include "low/drv/d.h"\n#include "low/port.h"\n',
               "mid/b.cpp": '#include "low/api/a.h"\n#include "low/port.h"\n'}
 WIRED = dict(FACE_FILES, **{"top/main.cpp": '#include "low/drv/d.h"\n'})
+# The build: a library on each floor, each folder compiling its own sources.
+BUILT = {"low/a.h": "int f(int x);\nclass C {\npublic:\n    void m();\n};\n",
+         "low/a.cpp": '#include "low/a.h"\nint f(int x) { return x; }\nvoid C::m() {}\n',
+         "low/sub/b.cpp": "", "top/c.cpp": '#include "low/a.h"\n',
+         "low/CMakeLists.txt": "set(LOW_SOURCES a.cpp\n  sub/b.cpp)\nadd_library(low_lib STATIC ${LOW_SOURCES})\n",
+         "top/CMakeLists.txt": "add_library(top_lib STATIC c.cpp)  # the top floor\n"
+                               "target_link_libraries(top_lib PUBLIC low_lib Threads::Threads)\n"}
 
 # (case, files {path: text}, floor table, passes, a line the report must name)
 CASES = [
@@ -70,6 +77,31 @@ CASES = [
      "wiring matches no include any more: top/ -> low/"),
     ("an interface path outside its folder is refused", FACE_FILES,
      TABLE + "interface low/: mid/\n", False, "an interface lies inside its folder low/: mid/"),
+    ("each folder building its own sources (its subfolders' too), links pointing down and links to"
+     " libraries outside the tree pass", BUILT, TABLE, True, None),
+    ("a source compiled by another folder's CMakeLists.txt fails",
+     dict(BUILT, **{"top/CMakeLists.txt": "add_library(top_lib STATIC c.cpp\n"
+                                          "  ${CMAKE_SOURCE_DIR}/low/sub/b.cpp)\n"}),
+     TABLE, False, "source built outside its folder: low/sub/b.cpp by top/CMakeLists.txt (top_lib)"),
+    ("a library linking one of a higher floor fails",
+     dict(BUILT, **{"low/CMakeLists.txt": "add_library(low_lib STATIC a.cpp sub/b.cpp)\n"
+                                          "target_link_libraries(low_lib PRIVATE top_lib)\n"}),
+     TABLE, False, "library links a higher floor: low_lib (low/) -> top_lib (top/)"),
+    ("a free function declared low and defined high fails",
+     dict(BUILT, **{"low/a.cpp": '#include "low/a.h"\nvoid C::m() {}\n',
+                    "top/c.cpp": '#include "low/a.h"\nint f(int x) {\n    return x;\n}\n'}),
+     TABLE, False, "declared on a lower floor, defined on a higher one: f declared in low/a.h,"
+     " defined in top/c.cpp"),
+    ("a method of a class declared low and defined high fails",
+     dict(BUILT, **{"low/a.cpp": '#include "low/a.h"\nint f(int x) { return x; }\n',
+                    "mid/m.cpp": '#include "low/a.h"\nnamespace ns {\n}\nvoid C::m() {\n}\n'}),
+     TABLE, False, "declared on a lower floor, defined on a higher one: C::m declared in low/a.h,"
+     " defined in mid/m.cpp"),
+    ("a higher floor's own functions of the same name, file-local or in a class of its own, pass",
+     dict(BUILT, **{"top/c.cpp": '#include "low/a.h"\nnamespace {\nint f(int x) { return -x; }\n}'
+                                 '\nstatic int g() { return 1; }\nstruct D { void m(); };\n'
+                                 'void D::m() {}\n'}),
+     TABLE, True, None),
 ]
 
 

@@ -10,6 +10,7 @@
 #include "plugins/math/fft_links.h"
 #include "plugins/math/fft_views.h"
 #include "plugins/math/math_links.h"
+#include "ui/10_3_inch/math/math_dock_links.h"
 #include "tests/support/sim_core_board.h"
 
 namespace osc::test {

@@ -1,4 +1,4 @@
-#include "plugins/cursor/cursor_links.h"
+#include "ui/10_3_inch/cursor/cursor_links_connect.h"
 
 #include "core/acquire/AcquireControl.h"
 #include "core/horizontal/XControl.h"
@@ -10,11 +10,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstdint>
-
-cursor_links& get_cursor_links() {
-    static cursor_links l;
-    return l;
-}
 
 namespace {
 

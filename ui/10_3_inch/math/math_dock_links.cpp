@@ -1,6 +1,6 @@
 // The waveform dock windows' link to the math channels: it lives with the math windows, so the
 // math back end needs no window header.
-#include "plugins/math/math_links.h"
+#include "ui/10_3_inch/math/math_dock_links.h"
 
 #include "plugins/math/MathControl.h"
 #include "core/vertical/YControl.h"

@@ -1,0 +1,7 @@
+#pragma once
+// The connection of the cursor control to the waveform windows, the frame composition and the
+// knob LED.
+
+// Fills the waveform windows' cursor entries, the composition's XY-marker and crossing-point
+// sources, and the knob LED's keeper with the cursor control's answers.
+void connect_cursor_links();
