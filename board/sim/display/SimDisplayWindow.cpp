@@ -1,13 +1,13 @@
 #include "board/sim/display/SimDisplayWindow.h"
 
 #include "board/devices/DrmDisplays.h"
+#include "platform/broken_pipe.h"
 #include "base/panel_keys.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,15 +49,9 @@ int report_display_break(Display* d) {
 void on_display_break(Display*, void* window) { static_cast<SimDisplayWindow*>(window)->mark_display_lost(); }
 
 void survive_display_break(SDL_Window* w, SimDisplayWindow* self) {
-    // A write to the socket of a display that went away must fail with EPIPE, which the
-    // library reports through the handlers below, not end the process with the signal.
-    struct sigaction old {};
-    if (sigaction(SIGPIPE, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGPIPE, &ignore, nullptr);
-    }
+    // A write to the socket of a display that went away fails, and the library reports it
+    // through the handlers below.
+    fail_writes_to_broken_pipes();
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)

@@ -1,5 +1,6 @@
 #include "plugins/scpi/scpi_app/vxi11_server.h"
 #include "plugins/scpi/parser/scpi_session_buffers.h"
+#include "platform/broken_pipe.h"
 
 #include <fcntl.h>
 #include <sys/eventfd.h>
@@ -285,14 +286,8 @@ bool Vxi11Server::start(bool with_portmapper) {
         pmap_unset(DEVICE_INTR, DEVICE_INTR_VERSION);
     }
     // A client that closes before its reply is sent must not end the instrument: the write
-    // then fails with EPIPE and the library drops the connection.
-    struct sigaction old {};
-    if (sigaction(SIGPIPE, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGPIPE, &ignore, nullptr);
-    }
+    // then fails and the library drops the connection.
+    fail_writes_to_broken_pipes();
     int max_record = kMaxRecord;
     rpc_control(RPC_SVC_CONNMAXREC_SET, &max_record);
     // Without the memory file replies go out the library's way, blocking up to its deadline.
