@@ -303,6 +303,10 @@ CalibrationLinks calibration_program_links() {
         .cal_status = scpi_factory_set_cal_status,
         .probe_calibrate = [](int ch) { return kel_probe_calibration_gain_offset::instance().calculation_handle(ch); },
         .probe_busy = [](bool busy) { kel_probe_calibration_gain_offset::instance().set_busy(busy); },
+        .run_requested = [] {
+            if (ModeDispatcher* d = get_mode_dispatcher())
+                d->set_task(1);
+        },
     };
 }
 

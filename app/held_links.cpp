@@ -609,6 +609,7 @@ void calibration_links_members(osc::FilledStruct<CalibrationLinks>& g) {
     OSC_FILLS(cal_status);
     OSC_FILLS(probe_calibrate);
     OSC_FILLS(probe_busy);
+    OSC_FILLS(run_requested);
 }
 
 void channel_links_members(osc::FilledStruct<channel_links>& g) {

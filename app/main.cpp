@@ -39,7 +39,7 @@
 #include "ui/10_3_inch/math/fft_windows.h"
 #include "ui/10_3_inch/pass_fail/pass_fail_windows.h"
 #include "ui/10_3_inch/math/math_windows.h"
-#include "core/logic_analyzer/la_main_screen.h"
+#include "core/mso/la_main_screen.h"
 #include "base/global_mutexes.h"
 #include "app/fill_steps.h"
 #include "app/held_links.h"
@@ -130,7 +130,7 @@
 #include "plugins/utility/utility_wiring.h"
 #include "plugins/scpi/scpi_app/vxi11_server.h"
 #include "core/mso/wave_display_thread.h"
-#include "core/wave_display/wave_window/wave_window_mso.h"
+#include "core/mso/wave_window_mso.h"
 #include "usr_lib/wave_palette.h"
 #include "plugins/web/web_cmd.h"
 #include "plugins/web/web_control.h"
@@ -223,7 +223,7 @@ constexpr WindowConnection kWindowConnections[] = {
     OSC_CONNECTION(connect_fft_main_screen, "ui/10_3_inch/math/fft_main_screen.cpp"),
     OSC_CONNECTION(connect_fft_windows, "ui/10_3_inch/math/fft_windows.cpp"),
     OSC_CONNECTION(connect_math_windows, "ui/10_3_inch/math/math_windows.cpp"),
-    OSC_CONNECTION(connect_la_main_screen, "core/logic_analyzer/la_main_screen.cpp"),
+    OSC_CONNECTION(connect_la_main_screen, "core/mso/la_main_screen.cpp"),
     OSC_CONNECTION(connect_decode_windows, "ui/10_3_inch/decode/decode_windows.cpp"),
     OSC_CONNECTION(connect_decode_bus_strips, "ui/10_3_inch/decode/kel_decode_bus.cpp"),
     OSC_CONNECTION(connect_search_windows, "ui/10_3_inch/search/search_windows.cpp"),
@@ -361,8 +361,8 @@ int main(int argc, char** argv) {
     create_frame_ring();
     create_mode_dispatcher();
     OSC_FILLED_IN("main()", "app/main.cpp");
-    OSC_FILL(install_wave_window_hooks, "core/wave_display/wave_window/wave_window_mso.cpp");
-    OSC_FILL(connect_wave_window_to_acquire_core, "core/wave_display/wave_window/wave_window_mso.cpp");
+    OSC_FILL(install_wave_window_hooks, "core/mso/wave_window_mso.cpp");
+    OSC_FILL(connect_wave_window_to_acquire_core, "core/mso/wave_window_mso.cpp");
     if (!get_key_panel())
         create_key_panel();
     OSC_FILLED_IN("main()", "app/main.cpp");

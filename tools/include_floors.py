@@ -17,6 +17,10 @@ usage: include_floors.py <source dir> [--check] [--files] [--table FILE]
                on a function declared in a header of one floor and defined on a higher one
   --files      each upward include, file by file
 
+A top folder may be ordered within by `subfloor` lines (its subfolders, bottom up): between its
+subfolders an include pointing up the sub-floors, a cycle and a subfolder without a sub-floor
+fail as they do between top folders, and `allow` and `cycle` lines by subfolder declare them.
+
 A file's folder is the longest folder of the table its path starts with; its floor is that
 folder's floor. An include from a lower floor to a higher one is an upward include: it fails
 the check unless an `allow` line of the table declares its folder pair. A folder with an
@@ -42,8 +46,9 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 def read_table(path):
     """Floors bottom-up as (name, [folders]); exceptions as (from folder, to folder, reason);
     declared cycles within a floor as ([folders], reason); interfaces as {folder: [paths]};
-    wirings past an interface as (from folder, to folder, reason)."""
-    floors, allows, loops, interfaces, wirings = [], [], [], {}, []
+    wirings past an interface as (from folder, to folder, reason); the sub-floors of a top folder
+    bottom-up as {top folder: [(name, [subfolders])]}."""
+    floors, allows, loops, interfaces, wirings, subfloors = [], [], [], {}, [], {}
     for number, line in enumerate(open(path), 1):
         line = line.split("#", 1)[0].strip()
         if not line:
@@ -67,19 +72,42 @@ def read_table(path):
         elif word == "wiring" and "->" in head and tail.strip():
             a, b = (x.strip() for x in head.split("->"))
             wirings.append((a, b, tail.strip()))
+        elif word == "subfloor" and len(head.split()) == 2 and tail.split():
+            parent, name = head.split()
+            inside = [p for p in tail.split() if p.startswith(parent) and p.endswith("/")
+                      and p[len(parent):].strip("/") and "/" not in p[len(parent):].strip("/")]
+            if len(inside) != len(tail.split()):
+                sys.exit("%s:%d: a sub-floor holds folders right below its folder %s: %s"
+                         % (path, number, parent, line))
+            subfloors.setdefault(parent, []).append((name, tail.split()))
         else:
-            sys.exit("%s:%d: not a floor, allow, cycle, interface or wiring line (allow and cycle"
-                     " need a reason, so does wiring): %s" % (path, number, line))
-    return floors, allows, loops, interfaces, wirings
+            sys.exit("%s:%d: not a floor, subfloor, allow, cycle, interface or wiring line (allow"
+                     " and cycle need a reason, so does wiring): %s" % (path, number, line))
+    return floors, allows, loops, interfaces, wirings, subfloors
 
 
 class Table:
     def __init__(self, path):
-        self.floors, self.allows, self.loops, self.interfaces, self.wirings = read_table(path)
+        (self.floors, self.allows, self.loops, self.interfaces, self.wirings,
+         self.subfloors) = read_table(path)
         self.folder_floor = {}
         for level, (_, folders) in enumerate(self.floors):
             for folder in folders:
                 self.folder_floor[folder] = level
+        self.sub_level = {}
+        for parent, levels in self.subfloors.items():
+            for level, (_, folders) in enumerate(levels):
+                for folder in folders:
+                    self.sub_level[folder] = level
+
+    def subfolder_of(self, path):
+        """The folder right below a top folder with sub-floors that holds the path (the top
+        folder itself for a file lying in it); None for a top folder without sub-floors."""
+        top = self.folder_of(path)
+        if top not in self.subfloors:
+            return None
+        rest = path[len(top):]
+        return top + rest.split("/", 1)[0] + "/" if "/" in rest else top
 
     def folder_of(self, path):
         best = None
@@ -245,6 +273,14 @@ def main():
     for folder in unplaced:
         failures.append("folder without a floor: %s/" % folder)
 
+    for parent in sorted(table.subfloors):
+        if parent not in table.folder_floor:
+            failures.append("sub-floors of a folder without a floor: %s" % parent)
+    unplaced = sorted({table.subfolder_of(f) for f in files
+                       if table.subfolder_of(f) is not None and table.subfolder_of(f) not in table.sub_level})
+    for folder in unplaced:
+        failures.append("folder without a sub-floor: %s" % folder)
+
     edges, unresolved = resolve_all(src, files)
     up = collections.Counter()
     declared = collections.Counter()
@@ -256,10 +292,19 @@ def main():
         a, b = table.folder_of(f), table.folder_of(target)
         if a is None or b is None:
             continue
-        if a != b:
+        if a == b and a in table.subfloors:
+            # Within a top folder with sub-floors its subfolders stand as folders of their own.
+            a, b = table.subfolder_of(f), table.subfolder_of(target)
+            if a == b or a not in table.sub_level or b not in table.sub_level:
+                continue
             unit_graph[a].add(b)
-        if table.folder_floor[b] <= table.folder_floor[a]:
-            continue
+            if table.sub_level[b] <= table.sub_level[a]:
+                continue
+        else:
+            if a != b:
+                unit_graph[a].add(b)
+            if table.folder_floor[b] <= table.folder_floor[a]:
+                continue
         rule = table.allow_for(f, target)
         listed.append((f, target, rule))
         if rule:

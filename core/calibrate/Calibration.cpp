@@ -14,7 +14,6 @@
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"
 #include "board/api/FPGA_Ctrl.h"
-#include "core/mso/ModeDispatcher.h"
 #include "base/global_mutexes.h"
 #include "core/hardware/hw_interface.h"
 #include "platform/mono_clock.h"
@@ -193,8 +192,8 @@ int Calibration::request(int mode, int ch) {
     ++g_request_sem;
     g_mode.store(mode);
     g_arg.store(ch);
-    if (ModeDispatcher* d = get_mode_dispatcher())
-        d->set_task(1);
+    if (g_links.run_requested)
+        g_links.run_requested();
     return 1;
 }
 

@@ -84,6 +84,8 @@ struct CalibrationLinks {
     // Probe calibration of a channel (mode 6); true when an entry was stored.
     std::function<bool(int ch)> probe_calibrate;
     std::function<void(bool busy)> probe_busy;
+    // Asks the acquisition thread to run the calibration handler at its next turn.
+    std::function<void()> run_requested;
 };
 
 // Prompt ids the procedures show.

@@ -15,7 +15,7 @@
 #include "tests/support/sim_core_board.h"
 #include "usr_lib/wave_palette.h"
 #include "core/wave_display/wave_window/wave_views.h"
-#include "core/wave_display/wave_window/wave_window_mso.h"
+#include "core/mso/wave_window_mso.h"
 
 #include <memory>
 

@@ -19,6 +19,12 @@ FACE_FILES = {"low/api/a.h": "", "low/port.h": "", "low/drv/d.h": '#include "low
               "low/drv/d.cpp": '#include "low/drv/d.h"\n#include "low/port.h"\n',
               "mid/b.cpp": '#include "low/api/a.h"\n#include "low/port.h"\n'}
 WIRED = dict(FACE_FILES, **{"top/main.cpp": '#include "low/drv/d.h"\n'})
+# Sub-floors of one top folder: its subfolders ordered bottom-up like the floors.
+SUBS = TABLE + "subfloor mid/ bus: mid/bus/\nsubfloor mid/ view: mid/view/ mid/side/\n"
+SUB_FILES = {"mid/bus/b.h": "", "mid/view/v.cpp": '#include "mid/bus/b.h"\n#include "low/a.h"\n',
+             "low/a.h": ""}
+SUB_UP = dict(SUB_FILES, **{"mid/bus/b.cpp": '#include "mid/view/v.h"\n', "mid/view/v.h": ""})
+SUB_LOOP = dict(SUB_FILES, **{"mid/view/v.h": '#include "s.h"\n', "mid/side/s.h": '#include "v.h"\n'})
 # The build: a library on each floor, each folder compiling its own sources.
 BUILT = {"low/a.h": "int f(int x);\nclass C {\npublic:\n    void m();\n};\n",
          "low/a.cpp": '#include "low/a.h"\nint f(int x) { return x; }\nvoid C::m() {}\n',
@@ -77,6 +83,19 @@ CASES = [
      "wiring matches no include any more: top/ -> low/"),
     ("an interface path outside its folder is refused", FACE_FILES,
      TABLE + "interface low/: mid/\n", False, "an interface lies inside its folder low/: mid/"),
+    ("includes pointing down the sub-floors pass", SUB_FILES, SUBS, True, None),
+    ("an include from a lower sub-floor to a higher one fails", SUB_UP, SUBS, False,
+     "upward include not declared: mid/bus/ -> mid/view/ (1)"),
+    ("a declared exception lets its sub-floor pair pass", SUB_UP,
+     SUBS + "allow mid/bus/ -> mid/view/: why\n", True, None),
+    ("two subfolders of one sub-floor including each other fail",
+     SUB_LOOP, SUBS, False, "cycle between folders without the exceptions: mid/side/ mid/view/"),
+    ("a declared cycle between subfolders passes", SUB_LOOP, SUBS + "cycle mid/side/ mid/view/: why\n",
+     True, None),
+    ("a subfolder without a sub-floor fails", dict(SUB_FILES, **{"mid/new/n.h": ""}), SUBS, False,
+     "folder without a sub-floor: mid/new/"),
+    ("a sub-floor folder not right below its folder is refused", SUB_FILES,
+     SUBS + "subfloor mid/ deep: mid/view/x/\n", False, "a sub-floor holds folders right below"),
     ("each folder building its own sources (its subfolders' too), links pointing down and links to"
      " libraries outside the tree pass", BUILT, TABLE, True, None),
     ("a source compiled by another folder's CMakeLists.txt fails",

@@ -52,7 +52,7 @@ OWNED = [
     b"hook channel_links.rerun_fft: channel_program_links() in ui/10_3_inch/channel/channel_wiring.cpp",
     b"hook channel_links.open_color_set: channel_program_links() in ui/10_3_inch/channel/channel_wiring.cpp",
     b"hook scpi_special_services.color_table: main() in app/main.cpp",
-    b"hook WaveDisplayHooks.current_scale_time_s: connect_wave_window_to_acquire_core() in core/wave_display/wave_window/wave_window_mso.cpp",
+    b"hook WaveDisplayHooks.current_scale_time_s: connect_wave_window_to_acquire_core() in core/mso/wave_window_mso.cpp",
     b"hook HwPassHooks.mso_io_send_cmd: core_init() in app/core_init.cpp",
     b"hook scpi_factory_services.toggle_factory_window: scpi_factory_program_services() in app/scpi_factory_wiring.cpp",
     b"hook UtilityLinks.toggle_factory_window: connect_factory_cali() in ui/10_3_inch/factory/factory_wiring.cpp",

@@ -4,7 +4,7 @@
 #include "core/logic_analyzer/LaLayers.h"
 #include "core/logic_analyzer/Logic_Analyzer_Control.h"
 #include "core/vertical/YLinks.h"
-#include "core/logic_analyzer/la_main_screen.h"
+#include "core/mso/la_main_screen.h"
 #include "core/mso/main_screen_parts.h"
 
 #include <fstream>

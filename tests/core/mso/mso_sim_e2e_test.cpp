@@ -35,7 +35,7 @@
 #include "core/wave_display/wave_window/wave_draw.h"
 #include "usr_lib/wave_palette.h"
 #include "core/wave_display/wave_window/wave_views.h"
-#include "core/wave_display/wave_window/wave_window_mso.h"
+#include "core/mso/wave_window_mso.h"
 #include "tests/support/sim_frame_board.h"
 #include "core/horizontal/x_scale_table.h"
 

@@ -6,7 +6,7 @@
 #include "tests/support/stand_ins.h"
 #include "tests/support/temp_root.h"
 #include "tests/core/wave_display/wave_fixture.h"
-#include "core/wave_display/wave_window/wave_window_mso.h"
+#include "core/mso/wave_window_mso.h"
 
 #include <chrono>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "core/wave_display/wave_window/wave_window_mso.h"
+#include "core/mso/wave_window_mso.h"
 
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireSystem.h"

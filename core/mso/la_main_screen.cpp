@@ -1,4 +1,4 @@
-#include "core/logic_analyzer/la_main_screen.h"
+#include "core/mso/la_main_screen.h"
 
 #include "core/logic_analyzer/Logic_Analyzer_Control.h"
 #include "core/mso/main_screen_parts.h"
