@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_ui_root.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "widgets/kel_drop_btn.h"
 #include "data/lvgl_interface/kel_obj_sample.h"
@@ -20,17 +21,8 @@ namespace {
 // A runtime root with the pictures, fonts and language packages, made once per run.
 struct Ui {
     Ui() {
-        char tmpl[] = "/tmp/osc-table-bench-XXXXXX";
-        root = mkdtemp(tmpl);
-        const std::string cmd = "bash " + std::string(OSC_SOURCE_DIR) + "/assets/install-assets.sh " + root + " " +
-                                std::string(OSC_BUILD_DIR) + " >/dev/null 2>&1";
-        if (std::system(cmd.c_str()) != 0)
-            std::fprintf(stderr, "assets not installed: the tables draw without pictures and fonts\n");
-        setenv("OSC_ROOT", root.c_str(), 1);
-        load_language_texts();
-        lv_init();
-        disp = lv_port_disp_init();
-        register_custom_events();
+        root = osc::bench::make_ui_root("table");
+        disp = osc::bench::start_ui();
     }
     ~Ui() {
         obj_destroy_release();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_ui_root.h"
 #include "plugins/decode/DecodeControl.h"
 #include "plugins/decode/DecodeRecordStore.h"
 #include "data/lvgl_interface/kel_custom_events.h"
@@ -21,17 +22,8 @@ namespace {
 
 struct Ui {
     Ui() {
-        char tmpl[] = "/tmp/osc-event-list-bench-XXXXXX";
-        root = mkdtemp(tmpl);
-        const std::string cmd = "bash " + std::string(OSC_SOURCE_DIR) + "/assets/install-assets.sh " + root + " " +
-                                std::string(OSC_BUILD_DIR) + " >/dev/null 2>&1";
-        if (std::system(cmd.c_str()) != 0)
-            std::fprintf(stderr, "assets not installed\n");
-        setenv("OSC_ROOT", root.c_str(), 1);
-        load_language_texts();
-        lv_init();
-        lv_port_disp_init();
-        register_custom_events();
+        root = osc::bench::make_ui_root("event-list");
+        osc::bench::start_ui();
         create_decode_control();
         DecodeControl::instance()->set_dis_format(0, DECODE_FMT_ASCII, false);
         main_win = new kel_dock_window("MAIN");

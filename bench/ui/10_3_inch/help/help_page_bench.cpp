@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/bench_ui_root.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "ui/10_3_inch/help/kel_expend_btn.h"
 #include "ui/10_3_inch/help/kel_help_win.h"
@@ -27,14 +28,7 @@ struct Ui {
         kel_obj::queued_updates();
         expend_btn_list();
         window_vec();
-        char tmpl[] = "/tmp/osc-help-bench-XXXXXX";
-        root = mkdtemp(tmpl);
-        const std::string cmd = "bash " + std::string(OSC_SOURCE_DIR) + "/assets/install-assets.sh " + root + " " +
-                                std::string(OSC_BUILD_DIR) + " >/dev/null 2>&1";
-        if (std::system(cmd.c_str()) != 0)
-            std::fprintf(stderr, "assets not installed: the page draws without fonts\n");
-        setenv("OSC_ROOT", root.c_str(), 1);
-        load_language_texts();
+        root = osc::bench::make_ui_root("help");
         std::string text;
         while (text.size() < 4999)
             text += "The trigger decides which part of the signal is kept. ";
@@ -44,9 +38,7 @@ struct Ui {
         std::ofstream(root + "/run/media/mmcblk0p7/oscillograph/language/LNG_00/helpfile.xml")
             << "<?xml version=\"1.0\"?>\n<help_root>\n  <Long:key_LONG>\n    <stage_text_second>" << text
             << std::string(6, ' ') << "</stage_text_second>\n  </Long:key_LONG>\n</help_root>\n";
-        lv_init();
-        disp = lv_port_disp_init();
-        register_custom_events();
+        disp = osc::bench::start_ui();
     }
     ~Ui() {
         obj_destroy_release();

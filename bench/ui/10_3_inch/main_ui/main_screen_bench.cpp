@@ -11,6 +11,7 @@
 // Each is timed in batches; min/median/max of the per-call times and the ratios of the medians
 // to the memset are printed with the load average.
 // usage: main_screen_bench [batches, default 15] [picture.png: the screen as scan-out shows it]
+#include "bench/bench_ui_root.h"
 #include "tests/support/sim_core_board.h"
 
 #include <algorithm>
@@ -124,12 +125,8 @@ int main(int argc, char** argv) {
     };
     acquire();
 
-    const std::string cmd = "bash " + std::string(OSC_SOURCE_DIR) + "/assets/install-assets.sh " +
-                            b.adc.link.root.path() + " " + std::string(OSC_BUILD_DIR) + " >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0) {
-        std::fprintf(stderr, "main_screen_bench: the assets did not install\n");
+    if (!osc::bench::install_assets(b.adc.link.root.path()))
         return 1;
-    }
     load_language_texts();
     lv_disp_t* disp = nullptr;
     {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_ui_root.h"
 #include "core/trigger/TriggerControl.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "data/lvgl_interface/kel_obj_sample.h"
@@ -20,17 +21,8 @@ namespace {
 
 struct Ui {
     Ui() {
-        char tmpl[] = "/tmp/osc-trigger-bench-XXXXXX";
-        root = mkdtemp(tmpl);
-        const std::string cmd = "bash " + std::string(OSC_SOURCE_DIR) + "/assets/install-assets.sh " + root + " " +
-                                std::string(OSC_BUILD_DIR) + " >/dev/null 2>&1";
-        if (std::system(cmd.c_str()) != 0)
-            std::fprintf(stderr, "assets not installed: the window draws without pictures and fonts\n");
-        setenv("OSC_ROOT", root.c_str(), 1);
-        load_language_texts();
-        lv_init();
-        disp = lv_port_disp_init();
-        register_custom_events();
+        root = osc::bench::make_ui_root("trigger");
+        disp = osc::bench::start_ui();
         create_trigger_control();
         register_trigger_views();
         kel_trigger_set_view::new_del_instance(gScreen());
