@@ -1,6 +1,7 @@
 #pragma once
-// The link structs that objects hold, one row each: the functions that fill the struct whole,
-// beside its owner, with their files, and the struct's members. The program describes the
+// The link structs that objects hold, one row each: the struct, its holder and the functions
+// that fill it whole, beside its owner, with their files. Each struct names its own members
+// (its static hooks(), runtime_utils/hook_members.h). The program describes the
 // structs its objects hold at the end of start-up; a test describes fresh fills.
 #include <memory>
 #include <string>

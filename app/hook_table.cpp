@@ -1,5 +1,5 @@
-// The process-wide hooks between the subsystems, described once: the hook structs member by
-// member and the placeholder answers of the link stacks. A hook's owner is the function that
+// The process-wide hooks between the subsystems, described once: the hook structs still filled
+// member by member, and the link stacks (each base names its answers in answers()). A hook's owner is the function that
 // filled it, with its file, named by the start-up step after it (OSC_FILL / OSC_FILLED_IN in the
 // composition), or the stack layer that answers it, with its file; a hook that stays empty says
 // why here. The link structs that objects hold are in held_links.cpp, each with the functions
@@ -599,179 +599,22 @@ std::string layer_file(const std::string& layer) {
     return std::string();
 }
 
+// One link stack: the answers its base names, each with the layer of the installed stack that
+// gives it.
+template <class Installed, class Base>
+void stack(osc::HookRegistry& r, const char* group) {
+    osc::LinkStack<Installed, Base> g(r, group, layer_file);
+    Base::answers(g);
+}
+
 void describe_link_stacks(osc::HookRegistry& r) {
-    {
-        using Stack = InstalledAcqLinks;
-        osc::LinkStack<Stack, AcqLinks> g(r, "AcqLinks", layer_file);
-        OSC_LINK(run_state_changed);
-        OSC_LINK(record_state);
-        OSC_LINK(reset_record_on_run);
-        OSC_LINK(record_handler);
-        OSC_LINK(record_frame_due);
-        OSC_LINK(pass_fail_rearm);
-        OSC_LINK(pass_fail_due);
-        OSC_LINK(pass_fail_check);
-        OSC_LINK(navigation_stop_play);
-        OSC_LINK(analyze_check_acquire);
-        OSC_LINK(bode_on);
-        OSC_LINK(bode_acquire);
-        OSC_LINK(la_on);
-        OSC_LINK(logic_probe_plugged);
-        OSC_LINK(la_off);
-        OSC_LINK(la_read);
-        OSC_LINK(la_transform);
-        OSC_LINK(la_clear_data);
-        OSC_LINK(decoder_read);
-        OSC_LINK(search_update);
-        OSC_LINK(wave_type);
-        OSC_LINK(math_channel);
-        OSC_LINK(math_filter);
-        OSC_LINK(math_basic);
-        OSC_LINK(math_expression);
-        OSC_LINK(math_probe);
-        OSC_LINK(fft_present);
-        OSC_LINK(fft_switch_off);
-        OSC_LINK(fft_housekeeping);
-        OSC_LINK(fft_display_update);
-        OSC_LINK(fft_state_bits);
-        OSC_LINK(fft_clear_hold);
-        OSC_LINK(fft_source);
-        OSC_LINK(fft_direct_idle);
-        OSC_LINK(fft_points);
-        OSC_LINK(fft_divisor);
-        OSC_LINK(fft_prepare);
-        OSC_LINK(fft_input);
-        OSC_LINK(fft_finish);
-    }
-    {
-        using Stack = InstalledAcqEngineLinks;
-        osc::LinkStack<Stack, AcqEngineLinks> g(r, "AcqEngineLinks", layer_file);
-        OSC_LINK(design_fir);
-        OSC_LINK(area_zoom);
-        OSC_LINK(pass_fail_mask);
-        OSC_LINK(record_playback);
-        OSC_LINK(set_record_cur);
-        OSC_LINK(set_record_state);
-        OSC_LINK(la_scan_read);
-        OSC_LINK(la_scan_restart);
-    }
-    {
-        using Stack = InstalledXLinks;
-        osc::LinkStack<Stack, XLinks> g(r, "XLinks", layer_file);
-        OSC_LINK(get_points_per_div);
-        OSC_LINK(get_delay_remainder);
-        OSC_LINK(get_point_sample_ratio);
-        OSC_LINK(get_draw_extract_ratio);
-        OSC_LINK(calculate_ddr_data_info);
-        OSC_LINK(calculate_scan_ddr_data_info);
-        OSC_LINK(is_scan_blocked);
-        OSC_LINK(reset_scan);
-        OSC_LINK(set_tvn_x_system_sample);
-        OSC_LINK(set_acq_mode);
-        OSC_LINK(get_main_data_info);
-        OSC_LINK(get_zoom_disp_info);
-        OSC_LINK(get_data_xscale_index);
-        OSC_LINK(get_record_offset);
-        OSC_LINK(get_record_count);
-        OSC_LINK(set_vertical_position);
-        OSC_LINK(move_vertical_position);
-        OSC_LINK(set_channel_active);
-        OSC_LINK(has_custom_bandwidth_channel);
-        OSC_LINK(get_custom_bw);
-        OSC_LINK(check_record_running);
-        OSC_LINK(pass_fail_on);
-        OSC_LINK(pass_fail_running);
-        OSC_LINK(pass_fail_set_operation);
-        OSC_LINK(la_active);
-        OSC_LINK(counter_set_gate_time);
-        OSC_LINK(fft_on);
-        OSC_LINK(fft_reload_param);
-        OSC_LINK(math_controller_exists);
-        OSC_LINK(math_src1);
-        OSC_LINK(update_trigger_area);
-    }
-    {
-        using Stack = InstalledYLinks;
-        osc::LinkStack<Stack, YLinks> g(r, "YLinks", layer_file);
-        OSC_LINK(check_record_running);
-        OSC_LINK(pass_fail_running);
-        OSC_LINK(la_active);
-        OSC_LINK(expand_status);
-        OSC_LINK(update_acquire_status);
-        OSC_LINK(set_acq_mode);
-        OSC_LINK(get_acq_depth);
-        OSC_LINK(set_acq_depth);
-        OSC_LINK(math_probe_factor);
-        OSC_LINK(math_unit);
-        OSC_LINK(fft_unit);
-        OSC_LINK(update_trigger_position);
-        OSC_LINK(update_trigger_area);
-        OSC_LINK(update_bus_positions);
-        OSC_LINK(clear_fft_hold);
-        OSC_LINK(move_area_zoom);
-        OSC_LINK(probe_state);
-        OSC_LINK(probe_offset);
-        OSC_LINK(drift_ready);
-        OSC_LINK(drift_coefficient);
-        OSC_LINK(cal_temperature);
-        OSC_LINK(board_temperature);
-        OSC_LINK(calibration_running);
-        OSC_LINK(factory_phase_calibrating);
-    }
-    {
-        using Stack = InstalledFftEngineLinks;
-        osc::LinkStack<Stack, FftEngineLinks> g(r, "FftEngineLinks", layer_file);
-        OSC_LINK(stop_pass_fail);
-        OSC_LINK(close_mark_list);
-    }
-    {
-        using Stack = InstalledTriggerSystemLinks;
-        osc::LinkStack<Stack, TriggerSystemLinks> g(r, "TriggerSystemLinks", layer_file);
-        OSC_LINK(afterglow);
-        OSC_LINK(la_active);
-        OSC_LINK(set_external_trigger);
-        OSC_LINK(time_per_div_ps);
-        OSC_LINK(depth);
-        OSC_LINK(get_data_info);
-        OSC_LINK(prompt);
-    }
-    {
-        using Stack = InstalledAcqCoreProvider;
-        osc::LinkStack<Stack, AcqCoreProvider> g(r, "AcqCoreProvider", layer_file);
-        OSC_LINK(acq_mode);
-        OSC_LINK(acq_status);
-        OSC_LINK(enhanced_res);
-        OSC_LINK(is_roll_data);
-        OSC_LINK(is_data_valid);
-        OSC_LINK(get_source_info);
-        OSC_LINK(map_raw_read);
-        OSC_LINK(y_controller_exists);
-        OSC_LINK(adc_mode);
-        OSC_LINK(bandwidth_limit);
-        OSC_LINK(channel_active);
-        OSC_LINK(waveform_valid);
-        OSC_LINK(channel_hidden);
-        OSC_LINK(set_channel_select_val);
-        OSC_LINK(set_channel_active_checked);
-        OSC_LINK(digital_channels_on);
-        OSC_LINK(front_end_sample_rate);
-        OSC_LINK(acquire_system_linked);
-        OSC_LINK(compare_sample_to_scale);
-        OSC_LINK(sample_time_ps);
-        OSC_LINK(refresh_scale_table);
-        OSC_LINK(scale_decimation);
-        OSC_LINK(scale_sample_interval);
-        OSC_LINK(current_channel_sample_time);
-        OSC_LINK_EMPTY(bandwidth_hz, "the base answer is the bandwidth of this model, 200 MHz");
-        OSC_LINK(front_end_update);
-        OSC_LINK(has_led_control);
-        OSC_LINK(led_update_to_hw);
-        OSC_LINK(decode_bus_timing);
-        OSC_LINK(measurement_on);
-        OSC_LINK(reapply_measurements);
-        OSC_LINK(area_histogram_on);
-        OSC_LINK(clear_area_histogram);
-    }
+    stack<InstalledAcqLinks, AcqLinks>(r, "AcqLinks");
+    stack<InstalledAcqEngineLinks, AcqEngineLinks>(r, "AcqEngineLinks");
+    stack<InstalledXLinks, XLinks>(r, "XLinks");
+    stack<InstalledYLinks, YLinks>(r, "YLinks");
+    stack<InstalledFftEngineLinks, FftEngineLinks>(r, "FftEngineLinks");
+    stack<InstalledTriggerSystemLinks, TriggerSystemLinks>(r, "TriggerSystemLinks");
+    stack<InstalledAcqCoreProvider, AcqCoreProvider>(r, "AcqCoreProvider");
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #pragma once
+#include "runtime_utils/hook_members.h"
+
 #include <functional>
 
 // The orderly end of the instrument on SIGINT or SIGTERM (Ctrl-C in the terminal, a service
@@ -19,6 +21,14 @@ struct ShutdownWork {
     // Work finished before the locks are taken (saves acknowledged to a client): gets the time
     // it may take and answers whether everything finished within it.
     std::function<bool(long wait_ms)> finish;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = ShutdownWork;
+        OSC_FILLS(stop);
+        OSC_FILLS(finish);
+    }
 };
 void set_shutdown_work(ShutdownWork work);
 // The work set last, in place (the hook list describes it).

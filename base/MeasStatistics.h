@@ -4,6 +4,8 @@
 // 20-second trend. Readings are rounded to their displayed precision first, so that the
 // histogram counts the values the user sees. No lock of its own: owners add and readers copy
 // under the owner's lock.
+#include "runtime_utils/hook_members.h"
+
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -19,6 +21,13 @@ struct MeasStatisticsLinks {
     // Rounds a reading to the text the formatter shows for (digits, digits2, flag) and reads
     // it back.
     std::function<float(float value, int digits, int digits2, bool flag)> round;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = MeasStatisticsLinks;
+        OSC_FILLS(round);
+    }
 };
 
 class MeasStatistics {

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "runtime_utils/hook_members.h"
+
 namespace osc {
 
 class HookRegistry {
@@ -110,15 +112,6 @@ private:
 // The program's registry.
 HookRegistry& hook_registry();
 
-// The layer of a link stack that answers a member: the class the member is found in.
-template <class C, class R, class... A>
-const std::type_info& answering_class(R (C::*)(A...)) {
-    return typeid(C);
-}
-template <class C, class R, class... A>
-const std::type_info& answering_class(R (C::*)(A...) const) {
-    return typeid(C);
-}
 // A type's name without its scope and template arguments ("WithAcquireXLinks").
 std::string layer_name(const std::type_info& t);
 
@@ -213,23 +206,49 @@ public:
     FilledStruct& operator=(const FilledStruct&) = delete;
 
     template <class F>
-    void hook(const char* name, std::function<F> S::*m) { add(name, m, ""); }
+    void hook(const char* name, std::function<F> S::*m) {
+        add(name, [m](auto& s) -> auto& { return s.*m; }, "");
+    }
     template <class F>
-    void empty(const char* name, std::function<F> S::*m, const char* reason) { add(name, m, reason); }
+    void empty(const char* name, std::function<F> S::*m, const char* reason) {
+        add(name, [m](auto& s) -> auto& { return s.*m; }, reason);
+    }
+    // An array of hooks: each slot is a hook "name[i]"; empty_slot() names a slot left empty.
+    template <class F, std::size_t N>
+    void hook(const char* name, std::array<std::function<F>, N> S::*m) {
+        for (std::size_t i = 0; i < N; ++i) {
+            const char* reason = "";
+            for (const auto& e : empty_slots_)
+                if (e.name == name && e.index == i)
+                    reason = e.reason;
+            add(std::string(name) + "[" + std::to_string(i) + "]",
+                [m, i](auto& s) -> auto& { return (s.*m)[i]; }, reason);
+        }
+    }
+    template <class F, std::size_t N>
+    void empty_slot(const char* name, std::array<std::function<F>, N> S::*, std::size_t i, const char* reason) {
+        // Named before the array's own row, which then declares the slot empty.
+        empty_slots_.push_back({name, i, reason});
+    }
     template <class T>
     void data(T S::*) { described_ += sizeof(T); }
 
 private:
-    template <class F>
-    void add(const char* name, std::function<F> S::*m, const char* reason) {
-        std::function<F>& f = held_.*m;
+    struct EmptySlot {
+        std::string name;
+        std::size_t index;
+        const char* reason;
+    };
+    template <class Get>
+    void add(const std::string& name, Get get, const char* reason) {
+        auto& f = get(held_);
         if (emptied_ && std::string(emptied_) == name)
             f = nullptr;
         const std::type_info* given = &typeid(void);
         // Without a fill (a seam the program leaves empty) its holder answers every member.
         std::string owner = fills_.empty() ? std::string(kNoFill) : fills_.back().first;
         for (const auto& fill : fills_) {
-            const std::type_info& t = (fill.second->*m).target_type();
+            const std::type_info& t = get(*fill.second).target_type();
             if (t != *given) {
                 given = &t;
                 owner = fill.first;
@@ -239,6 +258,7 @@ private:
                       [&f]() -> const std::type_info& { return f.target_type(); }, &f);
         described_ += sizeof f;
     }
+    std::vector<EmptySlot> empty_slots_;
     HookRegistry& r_;
     std::string group_;
     S& held_;
@@ -251,9 +271,11 @@ private:
 // `Stack` that overrides it found from its type; empty() for one no layer answers on purpose.
 // `file_of` gives the file that holds a layer ("core/trigger/TriggerAxisLinks.h"); a layer is
 // then named with it: "WithTriggerXLinks in core/trigger/TriggerAxisLinks.h".
-template <class Stack, class Base>
+template <class StackT, class Base>
 class LinkStack {
 public:
+    // The installed stack, whose members answer (named by Base::answers()).
+    using Stack = StackT;
     using FileOf = std::string (*)(const std::string& layer);
     LinkStack(HookRegistry& r, std::string group, FileOf file_of = nullptr)
         : r_(r), group_(std::move(group)), file_of_(file_of) {}
@@ -281,12 +303,8 @@ private:
 #define OSC_HOOK(m) g.hook(#m, s.m)
 #define OSC_HOOK_EMPTY(m, why) g.empty(#m, s.m, why)
 #define OSC_HOOK_WRAPPED(m, why) g.wrapped(#m, s.m, why)
-#define OSC_LINK(m) g.link(#m, osc::answering_class(&Stack::m))
-#define OSC_LINK_EMPTY(m, why) g.empty(#m, osc::answering_class(&Stack::m), why)
-// Rows of a filled struct's description: `S` is the struct, `g` its FilledStruct.
-#define OSC_FILLS(m) g.hook(#m, &S::m)
-#define OSC_FILLS_NOT(m, why) g.empty(#m, &S::m, why)
-#define OSC_FILLS_DATA(m) g.data(&S::m)
+// Rows of a filled struct's description (`S` the struct, `g` its FilledStruct): OSC_FILLS and
+// the rest, in runtime_utils/hook_members.h.
 
 namespace osc {
 // The hooks filled since the last step belong to owner (the program's registry).

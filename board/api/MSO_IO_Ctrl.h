@@ -2,6 +2,7 @@
 // The front end's relay and switch word: assembled from the channel settings, sent to the
 // board only when it changed.
 #include "board/api/CHANNEL_HW_INFO.h"
+#include "runtime_utils/hook_members.h"
 
 #include <functional>
 
@@ -28,6 +29,14 @@ struct MsoIoSources {
     // The trigger path for the current channel: false when the trigger type is neither 0 nor 1
     // (the path is then cleared); otherwise the source and coupling + 16 x noise reject.
     std::function<bool(int* source, int* coupling_bits)> trigger_path;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = MsoIoSources;
+        OSC_FILLS(channel_hw_info);
+        OSC_FILLS_NOT(trigger_path, "this board has no trigger-path relay: empty, the front end keeps the path cleared");
+    }
 };
 void set_mso_io_sources(MsoIoSources sources);
 const MsoIoSources& mso_io_sources();

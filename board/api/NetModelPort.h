@@ -2,6 +2,8 @@
 // What the network configuration needs of the utility network model and its neighbours;
 // the owner of the model fills it in when it is created. Unset members read as 0 / empty
 // and writes are dropped.
+#include "runtime_utils/hook_members.h"
+
 #include <functional>
 #include <string>
 
@@ -21,4 +23,19 @@ struct NetModelPort {
     std::function<bool()> cable_plugged;
     std::function<void()> loading_start;
     std::function<void()> loading_finish;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = NetModelPort;
+        OSC_FILLS(get_mode);
+        OSC_FILLS(set_mode_silent);
+        OSC_FILLS(wifi_connected);
+        OSC_FILLS(get_text);
+        OSC_FILLS(set_text);
+        OSC_FILLS(set_mac);
+        OSC_FILLS(cable_plugged);
+        OSC_FILLS(loading_start);
+        OSC_FILLS(loading_finish);
+    }
 };

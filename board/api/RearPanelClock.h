@@ -2,6 +2,8 @@
 // The rear-panel 10 MHz reference: input (lock to an external reference), output, or unused.
 // Programs the clock-distribution chip, switches the connector direction on GPIO 37 and,
 // every 100 ms, confirms the lock (GPIO 33) or falls back to the internal reference.
+#include "runtime_utils/hook_members.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -15,6 +17,17 @@ struct RearPanelPort {
     std::function<void(std::function<void()> fn, std::uint32_t period_us, const char* name)> add_task;
     // Prompt by id (2 s, level 6, priority 5); show_prompt unless replaced.
     std::function<void(int id)> prompt;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = RearPanelPort;
+        OSC_FILLS(set_mode_setting);
+        OSC_FILLS(set_status_setting);
+        OSC_FILLS(stored_mode);
+        OSC_FILLS(add_task);
+        OSC_FILLS(prompt);
+    }
 };
 
 class RearPanelClock {

@@ -2,6 +2,8 @@
 // The engine, the flasher and the GPIO helpers are one library linked into both programs;
 // each program states at start-up which of the two it is, and the few places where the two
 // differ (package table, time-outs, flashing targets, board-version reads) follow it.
+#include "runtime_utils/hook_members.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -31,6 +33,20 @@ struct UpgradeHooks {
     std::atomic<bool>* ch_board_read_enable = nullptr;
     // Restart notice to the power board, sent before a reboot.
     std::function<void()> send_restart;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = UpgradeHooks;
+        OSC_FILLS(key_panel_get_fd);
+        OSC_FILLS(key_panel_get_device);
+        OSC_FILLS_DATA(key_panel_read_enable);
+        OSC_FILLS(key_panel_wait_reader);
+        OSC_FILLS(ch_board_get_fd);
+        OSC_FILLS(ch_board_get_device);
+        OSC_FILLS_DATA(ch_board_read_enable);
+        OSC_FILLS(send_restart);
+    }
 };
 
 // Copies the hooks; the atomics they point to must outlive their use.

@@ -4,6 +4,7 @@
 // each vertical blank of the panel.
 #include "board/api/DisplayPlanes.h"
 #include "platform/drm/DrmBackend.h"
+#include "runtime_utils/hook_members.h"
 
 #include <atomic>
 #include <cstdint>
@@ -17,6 +18,14 @@ struct DrmDisplaysPort {
     // Redraw the whole active screen (taken under "mtx_lvgl" by the owner of the UI).
     std::function<void()> invalidate_screen;
     std::function<void(unsigned ms)> sleep_ms;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = DrmDisplaysPort;
+        OSC_FILLS_NOT(invalidate_screen, "nothing to redraw on the simulated board: its display is not re-created");
+        OSC_FILLS_NOT(sleep_ms, "a seam for tests: empty, the display set-up sleeps on the monotonic clock");
+    }
 };
 
 class DrmDisplays final : public DisplayPlanes {

@@ -2,6 +2,8 @@
 // The mouse reader: follows the mouse's presence, keeps the cursor position and splits each
 // read into cursor moves (position queue), clicks and drags (touch reports) and wheel steps
 // (knob keys 95 and 96).
+#include "runtime_utils/hook_members.h"
+
 #include <atomic>
 #include <functional>
 #include <string>
@@ -17,6 +19,15 @@ struct MousePresence {
     std::function<bool()> attached;
     std::function<std::string()> device_path;
     std::function<void(bool)> set_attached_cell;  // the monitor's mouse cell, no notification
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = MousePresence;
+        OSC_FILLS(attached);
+        OSC_FILLS(device_path);
+        OSC_FILLS(set_attached_cell);
+    }
 };
 void set_mouse_presence(MousePresence presence);
 // The presence set last, in place (the hook list describes it).
@@ -26,6 +37,13 @@ MousePresence& mouse_presence();
 // drawn.
 struct MouseCursor {
     std::function<void(bool hidden)> set_hidden;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = MouseCursor;
+        OSC_FILLS(set_hidden);
+    }
 };
 void set_mouse_cursor(MouseCursor cursor);
 // The cursor set last, in place (the hook list describes it).

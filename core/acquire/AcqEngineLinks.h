@@ -6,6 +6,8 @@
 // pass/fail mask, frame playback, logic-analyzer scan read). Until such a module connects,
 // each answer is the one of an absent part: no FIR design, no area zoom (gain 1, no move),
 // no pass/fail mask, nothing playing.
+#include "runtime_utils/hook_members.h"
+
 #include <cstdint>
 
 struct RecordPlayback {
@@ -60,6 +62,21 @@ class AcqEngineLinks {
                               bool complete) {}
     // The logic-analyzer record's second scan counter back to 0 at a new sweep.
     virtual void la_scan_restart() {}
+
+    // The answers of the link stack, for the hook report, which names the layer that
+    // answers each; an answer left out here is one only this base gives.
+    template <class G>
+    static void answers(G& g) {
+        using Stack = typename G::Stack;
+        OSC_LINK(design_fir);
+        OSC_LINK(area_zoom);
+        OSC_LINK(pass_fail_mask);
+        OSC_LINK(record_playback);
+        OSC_LINK(set_record_cur);
+        OSC_LINK(set_record_state);
+        OSC_LINK(la_scan_read);
+        OSC_LINK(la_scan_restart);
+    }
 };
 
 AcqEngineLinks& acq_engine_links();

@@ -10,6 +10,7 @@
 #include "core/acquire/AcquireModel.h"
 #include "usr_lib/Assistant.h"
 #include "core/hardware/hw_command_table.h"
+#include "runtime_utils/hook_members.h"
 
 #include <cstdint>
 
@@ -129,6 +130,52 @@ class AcqLinks {
     virtual int fft_prepare(int ch, double sample_rate, std::int64_t record_points) { return -1; }
     virtual float* fft_input(int ch) { return nullptr; }
     virtual void fft_finish(int ch) {}
+
+    // The answers of the link stack, for the hook report, which names the layer that
+    // answers each; an answer left out here is one only this base gives.
+    template <class G>
+    static void answers(G& g) {
+        using Stack = typename G::Stack;
+        OSC_LINK(run_state_changed);
+        OSC_LINK(record_state);
+        OSC_LINK(reset_record_on_run);
+        OSC_LINK(record_handler);
+        OSC_LINK(record_frame_due);
+        OSC_LINK(pass_fail_rearm);
+        OSC_LINK(pass_fail_due);
+        OSC_LINK(pass_fail_check);
+        OSC_LINK(navigation_stop_play);
+        OSC_LINK(analyze_check_acquire);
+        OSC_LINK(bode_on);
+        OSC_LINK(bode_acquire);
+        OSC_LINK(la_on);
+        OSC_LINK(logic_probe_plugged);
+        OSC_LINK(la_off);
+        OSC_LINK(la_read);
+        OSC_LINK(la_transform);
+        OSC_LINK(la_clear_data);
+        OSC_LINK(decoder_read);
+        OSC_LINK(search_update);
+        OSC_LINK(wave_type);
+        OSC_LINK(math_channel);
+        OSC_LINK(math_filter);
+        OSC_LINK(math_basic);
+        OSC_LINK(math_expression);
+        OSC_LINK(math_probe);
+        OSC_LINK(fft_present);
+        OSC_LINK(fft_switch_off);
+        OSC_LINK(fft_housekeeping);
+        OSC_LINK(fft_display_update);
+        OSC_LINK(fft_state_bits);
+        OSC_LINK(fft_clear_hold);
+        OSC_LINK(fft_source);
+        OSC_LINK(fft_direct_idle);
+        OSC_LINK(fft_points);
+        OSC_LINK(fft_divisor);
+        OSC_LINK(fft_prepare);
+        OSC_LINK(fft_input);
+        OSC_LINK(fft_finish);
+    }
 };
 
 // The connected links (the answers of absent parts until connected).

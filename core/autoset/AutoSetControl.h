@@ -4,6 +4,7 @@
 // smallest and largest sample of a channel's record, and the vertical layout of the shown
 // channels.
 #include "data/sys_param/cell_enums.h"
+#include "runtime_utils/hook_members.h"
 
 class kel_obj;
 
@@ -18,6 +19,15 @@ struct AutoSetCounterLinks {
     std::function<void(double time)> set_gate_time;  // register 254 := time x 78125 >> 15
     std::function<void(int mask)> reset_counter;     // register 122 := mask, then 0
     std::function<double(int ch)> get_freq_value;    // <= 0: nothing counted
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = AutoSetCounterLinks;
+        OSC_FILLS(set_gate_time);
+        OSC_FILLS(reset_counter);
+        OSC_FILLS(get_freq_value);
+    }
 };
 
 // What autoset asks of the features beyond the acquisition core: each is switched off (or
@@ -28,6 +38,17 @@ struct AutoSetFeatureLinks {
     std::function<void()> area_histogram_off;   // cleared and switched off
     std::function<void()> pass_fail_off;        // pass/fail operation := 0
     std::function<void(int ch)> replace_cursors;  // cursors re-placed for the current channel
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = AutoSetFeatureLinks;
+        OSC_FILLS(record_off);
+        OSC_FILLS(la_switch);
+        OSC_FILLS(area_histogram_off);
+        OSC_FILLS(pass_fail_off);
+        OSC_FILLS(replace_cursors);
+    }
 };
 
 // What the search measured on one channel, in ADC codes (2048 = screen centre).

@@ -13,6 +13,7 @@
 // Progress reaches the user through five setting cells, the loading bar, the front-panel key
 // lock and prompts; what lies outside the acquisition core goes through CalibrationLinks.
 #include "board/api/CHANNEL_HW_INFO.h"
+#include "runtime_utils/hook_members.h"
 
 #include <atomic>
 #include <cstdint>
@@ -86,6 +87,20 @@ struct CalibrationLinks {
     std::function<void(bool busy)> probe_busy;
     // Asks the acquisition thread to run the calibration handler at its next turn.
     std::function<void()> run_requested;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = CalibrationLinks;
+        OSC_FILLS(redraw);
+        OSC_FILLS(key_lock);
+        OSC_FILLS(prompt);
+        OSC_FILLS(session_busy);
+        OSC_FILLS(cal_status);
+        OSC_FILLS(probe_calibrate);
+        OSC_FILLS(probe_busy);
+        OSC_FILLS(run_requested);
+    }
 };
 
 // Prompt ids the procedures show.

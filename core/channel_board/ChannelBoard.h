@@ -3,6 +3,7 @@
 // probe LED and identification requests out; presence, probe-key and identification
 // reports in.
 #include "board/api/dev_uart.h"
+#include "runtime_utils/hook_members.h"
 
 #include <atomic>
 #include <cstdint>
@@ -40,6 +41,19 @@ struct ProbeChannelSettings {
     std::function<void(int ch)> reapply_scale_position;
     // The device type, read by the probe check (0: no channel board to read).
     std::function<int()> device_type;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = ProbeChannelSettings;
+        OSC_FILLS_NOT(impedance, "not connected in this program: a probe reads impedance 0");
+        OSC_FILLS_NOT(set_impedance, "not connected in this program: a probe's impedance change is refused");
+        OSC_FILLS_NOT(probe_factor, "not connected in this program: a probe reads factor 1");
+        OSC_FILLS_NOT(set_probe_factor, "not connected in this program: a probe's factor change is refused");
+        OSC_FILLS_NOT(channel_on, "not connected in this program: the channel reads off");
+        OSC_FILLS_NOT(reapply_scale_position, "not connected in this program: nothing is re-applied");
+        OSC_FILLS_NOT(device_type, "not connected in this program: the probe check never starts the channel board's reader");
+    }
 };
 void set_probe_channel_settings(ProbeChannelSettings s);
 // The settings set last, in place (the hook list describes them).

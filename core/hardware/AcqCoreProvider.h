@@ -7,6 +7,7 @@
 // they do, every answer is the one of a part that does not exist yet (stopped, closed,
 // no data, no sample rate).
 #include "core/hardware/DATA_ZOOM_INFO.h"
+#include "runtime_utils/hook_members.h"
 
 #include <cstdint>
 
@@ -78,6 +79,46 @@ public:
     virtual void reapply_measurements() {}
     virtual bool area_histogram_on() { return false; }
     virtual void clear_area_histogram() {}
+
+    // The answers of the link stack, for the hook report, which names the layer that
+    // answers each; an answer left out here is one only this base gives.
+    template <class G>
+    static void answers(G& g) {
+        using Stack = typename G::Stack;
+        OSC_LINK(acq_mode);
+        OSC_LINK(acq_status);
+        OSC_LINK(enhanced_res);
+        OSC_LINK(is_roll_data);
+        OSC_LINK(is_data_valid);
+        OSC_LINK(get_source_info);
+        OSC_LINK(map_raw_read);
+        OSC_LINK(y_controller_exists);
+        OSC_LINK(adc_mode);
+        OSC_LINK(bandwidth_limit);
+        OSC_LINK(channel_active);
+        OSC_LINK(waveform_valid);
+        OSC_LINK(channel_hidden);
+        OSC_LINK(set_channel_select_val);
+        OSC_LINK(set_channel_active_checked);
+        OSC_LINK(digital_channels_on);
+        OSC_LINK(front_end_sample_rate);
+        OSC_LINK(acquire_system_linked);
+        OSC_LINK(compare_sample_to_scale);
+        OSC_LINK(sample_time_ps);
+        OSC_LINK(refresh_scale_table);
+        OSC_LINK(scale_decimation);
+        OSC_LINK(scale_sample_interval);
+        OSC_LINK(current_channel_sample_time);
+        OSC_LINK_EMPTY(bandwidth_hz, "the base answer is the bandwidth of this model, 200 MHz");
+        OSC_LINK(front_end_update);
+        OSC_LINK(has_led_control);
+        OSC_LINK(led_update_to_hw);
+        OSC_LINK(decode_bus_timing);
+        OSC_LINK(measurement_on);
+        OSC_LINK(reapply_measurements);
+        OSC_LINK(area_histogram_on);
+        OSC_LINK(clear_area_histogram);
+    }
 };
 
 // The connected provider (a provider of absent parts until one is connected).

@@ -6,6 +6,7 @@
 // is true of a part that does not exist yet (nothing recorded or running, no math or FFT
 // channel, digital channels off), and the acquisition state comes from the core provider.
 #include "core/hardware/DATA_ZOOM_INFO.h"
+#include "runtime_utils/hook_members.h"
 
 #include <cstdint>
 
@@ -72,6 +73,44 @@ public:
     virtual void gesture_aim_off();
     // The trigger zones keep the sample positions of the old timebase.
     virtual void update_trigger_area() {}
+
+    // The answers of the link stack, for the hook report, which names the layer that
+    // answers each; an answer left out here is one only this base gives.
+    template <class G>
+    static void answers(G& g) {
+        using Stack = typename G::Stack;
+        OSC_LINK(get_points_per_div);
+        OSC_LINK(get_delay_remainder);
+        OSC_LINK(get_point_sample_ratio);
+        OSC_LINK(get_draw_extract_ratio);
+        OSC_LINK(calculate_ddr_data_info);
+        OSC_LINK(calculate_scan_ddr_data_info);
+        OSC_LINK(is_scan_blocked);
+        OSC_LINK(reset_scan);
+        OSC_LINK(set_tvn_x_system_sample);
+        OSC_LINK(set_acq_mode);
+        OSC_LINK(get_main_data_info);
+        OSC_LINK(get_zoom_disp_info);
+        OSC_LINK(get_data_xscale_index);
+        OSC_LINK(get_record_offset);
+        OSC_LINK(get_record_count);
+        OSC_LINK(set_vertical_position);
+        OSC_LINK(move_vertical_position);
+        OSC_LINK(set_channel_active);
+        OSC_LINK(has_custom_bandwidth_channel);
+        OSC_LINK(get_custom_bw);
+        OSC_LINK(check_record_running);
+        OSC_LINK(pass_fail_on);
+        OSC_LINK(pass_fail_running);
+        OSC_LINK(pass_fail_set_operation);
+        OSC_LINK(la_active);
+        OSC_LINK(counter_set_gate_time);
+        OSC_LINK(fft_on);
+        OSC_LINK(fft_reload_param);
+        OSC_LINK(math_controller_exists);
+        OSC_LINK(math_src1);
+        OSC_LINK(update_trigger_area);
+    }
 };
 
 // The connected links (the answers of absent parts until connected).

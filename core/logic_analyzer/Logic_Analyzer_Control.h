@@ -8,6 +8,7 @@
 // Indexes out of range (channel above 17, bus above 1, group above 3, analyzer other than 0)
 // read 0, are refused by setters (0, nothing changed) and by bind and unbind (-1).
 #include "core/logic_analyzer/LogicAnalyzerModel.h"
+#include "runtime_utils/hook_members.h"
 
 #include <functional>
 #include <memory>
@@ -32,6 +33,25 @@ struct LaLinks {
     std::function<void(bool on)> set_led;
     // Runs a shell command through the command runner; its exit status.
     std::function<int(const char* command)> run_command;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = LaLinks;
+        OSC_FILLS(push);
+        OSC_FILLS(prompt);
+        OSC_FILLS(trigger_src);
+        OSC_FILLS(set_trigger_src);
+        OSC_FILLS(select_trigger_row);
+        OSC_FILLS(timebase_mode);
+        OSC_FILLS(xy_uses_ch3_or_ch4);
+        OSC_FILLS(channel_on);
+        OSC_FILLS(set_channel_on);
+        OSC_FILLS(probe_attached);
+        OSC_FILLS(calibrating);
+        OSC_FILLS(set_led);
+        OSC_FILLS(run_command);
+    }
 };
 
 // The program's parts: the command queue, prompts, the trigger and vertical controllers,

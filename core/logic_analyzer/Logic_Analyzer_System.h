@@ -10,6 +10,7 @@
 // whose data-valid flag and mappings they follow.
 #include "core/hardware/DATA_ZOOM_INFO.h"
 #include "core/logic_analyzer/Logic_Analyzer_Control.h"
+#include "runtime_utils/hook_members.h"
 
 #include <array>
 #include <cstdint>
@@ -53,6 +54,18 @@ struct LaSystemLinks {
     // The decoder's level-0 comparator of CH1/CH2 written again (the digital thresholds share
     // the comparator DAC).
     std::function<void(int ch, int level)> decode_threshold;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = LaSystemLinks;
+        OSC_FILLS(has_dac);
+        OSC_FILLS(dac);
+        OSC_FILLS(write_reg);
+        OSC_FILLS(calibrating);
+        OSC_FILLS(sleep_ms);
+        OSC_FILLS(decode_threshold);
+    }
 };
 
 LaSystemLinks la_system_core_links();

@@ -9,6 +9,7 @@
 // an earlier lock. The cells the cycle sets are set after the mutex is released.
 #include "core/hardware/DATA_ZOOM_INFO.h"
 #include "meas_lib/meas_types.h"
+#include "runtime_utils/hook_members.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -64,6 +65,18 @@ struct MeasDriverLinks {
     std::function<bool()> acquiring;
     // The acquisition's new-acquisition flag, taken (cleared) by the call; empty: false.
     std::function<bool()> take_new_data_flag;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = MeasDriverLinks;
+        OSC_FILLS_NOT(channel, "a seam for tests: empty, the driver reads the acquisition and vertical controllers");
+        OSC_FILLS_NOT(digital, "a seam for tests: empty, the driver reads the logic analyzer");
+        OSC_FILLS_NOT(rescale, "a seam for tests: empty, the acquisition controller rescales the record copy");
+        OSC_FILLS(cursor_indexes);
+        OSC_FILLS(acquiring);
+        OSC_FILLS(take_new_data_flag);
+    }
 };
 
 class MeasDriver {

@@ -6,6 +6,8 @@
 // what the vertical baseline corrects each channel's offset by. A small file keeps the
 // last accepted coefficient per channel with the temperature difference it was taken at,
 // for start-ups where nothing usable can be measured.
+#include "runtime_utils/hook_members.h"
+
 #include <functional>
 
 class YControl;
@@ -21,6 +23,15 @@ struct DriftCompensationInputs {
     std::function<double()> calibration_temperature;
     std::function<double()> board_temperature;
     std::function<bool(int ch)> data_inverted;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = DriftCompensationInputs;
+        OSC_FILLS_NOT(calibration_temperature, "a seam for tests: empty, the compensation reads the calibration data");
+        OSC_FILLS_NOT(board_temperature, "a seam for tests: empty, the compensation reads the board sensor");
+        OSC_FILLS_NOT(data_inverted, "a seam for tests: empty, the compensation reads the channel set");
+    }
 };
 void set_drift_compensation_inputs(DriftCompensationInputs in);
 // The inputs set last, in place (the hook list describes them).

@@ -4,6 +4,7 @@
 // probe's gain and offset, stored in the channel's list under the probe's serial number.
 // Runs on the acquisition thread's calibration handler with "mtxMainThread" held.
 #include "runtime_utils/Singleton_template.h"
+#include "runtime_utils/hook_members.h"
 
 #include <atomic>
 #include <functional>
@@ -51,6 +52,22 @@ struct ProbeCalibrationOps {
     std::function<void(int ch, double volts)> set_offset;
     // Final re-synchronisation of every hardware slot.
     std::function<void()> push_all;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = ProbeCalibrationOps;
+        OSC_FILLS(set_square_sel);
+        OSC_FILLS(acquire);
+        OSC_FILLS(after_round);
+        OSC_FILLS(probe_serial);
+        OSC_FILLS(prepare_channel);
+        OSC_FILLS(set_measure_scale);
+        OSC_FILLS(probe_factor);
+        OSC_FILLS(volts_per_div);
+        OSC_FILLS(set_offset);
+        OSC_FILLS(push_all);
+    }
 };
 
 class kel_probe_calibration_gain_offset : public kel_probe_calibration_base,

@@ -4,6 +4,8 @@
 // change. An empty member is a part that does not exist: channel models not created, no
 // prompt or tip shown, no test or recording running, not scanning, no logic analyzer, no
 // counter, no hardware reads or writes.
+#include "runtime_utils/hook_members.h"
+
 #include <functional>
 
 class XControl;
@@ -51,6 +53,29 @@ struct TriggerLevelLinks {
     std::function<void(int flag)> force_trigger;
     std::function<TriggerTimebase(int ch, bool zoom)> timebase;
     std::function<int()> current_channel;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = TriggerLevelLinks;
+        OSC_FILLS(channel);
+        OSC_FILLS(prompt);
+        OSC_FILLS(tip);
+        OSC_FILLS(pass_fail_running);
+        OSC_FILLS(record_running);
+        OSC_FILLS(update_acquire_status);
+        OSC_FILLS(scan_running);
+        OSC_FILLS(roll_enabled);
+        OSC_FILLS(run);
+        OSC_FILLS(set_afterglow);
+        OSC_FILLS(counter_set_digital_source);
+        OSC_FILLS(counter_clear);
+        OSC_FILLS(digital_threshold);
+        OSC_FILLS(channel_levels);
+        OSC_FILLS(force_trigger);
+        OSC_FILLS(timebase);
+        OSC_FILLS(current_channel);
+    }
 };
 
 // The links every controller starts with: the prompt queue and the FPGA interface.

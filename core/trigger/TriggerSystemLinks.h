@@ -9,6 +9,7 @@
 // to map. The acquisition system's owner connects the real answers (the external path goes
 // to ChannelSet::set_external_trigger with CH1's record from the vertical controller).
 #include "core/hardware/DATA_ZOOM_INFO.h"
+#include "runtime_utils/hook_members.h"
 
 #include <cstdint>
 
@@ -54,6 +55,20 @@ public:
     }
     // Prompt of the given id (clamped levels).
     virtual void prompt(int id) {}
+
+    // The answers of the link stack, for the hook report, which names the layer that
+    // answers each; an answer left out here is one only this base gives.
+    template <class G>
+    static void answers(G& g) {
+        using Stack = typename G::Stack;
+        OSC_LINK(afterglow);
+        OSC_LINK(la_active);
+        OSC_LINK(set_external_trigger);
+        OSC_LINK(time_per_div_ps);
+        OSC_LINK(depth);
+        OSC_LINK(get_data_info);
+        OSC_LINK(prompt);
+    }
 };
 
 // The connected links (the answers of absent parts until connected).

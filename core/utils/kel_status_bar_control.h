@@ -4,6 +4,7 @@
 // switch on, the clock is synchronised from a time server and written back to the hardware
 // clock.
 #include "runtime_utils/Singleton_template.h"
+#include "runtime_utils/hook_members.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,13 @@ struct status_bar_port {
     // Runs the clock set-up of init and the network time sync; a detached thread unless a
     // test runs them in place.
     std::function<void(std::function<void()>)> spawn;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = status_bar_port;
+        OSC_FILLS_NOT(spawn, "a seam for tests: empty, the network time sync runs on a detached thread");
+    }
 };
 
 class kel_status_bar_control : public Singleton_template<kel_status_bar_control> {

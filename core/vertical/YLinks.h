@@ -4,6 +4,8 @@
 // calibration, recording, pass/fail, logic analyzer, acquisition settings). Until a part
 // connects, each answer is the true one for a part that is absent: no probe calibration,
 // drift correction not ready, no calibration running, nothing recording.
+#include "runtime_utils/hook_members.h"
+
 #include <cstdint>
 
 class YLinks {
@@ -49,6 +51,37 @@ public:
     virtual double board_temperature() { return -100.0; }
     virtual bool calibration_running() { return false; }
     virtual bool factory_phase_calibrating() { return false; }
+
+    // The answers of the link stack, for the hook report, which names the layer that
+    // answers each; an answer left out here is one only this base gives.
+    template <class G>
+    static void answers(G& g) {
+        using Stack = typename G::Stack;
+        OSC_LINK(check_record_running);
+        OSC_LINK(pass_fail_running);
+        OSC_LINK(la_active);
+        OSC_LINK(expand_status);
+        OSC_LINK(update_acquire_status);
+        OSC_LINK(set_acq_mode);
+        OSC_LINK(get_acq_depth);
+        OSC_LINK(set_acq_depth);
+        OSC_LINK(math_probe_factor);
+        OSC_LINK(math_unit);
+        OSC_LINK(fft_unit);
+        OSC_LINK(update_trigger_position);
+        OSC_LINK(update_trigger_area);
+        OSC_LINK(update_bus_positions);
+        OSC_LINK(clear_fft_hold);
+        OSC_LINK(move_area_zoom);
+        OSC_LINK(probe_state);
+        OSC_LINK(probe_offset);
+        OSC_LINK(drift_ready);
+        OSC_LINK(drift_coefficient);
+        OSC_LINK(cal_temperature);
+        OSC_LINK(board_temperature);
+        OSC_LINK(calibration_running);
+        OSC_LINK(factory_phase_calibrating);
+    }
 };
 
 YLinks& y_links();

@@ -11,6 +11,7 @@
 #include "core/hardware/DATA_ZOOM_INFO.h"
 #include "meas_lib/meas_types.h"
 #include "core/wave_display/wave_window/wave_draw.h"
+#include "runtime_utils/hook_members.h"
 
 #include <atomic>
 #include <cstdint>
@@ -44,6 +45,20 @@ struct MeasIndicatorLinks {
     // The library's positions and levels of the item; empty: the measurement library, under
     // meas_engine_mutex.
     std::function<bool(const MeasIndicatorItem& item, float x[4], float y[4])> positions;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = MeasIndicatorLinks;
+        OSC_FILLS(meas_on);
+        OSC_FILLS(indicator_switch);
+        OSC_FILLS(gate_on);
+        OSC_FILLS(zoom_on);
+        OSC_FILLS(disp_info);
+        OSC_FILLS(colour);
+        OSC_FILLS(trend);
+        OSC_FILLS_NOT(positions, "a seam for tests: empty, the painter reads the measurement library under its mutex");
+    }
 };
 
 class MeasIndicator {

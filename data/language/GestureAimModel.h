@@ -3,6 +3,7 @@
 // trigger. Kept in the EEPROM; it cannot be switched on in scan or roll mode or while the
 // acquisition averages.
 #include "data/sys_param/DataCellIO.h"
+#include "runtime_utils/hook_members.h"
 
 #include <functional>
 
@@ -15,6 +16,14 @@ class kel_obj;
 struct GestureAimQueries {
     std::function<bool()> is_scan_or_roll;
     std::function<int()> acq_mode;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = GestureAimQueries;
+        OSC_FILLS(is_scan_or_roll);
+        OSC_FILLS(acq_mode);
+    }
 };
 
 class GestureAimModel {

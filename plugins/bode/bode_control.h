@@ -9,6 +9,7 @@
 // acquire_hook and the per-point steps run on the acquisition thread under "mtxMainThread".
 // No lock of its own.
 #include "plugins/bode/bode_model.h"
+#include "runtime_utils/hook_members.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -154,6 +155,19 @@ struct bode_close_links {
     std::function<bode_give_back()> power_analysis_off;
     std::function<bode_give_back()> measure_off;  // the result area and the snapshot
     std::function<bode_give_back()> logic_analyzer_off;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = bode_close_links;
+        OSC_FILLS(decode_off);
+        OSC_FILLS(pass_fail_off);
+        OSC_FILLS(record_off);
+        OSC_FILLS(playback_off);
+        OSC_FILLS(power_analysis_off);
+        OSC_FILLS(measure_off);
+        OSC_FILLS(logic_analyzer_off);
+    }
 };
 bode_close_links& get_bode_close_links();
 

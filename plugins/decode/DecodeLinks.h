@@ -5,6 +5,7 @@
 // channel models, no prompt, logic analyzer off, search type 0 and no search registers,
 // acquisition stopped with nothing recorded.
 #include "core/hardware/DATA_ZOOM_INFO.h"
+#include "runtime_utils/hook_members.h"
 
 #include <cstdint>
 #include <functional>
@@ -54,6 +55,28 @@ struct DecodeLinks {
     std::function<std::int64_t()> read_depth;
     // Whether the source record's samples are coarser than the screen's columns.
     std::function<bool(int source)> coarse_samples;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = DecodeLinks;
+        OSC_FILLS(channel);
+        OSC_FILLS(prompt);
+        OSC_FILLS(la_active);
+        OSC_FILLS(search_type);
+        OSC_FILLS(search_param_hw_sync);
+        OSC_FILLS(acq_status);
+        OSC_FILLS(data_settings);
+        OSC_FILLS(la_zoom_info);
+        OSC_FILLS(source_info);
+        OSC_FILLS(display_mapping);
+        OSC_FILLS(sample_time_ps);
+        OSC_FILLS(acq_mode);
+        OSC_FILLS(roll_data);
+        OSC_FILLS(scan_running);
+        OSC_FILLS(read_depth);
+        OSC_FILLS(coarse_samples);
+    }
 };
 
 // The program's own parts: the vertical controller (null: the process's, looked up at each

@@ -5,6 +5,8 @@
 // their own. An empty entry answers what is true of a missing part: no channel is on,
 // automatic measurement is on, the result area has room, no buzzer, nobody owns the rear AUX
 // OUT routing yet, and the pass/fail AUX output is off.
+#include "runtime_utils/hook_members.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -28,6 +30,19 @@ struct DvmLinks {
     // The rear AUX OUT routing (0 off, 1 pass/fail, 2 voltmeter), notify passed on.
     std::function<void(int mode, bool notify)> set_aux_out_mode;
     std::function<bool()> pass_fail_aux_output;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = DvmLinks;
+        OSC_FILLS(channel);
+        OSC_FILLS(meas_on);
+        OSC_FILLS(switch_meas_on);
+        OSC_FILLS(reserve_tiles);
+        OSC_FILLS(beep);
+        OSC_FILLS(set_aux_out_mode);
+        OSC_FILLS(pass_fail_aux_output);
+    }
 };
 
 DvmLinks& dvm_links();

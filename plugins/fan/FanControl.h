@@ -2,6 +2,8 @@
 // Fan speed control: a PID controller that holds the mean board temperature near a target
 // through the fan's PWM duty, and the over-temperature guard that powers the instrument off.
 // The values are read by the fan thread and written by the tuning window: all atomic.
+#include "runtime_utils/hook_members.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -26,6 +28,14 @@ struct FanPort {
     std::function<bool(int ch, float* out)> read_temp;
     // Called once per cycle above the limit (set_over_temp(true, notify) unless replaced).
     std::function<void()> over_temp;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = FanPort;
+        OSC_FILLS(read_temp);
+        OSC_FILLS(over_temp);
+    }
 };
 
 class FanControl {

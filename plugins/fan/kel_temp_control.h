@@ -2,6 +2,7 @@
 // The persisted over-temperature mark and the countdown to power-off that it starts.
 #include "data/sys_param/DataCellIO.h"
 #include "runtime_utils/Singleton_template.h"
+#include "runtime_utils/hook_members.h"
 
 #include <atomic>
 #include <functional>
@@ -15,6 +16,17 @@ struct OverTempPort {
     std::function<void()> open_notice;
     // Runs the countdown; a new thread unless a test runs it in place.
     std::function<void(std::function<void()>)> spawn;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = OverTempPort;
+        OSC_FILLS_NOT(beep, "a seam for tests: empty, the countdown beeps through the buzzer");
+        OSC_FILLS_NOT(prompt_text, "a seam for tests: empty, the countdown shows its prompt itself");
+        OSC_FILLS_NOT(sleep_ms, "a seam for tests: empty, the countdown sleeps on the monotonic clock");
+        OSC_FILLS(open_notice);
+        OSC_FILLS_NOT(spawn, "a seam for tests: empty, the countdown runs on a thread of its own");
+    }
 };
 
 class kel_temp_control : public Singleton_template<kel_temp_control> {

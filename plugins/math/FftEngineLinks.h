@@ -4,6 +4,8 @@
 // the acquisition depth, prompts and the periodic task list's neighbours. The base class
 // answers from the process's vertical and acquisition controllers (stopped, position 0, scale
 // 0, channels closed, no record without them); tests connect their own answers.
+#include "runtime_utils/hook_members.h"
+
 #include <cstdint>
 
 class FftEngineLinks {
@@ -45,6 +47,15 @@ public:
     virtual void close_mark_list(int id) {}
     // The channel's display buffer (8256 floats for an FFT channel); null without one.
     virtual float* display_buffer(int id);
+
+    // The answers of the link stack, for the hook report, which names the layer that
+    // answers each; an answer left out here is one only this base gives.
+    template <class G>
+    static void answers(G& g) {
+        using Stack = typename G::Stack;
+        OSC_LINK(stop_pass_fail);
+        OSC_LINK(close_mark_list);
+    }
 };
 
 FftEngineLinks& fft_engine_links();

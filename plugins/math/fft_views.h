@@ -4,6 +4,7 @@
 // label and trace hooks, and the hold clearing of the vertical controller and the key
 // dispatch.
 #include "core/vertical/YLinks.h"
+#include "runtime_utils/hook_members.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,13 @@ class MathFFT;
 // (fft_controller_engines() in FFTControl.cpp); empty, no engine exists.
 struct FftEngineLookup {
     std::function<MathFFT*(int id)> engine;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = FftEngineLookup;
+        OSC_FILLS(engine);
+    }
 };
 // The engine of FFT channel id 12..15; null outside that range or before one is connected.
 MathFFT* fft_engine(int id);

@@ -5,6 +5,7 @@
 // zoom's edges. An empty member is a part that does not exist: nothing moves, the record has
 // no edges, the queue is idle, the search found nothing.
 #include "plugins/search/search_mark.h"
+#include "runtime_utils/hook_members.h"
 
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,27 @@ struct NavigationLinks {
     std::function<void(std::vector<search_record>& out)> load_events;
     std::function<void(std::int32_t start)> set_mark_center;
     std::function<void(std::int32_t start)> set_current_event;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = NavigationLinks;
+        OSC_FILLS(current_channel);
+        OSC_FILLS(time_ps);
+        OSC_FILLS(depth);
+        OSC_FILLS(scale_ps);
+        OSC_FILLS(time_to_point);
+        OSC_FILLS(set_depth);
+        OSC_FILLS(move_position);
+        OSC_FILLS(record_edges);
+        OSC_FILLS(display_ready);
+        OSC_FILLS(zoom_left);
+        OSC_FILLS(zoom_right);
+        OSC_FILLS(hw_idle);
+        OSC_FILLS(load_events);
+        OSC_FILLS(set_mark_center);
+        OSC_FILLS(set_current_event);
+    }
 };
 
 NavigationLinks& navigation_links();

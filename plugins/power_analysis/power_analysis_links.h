@@ -4,6 +4,8 @@
 // frequency counter, prompts and the buzzer. connect_power_analysis fills every entry from the
 // program's controllers; an empty entry answers as that part being absent (no room for an
 // item, a stopped acquisition, probe ratio 1, nothing switched).
+#include "runtime_utils/hook_members.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -88,4 +90,64 @@ struct PowerAnalysisLinks {
     // Work that takes "mtxMainThread" (the auto set), handed from the UI thread, which holds
     // "mtx_lvgl", to the acquisition thread; false when it was refused. Empty: run at once.
     std::function<bool(std::function<void()> work)> run_on_acquisition;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = PowerAnalysisLinks;
+        OSC_FILLS(remove_items_of_kind);
+        OSC_FILLS(remove_item);
+        OSC_FILLS(add_item);
+        OSC_FILLS(has_room);
+        OSC_FILLS(set_meas_on);
+        OSC_FILLS(set_stati_on);
+        OSC_FILLS(set_snap_on);
+        OSC_FILLS(reset_item_statistics);
+        OSC_FILLS(set_trend_item);
+        OSC_FILLS(trend_is_on);
+        OSC_FILLS(set_trend_on);
+        OSC_FILLS(counter_frequency);
+        OSC_FILLS(channel_on);
+        OSC_FILLS(set_channel_on);
+        OSC_FILLS(probe_ratio);
+        OSC_FILLS(set_unit);
+        OSC_FILLS(set_coupling);
+        OSC_FILLS(set_bandwidth_limit);
+        OSC_FILLS(set_scale_value);
+        OSC_FILLS(move_vertical_zero);
+        OSC_FILLS(set_position);
+        OSC_FILLS(clear_fft_hold);
+        OSC_FILLS(fine_on);
+        OSC_FILLS(set_fine_on);
+        OSC_FILLS(clear_fine_value);
+        OSC_FILLS(readjust_scale);
+        OSC_FILLS(push_command);
+        OSC_FILLS(set_time_scale_index);
+        OSC_FILLS(refresh_time_scale);
+        OSC_FILLS(set_time_depth);
+        OSC_FILLS(move_time_zero);
+        OSC_FILLS(set_time_fine);
+        OSC_FILLS(set_time_scale);
+        OSC_FILLS(scale_table_time);
+        OSC_FILLS(set_roll);
+        OSC_FILLS(acq_status);
+        OSC_FILLS(run);
+        OSC_FILLS(stop);
+        OSC_FILLS(set_acq_depth);
+        OSC_FILLS(set_acq_mode);
+        OSC_FILLS(sweep);
+        OSC_FILLS(set_sweep);
+        OSC_FILLS(set_trigger_type);
+        OSC_FILLS(set_trigger_src);
+        OSC_FILLS(set_trigger_coupling);
+        OSC_FILLS(set_polarity);
+        OSC_FILLS(set_level_position);
+        OSC_FILLS(set_math1);
+        OSC_FILLS(autoset_init);
+        OSC_FILLS(autoset_power);
+        OSC_FILLS(prompt);
+        OSC_FILLS(beep);
+        OSC_FILLS(keep_user_setup);
+        OSC_FILLS(run_on_acquisition);
+    }
 };

@@ -9,6 +9,7 @@
 #include "plugins/record/RecordModel.h"
 #include "runtime_utils/Singleton_template.h"
 #include "core/hardware/hw_command_table.h"
+#include "runtime_utils/hook_members.h"
 
 #include <atomic>
 #include <cstdint>
@@ -40,6 +41,30 @@ struct RecordLinks {
     std::function<std::uint32_t()> memory_capacity; // the acquisition memory in points
     std::function<void(int ch)> take_channel_data;  // the DDR description and status of a channel
     std::function<std::int64_t()> now_us;           // the monotonic clock (the platform's without)
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = RecordLinks;
+        OSC_FILLS(hw);
+        OSC_FILLS(push_command);
+        OSC_FILLS(prompt);
+        OSC_FILLS(beep);
+        OSC_FILLS(scan_or_roll);
+        OSC_FILLS(scan_running);
+        OSC_FILLS(channel_active);
+        OSC_FILLS(acq_mode);
+        OSC_FILLS(acq_status);
+        OSC_FILLS(acq_stop);
+        OSC_FILLS(acq_run);
+        OSC_FILLS(sweep);
+        OSC_FILLS(set_sweep);
+        OSC_FILLS(model_name);
+        OSC_FILLS(record_length);
+        OSC_FILLS(memory_capacity);
+        OSC_FILLS(take_channel_data);
+        OSC_FILLS_NOT(now_us, "a seam for tests: empty, the playback pacing reads the platform's monotonic clock");
+    }
 };
 
 // The frame limit: capacity over the record length rounded up to whole thousands (1 when one

@@ -5,6 +5,7 @@
 // is a part that does not exist: channels off, nothing acquired, acquisition stopped, no time
 // base or zoom to move, no worker and no picture.
 #include "core/hardware/DATA_ZOOM_INFO.h"
+#include "runtime_utils/hook_members.h"
 
 #include <cstdint>
 #include <functional>
@@ -58,6 +59,40 @@ struct SearchLinks {
 
     // The screen as a PNG file; 0 when written.
     std::function<int(const char* path)> save_screen;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = SearchLinks;
+        OSC_FILLS(channel_on);
+        OSC_FILLS(la_active);
+        OSC_FILLS(la_channel_active);
+        OSC_FILLS(source_info);
+        OSC_FILLS(display_mapping);
+        OSC_FILLS(window_info);
+        OSC_FILLS(acq_status);
+        OSC_FILLS(acq_mode);
+        OSC_FILLS(scan_running);
+        OSC_FILLS(roll_data);
+        OSC_FILLS(read_depth);
+        OSC_FILLS(coarse_samples);
+        OSC_FILLS(front_end_rate);
+        OSC_FILLS(current_channel);
+        OSC_FILLS(wait_irq);
+        OSC_FILLS(write_thresholds);
+        OSC_FILLS(write_condition);
+        OSC_FILLS(scale_time_ps);
+        OSC_FILLS(trigger_time_ps);
+        OSC_FILLS(time_to_point);
+        OSC_FILLS(set_position);
+        OSC_FILLS(zoom_enabled);
+        OSC_FILLS(zoom_enable);
+        OSC_FILLS(set_zoom_window);
+        OSC_FILLS(zoom_left_s);
+        OSC_FILLS(zoom_right_s);
+        OSC_FILLS(add_long_task);
+        OSC_FILLS(save_screen);
+    }
 };
 
 // The program's own parts.

@@ -4,6 +4,7 @@
 // the stop condition and the report request.
 #include "data/sys_param/DataCellIO.h"
 #include "plugins/timing_analyze/TimingAnalyzer.h"
+#include "runtime_utils/hook_members.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -51,6 +52,21 @@ struct AnalyzeEnv {
     std::function<void(int, const char*)> prompt_text;
     std::function<void()> decode_bus_off;
     std::function<std::string(const std::string&)> real_path;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = AnalyzeEnv;
+        OSC_FILLS(acq_running);
+        OSC_FILLS(acq_run);
+        OSC_FILLS(acq_stop);
+        OSC_FILLS(set_depth);
+        OSC_FILLS(fft_on);
+        OSC_FILLS(prompt);
+        OSC_FILLS(prompt_text);
+        OSC_FILLS(decode_bus_off);
+        OSC_FILLS(real_path);
+    }
 };
 AnalyzeEnv default_analyze_env();
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 
@@ -171,13 +172,27 @@ TEST(HookRegistry, LinkStacksNameTheLayerThatAnswers) {
     EXPECT_EQ(p[0], "Base.unanswered: empty, with no owner and no reason");
 }
 
+// A link struct as the program writes one: its hooks named beside its members.
 struct Filled {
     std::function<int()> answer;
     std::function<void(int)> notify;
     std::function<void()> seam;
+    std::array<std::function<void()>, 3> slots;
+
+    template <class G>
+    static void hooks(G& g) {
+        using S = Filled;
+        OSC_FILLS(answer);
+        OSC_FILLS(notify);
+        OSC_FILLS_NOT(seam, "tests only");
+        OSC_FILLS_NOT_SLOT(slots, 1, "no part sits in the middle slot");
+        OSC_FILLS(slots);
+    }
 };
 
-Filled lower_fill() { return {.answer = [] { return 1; }, .notify = [](int) {}, .seam = nullptr}; }
+Filled lower_fill() {
+    return {.answer = [] { return 1; }, .notify = [](int) {}, .seam = nullptr, .slots = {[] {}, nullptr, [] {}}};
+}
 Filled upper_fill() {
     Filled f = lower_fill();
     f.notify = [](int) {};
@@ -186,10 +201,7 @@ Filled upper_fill() {
 
 void describe_filled(osc::HookRegistry& r, Filled& held, const Filled& lower, const Filled& upper) {
     osc::FilledStruct<Filled> g(r, "Filled", held, {{"lower() in a.cpp", &lower}, {"upper() in b.cpp", &upper}});
-    using S = Filled;
-    OSC_FILLS(answer);
-    OSC_FILLS(notify);
-    OSC_FILLS_NOT(seam, "tests only");
+    Filled::hooks(g);
 }
 
 TEST(HookRegistry, AStructFilledWholeNamesTheFillThatSetEachMemberAndCatchesAnyOther) {
@@ -206,6 +218,9 @@ TEST(HookRegistry, AStructFilledWholeNamesTheFillThatSetEachMemberAndCatchesAnyO
          {"Filled.answer: holds an answer lower() in a.cpp does not give"}},
         {"the lower fill only", [&](Filled& f) { f = lower; }, {"Filled.notify: holds an answer upper() in b.cpp does not give"}},
         {"a seam filled", [](Filled& f) { f.seam = [] {}; }, {"Filled.seam: declared empty (tests only) but filled"}},
+        {"a slot emptied", [](Filled& f) { f.slots[2] = nullptr; }, {"Filled.slots[2]: empty, with no owner and no reason"}},
+        {"the empty slot filled", [](Filled& f) { f.slots[1] = [] {}; },
+         {"Filled.slots[1]: declared empty (no part sits in the middle slot) but filled"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -7,6 +7,8 @@
 // that needs it reads "absent" (no window open) where that is true, and a command that would
 // act through it fails with -200 "Execution error". The program installs them once at start-up
 // (connect_scpi_factory), before any transport runs.
+#include "runtime_utils/hook_members.h"
+
 #include <functional>
 
 struct scpi_factory_services {
@@ -27,6 +29,23 @@ struct scpi_factory_services {
     std::function<void()> toggle_screen_test;
     // 1 once the ADC scan-window check has found a failing window, 0 after its reset.
     std::function<int()> adc_scan_window_error;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = scpi_factory_services;
+        OSC_FILLS(factory_window_open);
+        OSC_FILLS(toggle_factory_window);
+        OSC_FILLS(open_factory_mode);
+        OSC_FILLS(close_factory_mode);
+        OSC_FILLS(keyboard_test_open);
+        OSC_FILLS(toggle_keyboard_test);
+        OSC_FILLS(touch_test_open);
+        OSC_FILLS(toggle_touch_test);
+        OSC_FILLS(screen_test_open);
+        OSC_FILLS(toggle_screen_test);
+        OSC_FILLS(adc_scan_window_error);
+    }
 };
 
 scpi_factory_services& get_scpi_factory_services();

@@ -4,6 +4,7 @@
 // record of one analysis pass (traces, levels, work lists, result tables).
 #include "plugins/timing_analyze/spi_analyzer/SPI_AnalyzeModel.h"
 #include "plugins/timing_analyze/TimingAnalyzer.h"
+#include "runtime_utils/hook_members.h"
 
 #include <cstdint>
 #include <ctime>
@@ -55,6 +56,38 @@ struct SpiAnalyzerLinks {
     // Notes what the pictures' set-ups change (timebase, cursors); the call it returns puts
     // the user's set-up back after the last picture.
     std::function<std::function<void()>()> keep_view;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = SpiAnalyzerLinks;
+        OSC_FILLS(sample_time_ps);
+        OSC_FILLS(depth);
+        OSC_FILLS(vertical);
+        OSC_FILLS(probe);
+        OSC_FILLS(active);
+        OSC_FILLS(unit);
+        OSC_FILLS(read);
+        OSC_FILLS(with_meas_lock);
+        OSC_FILLS(meas_load);
+        OSC_FILLS(meas_item);
+        OSC_FILLS(analyze_running);
+        OSC_FILLS(decode_bus);
+        OSC_FILLS(clk_polarity);
+        OSC_FILLS(cs_polarity);
+        OSC_FILLS(mosi_polarity);
+        OSC_FILLS(decode_records);
+        OSC_FILLS(prompt);
+        OSC_FILLS(model_name);
+        OSC_FILLS(serial_number);
+        OSC_FILLS(chinese_texts);
+        OSC_FILLS(now);
+        OSC_FILLS(save_screen);
+        OSC_FILLS(show_level);
+        OSC_FILLS(show_time);
+        OSC_FILLS(settle);
+        OSC_FILLS(keep_view);
+    }
 };
 SpiAnalyzerLinks default_spi_analyzer_links();
 // The process's links (the defaults until a start-up step or a test changes them).

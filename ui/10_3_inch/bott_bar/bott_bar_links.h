@@ -3,6 +3,8 @@
 // tiles of the math, FFT and reference channels, the MATH_SET window, the file explorer,
 // calendar and network windows, and the export folders of the features that keep one. An
 // empty entry means the part is absent: no tile, no window, no folder to follow the disk.
+#include "runtime_utils/hook_members.h"
+
 #include <functional>
 
 class kel_obj;
@@ -28,5 +30,27 @@ struct bott_bar_links {
     // Bode, search, power analysis, timing analysis, reference waveforms, pass/fail.
     std::function<void(const char* path)> decode_export, bode_export, search_export, power_export,
         timing_export, ref_export, pass_fail_export;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = bott_bar_links;
+        OSC_FILLS(create_math_tile);
+        OSC_FILLS(create_fft_tile);
+        OSC_FILLS(create_ref_tile);
+        OSC_FILLS(create_strip_end);
+        OSC_FILLS(toggle_math_set);
+        OSC_FILLS(open_file_explorer);
+        OSC_FILLS(toggle_calendar);
+        OSC_FILLS(toggle_net_settings);
+        OSC_FILLS(device_type);
+        OSC_FILLS(decode_export);
+        OSC_FILLS(bode_export);
+        OSC_FILLS_NOT(search_export, "the search results have no export folder on this model");
+        OSC_FILLS(power_export);
+        OSC_FILLS(timing_export);
+        OSC_FILLS(ref_export);
+        OSC_FILLS(pass_fail_export);
+    }
 };
 bott_bar_links& get_bott_bar_links();

@@ -9,12 +9,21 @@
 
 #include "widgets/kel_window.h"
 #include "toolkit/lvgl.h"
+#include "runtime_utils/hook_members.h"
 
 struct FanSamplePort {
     // Temperature channel ch in degrees C; false when it cannot be read.
     std::function<bool(int ch, float* out)> read_temp;
     // Starts the sampling loop; a new thread unless a test steps it by hand.
     std::function<void(std::function<void()>)> spawn;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = FanSamplePort;
+        OSC_FILLS_NOT(read_temp, "a seam for tests: empty, the fan window reads the temperature sensor");
+        OSC_FILLS_NOT(spawn, "a seam for tests: empty, the sampling loop runs on a thread of its own");
+    }
 };
 
 class kel_temper_fan_set : public kel_window {

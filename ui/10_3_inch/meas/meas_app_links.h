@@ -3,6 +3,8 @@
 // wiring (connect_meas_windows) fills the entries whose side exists; an empty entry means that
 // side is absent: its button does nothing, there is no readout to switch off, the digital
 // channels are off and there is no power analysis (no power tab).
+#include "runtime_utils/hook_members.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -34,5 +36,24 @@ struct meas_app_links {
     // the pass/fail test's AUX output.
     std::function<void()> reapply_utility_aux_out;
     std::function<void()> reapply_pass_fail_aux;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = meas_app_links;
+        OSC_FILLS(toggle_counter_window);
+        OSC_FILLS(toggle_dvm_window);
+        OSC_FILLS(open_meas_add);
+        OSC_FILLS(counter_readouts_off);
+        OSC_FILLS(dvm_readouts_off);
+        OSC_FILLS(digital_channels_on);
+        OSC_FILLS(power_analysis_on);
+        OSC_FILLS(power_analysis_type);
+        OSC_FILLS(bind_power_analysis);
+        OSC_FILLS(restart_scan);
+        OSC_FILLS(toggle_power_analysis_set);
+        OSC_FILLS(reapply_utility_aux_out);
+        OSC_FILLS(reapply_pass_fail_aux);
+    }
 };
 meas_app_links& get_meas_app_links();
