@@ -1,7 +1,7 @@
 #include "app/autoset_wiring.h"
 
 #include "core/autoset/AutoSetControl.h"
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 #include "core/mso/main_screen_parts.h"
 #include "plugins/scpi/scpi_cmd/scpi_special_services.h"
 

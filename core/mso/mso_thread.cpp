@@ -2,7 +2,7 @@
 
 #include "core/frontend/AAD12Q0250_Ctrl.h"
 #include "core/hardware/AcqCoreProvider.h"
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 #include "core/mso/acq_memory_loan.h"
 #include "board/api/FPGA_Ctrl.h"
 #include "core/wave_display/FrameRing.h"

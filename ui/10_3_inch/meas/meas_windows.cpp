@@ -1,7 +1,7 @@
 #include "ui/10_3_inch/meas/meas_windows.h"
 
 #include "core/acquire/AcquireSystem.h"
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 #include "core/logic_analyzer/LaLayers.h"
 #include "core/acquire/acquire_run_control.h"
 #include "core/counter/kel_counter_control.h"

@@ -2,7 +2,7 @@
 
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireSystem.h"
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 #include "plugins/math/FFTControl.h"
 #include "data/language/PromptManager.h"
 #include "data/language/dialog_content.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/acquire/AcquireControl.h"
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 #include "data/language/PromptManager.h"
 #include "core/wave_display/wave_window/WaveDisplayHooks.h"
 #include "tests/ui/10_3_inch/cursor/board_assets.h"

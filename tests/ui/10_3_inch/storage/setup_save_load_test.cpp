@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 
 #include "core/measure/kel_meas_control.h"
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YLinks.h"
 #include "widgets/kel_msgbox.h"
