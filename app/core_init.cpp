@@ -2,7 +2,7 @@
 #include "app/link_stacks.h"
 
 #include "core/counter/CounterXLinks.h"
-#include "core/counter/counter_wiring.h"
+#include "core/measure/counter_wiring.h"
 #include "plugins/dvm/dvm_wiring.h"
 
 #include "core/acquire/AcqCoreWiring.h"
@@ -621,7 +621,7 @@ void init_feature_controls() {
     OSC_FILLED_IN("kel_meas_control::init()", "core/measure/kel_meas_control.cpp");
     OSC_FILL(connect_measurement_links, "ui/10_3_inch/meas/meas_wiring.cpp");
     // The frequency counter and the voltmeter: cells, registers and update tasks.
-    OSC_FILL(connect_counter, "core/counter/counter_wiring.cpp");
+    OSC_FILL(connect_counter, "core/measure/counter_wiring.cpp");
     OSC_FILL(connect_dvm, "plugins/dvm/dvm_wiring.cpp");
     // Autoset counts the signal's frequency with the same counter.
     autoset.counter() = autoset_counter_links();
