@@ -5,7 +5,7 @@
 #include "core/measure/counter_wiring.h"
 #include "plugins/dvm/dvm_wiring.h"
 
-#include "core/acquire/AcqCoreWiring.h"
+#include "core/mso/AcqCoreWiring.h"
 #include "core/acquire/AcquireCoreProvider.h"
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireSystem.h"
@@ -683,7 +683,7 @@ void core_init() {
         create_key_panel();
     // The pipeline's links to the timebase, vertical and trigger parts and the pass hooks;
     // the vertical links installed further down stack on the trigger answers it sets.
-    OSC_FILL(connect_acquire_core, "core/acquire/AcqCoreWiring.cpp");
+    OSC_FILL(connect_acquire_core, "core/mso/AcqCoreWiring.cpp");
     // The read's FFT hand-off, the timebase's FFT reload and the math channels' steps stack on
     // the pipeline's links; the decoders read their records, the timing analysis and the
     // pass/fail test check each acquisition.

@@ -35,7 +35,7 @@
 #include "ui/10_3_inch/power_analysis/power_analysis_wiring.h"
 #include "core/utils/kel_status_bar_control.h"
 #include "plugins/utility/utility_wiring.h"
-#include "core/acquire/AcqCoreWiring.h"
+#include "core/acquire/AcqTriggerLinks.h"
 #include "core/probe_calibration/kel_probe_calibration_gain_offset.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/trigger/TriggerLevelLinks.h"
@@ -148,7 +148,7 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
         },
         {{"trigger_base_links()", "core/trigger/TriggerBaseLinks.cpp", trigger_base_links},
          {"trigger_core_links()", "core/trigger/TriggerCoreLinks.cpp", [] { return trigger_core_links(); }},
-         {"acquire_trigger_level_links()", "core/acquire/AcqCoreWiring.cpp", acquire_trigger_level_links},
+         {"acquire_trigger_level_links()", "core/acquire/AcqTriggerLinks.cpp", acquire_trigger_level_links},
          {"trigger_level_links()", "app/core_init.cpp", trigger_level_links}}));
     t.push_back(row<SpiAnalyzerLinks>(
         "SpiAnalyzerLinks", [] { return &spi_analyzer_links(); },

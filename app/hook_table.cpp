@@ -542,7 +542,7 @@ struct LayerFile {
     const char* file;
 };
 constexpr LayerFile kLayerFiles[] = {
-    {"AcqTriggerLinks", "core/acquire/AcqCoreWiring.h"},
+    {"AcqTriggerLinks", "core/acquire/AcqTriggerLinks.h"},
     {"FrontEndCoreProvider", "core/frontend/FrontEndCoreProvider.h"},
     {"WithAcquireCore", "core/acquire/AcquireCoreProvider.h"},
     {"WithAcquireXLinks", "core/acquire/AcquireCoreProvider.h"},

@@ -2,7 +2,7 @@
 // The link stacks the start-up installs, each subsystem's answers one layer over the base
 // (the outermost layer last to land). core_init builds them; the hook list of the composition
 // reads from their types which layer answers each question.
-#include "core/acquire/AcqCoreWiring.h"
+#include "core/acquire/AcqTriggerLinks.h"
 #include "core/acquire/AcquireCoreProvider.h"
 #include "core/mso/CoreYLinks.h"
 #include "core/counter/CounterXLinks.h"

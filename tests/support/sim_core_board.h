@@ -6,7 +6,7 @@
 // in the program. A program that includes this adds tests/board/channel (adc_rig.h) to
 // its include path and links the core, the simulated board and its ADC and front end.
 #include "core/frontend/AAD12Q0250_Ctrl.h"
-#include "core/acquire/AcqCoreWiring.h"
+#include "core/mso/AcqCoreWiring.h"
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireSystem.h"
 #include "board/channel/DAC_MS5268_DUAL_CHIP.h"

@@ -69,7 +69,7 @@ OWNED = [
     b"hook SearchLinks.save_screen: search_links() in app/spi_report_setup.cpp",
     b"hook SearchLinks.wait_irq: search_core_links() in plugins/search/SearchLinks.cpp",
     b"hook TriggerLevelLinks.prompt: trigger_base_links() in core/trigger/TriggerBaseLinks.cpp",
-    b"hook TriggerLevelLinks.run: acquire_trigger_level_links() in core/acquire/AcqCoreWiring.cpp",
+    b"hook TriggerLevelLinks.run: acquire_trigger_level_links() in core/acquire/AcqTriggerLinks.cpp",
     b"hook TriggerLevelLinks.set_afterglow: trigger_level_links() in app/core_init.cpp",
     b"hook PowerAnalysisLinks.keep_user_setup: power_analysis_links() in ui/10_3_inch/power_analysis/power_analysis_wiring.cpp",
     b"hook NetModelPort.cable_plugged: utility_network_control::net_model_port() in board/devices/utility_network_control.cpp",

@@ -3,7 +3,7 @@
 // simulated front end and FPGA through the hardware command pass; the simulated engine
 // captures a triggered record of its test signal; the pipeline reads and transforms it
 // into display traces.
-#include "core/acquire/AcqCoreWiring.h"
+#include "core/mso/AcqCoreWiring.h"
 #include "core/acquire/AcquireSystem.h"
 #include "core/channel_order/ChannelOrder.h"
 #include "board/channel/DAC_MS5268_DUAL_CHIP.h"

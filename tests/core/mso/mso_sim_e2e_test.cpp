@@ -4,7 +4,7 @@
 // puts the image (or, in scan display, the trace) into a frame of the frame ring. The parts
 // are joined by the same functions the program's start-up calls.
 #include "core/frontend/AAD12Q0250_Ctrl.h"
-#include "core/acquire/AcqCoreWiring.h"
+#include "core/mso/AcqCoreWiring.h"
 #include "core/acquire/AcquireSystem.h"
 #include "board/channel/DAC_MS5268_DUAL_CHIP.h"
 #include "core/wave_display/FrameRing.h"

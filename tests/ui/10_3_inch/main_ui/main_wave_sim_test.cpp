@@ -3,7 +3,7 @@
 // line's marker moves the trigger level cell and, after the hardware command pass, the
 // point where the simulated engine triggers. The screen with its live sine, markers and
 // labels is written as a PNG.
-#include "core/acquire/AcqCoreWiring.h"
+#include "core/mso/AcqCoreWiring.h"
 #include "core/acquire/AcquireSystem.h"
 #include "core/channel_order/ChannelOrder.h"
 #include "board/channel/DAC_MS5268_DUAL_CHIP.h"
