@@ -14,8 +14,8 @@
 #include "plugins/scpi/scpi_app/scpi_factory_state.h"
 #include "core/channel_order/ChannelOrder.h"
 #include "board/api/ChannelSet.h"
-#include "core/frontend/FrontEndCoreProvider.h"
-#include "core/frontend/TALVENOXA_ChannelSet.h"
+#include "core/hardware/FrontEndCoreProvider.h"
+#include "board/frontend/TALVENOXA_ChannelSet.h"
 #include "base/TaskRegistry.h"
 #include "core/mso/CoreYLinks.h"
 #include "core/acquire/AcquireCoreProvider.h"
@@ -51,7 +51,7 @@
 #include "core/panel_leds/PanelLedControl.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/trigger/TriggerLevelLinks.h"
-#include "core/frontend/FrontEndCoreProvider.h"
+#include "core/hardware/FrontEndCoreProvider.h"
 #include "core/vertical/YCoreProvider.h"
 #include "core/area_zoom/kel_area_zoom_control.h"
 #include "ui/10_3_inch/area_histogram/area_links.h"
@@ -670,8 +670,10 @@ void init_feature_controls() {
 
 void core_init() {
     pll_init();
-    create_channel_set();
-    OSC_FILLED_IN("create_channel_set()", "core/frontend/TALVENOXA_ChannelSet.cpp");
+    // The front end on the calibration images (made and loaded here, by their access point).
+    PhyParamCal& calibration = PhyParamCal::instance();
+    create_channel_set(calibration, *calibration.factory_data());
+    OSC_FILLED_IN("create_channel_set()", "board/frontend/TALVENOXA_ChannelSet.cpp");
     // The acquisition system makes the timebase's system first, which joins the hardware pass.
     OSC_FILL(create_x_system, "core/horizontal/XSystem.cpp");
     create_acquire_system();

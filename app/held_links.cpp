@@ -26,6 +26,7 @@
 #include "plugins/fan/kel_temp_control.h"
 #include "plugins/timing_analyze/AnalyzeControl.h"
 #include "board/api/MSO_IO_Ctrl.h"
+#include "board/api/FrontEndLinks.h"
 #include "core/channel_board/ChannelBoard.h"
 #include "board/input/MouseReader.h"
 #include "app/meas_setup.h"
@@ -215,6 +216,9 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
     t.push_back(row<MsoIoSources>(
         "MsoIoSources", [] { return const_cast<MsoIoSources*>(&mso_io_sources()); },
         {{"vertical_mso_io_sources()", "core/vertical/YSystem.cpp", [] { return vertical_mso_io_sources(get_y_controller()); }}}));
+    t.push_back(row<FrontEndLinks>(
+        "FrontEndLinks", [] { return &front_end_links(); },
+        {{"vertical_front_end_links()", "core/vertical/YSystem.cpp", [] { return vertical_front_end_links(get_y_controller()); }}}));
     // Made by the fan thread from its fill when the thread starts.
     t.push_back(row<FanPort>("FanPort", nullptr, {{"fan_port()", "plugins/fan/FanControl.cpp", fan_port}}));
     t.push_back(row<OverTempPort>(

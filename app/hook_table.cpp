@@ -543,7 +543,7 @@ struct LayerFile {
 };
 constexpr LayerFile kLayerFiles[] = {
     {"AcqTriggerLinks", "core/acquire/AcqTriggerLinks.h"},
-    {"FrontEndCoreProvider", "core/frontend/FrontEndCoreProvider.h"},
+    {"FrontEndCoreProvider", "core/hardware/FrontEndCoreProvider.h"},
     {"WithAcquireCore", "core/acquire/AcquireCoreProvider.h"},
     {"WithAcquireXLinks", "core/acquire/AcquireCoreProvider.h"},
     {"WithAnalyzeAcqLinks", "plugins/timing_analyze/analyze_links.h"},

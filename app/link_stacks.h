@@ -9,7 +9,7 @@
 #include "plugins/decode/DecodeLayers.h"
 #include "ui/10_3_inch/display/DisplayAcqLinks.h"
 #include "ui/10_3_inch/display/DisplayTriggerLinks.h"
-#include "core/frontend/FrontEndCoreProvider.h"
+#include "core/hardware/FrontEndCoreProvider.h"
 #include "core/logic_analyzer/LaLayers.h"
 #include "core/measure/MeasCoreProvider.h"
 #include "plugins/navigation/NavigationLayers.h"

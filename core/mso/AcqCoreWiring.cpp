@@ -4,7 +4,7 @@
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireCoreProvider.h"
 #include "core/acquire/AcquireSystem.h"
-#include "core/frontend/FrontEndCoreProvider.h"
+#include "core/hardware/FrontEndCoreProvider.h"
 #include "core/hardware/HwPassHooks.h"
 #include "core/measure/MeasCoreProvider.h"
 #include "core/trigger/TriggerAxisLinks.h"

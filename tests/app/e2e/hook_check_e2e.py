@@ -73,6 +73,7 @@ OWNED = [
     b"hook TriggerLevelLinks.set_afterglow: trigger_level_links() in app/core_init.cpp",
     b"hook PowerAnalysisLinks.keep_user_setup: power_analysis_links() in ui/10_3_inch/power_analysis/power_analysis_wiring.cpp",
     b"hook NetModelPort.cable_plugged: utility_network_control::net_model_port() in board/devices/utility_network_control.cpp",
+    b"hook FrontEndLinks.write_channel_mode: vertical_front_end_links() in core/vertical/YSystem.cpp",
     # Links that were once handed over by a setter call outside the list.
     b"hook GestureAimQueries.acq_mode: gesture_aim_queries() in app/core_init.cpp",
     b"hook FftEngineLookup.engine: fft_controller_engines() in plugins/math/FFTControl.cpp",

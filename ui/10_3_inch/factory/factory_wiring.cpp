@@ -1,6 +1,6 @@
 #include "ui/10_3_inch/factory/factory_wiring.h"
 
-#include "core/frontend/AAD12Q0250_Ctrl.h"
+#include "board/api/ADC_Ctrl.h"
 #include "board/api/FPGA_Ctrl.h"
 #include "plugins/fan/FanControl.h"
 #include "plugins/math/adc_error_cells.h"
@@ -35,23 +35,21 @@ void connect_factory_cali() {
     FactoryCaliLinks& l = factory_cali_links();
     l.scan_window = [](std::int16_t values[FactoryCaliLinks::kScanRows][FactoryCaliLinks::kScanValues],
                        int positions[FactoryCaliLinks::kScanRows]) {
-        AAD12Q0250_Ctrl* adc = get_adc_ctrl();
+        ADC_Ctrl* adc = get_adc_ctrl();
         if (!adc)
             return false;
-        for (int r = 0; r < FactoryCaliLinks::kScanRows; ++r) {
-            for (int i = 0; i < FactoryCaliLinks::kScanValues; ++i)
-                values[r][i] = adc->lane(0, r).value[i];
+        adc->get_lane_table(values);
+        for (int r = 0; r < FactoryCaliLinks::kScanRows; ++r)
             positions[r] = adc->lane_tap(r);
-        }
         return true;
     };
     l.scan_stats = [](int* cnt0, int* err0, int* cnt1, int* err1) { adc_err_read(cnt0, err0, cnt1, err1); };
     l.adc_rescan = [] {
-        if (AAD12Q0250_Ctrl* adc = get_adc_ctrl())
-            adc->realign_request = 1;
+        if (ADC_Ctrl* adc = get_adc_ctrl())
+            adc->request_realign();
     };
     l.set_lvds_current = [](int code) {
-        if (AAD12Q0250_Ctrl* adc = get_adc_ctrl())
+        if (ADC_Ctrl* adc = get_adc_ctrl())
             adc->set_adc_lvds_current(code);
     };
     l.fpga_write = [](std::uint16_t reg, std::uint16_t value) {
