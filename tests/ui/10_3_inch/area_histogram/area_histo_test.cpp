@@ -5,7 +5,7 @@
 #include "core/acquire/AcquireModel.h"
 #include "base/TaskRegistry.h"
 #include "ui/10_3_inch/area_histogram/area_links.h"
-#include "tests/ui/10_3_inch/cursor/cursor_rig.h"
+#include "tests/plugins/cursor/cursor_rig.h"
 #include "core/area_zoom/kel_area_histo_control.h"
 #include "core/area_zoom/kel_area_trans.h"
 #include "core/mso/main_screen_parts.h"

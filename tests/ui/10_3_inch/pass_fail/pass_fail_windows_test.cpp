@@ -14,7 +14,7 @@
 #include "data/language/PromptManager.h"
 #include "core/wave_display/wave_window/WaveDisplayHooks.h"
 #include "tests/ui/10_3_inch/cursor/board_assets.h"
-#include "tests/ui/10_3_inch/cursor/cursor_rig.h"
+#include "tests/plugins/cursor/cursor_rig.h"
 #include "data/language/dialog_content.h"
 #include "base/global_mutexes.h"
 #include "base/named_lock.h"
