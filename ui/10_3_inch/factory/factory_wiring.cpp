@@ -11,7 +11,7 @@
 #include "ui/10_3_inch/factory/kel_tip_cali_dialog_win.h"
 #include "ui/10_3_inch/factory/kel_tip_cali_phase_win.h"
 #include "plugins/utility/kel_utility_control.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 #include "base/named_lock.h"
 #include "plugins/scpi/scpi_cmd/scpi_factory_services.h"
 #include "plugins/scpi/scpi_app/scpi_factory_state.h"
@@ -27,8 +27,24 @@ void toggle_factory_cali_window() {
     kel_factory_cali::toggle();
 }
 
+factory_screen_parts factory_main_screen_parts() {
+    return {
+        .toggle_factory_cali = [] { kel_factory_cali::toggle(); },
+        .clear_remote_factory_flag = scpi_factory_clear_flag,
+        // Each notice closes itself as it is built.
+        .create_cali_tips = [] {
+            new kel_tip_cali_dialog_win();
+            new kel_tip_cali_phase_win();
+        },
+        .keyboard_test_state = [] { return static_cast<int>(kel_utility_control::instance().get_keyboard_test_state()); },
+        .touch_state = [] { return static_cast<int>(kel_utility_control::instance().get_touch_state()); },
+        .set_touch_state = [](int v, bool notify) {
+            kel_utility_control::instance().set_touch_state(static_cast<std::uint8_t>(v), notify);
+        },
+    };
+}
+
 void connect_factory_cali() {
-    get_main_screen_parts().toggle_factory_cali = [] { kel_factory_cali::toggle(); };
     UtilityLinks& u = utility_links();
     u.factory_window_open = factory_cali_window_open;
     u.toggle_factory_window = toggle_factory_cali_window;
@@ -85,16 +101,5 @@ void connect_factory_mode() {
     d.close_factory_mode = exit_factory_mode;
     d.factory_mode = factory_mode_on;
 
-    main_screen_parts& p = get_main_screen_parts();
-    // Each notice closes itself as it is built.
-    p.create_cali_tips = [] {
-        new kel_tip_cali_dialog_win();
-        new kel_tip_cali_phase_win();
-    };
-    p.clear_remote_factory_flag = scpi_factory_clear_flag;
-    p.keyboard_test_state = [] { return static_cast<int>(kel_utility_control::instance().get_keyboard_test_state()); };
-    p.touch_state = [] { return static_cast<int>(kel_utility_control::instance().get_touch_state()); };
-    p.set_touch_state = [](int v, bool notify) {
-        kel_utility_control::instance().set_touch_state(static_cast<std::uint8_t>(v), notify);
-    };
+    get_main_screen_parts().factory = factory_main_screen_parts();
 }
