@@ -11,7 +11,7 @@
 #include "core/channel_order/ChannelOrder.h"
 #include "core/hardware/HW_TaskManager.h"
 #include "core/logic_analyzer/Logic_Analyzer_Control.h"
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 #include "core/panel_leds/PanelLedControl.h"
 #include "data/language/PromptManager.h"
 #include "core/trigger/TriggerControl.h"

@@ -12,7 +12,7 @@
 #include "core/vertical/YControl.h"
 #include "core/acquire/AcquireControl.h"
 #include "core/logic_analyzer/Logic_Analyzer_Control.h"
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 #include "base/global_mutexes.h"
 #include "board/api/input_queues.h"
 #include "board/input/ka_indev_devices.h"
