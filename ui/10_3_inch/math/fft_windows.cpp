@@ -6,7 +6,6 @@
 #include "ui/10_3_inch/math/kel_fft_set.h"
 #include "ui/10_3_inch/math/kel_marklist_result.h"
 #include "data/lvgl_interface/kel_obj_sample.h"
-#include "ui/10_3_inch/dock/kel_wave_dock_win.h"
 #include "core/mso/main_screen_parts.h"
 
 namespace {
@@ -21,6 +20,4 @@ void connect_fft_windows() {
         new kel_fft_list_monitor(gScreen()); // lives as long as the screen
     };
     p.app_actions[kFftApp] = [] { kel_fft_set::toggle(); };
-    auto& w = get_wave_dock_links();
-    w.open_fft_settings = [](int channel) { kel_fft_set::open_for_channel(gScreen(), channel); };
 }

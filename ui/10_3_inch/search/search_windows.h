@@ -2,3 +2,7 @@
 // Joins the search, mark and navigation windows to the main screen: the launcher entries, the
 // count box on the main waveform window and the monitors of the event and mark lists.
 void connect_search_windows();
+
+struct search_dock_links;
+// The count box as the main waveform window's overlay, filled whole.
+search_dock_links search_dock_program_links();

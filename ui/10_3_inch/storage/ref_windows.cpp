@@ -13,9 +13,14 @@ constexpr int kRefApp = 5;
 
 void connect_ref_windows() {
     get_main_screen_parts().app_actions[kRefApp] = [] { toggle_ref_app(); };
-    auto& w = get_wave_dock_links();
-    w.open_ref_settings = [](int channel) {
-        if (kel_ref_set* r = open_ref_set(gScreen(), channel))
-            r->set_channel(channel);
+    get_storage_dock_links() = storage_dock_program_links();
+}
+
+storage_dock_links storage_dock_program_links() {
+    return {
+        .open_ref_settings = [](int channel) {
+            if (kel_ref_set* r = open_ref_set(gScreen(), channel))
+                r->set_channel(channel);
+        },
     };
 }

@@ -3,3 +3,7 @@
 // key, and a waveform window's settings request for a reference (their tiles and the export
 // folder that follows a USB disk are the bottom bar's, bott_bar_program_links()).
 void connect_ref_windows();
+
+struct storage_dock_links;
+// The waveform windows' settings request for a reference, filled whole.
+storage_dock_links storage_dock_program_links();

@@ -3,3 +3,8 @@
 // monitors after the bottom bar, and the totals overlay in the main waveform window while an
 // analysis is on.
 void connect_timing_analyze_windows();
+
+struct timing_analyze_dock_links;
+// The main waveform window's totals overlay and its refresh on an analysis's start or stop,
+// filled whole.
+timing_analyze_dock_links timing_analyze_dock_program_links();
