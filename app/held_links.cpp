@@ -66,6 +66,16 @@
 #include "plugins/math/FFTControl.h"
 #include "plugins/math/fft_views.h"
 #include "usr_lib/meas_rounding.h"
+#include "plugins/storage/setup_jobs.h"
+#include "plugins/storage/wave_export.h"
+#include "ui/10_3_inch/storage/kel_save_workers.h"
+#include "ui/10_3_inch/search/search_ui_links.h"
+#include "widgets/area_zoom_links.h"
+#include "ui/10_3_inch/area_histogram/area_links.h"
+#include "widgets/logic_analyzer_links.h"
+#include "ui/10_3_inch/main_ui/main_screen_watchers.h"
+#include "widgets/file_chooser.h"
+#include "ui/10_3_inch/storage/kel_file_explorer.h"
 
 namespace {
 
@@ -273,6 +283,24 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
         "MeasStatisticsLinks", [] { return &osc::MeasStatistics::links(); },
         {{"meas_statistics_rounding()", "usr_lib/meas_rounding.cpp", meas_statistics_rounding}}));
     t.push_back(row<ProbeChannelSettings>("ProbeChannelSettings", [] { return &probe_channel_settings(); }, {}));
+    t.push_back(row<setup_load_steps>(
+        "setup_load_steps", [] { return &get_setup_load_steps(); },
+        {{"setup_load_program_steps()", "ui/10_3_inch/storage/kel_save_workers.cpp", setup_load_program_steps}}));
+    t.push_back(row<WaveExportIo>(
+        "WaveExportIo", [] { return &wave_export_io(); },
+        {{"wave_export_program_io()", "ui/10_3_inch/storage/kel_save_workers.cpp", wave_export_program_io}}));
+    t.push_back(row<search_ui_links>(
+        "search_ui_links", [] { return &get_search_ui_links(); },
+        {{"default_search_ui_links()", "ui/10_3_inch/search/search_ui_links.cpp", default_search_ui_links}}));
+    t.push_back(row<area_zoom_links>(
+        "area_zoom_links", [] { return &get_area_zoom_links(); },
+        {{"area_zoom_program_links()", "ui/10_3_inch/area_histogram/area_links.cpp", area_zoom_program_links}}));
+    t.push_back(row<logic_analyzer_links>(
+        "logic_analyzer_links", [] { return &get_logic_analyzer_links(); },
+        {{"logic_analyzer_program_links()", "ui/10_3_inch/main_ui/main_screen_watchers.cpp", logic_analyzer_program_links}}));
+    t.push_back(row<file_chooser_links>(
+        "file_chooser_links", [] { return &get_file_chooser_links(); },
+        {{"file_chooser_program_links()", "ui/10_3_inch/storage/kel_file_explorer.cpp", file_chooser_program_links}}));
     return t;
 }
 

@@ -18,7 +18,6 @@
 #include "core/logic_analyzer/Logic_Analyzer_System.h"
 #include "plugins/pass_fail/PassFailEnv.h"
 #include "core/wave_display/wave_window/WaveDisplayHooks.h"
-#include "widgets/area_zoom_links.h"
 #include "core/calibrate/board_helpers.h"
 #include "plugins/bode/bode_control.h"
 #include "ui/10_3_inch/bott_bar/bott_bar_links.h"
@@ -27,7 +26,6 @@
 #include "plugins/cursor/cursor_links.h"
 #include "ui/10_3_inch/main_ui/default_setup.h"
 #include "ui/10_3_inch/factory/factory_mode.h"
-#include "widgets/file_chooser.h"
 #include "ui/10_3_inch/acquire/kel_acquire_set.h"
 #include "ui/10_3_inch/factory/kel_factory_cali.h"
 #include "ui/10_3_inch/utility/kel_factory_restore_dialog_win.h"
@@ -35,7 +33,6 @@
 #include "plugins/utility/kel_utility_control.h"
 #include "ui/10_3_inch/utility/kel_utility_set.h"
 #include "ui/10_3_inch/dock/kel_wave_dock_win.h"
-#include "widgets/logic_analyzer_links.h"
 #include "core/mso/main_screen_parts.h"
 #include "ui/10_3_inch/meas/meas_app_links.h"
 #include "core/measure/meas_control_links.h"
@@ -43,9 +40,6 @@
 #include "plugins/scpi/scpi_cmd/scpi_cmd_file.h"
 #include "plugins/scpi/scpi_cmd/scpi_factory_services.h"
 #include "plugins/scpi/scpi_cmd/scpi_special_services.h"
-#include "ui/10_3_inch/search/search_ui_links.h"
-#include "plugins/storage/setup_jobs.h"
-#include "plugins/storage/wave_export.h"
 #include "core/wave_display/wave_window/wave_views.h"
 #include "plugins/web/web_cmd.h"
 #include "usr_lib/window_services.h"
@@ -253,26 +247,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(cal_parse);
     }
     {
-        setup_load_steps& s = get_setup_load_steps();
-        osc::HookStruct<setup_load_steps> g(r, "setup_load_steps", s);
-        OSC_HOOK(clear_meas_items);
-        OSC_HOOK(reapply_fft);
-        OSC_HOOK(reapply_meas_indicator);
-        OSC_HOOK(update_counter_precision);
-    }
-    {
-        WaveExportIo& s = wave_export_io();
-        osc::HookStruct<WaveExportIo> g(r, "WaveExportIo", s);
-        OSC_HOOK_EMPTY(depth, "a seam for tests: empty, the export asks the acquisition for the depth itself");
-        OSC_HOOK_EMPTY(read_analog, "a seam for tests: empty, the export reads the acquisition record itself");
-        OSC_HOOK(read_digital);
-        OSC_HOOK(digital_active);
-        OSC_HOOK(digital_bytes);
-        OSC_HOOK(cursor_range);
-        OSC_HOOK_EMPTY(stop_acquisition, "a seam for tests: empty, the export stops the FPGA acquisition itself");
-        OSC_HOOK_EMPTY(restart_acquisition, "a seam for tests: empty, the export restarts the FPGA acquisition itself");
-    }
-    {
         TemperatureTestOps& s = temperature_test_ops();
         osc::HookStruct<TemperatureTestOps> g(r, "TemperatureTestOps", s);
         OSC_HOOK(prepare_channel);
@@ -376,15 +350,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(power_set_trend_switch);
     }
     {
-        search_ui_links& s = get_search_ui_links();
-        osc::HookStruct<search_ui_links> g(r, "search_ui_links", s, "default_search_ui_links() in ui/10_3_inch/search/search_ui_links.cpp");
-        OSC_HOOK(scan_running);
-        OSC_HOOK(acq_status);
-        OSC_HOOK(la_active);
-        OSC_HOOK(total_list);
-        OSC_HOOK(read_node);
-    }
-    {
         FactoryRestoreLinks& s = factory_restore_links();
         osc::HookStruct<FactoryRestoreLinks> g(r, "FactoryRestoreLinks", s);
         OSC_HOOK(reset_web_password);
@@ -395,19 +360,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(make_page);
         OSC_HOOK(device_type);
         OSC_HOOK(after_pages_built);
-    }
-    {
-        area_zoom_links& s = get_area_zoom_links();
-        osc::HookStruct<area_zoom_links> g(r, "area_zoom_links", s);
-        OSC_HOOK(get_hor_mul);
-        OSC_HOOK(step_hor_mul);
-        OSC_HOOK(step_ver_mul);
-        OSC_HOOK(set_hor_mul);
-        OSC_HOOK(set_ver_mul);
-        OSC_HOOK(top_adc);
-        OSC_HOOK(bottom_adc);
-        OSC_HOOK(bind_hor_cells);
-        OSC_HOOK(bind_ver_cells);
     }
     {
         default_setup_steps& s = get_default_setup_steps();
@@ -481,12 +433,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(open_fft_settings);
     }
     {
-        logic_analyzer_links& s = get_logic_analyzer_links();
-        osc::HookStruct<logic_analyzer_links> g(r, "logic_analyzer_links", s);
-        OSC_HOOK(get_la_active);
-        OSC_HOOK(bind_la_active);
-    }
-    {
         UtilityLinks& s = utility_links();
         osc::HookStruct<UtilityLinks> g(r, "UtilityLinks", s);
         OSC_HOOK(rear_panel_clk_sync);
@@ -519,12 +465,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         web_keyboard_links& s = get_web_keyboard_links();
         osc::HookStruct<web_keyboard_links> g(r, "web_keyboard_links", s);
         OSC_HOOK(press);
-    }
-    {
-        file_chooser_links& s = get_file_chooser_links();
-        osc::HookStruct<file_chooser_links> g(r, "file_chooser_links", s);
-        OSC_HOOK(open);
-        OSC_HOOK(selected_path);
     }
 }
 

@@ -44,7 +44,7 @@ OWNED = [
     b"hook main_screen_parts.set_led: connect_main_screen_watchers() in ui/10_3_inch/main_ui/main_screen_watchers.cpp",
     b"hook main_screen_parts.quick_mode: connect_utility_windows() in ui/10_3_inch/utility/utility_windows.cpp",
     b"hook bott_bar_links.open_file_explorer: bott_bar_program_links() in ui/10_3_inch/bott_bar/bott_bar_wiring.cpp",
-    b"hook file_chooser_links.open: connect_file_chooser() in ui/10_3_inch/storage/kel_file_explorer.cpp",
+    b"hook file_chooser_links.open: file_chooser_program_links() in ui/10_3_inch/storage/kel_file_explorer.cpp",
     b"hook bode_panel_links.set_key_lock_state: init_feature_controls() in app/core_init.cpp",
     b"hook web_keyboard_links.press: main() in app/main.cpp",
     b"hook playback_links.bind_navigation: playback_program_links() in app/core_init.cpp",

@@ -37,3 +37,6 @@ public:
 
 // The main screen's histogram clearing and the main window's zoom entries.
 void connect_area_links();
+// The zoom factor boxes' links, filled whole (connect_area_links puts them in place).
+struct area_zoom_links;
+area_zoom_links area_zoom_program_links();

@@ -5,3 +5,7 @@
 void connect_main_screen_watchers();
 // The source pickers follow the logic analyzer.
 void connect_source_picker();
+// The source pickers' links to the logic analyzer, filled whole (connect_source_picker puts them
+// in place).
+struct logic_analyzer_links;
+logic_analyzer_links logic_analyzer_program_links();

@@ -97,6 +97,13 @@ private:
 // a setup load owned by the measurement, FFT and counter subsystems, and the remote header of
 // the frame transfer with these savers and the waveform file writer.
 void connect_save_workers();
+// The steps of a setup load that the measurement, FFT and counter subsystems own, and the
+// waveform exports' reach into the digital channels and the cursors, each filled whole
+// (connect_save_workers puts them in place).
+struct setup_load_steps;
+setup_load_steps setup_load_program_steps();
+struct WaveExportIo;
+WaveExportIo wave_export_program_io();
 
 // True when every save requested through request_save has been taken by its saver and none is
 // being written (a save waiting for the user's overwrite answer counts as settled): what an
