@@ -76,6 +76,8 @@
 #include "ui/10_3_inch/main_ui/main_screen_watchers.h"
 #include "widgets/file_chooser.h"
 #include "ui/10_3_inch/storage/kel_file_explorer.h"
+#include "ui/10_3_inch/acquire/kel_acquire_set.h"
+#include "ui/10_3_inch/acquire/acquire_windows.h"
 
 namespace {
 
@@ -301,6 +303,9 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
     t.push_back(row<file_chooser_links>(
         "file_chooser_links", [] { return &get_file_chooser_links(); },
         {{"file_chooser_program_links()", "ui/10_3_inch/storage/kel_file_explorer.cpp", file_chooser_program_links}}));
+    t.push_back(row<AcquireWindowLinks>(
+        "AcquireWindowLinks", [] { return &acquire_window_links(); },
+        {{"acquire_window_program_links()", "ui/10_3_inch/acquire/acquire_windows.cpp", acquire_window_program_links}}));
     return t;
 }
 

@@ -26,7 +26,6 @@
 #include "plugins/cursor/cursor_links.h"
 #include "ui/10_3_inch/main_ui/default_setup.h"
 #include "ui/10_3_inch/factory/factory_mode.h"
-#include "ui/10_3_inch/acquire/kel_acquire_set.h"
 #include "ui/10_3_inch/factory/kel_factory_cali.h"
 #include "ui/10_3_inch/utility/kel_factory_restore_dialog_win.h"
 #include "ui/10_3_inch/dock/kel_main_dock_win.h"
@@ -254,17 +253,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(read_temperature);
         OSC_HOOK(sleep_ms);
         OSC_HOOK_EMPTY(keep_running, "the temperature log runs for the life of the program");
-    }
-    {
-        AcquireWindowLinks& s = acquire_window_links();
-        osc::HookStruct<AcquireWindowLinks> g(r, "AcquireWindowLinks", s);
-        OSC_HOOK(fft_required_points);
-        OSC_HOOK(analyze_running);
-        OSC_HOOK(pass_fail_on);
-        OSC_HOOK(stop_pass_fail);
-        OSC_HOOK(bw_mode2_active);
-        OSC_HOOK(current_channel);
-        OSC_HOOK(record_depth);
     }
     {
         cursor_links& s = get_cursor_links();
