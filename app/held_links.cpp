@@ -78,6 +78,12 @@
 #include "ui/10_3_inch/storage/kel_file_explorer.h"
 #include "ui/10_3_inch/acquire/kel_acquire_set.h"
 #include "ui/10_3_inch/acquire/acquire_windows.h"
+#include "ui/10_3_inch/factory/factory_mode.h"
+#include "ui/10_3_inch/factory/kel_factory_cali.h"
+#include "ui/10_3_inch/factory/factory_wiring.h"
+#include "ui/10_3_inch/utility/kel_factory_restore_dialog_win.h"
+#include "ui/10_3_inch/utility/kel_utility_set.h"
+#include "ui/10_3_inch/utility/utility_windows.h"
 
 namespace {
 
@@ -306,6 +312,18 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
     t.push_back(row<AcquireWindowLinks>(
         "AcquireWindowLinks", [] { return &acquire_window_links(); },
         {{"acquire_window_program_links()", "ui/10_3_inch/acquire/acquire_windows.cpp", acquire_window_program_links}}));
+    t.push_back(row<FactoryModeLinks>(
+        "FactoryModeLinks", [] { return &factory_mode_links(); },
+        {{"factory_mode_program_links()", "ui/10_3_inch/factory/factory_wiring.cpp", factory_mode_program_links}}));
+    t.push_back(row<FactoryCaliLinks>(
+        "FactoryCaliLinks", [] { return &factory_cali_links(); },
+        {{"factory_cali_program_links()", "ui/10_3_inch/factory/factory_wiring.cpp", factory_cali_program_links}}));
+    t.push_back(row<FactoryRestoreLinks>(
+        "FactoryRestoreLinks", [] { return &factory_restore_links(); },
+        {{"factory_restore_program_links()", "ui/10_3_inch/utility/utility_windows.cpp", factory_restore_program_links}}));
+    t.push_back(row<UtilityWindowLinks>(
+        "UtilityWindowLinks", [] { return &utility_window_links(); },
+        {{"utility_window_program_links()", "ui/10_3_inch/utility/utility_windows.cpp", utility_window_program_links}}));
     return t;
 }
 

@@ -25,12 +25,8 @@
 #include "core/counter/counter_links.h"
 #include "plugins/cursor/cursor_links.h"
 #include "ui/10_3_inch/main_ui/default_setup.h"
-#include "ui/10_3_inch/factory/factory_mode.h"
-#include "ui/10_3_inch/factory/kel_factory_cali.h"
-#include "ui/10_3_inch/utility/kel_factory_restore_dialog_win.h"
 #include "ui/10_3_inch/dock/kel_main_dock_win.h"
 #include "plugins/utility/kel_utility_control.h"
-#include "ui/10_3_inch/utility/kel_utility_set.h"
 #include "ui/10_3_inch/dock/kel_wave_dock_win.h"
 #include "core/mso/main_screen_parts.h"
 #include "ui/10_3_inch/meas/meas_app_links.h"
@@ -260,27 +256,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(set_meas_area);
     }
     {
-        FactoryModeLinks& s = factory_mode_links();
-        osc::HookStruct<FactoryModeLinks> g(r, "FactoryModeLinks", s);
-        OSC_HOOK(serial);
-        OSC_HOOK(end_process);
-    }
-    {
-        FactoryCaliLinks& s = factory_cali_links();
-        osc::HookStruct<FactoryCaliLinks> g(r, "FactoryCaliLinks", s);
-        OSC_HOOK(scan_window);
-        OSC_HOOK(scan_stats);
-        OSC_HOOK_EMPTY(set_scan_test_stop, "no ADC data-window scan test runs on this model: the ADC window shows the last scan of the ADC control");
-        OSC_HOOK(adc_rescan);
-        OSC_HOOK(set_lvds_current);
-        OSC_HOOK(fpga_write);
-        OSC_HOOK(board_temperature);
-        OSC_HOOK(fan_full_speed);
-        OSC_HOOK(save_factory_data);
-        OSC_HOOK(open_factory_mode);
-        OSC_HOOK(remote_factory);
-    }
-    {
         main_screen_parts& s = get_main_screen_parts();
         osc::HookStruct<main_screen_parts> g(r, "main_screen_parts", s);
         OSC_HOOK(create_acq_state);
@@ -336,18 +311,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(power_ripple_source);
         OSC_HOOK(power_item_value);
         OSC_HOOK(power_set_trend_switch);
-    }
-    {
-        FactoryRestoreLinks& s = factory_restore_links();
-        osc::HookStruct<FactoryRestoreLinks> g(r, "FactoryRestoreLinks", s);
-        OSC_HOOK(reset_web_password);
-    }
-    {
-        UtilityWindowLinks& s = utility_window_links();
-        osc::HookStruct<UtilityWindowLinks> g(r, "UtilityWindowLinks", s);
-        OSC_HOOK(make_page);
-        OSC_HOOK(device_type);
-        OSC_HOOK(after_pages_built);
     }
     {
         default_setup_steps& s = get_default_setup_steps();

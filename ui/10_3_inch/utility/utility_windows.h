@@ -5,5 +5,9 @@
 // power-on behaviour follows its setting whoever changes it, the factory restore resets the
 // web password. Before the main screen is built.
 void connect_utility_windows();
-// Only the pages of the UTILITY window.
-void connect_utility_pages();
+// The links of the UTILITY window (its pages, the board type) and of the factory restore dialog
+// (the web password), each filled whole (connect_utility_windows puts them in place).
+struct UtilityWindowLinks;
+UtilityWindowLinks utility_window_program_links();
+struct FactoryRestoreLinks;
+FactoryRestoreLinks factory_restore_program_links();
