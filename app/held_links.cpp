@@ -84,6 +84,8 @@
 #include "ui/10_3_inch/utility/kel_factory_restore_dialog_win.h"
 #include "ui/10_3_inch/utility/kel_utility_set.h"
 #include "ui/10_3_inch/utility/utility_windows.h"
+#include "ui/10_3_inch/main_ui/default_setup.h"
+#include "ui/10_3_inch/main_ui/default_setup_wiring.h"
 
 namespace {
 
@@ -324,6 +326,19 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
     t.push_back(row<UtilityWindowLinks>(
         "UtilityWindowLinks", [] { return &utility_window_links(); },
         {{"utility_window_program_links()", "ui/10_3_inch/utility/utility_windows.cpp", utility_window_program_links}}));
+    // The default setup's steps, one struct per window family that answers them.
+    t.push_back(row<default_setup_main_steps>(
+        "default_setup_main_steps", [] { return &get_default_setup_main_steps(); },
+        {{"main_ui_default_steps()", "ui/10_3_inch/main_ui/default_setup_wiring.cpp", main_ui_default_steps}}));
+    t.push_back(row<default_setup_power_steps>(
+        "default_setup_power_steps", [] { return &get_default_setup_power_steps(); },
+        {{"power_analysis_default_steps()", "ui/10_3_inch/power_analysis/power_analysis_wiring.cpp", power_analysis_default_steps}}));
+    t.push_back(row<default_setup_utility_steps>(
+        "default_setup_utility_steps", [] { return &get_default_setup_utility_steps(); },
+        {{"utility_default_steps()", "ui/10_3_inch/utility/utility_windows.cpp", utility_default_steps}}));
+    t.push_back(row<default_setup_factory_steps>(
+        "default_setup_factory_steps", [] { return &get_default_setup_factory_steps(); },
+        {{"factory_default_steps()", "ui/10_3_inch/factory/factory_wiring.cpp", factory_default_steps}}));
     return t;
 }
 

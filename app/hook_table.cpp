@@ -24,7 +24,6 @@
 #include "ui/10_3_inch/channel/channel_links.h"
 #include "core/counter/counter_links.h"
 #include "plugins/cursor/cursor_links.h"
-#include "ui/10_3_inch/main_ui/default_setup.h"
 #include "ui/10_3_inch/dock/kel_main_dock_win.h"
 #include "plugins/utility/kel_utility_control.h"
 #include "ui/10_3_inch/dock/kel_wave_dock_win.h"
@@ -311,32 +310,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(power_ripple_source);
         OSC_HOOK(power_item_value);
         OSC_HOOK(power_set_trend_switch);
-    }
-    {
-        default_setup_steps& s = get_default_setup_steps();
-        osc::HookStruct<default_setup_steps> g(r, "default_setup_steps", s);
-        OSC_HOOK(reset_bottom_bar_scroll);
-        OSC_HOOK(open_channel1);
-        OSC_HOOK(clear_meas_items);
-        OSC_HOOK(update_counter_precision);
-        OSC_HOOK(reset_soa_mask);
-        OSC_HOOK(forget_power_setup);
-        OSC_HOOK(place_cursors);
-        OSC_HOOK(reset_fft_channels);
-        OSC_HOOK(reset_pass_fail);
-        OSC_HOOK(power_on_mode_always);
-        OSC_HOOK(restore_tunnel_config);
-        OSC_HOOK(set_frp_update);
-        OSC_HOOK(clear_marks);
-        OSC_HOOK(clock_sync_mode_0);
-        OSC_HOOK(reset_timing_analysis);
-        OSC_HOOK(probe_ratio_10);
-        OSC_HOOK(trigger_sources);
-        OSC_HOOK(decode_sources);
-        OSC_HOOK(hw_sync_all);
-        OSC_HOOK(remove_factory_app);
-        OSC_HOOK(close_factory_mode);
-        OSC_HOOK(factory_mode);
     }
     {
         main_dock_links& s = get_main_dock_links();

@@ -66,6 +66,14 @@ FactoryModeLinks factory_mode_program_links() {
     };
 }
 
+default_setup_factory_steps factory_default_steps() {
+    return {
+        .remove_factory_app = remove_factory_app,
+        .close_factory_mode = exit_factory_mode,
+        .factory_mode = factory_mode_on,
+    };
+}
+
 void connect_factory_cali() {
     get_main_screen_parts().toggle_factory_cali = [] { kel_factory_cali::toggle(); };
     UtilityLinks& u = utility_links();
@@ -77,11 +85,7 @@ void connect_factory_cali() {
 
 void connect_factory_mode() {
     factory_mode_links() = factory_mode_program_links();
-
-    default_setup_steps& d = get_default_setup_steps();
-    d.remove_factory_app = remove_factory_app;
-    d.close_factory_mode = exit_factory_mode;
-    d.factory_mode = factory_mode_on;
+    get_default_setup_factory_steps() = factory_default_steps();
 
     main_screen_parts& p = get_main_screen_parts();
     // Each notice closes itself as it is built.

@@ -10,9 +10,11 @@ void toggle_factory_cali_window();
 // Factory mode's serial and orderly end, its default-setup steps, the start-up calibration
 // notices and the main screen's utility-option hooks (key test, touch lock, remote flag).
 void connect_factory_mode();
-// The factory calibration window's and factory mode's links, each filled whole
-// (connect_factory_cali and connect_factory_mode put them in place).
+// The factory calibration window's and factory mode's links and factory mode's default-setup
+// steps, each filled whole (connect_factory_cali and connect_factory_mode put them in place).
 struct FactoryCaliLinks;
 FactoryCaliLinks factory_cali_program_links();
 struct FactoryModeLinks;
 FactoryModeLinks factory_mode_program_links();
+struct default_setup_factory_steps;
+default_setup_factory_steps factory_default_steps();

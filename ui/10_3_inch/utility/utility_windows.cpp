@@ -50,11 +50,15 @@ UtilityWindowLinks utility_window_program_links() {
     return l;
 }
 
+default_setup_utility_steps utility_default_steps() {
+    return {.restore_tunnel_config = frp_config_restore_default};
+}
+
 void connect_utility_windows() {
     // The reader thread calls it with "mtx_lvgl" held.
     PowerControl::instance().set_power_off_dialog_opener([] { kel_powerctl_dialog_win::new_instance(); });
     factory_restore_links() = factory_restore_program_links();
-    get_default_setup_steps().restore_tunnel_config = frp_config_restore_default;
+    get_default_setup_utility_steps() = utility_default_steps();
 
     utility_window_links() = utility_window_program_links();
     net_set_wifi_panel_factory() = [](kel_obj* area) -> kel_obj* { return new kel_wifi_set(area); };

@@ -5,9 +5,12 @@
 // power-on behaviour follows its setting whoever changes it, the factory restore resets the
 // web password. Before the main screen is built.
 void connect_utility_windows();
-// The links of the UTILITY window (its pages, the board type) and of the factory restore dialog
-// (the web password), each filled whole (connect_utility_windows puts them in place).
+// The links of the UTILITY window (its pages, the board type), of the factory restore dialog
+// (the web password) and the utility's default-setup step, each filled whole
+// (connect_utility_windows puts them in place).
 struct UtilityWindowLinks;
 UtilityWindowLinks utility_window_program_links();
 struct FactoryRestoreLinks;
 FactoryRestoreLinks factory_restore_program_links();
+struct default_setup_utility_steps;
+default_setup_utility_steps utility_default_steps();
