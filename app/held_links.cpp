@@ -99,6 +99,24 @@
 #include "ui/10_3_inch/meas/meas_wiring.h"
 #include "ui/10_3_inch/math/math_dock_links.h"
 #include "ui/10_3_inch/storage/ref_windows.h"
+#include "plugins/storage/setup_jobs.h"
+#include "plugins/storage/wave_export.h"
+#include "ui/10_3_inch/storage/kel_save_workers.h"
+#include "ui/10_3_inch/search/search_ui_links.h"
+#include "widgets/area_zoom_links.h"
+#include "widgets/logic_analyzer_links.h"
+#include "widgets/file_chooser.h"
+#include "ui/10_3_inch/storage/kel_file_explorer.h"
+#include "ui/10_3_inch/acquire/kel_acquire_set.h"
+#include "ui/10_3_inch/acquire/acquire_windows.h"
+#include "ui/10_3_inch/factory/factory_mode.h"
+#include "ui/10_3_inch/factory/kel_factory_cali.h"
+#include "ui/10_3_inch/factory/factory_wiring.h"
+#include "ui/10_3_inch/utility/kel_factory_restore_dialog_win.h"
+#include "ui/10_3_inch/utility/kel_utility_set.h"
+#include "ui/10_3_inch/utility/utility_windows.h"
+#include "ui/10_3_inch/main_ui/default_setup.h"
+#include "ui/10_3_inch/main_ui/default_setup_wiring.h"
 
 namespace {
 
@@ -406,6 +424,52 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
         "MeasStatisticsLinks", [] { return &osc::MeasStatistics::links(); },
         {{"meas_statistics_rounding()", "usr_lib/meas_rounding.cpp", meas_statistics_rounding}}));
     t.push_back(row<ProbeChannelSettings>("ProbeChannelSettings", [] { return &probe_channel_settings(); }, {}));
+    t.push_back(row<setup_load_steps>(
+        "setup_load_steps", [] { return &get_setup_load_steps(); },
+        {{"setup_load_program_steps()", "ui/10_3_inch/storage/kel_save_workers.cpp", setup_load_program_steps}}));
+    t.push_back(row<WaveExportIo>(
+        "WaveExportIo", [] { return &wave_export_io(); },
+        {{"wave_export_program_io()", "ui/10_3_inch/storage/kel_save_workers.cpp", wave_export_program_io}}));
+    t.push_back(row<search_ui_links>(
+        "search_ui_links", [] { return &get_search_ui_links(); },
+        {{"default_search_ui_links()", "ui/10_3_inch/search/search_ui_links.cpp", default_search_ui_links}}));
+    t.push_back(row<area_zoom_links>(
+        "area_zoom_links", [] { return &get_area_zoom_links(); },
+        {{"area_zoom_program_links()", "ui/10_3_inch/area_histogram/area_links.cpp", area_zoom_program_links}}));
+    t.push_back(row<logic_analyzer_links>(
+        "logic_analyzer_links", [] { return &get_logic_analyzer_links(); },
+        {{"logic_analyzer_program_links()", "ui/10_3_inch/main_ui/main_screen_watchers.cpp", logic_analyzer_program_links}}));
+    t.push_back(row<file_chooser_links>(
+        "file_chooser_links", [] { return &get_file_chooser_links(); },
+        {{"file_chooser_program_links()", "ui/10_3_inch/storage/kel_file_explorer.cpp", file_chooser_program_links}}));
+    t.push_back(row<AcquireWindowLinks>(
+        "AcquireWindowLinks", [] { return &acquire_window_links(); },
+        {{"acquire_window_program_links()", "ui/10_3_inch/acquire/acquire_windows.cpp", acquire_window_program_links}}));
+    t.push_back(row<FactoryModeLinks>(
+        "FactoryModeLinks", [] { return &factory_mode_links(); },
+        {{"factory_mode_program_links()", "ui/10_3_inch/factory/factory_wiring.cpp", factory_mode_program_links}}));
+    t.push_back(row<FactoryCaliLinks>(
+        "FactoryCaliLinks", [] { return &factory_cali_links(); },
+        {{"factory_cali_program_links()", "ui/10_3_inch/factory/factory_wiring.cpp", factory_cali_program_links}}));
+    t.push_back(row<FactoryRestoreLinks>(
+        "FactoryRestoreLinks", [] { return &factory_restore_links(); },
+        {{"factory_restore_program_links()", "ui/10_3_inch/utility/utility_windows.cpp", factory_restore_program_links}}));
+    t.push_back(row<UtilityWindowLinks>(
+        "UtilityWindowLinks", [] { return &utility_window_links(); },
+        {{"utility_window_program_links()", "ui/10_3_inch/utility/utility_windows.cpp", utility_window_program_links}}));
+    // The default setup's steps, one struct per window family that answers them.
+    t.push_back(row<default_setup_main_steps>(
+        "default_setup_main_steps", [] { return &get_default_setup_main_steps(); },
+        {{"main_ui_default_steps()", "ui/10_3_inch/main_ui/default_setup_wiring.cpp", main_ui_default_steps}}));
+    t.push_back(row<default_setup_power_steps>(
+        "default_setup_power_steps", [] { return &get_default_setup_power_steps(); },
+        {{"power_analysis_default_steps()", "ui/10_3_inch/power_analysis/power_analysis_wiring.cpp", power_analysis_default_steps}}));
+    t.push_back(row<default_setup_utility_steps>(
+        "default_setup_utility_steps", [] { return &get_default_setup_utility_steps(); },
+        {{"utility_default_steps()", "ui/10_3_inch/utility/utility_windows.cpp", utility_default_steps}}));
+    t.push_back(row<default_setup_factory_steps>(
+        "default_setup_factory_steps", [] { return &get_default_setup_factory_steps(); },
+        {{"factory_default_steps()", "ui/10_3_inch/factory/factory_wiring.cpp", factory_default_steps}}));
     return t;
 }
 

@@ -18,31 +18,19 @@
 #include "core/logic_analyzer/Logic_Analyzer_System.h"
 #include "plugins/pass_fail/PassFailEnv.h"
 #include "core/wave_display/wave_window/WaveDisplayHooks.h"
-#include "widgets/area_zoom_links.h"
 #include "core/calibrate/board_helpers.h"
 #include "plugins/bode/bode_control.h"
 #include "ui/10_3_inch/bott_bar/bott_bar_links.h"
 #include "ui/10_3_inch/channel/channel_links.h"
 #include "core/counter/counter_links.h"
 #include "plugins/cursor/cursor_links.h"
-#include "ui/10_3_inch/main_ui/default_setup.h"
-#include "ui/10_3_inch/factory/factory_mode.h"
-#include "widgets/file_chooser.h"
-#include "ui/10_3_inch/acquire/kel_acquire_set.h"
-#include "ui/10_3_inch/factory/kel_factory_cali.h"
-#include "ui/10_3_inch/utility/kel_factory_restore_dialog_win.h"
 #include "plugins/utility/kel_utility_control.h"
-#include "ui/10_3_inch/utility/kel_utility_set.h"
-#include "widgets/logic_analyzer_links.h"
 #include "ui/10_3_inch/meas/meas_app_links.h"
 #include "core/measure/meas_control_links.h"
 #include "core/measure/meas_engine.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_file.h"
 #include "plugins/scpi/scpi_cmd/scpi_factory_services.h"
 #include "plugins/scpi/scpi_cmd/scpi_special_services.h"
-#include "ui/10_3_inch/search/search_ui_links.h"
-#include "plugins/storage/setup_jobs.h"
-#include "plugins/storage/wave_export.h"
 #include "core/wave_display/wave_window/wave_views.h"
 #include "plugins/web/web_cmd.h"
 #include "usr_lib/window_services.h"
@@ -250,26 +238,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(cal_parse);
     }
     {
-        setup_load_steps& s = get_setup_load_steps();
-        osc::HookStruct<setup_load_steps> g(r, "setup_load_steps", s);
-        OSC_HOOK(clear_meas_items);
-        OSC_HOOK(reapply_fft);
-        OSC_HOOK(reapply_meas_indicator);
-        OSC_HOOK(update_counter_precision);
-    }
-    {
-        WaveExportIo& s = wave_export_io();
-        osc::HookStruct<WaveExportIo> g(r, "WaveExportIo", s);
-        OSC_HOOK_EMPTY(depth, "a seam for tests: empty, the export asks the acquisition for the depth itself");
-        OSC_HOOK_EMPTY(read_analog, "a seam for tests: empty, the export reads the acquisition record itself");
-        OSC_HOOK(read_digital);
-        OSC_HOOK(digital_active);
-        OSC_HOOK(digital_bytes);
-        OSC_HOOK(cursor_range);
-        OSC_HOOK_EMPTY(stop_acquisition, "a seam for tests: empty, the export stops the FPGA acquisition itself");
-        OSC_HOOK_EMPTY(restart_acquisition, "a seam for tests: empty, the export restarts the FPGA acquisition itself");
-    }
-    {
         TemperatureTestOps& s = temperature_test_ops();
         osc::HookStruct<TemperatureTestOps> g(r, "TemperatureTestOps", s);
         OSC_HOOK(prepare_channel);
@@ -279,41 +247,9 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK_EMPTY(keep_running, "the temperature log runs for the life of the program");
     }
     {
-        AcquireWindowLinks& s = acquire_window_links();
-        osc::HookStruct<AcquireWindowLinks> g(r, "AcquireWindowLinks", s);
-        OSC_HOOK(fft_required_points);
-        OSC_HOOK(analyze_running);
-        OSC_HOOK(pass_fail_on);
-        OSC_HOOK(stop_pass_fail);
-        OSC_HOOK(bw_mode2_active);
-        OSC_HOOK(current_channel);
-        OSC_HOOK(record_depth);
-    }
-    {
         cursor_links& s = get_cursor_links();
         osc::HookStruct<cursor_links> g(r, "cursor_links", s);
         OSC_HOOK(set_meas_area);
-    }
-    {
-        FactoryModeLinks& s = factory_mode_links();
-        osc::HookStruct<FactoryModeLinks> g(r, "FactoryModeLinks", s);
-        OSC_HOOK(serial);
-        OSC_HOOK(end_process);
-    }
-    {
-        FactoryCaliLinks& s = factory_cali_links();
-        osc::HookStruct<FactoryCaliLinks> g(r, "FactoryCaliLinks", s);
-        OSC_HOOK(scan_window);
-        OSC_HOOK(scan_stats);
-        OSC_HOOK_EMPTY(set_scan_test_stop, "no ADC data-window scan test runs on this model: the ADC window shows the last scan of the ADC control");
-        OSC_HOOK(adc_rescan);
-        OSC_HOOK(set_lvds_current);
-        OSC_HOOK(fpga_write);
-        OSC_HOOK(board_temperature);
-        OSC_HOOK(fan_full_speed);
-        OSC_HOOK(save_factory_data);
-        OSC_HOOK(open_factory_mode);
-        OSC_HOOK(remote_factory);
     }
     {
         MeasControlLinks& s = meas_control_links();
@@ -327,72 +263,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(power_ripple_source);
         OSC_HOOK(power_item_value);
         OSC_HOOK(power_set_trend_switch);
-    }
-    {
-        search_ui_links& s = get_search_ui_links();
-        osc::HookStruct<search_ui_links> g(r, "search_ui_links", s, "default_search_ui_links() in ui/10_3_inch/search/search_ui_links.cpp");
-        OSC_HOOK(scan_running);
-        OSC_HOOK(acq_status);
-        OSC_HOOK(la_active);
-        OSC_HOOK(total_list);
-        OSC_HOOK(read_node);
-    }
-    {
-        FactoryRestoreLinks& s = factory_restore_links();
-        osc::HookStruct<FactoryRestoreLinks> g(r, "FactoryRestoreLinks", s);
-        OSC_HOOK(reset_web_password);
-    }
-    {
-        UtilityWindowLinks& s = utility_window_links();
-        osc::HookStruct<UtilityWindowLinks> g(r, "UtilityWindowLinks", s);
-        OSC_HOOK(make_page);
-        OSC_HOOK(device_type);
-        OSC_HOOK(after_pages_built);
-    }
-    {
-        area_zoom_links& s = get_area_zoom_links();
-        osc::HookStruct<area_zoom_links> g(r, "area_zoom_links", s);
-        OSC_HOOK(get_hor_mul);
-        OSC_HOOK(step_hor_mul);
-        OSC_HOOK(step_ver_mul);
-        OSC_HOOK(set_hor_mul);
-        OSC_HOOK(set_ver_mul);
-        OSC_HOOK(top_adc);
-        OSC_HOOK(bottom_adc);
-        OSC_HOOK(bind_hor_cells);
-        OSC_HOOK(bind_ver_cells);
-    }
-    {
-        default_setup_steps& s = get_default_setup_steps();
-        osc::HookStruct<default_setup_steps> g(r, "default_setup_steps", s);
-        OSC_HOOK(reset_bottom_bar_scroll);
-        OSC_HOOK(open_channel1);
-        OSC_HOOK(clear_meas_items);
-        OSC_HOOK(update_counter_precision);
-        OSC_HOOK(reset_soa_mask);
-        OSC_HOOK(forget_power_setup);
-        OSC_HOOK(place_cursors);
-        OSC_HOOK(reset_fft_channels);
-        OSC_HOOK(reset_pass_fail);
-        OSC_HOOK(power_on_mode_always);
-        OSC_HOOK(restore_tunnel_config);
-        OSC_HOOK(set_frp_update);
-        OSC_HOOK(clear_marks);
-        OSC_HOOK(clock_sync_mode_0);
-        OSC_HOOK(reset_timing_analysis);
-        OSC_HOOK(probe_ratio_10);
-        OSC_HOOK(trigger_sources);
-        OSC_HOOK(decode_sources);
-        OSC_HOOK(hw_sync_all);
-        OSC_HOOK(remove_factory_app);
-        OSC_HOOK(close_factory_mode);
-        OSC_HOOK(factory_mode);
-    }
-    {
-        logic_analyzer_links& s = get_logic_analyzer_links();
-        osc::HookStruct<logic_analyzer_links> g(r, "logic_analyzer_links", s);
-        OSC_HOOK(get_la_active);
-        OSC_HOOK(bind_la_active);
     }
     {
         UtilityLinks& s = utility_links();
@@ -427,12 +297,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         web_keyboard_links& s = get_web_keyboard_links();
         osc::HookStruct<web_keyboard_links> g(r, "web_keyboard_links", s);
         OSC_HOOK(press);
-    }
-    {
-        file_chooser_links& s = get_file_chooser_links();
-        osc::HookStruct<file_chooser_links> g(r, "file_chooser_links", s);
-        OSC_HOOK(open);
-        OSC_HOOK(selected_path);
     }
 }
 

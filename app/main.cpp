@@ -49,7 +49,6 @@
 #include "ui/10_3_inch/help/kel_help_win.h"
 #include "ui/10_3_inch/main_ui/default_setup_wiring.h"
 #include "ui/10_3_inch/factory/factory_mode.h"
-#include "ui/10_3_inch/main_ui/system_windows_wiring.h"
 #include "ui/10_3_inch/channel/channel_wiring.h"
 #include "ui/10_3_inch/digital/digital_wiring.h"
 #include "ui/10_3_inch/factory/factory_wiring.h"
@@ -246,7 +245,6 @@ constexpr WindowConnection kWindowConnections[] = {
     OSC_CONNECTION(connect_ref_windows, "ui/10_3_inch/storage/ref_windows.cpp"),
     OSC_CONNECTION(connect_storage_windows, "ui/10_3_inch/storage/kel_storage.cpp"),
     OSC_CONNECTION(connect_file_chooser, "ui/10_3_inch/storage/kel_file_explorer.cpp"),
-    OSC_CONNECTION(connect_system_windows, "ui/10_3_inch/main_ui/system_windows_wiring.cpp"),
     OSC_CONNECTION(connect_digital_windows, "ui/10_3_inch/digital/digital_wiring.cpp"),
     OSC_CONNECTION(connect_channel_windows, "ui/10_3_inch/channel/channel_wiring.cpp"),
 };

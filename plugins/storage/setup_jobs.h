@@ -5,6 +5,7 @@
 // readouts, language, hardware), and runs where "mtxMainThread" is held: on the acquisition
 // thread, as a deferred action.
 #include "plugins/storage/save_jobs.h"
+#include "runtime_utils/hook_members.h"
 
 #include <functional>
 #include <string>
@@ -20,6 +21,16 @@ struct setup_load_steps {
     std::function<void()> reapply_fft;             // FFT channels switched as their cells say
     std::function<void()> reapply_meas_indicator;  // snapshot off when both displays on; items; indicator
     std::function<void()> update_counter_precision;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = setup_load_steps;
+        OSC_FILLS(clear_meas_items);
+        OSC_FILLS(reapply_fft);
+        OSC_FILLS(reapply_meas_indicator);
+        OSC_FILLS(update_counter_precision);
+    }
 };
 setup_load_steps& get_setup_load_steps();
 

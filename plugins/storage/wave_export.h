@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime_utils/hook_members.h"
+
 // Where the exports reach the acquisition memory and its run state; an empty entry takes the
 // instrument's own (tests put fakes in).
 struct WaveExportIo {
@@ -30,6 +32,20 @@ struct WaveExportIo {
     std::function<bool(int ch, std::int16_t* a, std::int16_t* b)> cursor_range;
     std::function<void()> stop_acquisition;
     std::function<void()> restart_acquisition;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = WaveExportIo;
+        OSC_FILLS_NOT(depth, "a seam for tests: empty, the export asks the acquisition for the depth itself");
+        OSC_FILLS_NOT(read_analog, "a seam for tests: empty, the export reads the acquisition record itself");
+        OSC_FILLS(read_digital);
+        OSC_FILLS(digital_active);
+        OSC_FILLS(digital_bytes);
+        OSC_FILLS(cursor_range);
+        OSC_FILLS_NOT(stop_acquisition, "a seam for tests: empty, the export stops the FPGA acquisition itself");
+        OSC_FILLS_NOT(restart_acquisition, "a seam for tests: empty, the export restarts the FPGA acquisition itself");
+    }
 };
 WaveExportIo& wave_export_io();
 

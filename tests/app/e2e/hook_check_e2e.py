@@ -43,7 +43,7 @@ OWNED = [
     b"hook meas_app_links.bind_power_analysis: meas_app_program_links() in ui/10_3_inch/meas/meas_windows.cpp",
     b"hook utility_screen_parts.quick_mode: utility_main_screen_parts() in ui/10_3_inch/utility/utility_windows.cpp",
     b"hook bott_bar_links.open_file_explorer: bott_bar_program_links() in ui/10_3_inch/bott_bar/bott_bar_wiring.cpp",
-    b"hook file_chooser_links.open: connect_file_chooser() in ui/10_3_inch/storage/kel_file_explorer.cpp",
+    b"hook file_chooser_links.open: file_chooser_program_links() in ui/10_3_inch/storage/kel_file_explorer.cpp",
     b"hook bode_panel_links.set_key_lock_state: init_feature_controls() in app/core_init.cpp",
     b"hook web_keyboard_links.press: main() in app/main.cpp",
     b"hook playback_links.bind_navigation: playback_program_links() in app/core_init.cpp",

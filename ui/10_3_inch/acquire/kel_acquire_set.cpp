@@ -5,6 +5,10 @@
 #include <cstdio>
 
 #include "core/acquire/AcquireControl.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/vertical/YControl.h"
+#include "plugins/pass_fail/pass_fail_links.h"
+#include "plugins/timing_analyze/AnalyzeControl.h"
 #include "data/language/PromptManager.h"
 #include "base/console_log.h"
 #include "data/lvgl_interface/kel_custom_events.h"
@@ -32,6 +36,17 @@ AcquireControl* acq() { return get_acquire_controller(); }
 std::uint32_t record_depth(int ch) {
     auto& l = acquire_window_links();
     return l.record_depth ? l.record_depth(ch) : 0;
+}
+
+// An analog channel on with the custom bandwidth limit.
+bool bw_mode2_active() {
+    YControl* y = get_y_controller();
+    return y && y->has_custom_bandwidth_channel();
+}
+
+bool analyze_running() {
+    AnalyzeControl* c = AnalyzeControl::instance();
+    return c && c->get_analyze_state() == 1;
 }
 
 } // namespace
@@ -85,8 +100,7 @@ int kel_acquire_set::depth_index() {
     AcquireControl* a = acq();
     if (!a || a->get_acq_depth() == 0)
         return 0;
-    auto& l = acquire_window_links();
-    if (l.bw_mode2_active && l.bw_mode2_active())
+    if (bw_mode2_active())
         return 7;
     const std::uint32_t d = a->get_memory_depth();
     for (int i = 1; i < 7; ++i)
@@ -182,8 +196,7 @@ void kel_acquire_set::refresh() {
     interp->set_selected(a->get_acq_interp_mode());
     update_averages_text();
     resolution->set_selected(a->get_enhanced_res());
-    auto& l = acquire_window_links();
-    const bool mode2 = l.bw_mode2_active && l.bw_mode2_active();
+    const bool mode2 = bw_mode2_active();
     for (int i = 0; i < kDepthItems; ++i)
         depth->set_list_hidden(i, mode2 && i >= 1 && i <= 6);
 }
@@ -238,7 +251,7 @@ void kel_acquire_set::on_depth_changed(kas_event_t*) {
     if (!a)
         return;
     auto& l = acquire_window_links();
-    const int ch = l.current_channel ? l.current_channel() : 0;
+    const int ch = (int)ChannelOrder::instance().get_current_channel();
     std::uint32_t p = depth_points(depth->get_selected());
     int fixed = p != 0 ? 1 : 0;
     const long long d = l.fft_required_points ? l.fft_required_points() : -1;
@@ -249,7 +262,7 @@ void kel_acquire_set::on_depth_changed(kas_event_t*) {
         show_prompt(kPromptFftDepth, 2, 6, 5);
         fixed = 1;
     }
-    if (l.analyze_running && l.analyze_running()) {
+    if (analyze_running()) {
         show_prompt(kPromptAnalyzeDepth, 2, 6, 5);
         a->set_acq_depth(a->get_acq_depth(), true);
         p = record_depth(ch);
@@ -259,8 +272,8 @@ void kel_acquire_set::on_depth_changed(kas_event_t*) {
             p = record_depth(ch);
     }
     a->set_memory_depth(p, true);
-    if (l.pass_fail_on && l.pass_fail_on() && l.stop_pass_fail)
-        l.stop_pass_fail();
+    if (pass_fail_links::on())
+        pass_fail_links::set_operation(0, true);
 }
 
 void kel_acquire_set::on_averages_changed(kas_event_t*) {

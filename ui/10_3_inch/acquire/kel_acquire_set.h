@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime_utils/hook_members.h"
 #include "widgets/kel_window.h"
 
 class kel_drop_btn_title;
@@ -14,18 +15,24 @@ class kel_knob_box;
 class kel_label;
 class kel_one_check_box;
 
-// What the depth choice asks of subsystems that may not be present; empty entries answer as
-// when that subsystem is idle.
+// What the depth choice asks of the FFT and of the record now acquired. The window asks the
+// channel order, the vertical system, the timing analysis and the pass/fail test itself; these
+// two stay links because the window tests answer them (an FFT that needs a depth, a record of a
+// known length) without an FFT or an acquisition. Empty entries answer as when no FFT is on and
+// no record is held.
 struct AcquireWindowLinks {
     // Points the enabled FFT channels need; -1 when no FFT channel is on (0: on, no need).
     std::function<long long()> fft_required_points;
-    std::function<bool()> analyze_running;
-    std::function<bool()> pass_fail_on;
-    std::function<void()> stop_pass_fail;
-    std::function<bool()> bw_mode2_active;
-    std::function<int()> current_channel;
     // Length of the record now acquired for a channel.
     std::function<std::uint32_t(int ch)> record_depth;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = AcquireWindowLinks;
+        OSC_FILLS(fft_required_points);
+        OSC_FILLS(record_depth);
+    }
 };
 AcquireWindowLinks& acquire_window_links();
 

@@ -9,6 +9,21 @@
 #include <cmath>
 #include <utility>
 
+area_zoom_links area_zoom_program_links() {
+    auto z = []() -> kel_area_zoom_control& { return kel_area_zoom_control::get_instance(); };
+    return {
+        .get_hor_mul = [z] { return z().get_hor_mul(); },
+        .step_hor_mul = [z](int steps, bool notify) { z().step_hor_mul(steps, notify); },
+        .step_ver_mul = [z](int steps, bool notify) { z().step_ver_mul(steps, notify); },
+        .set_hor_mul = [z](bool notify, double factor) { z().set_hor_mul(factor, notify); },
+        .set_ver_mul = [z](bool notify, double factor) { z().set_ver_mul(factor, notify); },
+        .top_adc = [z] { return z().get_top_adc(); },
+        .bottom_adc = [z] { return z().get_bottom_adc(); },
+        .bind_hor_cells = [z](kel_obj* o) { z().bind_time_edges(o); },
+        .bind_ver_cells = [z](kel_obj* o) { z().bind_code_edges(o); },
+    };
+}
+
 area_histogram_screen_parts area_histogram_main_screen_parts() {
     return {.clear_histogram = [] { kel_area_histo_control::instance().clear_data(); }};
 }
@@ -45,14 +60,5 @@ void connect_area_links() {
     auto z = [] () -> kel_area_zoom_control& { return kel_area_zoom_control::get_instance(); };
 
     // The zoom factor boxes.
-    area_zoom_links& f = get_area_zoom_links();
-    f.get_hor_mul = [z] { return z().get_hor_mul(); };
-    f.step_hor_mul = [z](int steps, bool notify) { z().step_hor_mul(steps, notify); };
-    f.step_ver_mul = [z](int steps, bool notify) { z().step_ver_mul(steps, notify); };
-    f.set_hor_mul = [z](bool notify, double factor) { z().set_hor_mul(factor, notify); };
-    f.set_ver_mul = [z](bool notify, double factor) { z().set_ver_mul(factor, notify); };
-    f.top_adc = [z] { return z().get_top_adc(); };
-    f.bottom_adc = [z] { return z().get_bottom_adc(); };
-    f.bind_hor_cells = [z](kel_obj* o) { z().bind_time_edges(o); };
-    f.bind_ver_cells = [z](kel_obj* o) { z().bind_code_edges(o); };
+    get_area_zoom_links() = area_zoom_program_links();
 }

@@ -45,3 +45,6 @@ void connect_area_links();
 // place).
 struct area_histogram_screen_parts;
 area_histogram_screen_parts area_histogram_main_screen_parts();
+// The zoom factor boxes' links, filled whole (connect_area_links puts them in place).
+struct area_zoom_links;
+area_zoom_links area_zoom_program_links();

@@ -7,17 +7,28 @@
 #include <string>
 #include <utility>
 
+#include "runtime_utils/hook_members.h"
+
 inline constexpr const char* kFactoryAppPartition = "/run/media/mmcblk0p7";
 inline constexpr const char* kFactoryAppPath = "/run/media/mmcblk0p7/oscillograph/factory_app";
 // Only its presence matters; nothing here writes it.
 inline constexpr const char* kFactoryMarkerPath = "/run/media/mmcblk0p7/oscillograph/lic/factory.lic";
 
-// What factory mode reaches outside the window layer; an empty entry is absent.
+// What factory mode reaches outside the window layer; an empty entry is absent. Links, not
+// calls, because the factory mode tests hand their own serial and take the end of the program.
 struct FactoryModeLinks {
     // The board serial handed to the factory application.
     std::function<std::string()> serial;
     // Ends the program in order: work in progress finishes and the stores reach the disk first.
     std::function<void()> end_process;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = FactoryModeLinks;
+        OSC_FILLS(serial);
+        OSC_FILLS(end_process);
+    }
 };
 FactoryModeLinks& factory_mode_links();
 

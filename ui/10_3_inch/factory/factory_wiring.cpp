@@ -44,62 +44,64 @@ factory_screen_parts factory_main_screen_parts() {
     };
 }
 
+FactoryCaliLinks factory_cali_program_links() {
+    return {
+        .scan_window = [](std::int16_t values[FactoryCaliLinks::kScanRows][FactoryCaliLinks::kScanValues],
+                          int positions[FactoryCaliLinks::kScanRows]) {
+            ADC_Ctrl* adc = get_adc_ctrl();
+            if (!adc)
+                return false;
+            adc->get_lane_table(values);
+            for (int r = 0; r < FactoryCaliLinks::kScanRows; ++r)
+                positions[r] = adc->lane_tap(r);
+            return true;
+        },
+        .scan_stats = [](int* cnt0, int* err0, int* cnt1, int* err1) { adc_err_read(cnt0, err0, cnt1, err1); },
+        .set_scan_test_stop = nullptr,  // no ADC data-window scan test runs on this model
+        .set_lvds_current = [](int code) {
+            if (ADC_Ctrl* adc = get_adc_ctrl())
+                adc->set_adc_lvds_current(code);
+        },
+        .fpga_write = [](std::uint16_t reg, std::uint16_t value) {
+            if (FPGA_Ctrl* f = FPGA_Ctrl::registered())
+                f->write16(reg, value);
+        },
+        .board_temperature = [] { return fan_values().temp_ch4.load(); },
+        .remote_factory = scpi_factory_enabled,
+    };
+}
+
+FactoryModeLinks factory_mode_program_links() {
+    return {
+        .serial = [] {
+            const system_info_control* s = get_system_info_control();
+            return std::string(s && s->get_arm_sn() ? s->get_arm_sn() : "");
+        },
+        // The program's signal waiter ends it in order: it waits for the acquisition iteration
+        // and the UI pass in progress, then flushes.
+        .end_process = [] { ::kill(::getpid(), SIGTERM); },
+    };
+}
+
+default_setup_factory_steps factory_default_steps() {
+    return {
+        .remove_factory_app = remove_factory_app,
+        .close_factory_mode = exit_factory_mode,
+        .factory_mode = factory_mode_on,
+    };
+}
+
 void connect_factory_cali() {
     UtilityLinks& u = utility_links();
     u.factory_window_open = factory_cali_window_open;
     u.toggle_factory_window = toggle_factory_cali_window;
-    FactoryCaliLinks& l = factory_cali_links();
-    l.scan_window = [](std::int16_t values[FactoryCaliLinks::kScanRows][FactoryCaliLinks::kScanValues],
-                       int positions[FactoryCaliLinks::kScanRows]) {
-        ADC_Ctrl* adc = get_adc_ctrl();
-        if (!adc)
-            return false;
-        adc->get_lane_table(values);
-        for (int r = 0; r < FactoryCaliLinks::kScanRows; ++r)
-            positions[r] = adc->lane_tap(r);
-        return true;
-    };
-    l.scan_stats = [](int* cnt0, int* err0, int* cnt1, int* err1) { adc_err_read(cnt0, err0, cnt1, err1); };
-    l.adc_rescan = [] {
-        if (ADC_Ctrl* adc = get_adc_ctrl())
-            adc->request_realign();
-    };
-    l.set_lvds_current = [](int code) {
-        if (ADC_Ctrl* adc = get_adc_ctrl())
-            adc->set_adc_lvds_current(code);
-    };
-    l.fpga_write = [](std::uint16_t reg, std::uint16_t value) {
-        if (FPGA_Ctrl* f = FPGA_Ctrl::registered())
-            f->write16(reg, value);
-    };
-    l.board_temperature = [] { return fan_values().temp_ch4.load(); };
-    l.fan_full_speed = set_fan_full_speed;
-    l.save_factory_data = [] {
-        UtilityLinks& ul = utility_links();
-        if (ul.save_factory_data)
-            ul.save_factory_data();
-        if (ul.prompt)
-            ul.prompt(kel_utility_control::kPromptSaveSuccess);
-    };
-    l.remote_factory = scpi_factory_enabled;
-    l.open_factory_mode = open_factory_mode;
+    factory_cali_links() = factory_cali_program_links();
     connect_factory_mode();
 }
 
 void connect_factory_mode() {
-    FactoryModeLinks& f = factory_mode_links();
-    f.serial = [] {
-        const system_info_control* s = get_system_info_control();
-        return std::string(s && s->get_arm_sn() ? s->get_arm_sn() : "");
-    };
-    // The program's signal waiter ends it in order: it waits for the acquisition iteration
-    // and the UI pass in progress, then flushes.
-    f.end_process = [] { ::kill(::getpid(), SIGTERM); };
-
-    default_setup_steps& d = get_default_setup_steps();
-    d.remove_factory_app = remove_factory_app;
-    d.close_factory_mode = exit_factory_mode;
-    d.factory_mode = factory_mode_on;
+    factory_mode_links() = factory_mode_program_links();
+    get_default_setup_factory_steps() = factory_default_steps();
 
     get_main_screen_parts().factory = factory_main_screen_parts();
 }

@@ -15,3 +15,11 @@ void connect_factory_mode();
 // (connect_factory_mode puts them in place).
 struct factory_screen_parts;
 factory_screen_parts factory_main_screen_parts();
+// The factory calibration window's and factory mode's links and factory mode's default-setup
+// steps, each filled whole (connect_factory_cali and connect_factory_mode put them in place).
+struct FactoryCaliLinks;
+FactoryCaliLinks factory_cali_program_links();
+struct FactoryModeLinks;
+FactoryModeLinks factory_mode_program_links();
+struct default_setup_factory_steps;
+default_setup_factory_steps factory_default_steps();

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "board/api/ADC_Ctrl.h"
 #include "core/calibrate/Calibration.h"
 #include "core/horizontal/XControl.h"
 #include "data/lvgl_interface/kel_btn.h"
@@ -19,6 +20,9 @@
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"
 #include "platform/sys_path.h"
+#include "plugins/fan/FanControl.h"
+#include "plugins/utility/kel_utility_control.h"
+#include "ui/10_3_inch/factory/factory_mode.h"
 
 namespace {
 
@@ -411,8 +415,11 @@ void kel_factory_cali::press_302_reg() {
 }
 
 void kel_factory_cali::cb_save(kas_event_t*) {
-    if (auto& f = factory_cali_links().save_factory_data)
-        f();
+    UtilityLinks& ul = utility_links();
+    if (ul.save_factory_data)
+        ul.save_factory_data();
+    if (ul.prompt)
+        ul.prompt(kel_utility_control::kPromptSaveSuccess);
 }
 
 void kel_factory_cali::cb_amplitude(kas_event_t* e) {
@@ -427,20 +434,14 @@ void kel_factory_cali::cb_abort(kas_event_t*) {
         c->stop_calibration();
 }
 
-void kel_factory_cali::cb_factory_mode(kas_event_t*) {
-    if (auto& f = factory_cali_links().open_factory_mode)
-        f();
-}
+void kel_factory_cali::cb_factory_mode(kas_event_t*) { open_factory_mode(); }
 
 void kel_factory_cali::cb_rescan(kas_event_t*) {
-    if (auto& f = factory_cali_links().adc_rescan)
-        f();
+    if (ADC_Ctrl* adc = get_adc_ctrl())
+        adc->request_realign();
 }
 
-void kel_factory_cali::cb_fan(kas_event_t*) {
-    if (auto& f = factory_cali_links().fan_full_speed)
-        f();
-}
+void kel_factory_cali::cb_fan(kas_event_t*) { set_fan_full_speed(); }
 
 void kel_factory_cali::cb_panel(kas_event_t* e) {
     lv_obj_t* src = lv_event_get_current_target(e);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "runtime_utils/hook_members.h"
 #include "widgets/kel_window.h"
 
 class kel_btn;
@@ -13,8 +14,11 @@ class kel_label;
 class kel_knob_box_num;
 class kel_obj;
 
-// What the window reaches outside the calibration core; an empty entry is absent (reads
-// nothing, does nothing).
+// What the window reads of the ADC, the FPGA, the board temperature and the remote factory
+// state; an empty entry is absent (reads nothing, does nothing). The window's own actions (ADC
+// rescan, fan override, factory data save, factory mode) ask their owners themselves; these stay
+// links because the window tests answer them with a scan table, statistics, a temperature and a
+// remote session of their own, and take the register and LVDS writes that no board receives.
 struct FactoryCaliLinks {
     static constexpr int kScanRows = 12;
     static constexpr int kScanValues = 32;
@@ -24,14 +28,23 @@ struct FactoryCaliLinks {
     // Scan and error counts of the two ADCs.
     std::function<void(int* cnt0, int* err0, int* cnt1, int* err1)> scan_stats;
     std::function<void(bool stop)> set_scan_test_stop;
-    std::function<void()> adc_rescan;
     std::function<void(int code)> set_lvds_current;
     std::function<void(std::uint16_t reg, std::uint16_t value)> fpga_write;
     std::function<float()> board_temperature;
-    std::function<void()> fan_full_speed;
-    std::function<void()> save_factory_data;
-    std::function<void()> open_factory_mode;
     std::function<bool()> remote_factory;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = FactoryCaliLinks;
+        OSC_FILLS(scan_window);
+        OSC_FILLS(scan_stats);
+        OSC_FILLS_NOT(set_scan_test_stop, "no ADC data-window scan test runs on this model: the ADC window shows the last scan of the ADC control");
+        OSC_FILLS(set_lvds_current);
+        OSC_FILLS(fpga_write);
+        OSC_FILLS(board_temperature);
+        OSC_FILLS(remote_factory);
+    }
 };
 FactoryCaliLinks& factory_cali_links();
 

@@ -10,8 +10,23 @@
 
 #include <cstring>
 
-default_setup_steps& get_default_setup_steps() {
-    static default_setup_steps s;
+default_setup_main_steps& get_default_setup_main_steps() {
+    static default_setup_main_steps s;
+    return s;
+}
+
+default_setup_power_steps& get_default_setup_power_steps() {
+    static default_setup_power_steps s;
+    return s;
+}
+
+default_setup_utility_steps& get_default_setup_utility_steps() {
+    static default_setup_utility_steps s;
+    return s;
+}
+
+default_setup_factory_steps& get_default_setup_factory_steps() {
+    static default_setup_factory_steps s;
     return s;
 }
 
@@ -42,22 +57,25 @@ void run(const std::function<void()>& step) {
 } // namespace
 
 void default_setup(bool factory, bool end_process, bool leave_factory) {
-    default_setup_steps& s = get_default_setup_steps();
+    const default_setup_main_steps& s = get_default_setup_main_steps();
+    const default_setup_power_steps& power = get_default_setup_power_steps();
+    const default_setup_utility_steps& utility = get_default_setup_utility_steps();
+    const default_setup_factory_steps& f = get_default_setup_factory_steps();
     run(s.reset_bottom_bar_scroll);
     remove_core_dumps(kCoreDumpDir);
     load_default_all(true);
     run(s.open_channel1);
     run(s.clear_meas_items);
     run(s.update_counter_precision);
-    run(s.reset_soa_mask);
-    run(s.forget_power_setup);
+    run(power.reset_soa_mask);
+    run(power.forget_power_setup);
     run(s.place_cursors);
     run(s.reset_fft_channels);
     run(s.reset_pass_fail);
     run(s.power_on_mode_always);
     // The web login password is not reset here: only a factory restore from the front panel
     // resets it.
-    run(s.restore_tunnel_config);
+    run(utility.restore_tunnel_config);
     run(s.set_frp_update);
     run(s.clear_marks);
     run(s.clock_sync_mode_0);
@@ -67,9 +85,9 @@ void default_setup(bool factory, bool end_process, bool leave_factory) {
     run(s.decode_sources);
     run(s.hw_sync_all);
     if (factory)
-        run(s.remove_factory_app);
+        run(f.remove_factory_app);
     // The defaults reach the disk before factory mode may end the process.
     ::sync();
-    if (leave_factory && s.close_factory_mode)
-        s.close_factory_mode(end_process);
+    if (leave_factory && f.close_factory_mode)
+        f.close_factory_mode(end_process);
 }

@@ -17,6 +17,8 @@
 #include "core/measure/kel_meas_control.h"
 #include "core/utils/power_control.h"
 #include "plugins/scpi/scpi_cmd/scpi_special_services.h"
+#include "plugins/utility/kel_utility_control.h"
+#include "board/api/utility_network_control.h"
 
 #include <mutex>
 
@@ -26,53 +28,60 @@ constexpr float kProbeTen = 10.0f;
 constexpr int kPowerOnAlways = 1;
 } // namespace
 
+default_setup_main_steps main_ui_default_steps() {
+    return {
+        // *RST runs this on a remote-command thread: the bottom bar is touched under "mtx_lvgl"
+        // (recursive, so the Default key's window already holding it passes).
+        .reset_bottom_bar_scroll = [] {
+            std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+            kel_bott_bar::reset_scroll_all();
+        },
+        .open_channel1 = [] {
+            if (YControl* y = get_y_controller())
+                y->set_channel_active(0, true);
+        },
+        .clear_meas_items = [] { kel_meas_control::instance().clear_items(); },
+        .update_counter_precision = [] { kel_counter_control::instance().update_precision(); },
+        .place_cursors = [] { kel_cursor_control::instance().reset_cursor_pos(false); },
+        .reset_fft_channels = [] {
+            if (FFTControl* f = get_fft_controller())
+                f->load_default();
+        },
+        .reset_pass_fail = [] {
+            if (PassFailControl* p = PassFailControl::instance())
+                p->restore_defaults();
+        },
+        .power_on_mode_always = [] { PowerControl::instance().set_power_on_mode(kPowerOnAlways); },
+        .set_frp_update = [] { utility_network_control::instance().set_frp_update(1, true); },
+        .clear_marks = [] { clear_marks(); },
+        .clock_sync_mode_0 = [] { kel_utility_control::instance().set_clk_sync_mode(0, true); },
+        .reset_timing_analysis = [] {
+            if (AnalyzeControl* a = AnalyzeControl::instance())
+                a->reset();
+        },
+        .probe_ratio_10 = [] {
+            YControl* y = get_y_controller();
+            for (int ch = 0; y && ch < kAnalogChannels; ++ch)
+                if (ProbeControl::instance().get_probe_state(ch))
+                    if (YModel* m = y->get_model(ch))
+                        m->set_probe(kProbeTen, true);
+        },
+        .trigger_sources = [] {
+            if (TriggerControl* t = get_trigger_controller())
+                for (int i = 0; i < kAnalogChannels; ++i)
+                    t->set_trigger_src(0, i, static_cast<std::uint8_t>(i), true);
+        },
+        .decode_sources = [] {
+            if (DecodeControl* d = DecodeControl::instance())
+                for (int i = 0; i < kAnalogChannels; ++i)
+                    d->set_decode_src(i, i, static_cast<std::uint8_t>(i), true);
+        },
+        .hw_sync_all = [] { sync_all_hw_objects(); },
+    };
+}
+
 void connect_default_setup() {
-    default_setup_steps& s = get_default_setup_steps();
-    // *RST runs this on a remote-command thread: the bottom bar is touched under "mtx_lvgl"
-    // (recursive, so the Default key's window already holding it passes).
-    s.reset_bottom_bar_scroll = [] {
-        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
-        kel_bott_bar::reset_scroll_all();
-    };
-    s.open_channel1 = [] {
-        if (YControl* y = get_y_controller())
-            y->set_channel_active(0, true);
-    };
-    s.clear_meas_items = [] { kel_meas_control::instance().clear_items(); };
-    s.update_counter_precision = [] { kel_counter_control::instance().update_precision(); };
-    s.place_cursors = [] { kel_cursor_control::instance().reset_cursor_pos(false); };
-    s.reset_fft_channels = [] {
-        if (FFTControl* f = get_fft_controller())
-            f->load_default();
-    };
-    s.reset_pass_fail = [] {
-        if (PassFailControl* p = PassFailControl::instance())
-            p->restore_defaults();
-    };
-    s.clear_marks = [] { clear_marks(); };
-    s.power_on_mode_always = [] { PowerControl::instance().set_power_on_mode(kPowerOnAlways); };
-    s.reset_timing_analysis = [] {
-        if (AnalyzeControl* a = AnalyzeControl::instance())
-            a->reset();
-    };
-    s.probe_ratio_10 = [] {
-        YControl* y = get_y_controller();
-        for (int ch = 0; y && ch < kAnalogChannels; ++ch)
-            if (ProbeControl::instance().get_probe_state(ch))
-                if (YModel* m = y->get_model(ch))
-                    m->set_probe(kProbeTen, true);
-    };
-    s.trigger_sources = [] {
-        if (TriggerControl* t = get_trigger_controller())
-            for (int i = 0; i < kAnalogChannels; ++i)
-                t->set_trigger_src(0, i, static_cast<std::uint8_t>(i), true);
-    };
-    s.decode_sources = [] {
-        if (DecodeControl* d = DecodeControl::instance())
-            for (int i = 0; i < kAnalogChannels; ++i)
-                d->set_decode_src(i, i, static_cast<std::uint8_t>(i), true);
-    };
-    s.hw_sync_all = [] { sync_all_hw_objects(); };
+    get_default_setup_main_steps() = main_ui_default_steps();
 
     // A remote reset stays in factory mode and never ends the program.
     scpi_services().restore_default_settings = [] {

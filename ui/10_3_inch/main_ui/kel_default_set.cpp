@@ -73,7 +73,7 @@ kel_default_set::kel_default_set(kel_obj* parent)
     yes_btn->add_event(LV_EVENT_CLICKED, this, &kel_default_set::cb_yes);
     factory_btn->add_event(LV_EVENT_CLICKED, this, &kel_default_set::cb_yes);
     no_btn->add_event(LV_EVENT_CLICKED, this, &kel_default_set::cb_no);
-    const auto& factory = get_default_setup_steps().factory_mode;
+    const auto& factory = get_default_setup_factory_steps().factory_mode;
     factory_btn->set_hidden(!(factory && factory()));
 }
 

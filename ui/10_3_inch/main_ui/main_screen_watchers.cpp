@@ -26,14 +26,17 @@ void connect_main_screen_watchers() {
     get_window_services().press_in_drop_list = press_in_drop_list;
 }
 
-void connect_source_picker() {
-    auto& l = get_logic_analyzer_links();
-    l.get_la_active = [](int la) {
-        Logic_Analyzer_Control* c = get_logic_analyzer_control();
-        return c && c->get_la_active(la);
-    };
-    l.bind_la_active = [](int la, kel_obj* o) {
-        if (Logic_Analyzer_Control* c = get_logic_analyzer_control())
-            c->bind_la_active(la, o);
+logic_analyzer_links logic_analyzer_program_links() {
+    return {
+        .get_la_active = [](int la) {
+            Logic_Analyzer_Control* c = get_logic_analyzer_control();
+            return c && c->get_la_active(la);
+        },
+        .bind_la_active = [](int la, kel_obj* o) {
+            if (Logic_Analyzer_Control* c = get_logic_analyzer_control())
+                c->bind_la_active(la, o);
+        },
     };
 }
+
+void connect_source_picker() { get_logic_analyzer_links() = logic_analyzer_program_links(); }

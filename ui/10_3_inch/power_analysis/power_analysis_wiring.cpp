@@ -509,21 +509,27 @@ void connect_soa_view() {
 
 } // namespace
 
+default_setup_power_steps power_analysis_default_steps() {
+    return {
+        // The default setup makes the default mask current again (and stores it).
+        .reset_soa_mask = [] {
+            if (pa().has_model())
+                pa().save_soa_mask(pa().get_soa_mask_points(true));
+        },
+        // The default setup switches the analysis off with the other settings: the set-up noted
+        // when it went on is older than the defaults and must not come back later.
+        .forget_power_setup = [] {
+            if (pa().has_model())
+                pa().forget_user_setup();
+        },
+    };
+}
+
 void connect_power_analysis() {
     pa().links() = power_analysis_links();
     connect_engine_and_measurement_control();
     connect_soa_view();
-    // The default setup makes the default mask current again (and stores it).
-    get_default_setup_steps().reset_soa_mask = [] {
-        if (pa().has_model())
-            pa().save_soa_mask(pa().get_soa_mask_points(true));
-    };
-    // The default setup switches the analysis off with the other settings: the set-up noted
-    // when it went on is older than the defaults and must not come back later.
-    get_default_setup_steps().forget_power_setup = [] {
-        if (pa().has_model())
-            pa().forget_user_setup();
-    };
+    get_default_setup_power_steps() = power_analysis_default_steps();
 }
 
 // Starting a Bode sweep switches the analysis off. The sweep has just set the instrument up

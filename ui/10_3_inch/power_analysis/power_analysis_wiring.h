@@ -11,3 +11,7 @@ void connect_power_analysis();
 bode_give_back power_analysis_off_for_sweep();
 // The analysis's links, filled whole.
 PowerAnalysisLinks power_analysis_links();
+// The default setup's steps of the analysis (the default SOA mask, the noted set-up dropped),
+// filled whole.
+struct default_setup_power_steps;
+default_setup_power_steps power_analysis_default_steps();

@@ -5,25 +5,25 @@
 #include "widgets/logic_analyzer_links.h"
 
 search_ui_links default_search_ui_links() {
-    search_ui_links l;
-    l.scan_running = [] { return AcquireSystem::is_scan_running(); };
-    l.acq_status = [] {
-        AcquireControl* a = get_acquire_controller();
-        return a ? static_cast<int>(a->get_acq_status()) : 0;
+    return {
+        .scan_running = [] { return AcquireSystem::is_scan_running(); },
+        .acq_status = [] {
+            AcquireControl* a = get_acquire_controller();
+            return a ? static_cast<int>(a->get_acq_status()) : 0;
+        },
+        .la_active = [] {
+            auto& la = get_logic_analyzer_links();
+            return la.get_la_active && la.get_la_active(0);
+        },
+        .total_list = []() -> search_node {
+            search_mark* m = search_mark::get_instance();
+            return m ? m->get_total_list() : nullptr;
+        },
+        .read_node = [](kas_search_list_t& node) {
+            if (search_mark* m = search_mark::get_instance())
+                m->load_search_data(node, true);
+        },
     };
-    l.la_active = [] {
-        auto& la = get_logic_analyzer_links();
-        return la.get_la_active && la.get_la_active(0);
-    };
-    l.total_list = []() -> search_node {
-        search_mark* m = search_mark::get_instance();
-        return m ? m->get_total_list() : nullptr;
-    };
-    l.read_node = [](kas_search_list_t& node) {
-        if (search_mark* m = search_mark::get_instance())
-            m->load_search_data(node, true);
-    };
-    return l;
 }
 
 search_ui_links& get_search_ui_links() {

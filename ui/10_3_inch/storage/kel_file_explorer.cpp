@@ -747,20 +747,23 @@ void kel_file_explorer::report_removal(bool removed, const std::string& real) {
     update_catalog(real);
 }
 
-void connect_file_chooser() {
-    file_chooser_links& l = get_file_chooser_links();
-    l.open = [](const file_chooser_request& r) -> kel_window* {
-        auto* x = new kel_file_explorer(gScreen(), STORAGE_LOCAL_ROOT, "Local", r.type_mask, r.folder_mode, true);
-        if (r.start) {
-            if (r.folder_mode)
-                x->open_at_dir(*r.start);
-            else
-                x->open_at_file(*r.start);
-        }
-        return x;
-    };
-    l.selected_path = [](kel_window* chooser) {
-        auto* x = dynamic_cast<kel_file_explorer*>(chooser);
-        return x ? x->get_selected_path() : std::string();
+file_chooser_links file_chooser_program_links() {
+    return {
+        .open = [](const file_chooser_request& r) -> kel_window* {
+            auto* x = new kel_file_explorer(gScreen(), STORAGE_LOCAL_ROOT, "Local", r.type_mask, r.folder_mode, true);
+            if (r.start) {
+                if (r.folder_mode)
+                    x->open_at_dir(*r.start);
+                else
+                    x->open_at_file(*r.start);
+            }
+            return x;
+        },
+        .selected_path = [](kel_window* chooser) {
+            auto* x = dynamic_cast<kel_file_explorer*>(chooser);
+            return x ? x->get_selected_path() : std::string();
+        },
     };
 }
+
+void connect_file_chooser() { get_file_chooser_links() = file_chooser_program_links(); }

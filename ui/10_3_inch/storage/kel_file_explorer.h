@@ -150,3 +150,6 @@ private:
 // Fills the file chooser links of the widget library (file_chooser.h): the file box and the path
 // field open this explorer as a chooser on "Local", with the volume roots shown.
 void connect_file_chooser();
+// Those links, filled whole.
+struct file_chooser_links;
+file_chooser_links file_chooser_program_links();

@@ -352,32 +352,61 @@ void SettingLoad::load() {
         prompt(kPromptLoadFail);
 }
 
-namespace {
-
-void connect_setup_load_steps() {
-    setup_load_steps& s = get_setup_load_steps();
-    s.clear_meas_items = [] { kel_meas_control::instance().clear_items(); };
-    s.reapply_fft = [] {
-        if (FFTControl* f = get_fft_controller())
-            for (int ch = 12; ch <= 15; ++ch)
-                f->set_fft_onoff(ch, f->get_fft_onoff(ch));
+setup_load_steps setup_load_program_steps() {
+    return {
+        .clear_meas_items = [] { kel_meas_control::instance().clear_items(); },
+        .reapply_fft = [] {
+            if (FFTControl* f = get_fft_controller())
+                for (int ch = 12; ch <= 15; ++ch)
+                    f->set_fft_onoff(ch, f->get_fft_onoff(ch));
+        },
+        .reapply_meas_indicator = [] {
+            auto& m = kel_meas_control::instance();
+            // Read before the items come back: each one added makes itself the indicator item.
+            const std::uint8_t index = m.get_indicator_param_index(), src1 = m.get_indicator_src1(),
+                               src2 = m.get_indicator_src2();
+            if (m.get_snap_is_on() && m.get_meas_is_on())
+                m.set_snap_is_on(false, true);
+            // The displayed items were released before the import; the loaded item cells bring
+            // them back, as at start-up.
+            m.check_custom_param();
+            m.set_indicator(index, src1, src2, true);
+        },
+        .update_counter_precision = [] { kel_counter_control::instance().update_precision(); },
     };
-    s.reapply_meas_indicator = [] {
-        auto& m = kel_meas_control::instance();
-        // Read before the items come back: each one added makes itself the indicator item.
-        const std::uint8_t index = m.get_indicator_param_index(), src1 = m.get_indicator_src1(),
-                           src2 = m.get_indicator_src2();
-        if (m.get_snap_is_on() && m.get_meas_is_on())
-            m.set_snap_is_on(false, true);
-        // The displayed items were released before the import; the loaded item cells bring
-        // them back, as at start-up.
-        m.check_custom_param();
-        m.set_indicator(index, src1, src2, true);
-    };
-    s.update_counter_precision = [] { kel_counter_control::instance().update_precision(); };
 }
 
-} // namespace
+WaveExportIo wave_export_program_io() {
+    // The acquisition depth and record and its stop and restart stay empty: the export reaches
+    // the acquisition itself (tests answer them).
+    return {
+        .depth = nullptr,
+        .read_analog = nullptr,
+        .read_digital = [](std::uint32_t* out, int count) {
+            Logic_Analyzer_System* s = get_logic_analyzer_system();
+            return s && s->read_la_samples(out, count, 0, 0) > 0;
+        },
+        .digital_active = [] {
+            Logic_Analyzer_Control* c = get_logic_analyzer_control();
+            return c && c->get_la_active(0);
+        },
+        .digital_bytes = [](bool* low, bool* high) {
+            Logic_Analyzer_Control* c = get_logic_analyzer_control();
+            *low = c && c->is_l8_on(0);
+            *high = c && c->is_h8_on(0);
+        },
+        .cursor_range = [](int ch, std::int16_t* a, std::int16_t* b) {
+            auto& c = kel_cursor_control::instance();
+            if (!c.get_cursor_on_off() || c.get_type() != 0)
+                return false;
+            *a = c.get_xa_index(ch);
+            *b = c.get_xb_index(ch);
+            return true;
+        },
+        .stop_acquisition = nullptr,
+        .restart_acquisition = nullptr,
+    };
+}
 
 // ---- wiring --------------------------------------------------------------------------------
 
@@ -416,29 +445,8 @@ PassFailScreenshotLinks storage_pass_fail_screenshot_links() { return {.save_scr
 
 void connect_save_workers() {
     pass_fail_screenshot_links() = storage_pass_fail_screenshot_links();
-    connect_setup_load_steps();
-    auto& io = wave_export_io();
-    io.cursor_range = [](int ch, std::int16_t* a, std::int16_t* b) {
-        auto& c = kel_cursor_control::instance();
-        if (!c.get_cursor_on_off() || c.get_type() != 0)
-            return false;
-        *a = c.get_xa_index(ch);
-        *b = c.get_xb_index(ch);
-        return true;
-    };
-    io.digital_active = [] {
-        Logic_Analyzer_Control* c = get_logic_analyzer_control();
-        return c && c->get_la_active(0);
-    };
-    io.digital_bytes = [](bool* low, bool* high) {
-        Logic_Analyzer_Control* c = get_logic_analyzer_control();
-        *low = c && c->is_l8_on(0);
-        *high = c && c->is_h8_on(0);
-    };
-    io.read_digital = [](std::uint32_t* out, int count) {
-        Logic_Analyzer_System* s = get_logic_analyzer_system();
-        return s && s->read_la_samples(out, count, 0, 0) > 0;
-    };
+    get_setup_load_steps() = setup_load_program_steps();
+    wave_export_io() = wave_export_program_io();
     scpi_services().frame_file_header = [](std::uint8_t* buf, std::size_t size) {
         return write_frame_file_header(buf, size);
     };

@@ -100,12 +100,19 @@ void save_screenshot_now();
 void post_save_request(int kind);
 
 // Fills the pass/fail test's screenshot link, the steps of a setup load owned by the
-// measurement, FFT and counter subsystems, and the remote header of the frame transfer with these
-// savers and the waveform file writer.
+// measurement, FFT and counter subsystems, the waveform exports' reach into the digital channels
+// and the cursors, and the remote header of the frame transfer with these savers and the
+// waveform file writer.
 void connect_save_workers();
-// The pass/fail test's screenshot link, filled whole (connect_save_workers puts it in place).
+// The pass/fail test's screenshot link, the steps of a setup load that the measurement, FFT and
+// counter subsystems own, and the waveform exports' reach into the digital channels and the
+// cursors, each filled whole (connect_save_workers puts them in place).
 struct PassFailScreenshotLinks;
 PassFailScreenshotLinks storage_pass_fail_screenshot_links();
+struct setup_load_steps;
+setup_load_steps setup_load_program_steps();
+struct WaveExportIo;
+WaveExportIo wave_export_program_io();
 
 // True when every save requested through post_save_request or save_screenshot_now has been taken
 // by its saver and none is being written (a save waiting for the user's overwrite answer counts

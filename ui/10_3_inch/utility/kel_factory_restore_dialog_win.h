@@ -4,13 +4,23 @@
 // is emptied (its picture, wave and setting folders stay, empty). At most one is open.
 #include <functional>
 
+#include "runtime_utils/hook_members.h"
 #include "widgets/kel_dialog_win.h"
 
 inline constexpr const char* kLocalStorageDir = "/run/media/mmcblk0p8/storage";
 
+// A link rather than a call: the dialog tests count the resets instead of writing the web
+// login store.
 struct FactoryRestoreLinks {
     // Puts the device default web login password back (empty: web control is not built in).
     std::function<void()> reset_web_password;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = FactoryRestoreLinks;
+        OSC_FILLS(reset_web_password);
+    }
 };
 FactoryRestoreLinks& factory_restore_links();
 

@@ -3,6 +3,9 @@
 #include <mutex>
 #include <string>
 
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
+#include "board/api/FPGA_Ctrl.h"
 #include "runtime_utils/PrivateConfig.h"
 #include "data/lvgl_interface/kel_btn.h"
 #include "data/lvgl_interface/kas_event.h"
@@ -23,6 +26,18 @@ constexpr int kWifiEntry = 2, kFrpEntry = 3;
 constexpr const char* kPics = "/run/media/mmcblk0p7/oscillograph/picture_suc/";
 
 std::string pic(const char* name) { return std::string(kPics) + name; }
+
+// A scan or roll acquisition runs on FPGA interrupts; the ones that came while the pages were
+// built are stale.
+void flush_scan_interrupts() {
+    AcquireControl* a = get_acquire_controller();
+    FPGA_Ctrl* f = FPGA_Ctrl::registered();
+    if (!a || !f || a->get_acq_status() == 0 || !AcquireSystem::is_scan_running())
+        return;
+    f->write16(2, 13);
+    f->wait_irq(0, false);
+    f->write16(2, 0);
+}
 
 // The page column: a plain container, laid out edge to edge so that positions follow the
 // page heights alone.
@@ -199,8 +214,7 @@ void kel_utility_set::build_pages() {
             pages.push_back(l.make_page[e](column));
     column->add_event(LV_EVENT_SCROLL, this, &kel_utility_set::on_scroll);
     column->add_event(LV_EVENT_SCROLL_BEGIN, this, &kel_utility_set::on_scroll_begin);
-    if (l.after_pages_built)
-        l.after_pages_built();
+    flush_scan_interrupts();
     center();
 }
 

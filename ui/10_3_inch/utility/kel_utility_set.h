@@ -7,20 +7,29 @@
 #include <functional>
 #include <vector>
 
+#include "runtime_utils/hook_members.h"
 #include "widgets/kel_window.h"
 
 class kel_one_check_btns;
 class kel_utility;
 
+// The pages and the board type the window asks of the utility windows' wiring: the Wi-Fi and
+// upgrade pages are built by libraries that stand on this window's own, and the window tests
+// put plain pages and a board type of their own in.
 struct UtilityWindowLinks {
     static constexpr int kEntries = 12;
     // The page of each menu entry; an entry without one is absent.
     std::array<std::function<kel_utility*(kel_obj* column)>, kEntries> make_page;
     // Device type of the board (0: no Wi-Fi entry); empty: 0.
     std::function<unsigned()> device_type;
-    // Called once the pages are built: a scan or roll acquisition must not be left with
-    // interrupts the page building held up.
-    std::function<void()> after_pages_built;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = UtilityWindowLinks;
+        OSC_FILLS(make_page);
+        OSC_FILLS(device_type);
+    }
 };
 UtilityWindowLinks& utility_window_links();
 

@@ -3,10 +3,7 @@
 
 #include <utility>
 
-#include "core/acquire/AcquireControl.h"
-#include "core/acquire/AcquireSystem.h"
 #include "ui/10_3_inch/main_ui/default_setup.h"
-#include "board/api/FPGA_Ctrl.h"
 #include "base/global_mutexes.h"
 #include "board/api/gpio_platform.h"
 #include "ui/10_3_inch/utility/kel_factory_restore_dialog_win.h"
@@ -29,22 +26,12 @@
 namespace {
 constexpr int kBasicEntry = 0, kLanEntry = 1, kWifiEntry = 2, kFrpEntry = 3, kSquareEntry = 4, kRearEntry = 5, kSelfTestEntry = 6, kAutoCalEntry = 7,
               kAboutEntry = 8, kAutoSetEntry = 9, kUpgradeEntry = 10, kQuickEntry = 11;
-
-// A scan or roll acquisition runs on FPGA interrupts; the ones that came while the pages were
-// built are stale.
-void flush_scan_interrupts() {
-    AcquireControl* a = get_acquire_controller();
-    FPGA_Ctrl* f = FPGA_Ctrl::registered();
-    if (!a || !f || a->get_acq_status() == 0 || !AcquireSystem::is_scan_running())
-        return;
-    f->write16(2, 13);
-    f->wait_irq(0, false);
-    f->write16(2, 0);
-}
 } // namespace
 
-void connect_utility_pages() {
-    UtilityWindowLinks& l = utility_window_links();
+FactoryRestoreLinks factory_restore_program_links() { return {.reset_web_password = web_password_reset}; }
+
+UtilityWindowLinks utility_window_program_links() {
+    UtilityWindowLinks l;
     l.make_page[kBasicEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_basic_set(c); };
     l.make_page[kLanEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_lan_set(c); };
     l.make_page[kWifiEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_wifi_set(c); };
@@ -57,6 +44,13 @@ void connect_utility_pages() {
     l.make_page[kSelfTestEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_self_inspect(c); };
     l.make_page[kUpgradeEntry] = [](kel_obj* c) -> kel_utility* { return new kel_system_upgrade(c); };
     l.make_page[kQuickEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_quick(c); };
+    // The Wi-Fi page is offered on the board type that has the adapter.
+    l.device_type = [] { return get_device_type(); };
+    return l;
+}
+
+default_setup_utility_steps utility_default_steps() {
+    return {.restore_tunnel_config = frp_config_restore_default};
 }
 
 utility_screen_parts utility_main_screen_parts() {
@@ -73,15 +67,11 @@ utility_screen_parts utility_main_screen_parts() {
 void connect_utility_windows() {
     // The reader thread calls it with "mtx_lvgl" held.
     PowerControl::instance().set_power_off_dialog_opener([] { kel_powerctl_dialog_win::new_instance(); });
-    factory_restore_links().reset_web_password = web_password_reset;
-    get_default_setup_steps().restore_tunnel_config = frp_config_restore_default;
+    factory_restore_links() = factory_restore_program_links();
+    get_default_setup_utility_steps() = utility_default_steps();
 
-    connect_utility_pages();
+    utility_window_links() = utility_window_program_links();
     net_set_wifi_panel_factory() = [](kel_obj* area) -> kel_obj* { return new kel_wifi_set(area); };
-    UtilityWindowLinks& l = utility_window_links();
-    l.device_type = [] { return get_device_type(); };
-    // The status bar opens the network window on the board that has one.
-    l.after_pages_built = flush_scan_interrupts;
 
     get_main_screen_parts().utility = utility_main_screen_parts();
 }

@@ -9,5 +9,12 @@ void connect_utility_windows();
 // in place).
 struct utility_screen_parts;
 utility_screen_parts utility_main_screen_parts();
-// Only the pages of the UTILITY window.
-void connect_utility_pages();
+// The links of the UTILITY window (its pages, the board type), of the factory restore dialog
+// (the web password) and the utility's default-setup step, each filled whole
+// (connect_utility_windows puts them in place).
+struct UtilityWindowLinks;
+UtilityWindowLinks utility_window_program_links();
+struct FactoryRestoreLinks;
+FactoryRestoreLinks factory_restore_program_links();
+struct default_setup_utility_steps;
+default_setup_utility_steps utility_default_steps();

@@ -119,36 +119,37 @@ TEST_F(AcquireWindowTest, DepthChoiceFollowsTheFftNeed) {
     EXPECT_EQ(kel_acquire_set::depth_for_points(1LL << 40), 7);
 }
 
-TEST_F(AcquireWindowTest, WiredLinksAskTheOwners) {
-    connect_acquire_window();
-    AcquireWindowLinks& l = acquire_window_links();
-    ASSERT_TRUE(l.fft_required_points && l.bw_mode2_active && l.pass_fail_on && l.stop_pass_fail);
-    if (!get_fft_controller())
+TEST_F(AcquireWindowTest, TheProgramsLinksAskTheFft) {
+    const AcquireWindowLinks l = acquire_window_program_links();
+    ASSERT_TRUE(l.fft_required_points && l.record_depth);
+    if (!get_fft_controller()) {
         EXPECT_EQ(l.fft_required_points(), -1) << "no FFT controller: no need";
+    }
+}
 
-    // The bandwidth-limit mode: an analog channel on with the custom limit.
+// The bandwidth-limit mode (an analog channel on with the custom limit) offers only the
+// maximum depth, and a depth choice stops a pass/fail test that is on.
+TEST_F(AcquireWindowTest, DepthChoiceAsksTheChannelsAndStopsPassFail) {
     create_y_controller();
     YModel* ch1 = get_y_controller()->get_model(0);
     ch1->set_active(true, false);
     ch1->set_bandwidth(0, false);
-    EXPECT_FALSE(l.bw_mode2_active());
-    ch1->set_bandwidth(2, false);
-    EXPECT_TRUE(l.bw_mode2_active());
     a->set_acq_depth(1, false);
+    a->set_memory_depth(25000, false);
+    EXPECT_EQ(kel_acquire_set::depth_index(), 1);
+    ch1->set_bandwidth(2, false);
     EXPECT_EQ(kel_acquire_set::depth_index(), 7);
     ch1->set_active(false, false);
-    EXPECT_FALSE(l.bw_mode2_active()) << "only a channel that is on counts";
+    EXPECT_EQ(kel_acquire_set::depth_index(), 1) << "only a channel that is on counts";
     ch1->set_bandwidth(0, false);
 
-    // A depth choice stops a pass/fail test that is on.
     PassFailControl::create_instance();
     PassFailControl* pf = PassFailControl::instance();
     pf->set_operation(2, false);
-    ASSERT_TRUE(l.pass_fail_on());
+    ASSERT_NE(pf->get_onoff(), 0);
     kel_acquire_set* w = open();
     choose_depth(w, 2);
     EXPECT_EQ(pf->get_onoff(), 0);
-    EXPECT_FALSE(l.pass_fail_on());
 }
 
 TEST(AcquireHz, BandwidthTexts) {

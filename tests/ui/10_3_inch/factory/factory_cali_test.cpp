@@ -224,6 +224,18 @@ TEST_F(FactoryCaliTest, GeneratorCalibrationFilePanel) {
     std::remove(root.host(kel_factory_cali::kAwgCalFile).c_str());
 }
 
+// The save button stores the factory data through the utility and reports the save.
+TEST_F(FactoryCaliTest, SaveStoresTheFactoryDataThroughTheUtility) {
+    int saves = 0;
+    std::vector<int> prompts;
+    fakes.install(utility_links().save_factory_data, [&saves] { ++saves; });
+    fakes.install(utility_links().prompt, [&prompts](int id) { prompts.push_back(id); });
+    kel_factory_cali* w = open();
+    lv_event_send(w->save_btn->obj, LV_EVENT_CLICKED, nullptr);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(prompts, std::vector<int>{kel_utility_control::kPromptSaveSuccess});
+}
+
 // The service key sequence and the factory requests open and close the one window.
 TEST_F(FactoryCaliTest, OpenersShareTheOneWindow) {
     connect_factory_cali();

@@ -189,10 +189,7 @@ TEST_F(FactoryModeTest, FromARemoteThreadTheWatermarkWaitsForTheUiLock) {
 }
 
 TEST_F(FactoryModeTest, DefaultSetupRemovesTheApplicationAndLeaves) {
-    connect_factory_mode();
-    factory_mode_links().serial = [this] { return serial; };
-    factory_mode_links().end_process = [this] { ++ends; };
-    default_setup_steps& d = get_default_setup_steps();
+    const default_setup_factory_steps d = factory_default_steps();
     install_app();
     root.write(kFactoryMarkerPath, "");
     open_factory_mode();
@@ -203,8 +200,6 @@ TEST_F(FactoryModeTest, DefaultSetupRemovesTheApplicationAndLeaves) {
     EXPECT_FALSE(d.factory_mode());
     EXPECT_FALSE(root.exists(kFactoryMarkerPath));
     EXPECT_EQ(ends, 1);
-    d = default_setup_steps{};
-    get_main_screen_parts() = main_screen_parts{};
 }
 
 // ---------------------------------------------------------------- calibration dialog
@@ -323,7 +318,7 @@ TEST_F(CaliDialogTest, StartUpNoticesCloseThemselves) {
     EXPECT_TRUE(window_vec().empty());
     EXPECT_EQ(key_lock_holders(), 0);
     factory_mode_links() = FactoryModeLinks{};
-    get_default_setup_steps() = default_setup_steps{};
+    get_default_setup_factory_steps() = default_setup_factory_steps{};
     get_main_screen_parts() = main_screen_parts{};
 }
 
@@ -347,7 +342,7 @@ TEST(FactoryWiring, MainScreenHooksReachTheUtilityOptions) {
     p.clear_remote_factory_flag();
     EXPECT_FALSE(scpi_factory_enabled());
     factory_mode_links() = FactoryModeLinks{};
-    get_default_setup_steps() = default_setup_steps{};
+    get_default_setup_factory_steps() = default_setup_factory_steps{};
     p = factory_screen_parts{};
 }
 

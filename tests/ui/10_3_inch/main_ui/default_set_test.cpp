@@ -21,11 +21,17 @@ class DefaultSet : public osc::test::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        get_default_setup_steps() = default_setup_steps{};
+        clear_steps();
     }
     void TearDown() override {
-        get_default_setup_steps() = default_setup_steps{};
+        clear_steps();
         WindowTest::TearDown();
+    }
+    static void clear_steps() {
+        get_default_setup_main_steps() = {};
+        get_default_setup_power_steps() = {};
+        get_default_setup_utility_steps() = {};
+        get_default_setup_factory_steps() = {};
     }
     static kel_default_set* open_window() {
         default_set_toggle(gScreen());
@@ -55,7 +61,7 @@ TEST_F(DefaultSet, FactoryButtonOnlyInFactoryMode) {
     EXPECT_TRUE(w->factory_btn->has_flag(LV_OBJ_FLAG_HIDDEN));
     w->close();
     settle();
-    get_default_setup_steps().factory_mode = [] { return true; };
+    get_default_setup_factory_steps().factory_mode = [] { return true; };
     w = open_window();
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->factory_btn->has_flag(LV_OBJ_FLAG_HIDDEN));
@@ -70,22 +76,33 @@ TEST_F(DefaultSet, YesRunsTheStepsInOrderAfterTheDefaults) {
     cell->set(42, false);
     std::vector<std::string> order;
     int seen_value = -1;
-    default_setup_steps& s = get_default_setup_steps();
+    default_setup_main_steps& s = get_default_setup_main_steps();
     s.reset_bottom_bar_scroll = [&] { order.push_back("scroll"); };
     s.open_channel1 = [&] {
         seen_value = cell->get();
         order.push_back("ch1");
     };
+    s.update_counter_precision = [&] { order.push_back("counter"); };
+    s.place_cursors = [&] { order.push_back("cursors"); };
+    s.power_on_mode_always = [&] { order.push_back("power_on"); };
+    s.set_frp_update = [&] { order.push_back("frp_update"); };
     s.probe_ratio_10 = [&] { order.push_back("probe"); };
     s.trigger_sources = [&] { order.push_back("trigger"); };
     s.hw_sync_all = [&] { order.push_back("sync"); };
-    s.remove_factory_app = [&] { order.push_back("factory_app"); };
-    s.close_factory_mode = [&](bool end) { order.push_back(end ? "leave_and_end" : "leave"); };
+    // The other families' steps fall between the main screen's where their settings must win.
+    get_default_setup_power_steps() = {.reset_soa_mask = [&] { order.push_back("soa_mask"); },
+                                       .forget_power_setup = [&] { order.push_back("power_setup"); }};
+    get_default_setup_utility_steps() = {.restore_tunnel_config = [&] { order.push_back("tunnel"); }};
+    get_default_setup_factory_steps() = {.remove_factory_app = [&] { order.push_back("factory_app"); },
+                                         .close_factory_mode = [&](bool end) { order.push_back(end ? "leave_and_end" : "leave"); },
+                                         .factory_mode = nullptr};
     kel_default_set* w = open_window();
     ASSERT_NE(w, nullptr);
     w->yes_btn->send_event(LV_EVENT_CLICKED, nullptr);
     EXPECT_EQ(seen_value, 7) << "the stored settings are back at their defaults first";
-    EXPECT_EQ(order, (std::vector<std::string>{"scroll", "ch1", "probe", "trigger", "sync", "leave_and_end"}))
+    EXPECT_EQ(order, (std::vector<std::string>{"scroll", "ch1", "counter", "soa_mask", "power_setup", "cursors",
+                                               "power_on", "tunnel", "frp_update", "probe", "trigger", "sync",
+                                               "leave_and_end"}))
         << "Yes is not the factory button: the factory list stays";
     settle();
     EXPECT_TRUE(default_set_windows().empty()) << "the window closes";

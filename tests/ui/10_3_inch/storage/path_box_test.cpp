@@ -30,7 +30,7 @@ protected:
         std::filesystem::remove_all(root.host(STORAGE_LOCAL_ROOT));
         root.write(std::string(STORAGE_LOCAL_ROOT) + "/wave/a.csv", "x");
         root.write(std::string(STORAGE_LOCAL_ROOT) + "/wave/b.csv", "x");
-        connect_file_chooser();
+        get_file_chooser_links() = file_chooser_program_links();
     }
     void TearDown() override {
         get_file_chooser_links() = {};

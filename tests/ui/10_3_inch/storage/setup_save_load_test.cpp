@@ -174,7 +174,7 @@ TEST_F(SetupFiles, LoadBringsBackTheMeasurementItems) {
     kel_meas_control& m = kel_meas_control::instance();
     if (!m.model())
         m.init();
-    connect_save_workers();  // the program's load steps
+    get_setup_load_steps() = setup_load_program_steps();
     using Triple = std::tuple<int, int, int>;
     const std::vector<Triple> saved = {{0, 0, 0}, {1, 0, 0}, {2, 1, 1}, {24, 0, 0}};  // MAX, MIN, PK_PK CH2, FREQ
     const auto listed = [&m] {

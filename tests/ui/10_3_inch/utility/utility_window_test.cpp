@@ -225,8 +225,8 @@ class UtilityPagesTest : public UtilityWindowTest {
 protected:
     void SetUp() override {
         UtilityWindowTest::SetUp();
-        utility_window_links() = UtilityWindowLinks{};
-        connect_utility_pages();
+        // The program's pages, on a board without the Wi-Fi adapter.
+        utility_window_links() = {.make_page = utility_window_program_links().make_page, .device_type = nullptr};
     }
 };
 
