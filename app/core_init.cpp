@@ -92,7 +92,6 @@
 #include "plugins/app_upgrade/mcu_upgrade.h"
 #include "plugins/dvm/kel_dvm_control.h"
 #include "plugins/dvm/dvm_links.h"
-#include "plugins/pass_fail/PassFailEnv.h"
 #include "plugins/awg/control/kel_awg_set_contr.h"
 #include "app/UtilityYLinks.h"
 #include "board/api/WifiControl.h"
@@ -255,37 +254,47 @@ void connect_probe_calibration_ops() {
     kel_probe_calibration_gain_offset::instance().set_ops(probe_calibration_ops());
 }
 
+std::function<int(int)> freeing_refused_start(std::function<int(int)> start) {
+    return [start = std::move(start)](int ch) {
+        const int taken = start ? start(ch) : 0;
+        const Calibration* cal = get_calibration();
+        if (!taken && !(cal && cal->is_calibrating()))
+            scpi_factory_set_session_busy(0);
+        return taken;
+    };
+}
+
 // The utility options' partners: the two AUX output switches (each calls back after it
 // changed) and the calibration procedures the factory requests start.
-void connect_utility() {
-    UtilityLinks& u = utility_links();
-    u.pass_fail_aux = [] {
-        PassFailControl* pf = PassFailControl::instance();
-        return pf && pf->get_aux_output() != 0;
+UtilityLinks utility_program_links() {
+    return {
+        .pass_fail_aux = [] {
+            PassFailControl* pf = PassFailControl::instance();
+            return pf && pf->get_aux_output() != 0;
+        },
+        .set_pass_fail_aux = [](bool on) {
+            if (PassFailControl* pf = PassFailControl::instance())
+                pf->set_aux_output(on ? 1 : 0);
+        },
+        .dvm_aux = [] { return kel_dvm_control::instance().get_aux_switch(); },
+        .set_dvm_aux = [](bool on, bool notify) { kel_dvm_control::instance().set_aux_switch(on, notify); },
+        .start_factory_amplitude = freeing_refused_start([](int ch) {
+            Calibration* c = get_calibration();
+            return c ? c->request_factory_gain_cali(ch) : 0;
+        }),
+        .start_factory_phase = freeing_refused_start([](int ch) {
+            Calibration* c = get_calibration();
+            return c ? c->request_factory_phase_cali(ch) : 0;
+        }),
+        .save_factory_data = [] {
+            if (Calibration* c = get_calibration())
+                c->param_cal()->save_factory_calibration();
+        },
+        .prompt = show_prompt_default,
     };
-    u.set_pass_fail_aux = [](bool on) {
-        if (PassFailControl* pf = PassFailControl::instance())
-            pf->set_aux_output(on ? 1 : 0);
-    };
-    u.dvm_aux = [] { return kel_dvm_control::instance().get_aux_switch(); };
-    u.set_dvm_aux = [](bool on, bool notify) { kel_dvm_control::instance().set_aux_switch(on, notify); };
-    pass_fail_env().set_aux_out_mode = [](int mode) {
-        kel_utility_control::instance().set_aux_out_mode(static_cast<std::uint8_t>(mode), true);
-    };
-    u.start_factory_amplitude = [](int ch) {
-        Calibration* c = get_calibration();
-        return c ? c->request_factory_gain_cali(ch) : 0;
-    };
-    u.start_factory_phase = [](int ch) {
-        Calibration* c = get_calibration();
-        return c ? c->request_factory_phase_cali(ch) : 0;
-    };
-    u.save_factory_data = [] {
-        if (Calibration* c = get_calibration())
-            c->param_cal()->save_factory_calibration();
-    };
-    u.prompt = show_prompt_default;
 }
+
+void connect_utility() { utility_links() = utility_program_links(); }
 
 // What the calibration procedures reach outside the acquisition core: the windows' redraw, the
 // key lock, prompts, the remote factory session's flags and the probe calibration.
@@ -381,27 +390,33 @@ void select_first_open_channel(YControl* y) {
         }
 }
 
+// The measurement control's cursor entries: the type switch the gate uses, the cursors'
+// indices and their position cell.
+MeasCursorLinks meas_cursor_program_links() {
+    return {
+        .cursor_set_type = [](int type, bool notify) {
+            kel_cursor_control::instance().set_type(static_cast<std::uint8_t>(type), notify);
+        },
+        .cursor_x_indices = [](int ch, std::int16_t* a, std::int16_t* b) {
+            kel_cursor_control& c = kel_cursor_control::instance();
+            if (!c.model())
+                return false;
+            *a = c.get_xa_index(ch);
+            *b = c.get_xb_index(ch);
+            return true;
+        },
+        .bind_cursor_update_pos = [](kel_obj* o) {
+            if (kel_cursor_model* m = kel_cursor_control::instance().model())
+                m->current_update_pos->bind(o);
+        },
+    };
+}
+
 // The cursors and the measurement gate follow each other: switching the cursors off clears a
 // gate between them, and a gate between the cursors switches them on.
 static void connect_cursor_measurement() {
-    get_cursor_links().set_meas_area = [](int area, bool notify) {
-        kel_meas_control::instance().set_meas_area(static_cast<std::uint8_t>(area), notify);
-    };
-    meas_control_links().cursor_set_type = [](int type, bool notify) {
-        kel_cursor_control::instance().set_type(static_cast<std::uint8_t>(type), notify);
-    };
-    meas_control_links().cursor_x_indices = [](int ch, std::int16_t* a, std::int16_t* b) {
-        kel_cursor_control& c = kel_cursor_control::instance();
-        if (!c.model())
-            return false;
-        *a = c.get_xa_index(ch);
-        *b = c.get_xb_index(ch);
-        return true;
-    };
-    meas_control_links().bind_cursor_update_pos = [](kel_obj* o) {
-        if (kel_cursor_model* m = kel_cursor_control::instance().model())
-            m->current_update_pos->bind(o);
-    };
+    get_cursor_links() = cursor_program_links();
+    meas_cursor_links() = meas_cursor_program_links();
 }
 
 // The speed indicator follows the navigation and the mark playback.
@@ -638,9 +653,7 @@ void init_feature_controls() {
     OSC_FILLED_IN("bode_controller_init()", "plugins/bode/bode_control.cpp");
     OSC_FILL(connect_bode_loop_hooks, "plugins/bode/bode_control.cpp");
     // A running sweep holds the front-panel keys.
-    get_bode_panel_links().set_key_lock_state = [](int state, bool notify) {
-        kel_utility_control::instance().set_key_lock_state(static_cast<std::uint8_t>(state), notify);
-    };
+    get_bode_panel_links() = bode_panel_program_links();
     OSC_FILLED_IN("init_feature_controls()", "app/core_init.cpp");
     // The power analysis: its cells before the settings load, its SOA mask from its file, its
     // joins to the measurement thread, the SOA view and the Bode sweep.

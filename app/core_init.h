@@ -3,6 +3,8 @@
 // objects are created before the objects that look them up, every setting cell exists
 // before the persisted settings are loaded, the hardware command table exists before the
 // first full re-synchronisation, and the drift compensation runs last.
+#include <functional>
+
 class YControl;
 struct AutoSetCounterLinks;
 struct AutoSetFeatureLinks;
@@ -11,10 +13,12 @@ struct CalibrationLinks;
 struct GestureAimQueries;
 struct LaLinks;
 struct LaSystemLinks;
+struct MeasCursorLinks;
 struct playback_links;
 struct ProbeCalibrationOps;
 struct ProbeGainSource;
 struct TriggerLevelLinks;
+struct UtilityLinks;
 
 void core_init();
 // The feature controllers, created and initialised in their fixed order.
@@ -51,3 +55,12 @@ CalibrationLinks calibration_program_links();
 bode_close_links bode_program_close_links();
 // The gesture-aim switch's questions to the time base and the acquisition.
 GestureAimQueries gesture_aim_queries();
+// The measurement control's cursor entries: the cursor control's type switch, indices and
+// position cell.
+MeasCursorLinks meas_cursor_program_links();
+// The utility options' partners: the pass/fail and voltmeter AUX switches, the factory
+// calibration starts and save, and the prompts.
+UtilityLinks utility_program_links();
+// A factory calibration start that frees the waiting remote factory session when the
+// calibration core refuses it: with no calibration running nothing else would free it.
+std::function<int(int)> freeing_refused_start(std::function<int(int)> start);

@@ -65,6 +65,20 @@
 #include "plugins/math/FFTControl.h"
 #include "plugins/math/fft_views.h"
 #include "usr_lib/meas_rounding.h"
+#include "core/counter/counter_links.h"
+#include "core/counter/counter_wiring.h"
+#include "core/calibrate/board_helpers.h"
+#include "plugins/cursor/cursor_links.h"
+#include "core/measure/meas_control_links.h"
+#include "ui/10_3_inch/meas/meas_wiring.h"
+#include "plugins/web/web_cmd.h"
+#include "widgets/web_keyboard_list.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_file.h"
+#include "ui/10_3_inch/storage/kel_save_workers.h"
+#include "plugins/pass_fail/PassFailEnv.h"
+#include "plugins/pass_fail/pass_fail_links.h"
+#include "plugins/utility/kel_utility_control.h"
+#include "ui/10_3_inch/factory/factory_wiring.h"
 
 namespace {
 
@@ -249,6 +263,48 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
     t.push_back(row<DvmLinks>(
         "DvmLinks", [] { return &dvm_links(); },
         {{"dvm_program_links()", "plugins/dvm/dvm_wiring.cpp", dvm_program_links}}));
+    t.push_back(row<CounterLinks>(
+        "CounterLinks", [] { return &counter_links(); },
+        {{"counter_program_links()", "core/counter/counter_wiring.cpp", counter_program_links}}));
+    t.push_back(row<TemperatureTestOps>(
+        "TemperatureTestOps", [] { return &temperature_test_ops(); },
+        {{"temperature_test_program_ops()", "plugins/dvm/dvm_wiring.cpp", temperature_test_program_ops}}));
+    t.push_back(row<cursor_links>(
+        "cursor_links", [] { return &get_cursor_links(); },
+        {{"cursor_program_links()", "plugins/cursor/cursor_links.cpp", cursor_program_links}}));
+    t.push_back(row<MeasMathLinks>(
+        "MeasMathLinks", [] { return &meas_math_links(); },
+        {{"meas_math_program_links()", "ui/10_3_inch/meas/meas_wiring.cpp", meas_math_program_links}}));
+    t.push_back(row<MeasCursorLinks>(
+        "MeasCursorLinks", [] { return &meas_cursor_links(); },
+        {{"meas_cursor_program_links()", "app/core_init.cpp", meas_cursor_program_links}}));
+    t.push_back(row<MeasPowerLinks>(
+        "MeasPowerLinks", [] { return &meas_power_links(); },
+        {{"meas_power_program_links()", "ui/10_3_inch/power_analysis/power_analysis_wiring.cpp", meas_power_program_links}}));
+    t.push_back(row<bode_panel_links>(
+        "bode_panel_links", [] { return &get_bode_panel_links(); },
+        {{"bode_panel_program_links()", "plugins/bode/bode_control.cpp", bode_panel_program_links}}));
+    t.push_back(row<web_keyboard_links>(
+        "web_keyboard_links", [] { return &get_web_keyboard_links(); },
+        {{"web_keyboard_program_links()", "widgets/web_keyboard_list.cpp", web_keyboard_program_links}}));
+    t.push_back(row<scpi_file_links>(
+        "scpi_file_links", [] { return &get_scpi_file_links(); },
+        {{"scpi_file_program_links()", "ui/10_3_inch/storage/kel_save_workers.cpp", scpi_file_program_links}}));
+    t.push_back(row<PassFailEnv>(
+        "PassFailEnv", [] { return &pass_fail_env(); },
+        {{"pass_fail_program_env()", "plugins/pass_fail/pass_fail_links.cpp", pass_fail_program_env}}));
+    t.push_back(row<PassFailDvmLinks>(
+        "PassFailDvmLinks", [] { return &pass_fail_dvm_links(); },
+        {{"pass_fail_dvm_program_links()", "plugins/dvm/dvm_wiring.cpp", pass_fail_dvm_program_links}}));
+    t.push_back(row<UtilityLinks>(
+        "UtilityLinks", [] { return &utility_links(); },
+        {{"utility_program_links()", "app/core_init.cpp", utility_program_links}}));
+    t.push_back(row<UtilityClockLinks>(
+        "UtilityClockLinks", [] { return &utility_clock_links(); },
+        {{"rear_panel_clock_links()", "plugins/utility/utility_wiring.cpp", rear_panel_clock_links}}));
+    t.push_back(row<UtilityFactoryWindowLinks>(
+        "UtilityFactoryWindowLinks", [] { return &utility_factory_window_links(); },
+        {{"factory_window_links()", "ui/10_3_inch/factory/factory_wiring.cpp", factory_window_links}}));
     t.push_back(row<GestureAimQueries>(
         "GestureAimQueries",
         []() -> GestureAimQueries* {

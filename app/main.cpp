@@ -410,11 +410,7 @@ int main(int argc, char** argv) {
     OSC_FILLED_IN("main()", "app/main.cpp");
     OSC_FILL(connect_scpi_factory, "app/scpi_factory_wiring.cpp");
     // Remote saves go through the savers of the storage windows, made when missing.
-    get_scpi_file_links().request_save = [](int request) {
-        if (const auto& post = get_main_screen_parts().request_save)
-            post(request);
-    };
-    get_scpi_file_links().saves_settled = [] { return saves_settled(); };
+    get_scpi_file_links() = scpi_file_program_links();
     set_shutdown_work(program_shutdown_work());
     // FrameColor? sends the colour table of the current display settings.
     scpi_services().color_table = [](std::uint32_t* table) {
@@ -426,7 +422,7 @@ int main(int argc, char** argv) {
         return true;
     };
     // A key pressed in the browser's keyboard presses the on-screen key with its caption.
-    get_web_keyboard_links().press = web_keyboard_list_press;
+    get_web_keyboard_links() = web_keyboard_program_links();
     OSC_FILLED_IN("main()", "app/main.cpp");
     OSC_FILL(sim_board_run, "app/sim_board.cpp");
     // A stick in at power-on is a save target from the first remote command and the first

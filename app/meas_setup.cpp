@@ -39,7 +39,7 @@ bool source_disp_info(int src, DATA_ZOOM_INFO* out, bool* record_based) {
     if (!d)
         return false;
     *out = *d;
-    const auto& math_type = meas_control_links().math_type;
+    const auto& math_type = meas_math_links().math_type;
     *record_based = !(src >= 4 && src <= 7 && math_type && math_type(src) == 2);
     return true;
 }

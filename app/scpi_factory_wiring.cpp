@@ -27,17 +27,6 @@ std::mutex& record_mutex() {
     return m;
 }
 
-// A start the calibration core refuses would leave the session that asked for it waiting for
-// good; with no calibration running nothing else would free it.
-std::function<int(int)> freeing_refusal(std::function<int(int)> start) {
-    return [start](int ch) {
-        const int taken = start ? start(ch) : 0;
-        const Calibration* cal = get_calibration();
-        if (!taken && !(cal && cal->is_calibrating()))
-            scpi_factory_set_session_busy(0);
-        return taken;
-    };
-}
 
 } // namespace
 
@@ -79,7 +68,4 @@ void connect_scpi_factory() {
         return true;
     };
 
-    UtilityLinks& u = utility_links();
-    u.start_factory_amplitude = freeing_refusal(u.start_factory_amplitude);
-    u.start_factory_phase = freeing_refusal(u.start_factory_phase);
 }

@@ -4,3 +4,9 @@
 // switched on, statistics limit and clear), then the control's initialisation (cells, gate,
 // update task). Called once by the core initialisation, before the settings load.
 void connect_counter();
+
+struct CounterLinks;
+// The counter's links in the program: the channel models, the trigger source and the
+// measurement result area. They stay links, though filled in the counter's own folder: the
+// counter's tests answer in their place with channels and sources of their own.
+CounterLinks counter_program_links();

@@ -47,7 +47,7 @@ bool controller_channel(int ch, MeasChannelData* out) {
         return false;
     out->on = m->get_active();
     out->data_valid = a->is_data_valid(ch);
-    const auto& math_type = meas_control_links().math_type;
+    const auto& math_type = meas_math_links().math_type;
     out->record_based = !(ch >= 4 && ch <= 7 && math_type && math_type(ch) == 2);
     out->data = a->get_main_data_info(ch);
     out->disp = a->get_main_disp_info(ch);

@@ -29,6 +29,16 @@ UtilityLinks& utility_links() {
     return l;
 }
 
+UtilityClockLinks& utility_clock_links() {
+    static UtilityClockLinks l;
+    return l;
+}
+
+UtilityFactoryWindowLinks& utility_factory_window_links() {
+    static UtilityFactoryWindowLinks l;
+    return l;
+}
+
 utility_option_model::utility_option_model() {
     unsigned char* values[kCells] = {&v_.utility_option, &v_.touch_state,    &v_.keyboard_test_state,
                                      &v_.led_test_state, &v_.clk_sync_mode,  &v_.clk_sync_status,
@@ -83,8 +93,8 @@ UTILITY_CELL_OPS(quick_mode)
 UTILITY_PLAIN_SET(quick_mode)
 
 bool kel_utility_control::set_clk_sync_mode(std::uint8_t mode, bool notify) {
-    if (utility_links().rear_panel_clk_sync)
-        utility_links().rear_panel_clk_sync(mode);
+    if (const auto& program = utility_clock_links().rear_panel_clk_sync)
+        program(mode);
     if (mode != 1)
         set_clk_sync_status(0, true);
     return cell(utility_option_model::clk_sync_mode)->set(mode, notify);
@@ -128,13 +138,14 @@ void kel_utility_control::factor_auto_cali() {
 
 void kel_utility_control::run_request(std::int32_t code) {
     UtilityLinks& l = utility_links();
-    const bool open = l.factory_window_open && l.factory_window_open();
+    const UtilityFactoryWindowLinks& w = utility_factory_window_links();
+    const bool open = w.factory_window_open && w.factory_window_open();
     if (code == kOpenWindow) {
-        if (!open && l.toggle_factory_window)
-            l.toggle_factory_window();
+        if (!open && w.toggle_factory_window)
+            w.toggle_factory_window();
     } else if (code == kCloseWindow) {
-        if (open && l.toggle_factory_window)
-            l.toggle_factory_window();
+        if (open && w.toggle_factory_window)
+            w.toggle_factory_window();
     } else if (code >= kAmplitudeFirst && code < kPhaseFirst) {
         if (l.start_factory_amplitude)
             l.start_factory_amplitude(code - kAmplitudeFirst);

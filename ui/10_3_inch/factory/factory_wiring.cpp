@@ -27,11 +27,16 @@ void toggle_factory_cali_window() {
     kel_factory_cali::toggle();
 }
 
+UtilityFactoryWindowLinks factory_window_links() {
+    return {
+        .factory_window_open = factory_cali_window_open,
+        .toggle_factory_window = toggle_factory_cali_window,
+    };
+}
+
 void connect_factory_cali() {
     get_main_screen_parts().toggle_factory_cali = [] { kel_factory_cali::toggle(); };
-    UtilityLinks& u = utility_links();
-    u.factory_window_open = factory_cali_window_open;
-    u.toggle_factory_window = toggle_factory_cali_window;
+    utility_factory_window_links() = factory_window_links();
     FactoryCaliLinks& l = factory_cali_links();
     l.scan_window = [](std::int16_t values[FactoryCaliLinks::kScanRows][FactoryCaliLinks::kScanValues],
                        int positions[FactoryCaliLinks::kScanRows]) {

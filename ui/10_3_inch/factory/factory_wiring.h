@@ -7,6 +7,9 @@ void connect_factory_cali();
 // lock allows.
 bool factory_cali_window_open();
 void toggle_factory_cali_window();
+// The utility settings' factory requests open and close the window through these.
+struct UtilityFactoryWindowLinks;
+UtilityFactoryWindowLinks factory_window_links();
 // Factory mode's serial and orderly end, its default-setup steps, the start-up calibration
 // notices and the main screen's utility-option hooks (key test, touch lock, remote flag).
 void connect_factory_mode();

@@ -11,3 +11,7 @@ void connect_power_analysis();
 bode_give_back power_analysis_off_for_sweep();
 // The analysis's links, filled whole.
 PowerAnalysisLinks power_analysis_links();
+// The measurement control's power entries: the analysis's sources, ripple source, item values
+// and trend switch, filled whole.
+struct MeasPowerLinks;
+MeasPowerLinks meas_power_program_links();

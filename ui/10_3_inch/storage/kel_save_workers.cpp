@@ -23,6 +23,7 @@
 #include "toolkit/lvgl.h"
 #include "core/mso/main_screen_parts.h"
 #include "base/named_lock.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_file.h"
 #include "plugins/scpi/scpi_cmd/scpi_special_services.h"
 #include "plugins/storage/setup_jobs.h"
 #include "plugins/storage/storage.h"
@@ -454,4 +455,14 @@ bool saves_settled() {
         g_requests_taken.load() == g_requests_posted.load() && !long_task::get_instance().contains(kWaveSaveTask);
     mtx_lvgl.unlock();
     return settled;
+}
+
+scpi_file_links scpi_file_program_links() {
+    return {
+        .request_save = [](int request) {
+            if (const auto& post = get_main_screen_parts().request_save)
+                post(request);
+        },
+        .saves_settled = [] { return saves_settled(); },
+    };
 }

@@ -102,3 +102,8 @@ void connect_save_workers();
 // being written (a save waiting for the user's overwrite answer counts as settled): what an
 // orderly shutdown waits for.
 bool saves_settled();
+
+// The file commands' links: remote saves go through the main screen's save requests (their
+// savers made when missing), and they wait for the saves to settle.
+struct scpi_file_links;
+scpi_file_links scpi_file_program_links();

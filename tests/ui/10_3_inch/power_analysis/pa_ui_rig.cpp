@@ -41,7 +41,7 @@ TempRoot& PaUi::process_root() {
         sys_param_init();
         kel_power_analysis_control::instance().after_settings_load();
         // Power items take the analysis's sources, as the program's join gives them.
-        meas_control_links().power_sources = [](MeasPowerSources* out) {
+        meas_power_links().power_sources = [](MeasPowerSources* out) {
             const power_analysis_info i = kel_power_analysis_control::instance().get_analysis_info();
             *out = {i.input_vol_src, i.input_cur_src, i.output_vol_src, i.output_cur_src};
             return true;
