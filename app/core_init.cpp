@@ -614,9 +614,7 @@ void init_feature_controls() {
     OSC_FILLED_IN("kel_utility_control::init()", "plugins/utility/kel_utility_control.cpp");
     OSC_FILL(connect_utility, "app/core_init.cpp");
     hw_pass_hooks().aux_out_mode = [] { return static_cast<int>(kel_utility_control::instance().get_aux_out_mode()); };
-    get_window_services().set_key_lock_state = [](int state, bool notify) {
-        kel_utility_control::instance().set_key_lock_state(static_cast<std::uint8_t>(state), notify);
-    };
+    get_key_lock_services() = key_lock_program_services();
     OSC_FILLED_IN("init_feature_controls()", "app/core_init.cpp");
     UtilityOutput::instance().init();
     hw_pass_hooks().square_sel = [](int i) { return UtilityOutput::instance().get_square_sel(i); };

@@ -79,6 +79,10 @@
 #include "plugins/pass_fail/pass_fail_links.h"
 #include "plugins/utility/kel_utility_control.h"
 #include "ui/10_3_inch/factory/factory_wiring.h"
+#include "usr_lib/window_services.h"
+#include "plugins/display/kel_display_control.h"
+#include "ui/10_3_inch/help/kel_help_win.h"
+#include "widgets/kel_drop_btn.h"
 
 namespace {
 
@@ -305,6 +309,18 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
     t.push_back(row<UtilityFactoryWindowLinks>(
         "UtilityFactoryWindowLinks", [] { return &utility_factory_window_links(); },
         {{"factory_window_links()", "ui/10_3_inch/factory/factory_wiring.cpp", factory_window_links}}));
+    t.push_back(row<display_window_services>(
+        "display_window_services", [] { return &get_display_window_services(); },
+        {{"display_window_program_services()", "plugins/display/kel_display_control.cpp", display_window_program_services}}));
+    t.push_back(row<key_lock_services>(
+        "key_lock_services", [] { return &get_key_lock_services(); },
+        {{"key_lock_program_services()", "plugins/utility/kel_utility_control.cpp", key_lock_program_services}}));
+    t.push_back(row<help_services>(
+        "help_services", [] { return &get_help_services(); },
+        {{"help_program_services()", "ui/10_3_inch/help/kel_help_win.cpp", help_program_services}}));
+    t.push_back(row<drop_list_services>(
+        "drop_list_services", [] { return &get_drop_list_services(); },
+        {{"drop_list_program_services()", "widgets/kel_drop_btn.cpp", drop_list_program_services}}));
     t.push_back(row<GestureAimQueries>(
         "GestureAimQueries",
         []() -> GestureAimQueries* {

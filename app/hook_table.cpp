@@ -39,7 +39,6 @@
 #include "plugins/storage/setup_jobs.h"
 #include "plugins/storage/wave_export.h"
 #include "core/wave_display/wave_window/wave_views.h"
-#include "usr_lib/window_services.h"
 
 namespace {
 
@@ -408,15 +407,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         osc::HookStruct<logic_analyzer_links> g(r, "logic_analyzer_links", s);
         OSC_HOOK(get_la_active);
         OSC_HOOK(bind_la_active);
-    }
-    {
-        window_services& s = get_window_services();
-        osc::HookStruct<window_services> g(r, "window_services", s);
-        OSC_HOOK(get_win_opa);
-        OSC_HOOK(bind_win_opa);
-        OSC_HOOK(set_key_lock_state);
-        OSC_HOOK(open_help);
-        OSC_HOOK(press_in_drop_list);
     }
     {
         file_chooser_links& s = get_file_chooser_links();

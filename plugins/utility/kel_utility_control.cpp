@@ -1,5 +1,7 @@
 #include "plugins/utility/kel_utility_control.h"
 
+#include "usr_lib/window_services.h"
+
 #include "base/TaskRegistry.h"
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"
@@ -37,6 +39,14 @@ UtilityClockLinks& utility_clock_links() {
 UtilityFactoryWindowLinks& utility_factory_window_links() {
     static UtilityFactoryWindowLinks l;
     return l;
+}
+
+key_lock_services key_lock_program_services() {
+    return {
+        .set_key_lock_state = [](int state, bool notify) {
+            kel_utility_control::instance().set_key_lock_state(static_cast<std::uint8_t>(state), notify);
+        },
+    };
 }
 
 utility_option_model::utility_option_model() {

@@ -78,6 +78,10 @@ struct UtilityFactoryWindowLinks {
 };
 UtilityFactoryWindowLinks& utility_factory_window_links();
 
+// The windows' key lock (message boxes, dialogs, the busy window): this controller's lock state.
+struct key_lock_services;
+key_lock_services key_lock_program_services();
+
 // Cell values, in the order the cells are created (which fixes the EEPROM layout).
 struct utility_option_values {
     std::uint8_t utility_option = 0;

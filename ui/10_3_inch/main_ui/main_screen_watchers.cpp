@@ -23,7 +23,7 @@ void connect_main_screen_watchers() {
         new kel_speed_show(); // lives as long as the screen
     };
     // A press inside an open drop list belongs to the list, not to the window under it.
-    get_window_services().press_in_drop_list = press_in_drop_list;
+    get_drop_list_services() = drop_list_program_services();
     // The front-panel LEDs the keys switch (the touch lock's) go through the panel LED control.
     p.set_led = [](int led, bool on) {
         if (PanelLedControl* leds = PanelLedControl::instance())

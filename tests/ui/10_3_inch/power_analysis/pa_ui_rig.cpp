@@ -58,7 +58,10 @@ void PaUi::SetUp() {
     lv_port_disp_init();
     register_custom_events();
     gScreen_reset_for_test();
-    get_window_services() = window_services{};
+    get_display_window_services() = display_window_services{};
+    get_key_lock_services() = key_lock_services{};
+    get_help_services() = help_services{};
+    get_drop_list_services() = drop_list_services{};
     root_dock_cont = nullptr;
     pa.set_analysis_switch(false, true);
     pa.set_analysis_type(0, true);
@@ -94,7 +97,10 @@ void PaUi::TearDown() {
     gScreen_reset_for_test();
     root_dock_cont = nullptr;
     kasv_font_manager::instance().reset_for_test();
-    get_window_services() = window_services{};
+    get_display_window_services() = display_window_services{};
+    get_key_lock_services() = key_lock_services{};
+    get_help_services() = help_services{};
+    get_drop_list_services() = drop_list_services{};
     kel_obj::exeListUpdate();
 }
 
