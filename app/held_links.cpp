@@ -83,6 +83,10 @@
 #include "plugins/display/kel_display_control.h"
 #include "ui/10_3_inch/help/kel_help_win.h"
 #include "widgets/kel_drop_btn.h"
+#include "plugins/scpi/scpi_cmd/scpi_special_services.h"
+#include "ui/10_3_inch/main_ui/default_setup_wiring.h"
+#include "plugins/awg/awg_start.h"
+#include "plugins/awg/control/kel_awg_set_contr.h"
 
 namespace {
 
@@ -321,6 +325,32 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
     t.push_back(row<drop_list_services>(
         "drop_list_services", [] { return &get_drop_list_services(); },
         {{"drop_list_program_services()", "widgets/kel_drop_btn.cpp", drop_list_program_services}}));
+    t.push_back(row<scpi_special_services>(
+        "scpi_special_services", [] { return &scpi_services(); },
+        {{"scpi_default_services()", "plugins/scpi/scpi_cmd/scpi_special_services.cpp", scpi_default_services}}));
+    t.push_back(row<scpi_display_services>(
+        "scpi_display_services", [] { return &get_scpi_display_services(); },
+        {{"scpi_display_program_services()", "plugins/scpi/scpi_cmd/scpi_special_services.cpp", scpi_display_program_services}}));
+    t.push_back(row<scpi_factory_record_services>(
+        "scpi_factory_record_services", [] { return &get_scpi_factory_record_services(); },
+        {{"scpi_factory_record_program_services()", "plugins/scpi/scpi_cmd/scpi_special_services.cpp",
+          scpi_factory_record_program_services}}));
+    t.push_back(row<scpi_default_setup_services>(
+        "scpi_default_setup_services", [] { return &get_scpi_default_setup_services(); },
+        {{"scpi_default_setup_program_services()", "ui/10_3_inch/main_ui/default_setup_wiring.cpp",
+          scpi_default_setup_program_services}}));
+    t.push_back(row<scpi_frame_file_services>(
+        "scpi_frame_file_services", [] { return &get_scpi_frame_file_services(); },
+        {{"scpi_frame_file_program_services()", "ui/10_3_inch/storage/kel_save_workers.cpp", scpi_frame_file_program_services}}));
+    t.push_back(row<scpi_pointer_services>(
+        "scpi_pointer_services", [] { return &get_scpi_pointer_services(); },
+        {{"scpi_pointer_program_services()", "ui/10_3_inch/bott_bar/bott_bar_wiring.cpp", scpi_pointer_program_services}}));
+    t.push_back(row<scpi_awg_services>(
+        "scpi_awg_services", [] { return &get_scpi_awg_services(); },
+        {{"awg_scpi_services()", "plugins/awg/awg_start.cpp", awg_scpi_services}}));
+    t.push_back(row<scpi_awg_channel_services>(
+        "scpi_awg_channel_services", [] { return &get_scpi_awg_channel_services(); },
+        {{"awg_channel_scpi_services()", "plugins/awg/control/kel_awg_set_contr.cpp", awg_channel_scpi_services}}));
     t.push_back(row<GestureAimQueries>(
         "GestureAimQueries",
         []() -> GestureAimQueries* {

@@ -34,7 +34,6 @@
 #include "ui/10_3_inch/meas/meas_app_links.h"
 #include "core/measure/meas_engine.h"
 #include "plugins/scpi/scpi_cmd/scpi_factory_services.h"
-#include "plugins/scpi/scpi_cmd/scpi_special_services.h"
 #include "ui/10_3_inch/search/search_ui_links.h"
 #include "plugins/storage/setup_jobs.h"
 #include "plugins/storage/wave_export.h"
@@ -166,40 +165,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(fft_palette);
         OSC_HOOK(fft_frequency_labels);
         OSC_HOOK(fft_axis_labels);
-    }
-    {
-        scpi_special_services& s = scpi_services();
-        osc::HookStruct<scpi_special_services> g(r, "scpi_special_services", s, "scpi_default_services() in plugins/scpi/scpi_cmd/scpi_special_services.cpp");
-        OSC_HOOK(identity);
-        OSC_HOOK(run);
-        OSC_HOOK(stop);
-        OSC_HOOK(acq_status);
-        OSC_HOOK(autoset);
-        OSC_HOOK(restore_default_settings);
-        OSC_HOOK(display_work_buffer);
-        OSC_HOOK(color_table);
-        OSC_HOOK(frame_file_header);
-        OSC_HOOK(get_id_card);
-        OSC_HOOK(set_id_card);
-        OSC_HOOK(get_test_result);
-        OSC_HOOK(set_mouse_cells);
-        g.data(s.awg);
-    }
-    {
-        scpi_awg_services& s = scpi_services().awg;
-        osc::HookStruct<scpi_awg_services> g(r, "scpi_services.awg", s);
-        OSC_HOOK(set_reg_896);
-        OSC_HOOK(set_freq);
-        OSC_HOOK(send_base_wave);
-        OSC_HOOK(set_reg_930);
-        OSC_HOOK(set_output_switch);
-        OSC_HOOK(set_amp);
-        OSC_HOOK(set_offset_dac);
-        OSC_HOOK(apply_channel);
-        OSC_HOOK(cal_load);
-        OSC_HOOK(cal_save);
-        OSC_HOOK(cal_delete);
-        OSC_HOOK(cal_parse);
     }
     {
         setup_load_steps& s = get_setup_load_steps();

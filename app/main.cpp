@@ -64,7 +64,6 @@
 #include "ui/10_3_inch/record/record_windows.h"
 #include "ui/10_3_inch/bode/bode_windows.h"
 #include "ui/10_3_inch/toolbar/toolbar_wiring.h"
-#include "plugins/display/kel_display_control.h"
 #include "board/api/kel_indev_net.h"
 #include "board/api/kel_indev_wifi.h"
 #include "ui/10_3_inch/main_ui/kel_main_ui.h"
@@ -131,7 +130,6 @@
 #include "plugins/scpi/scpi_app/vxi11_server.h"
 #include "core/mso/wave_display_thread.h"
 #include "core/mso/wave_window_mso.h"
-#include "usr_lib/wave_palette.h"
 #include "plugins/web/web_cmd.h"
 #include "plugins/web/web_control.h"
 #include "widgets/web_keyboard_list.h"
@@ -346,15 +344,9 @@ int main(int argc, char** argv) {
     // The generator's link, calibration and calibration commands, before any transport runs.
     // The output switch goes through the controller, so the output's cell, its tile and the
     // generator window follow a remote switch as they follow a tap.
-    awg_start(
-        [](int ch) {
-            if (kel_awg_set_contr* c = kel_awg_set_contr::instance())
-                c->apply_channel(static_cast<awg_ch_id_t>(ch & 1));
-        },
-        [](int ch, bool on) {
-            if (kel_awg_set_contr* c = kel_awg_set_contr::instance())
-                c->set_output_switch(static_cast<awg_ch_id_t>(ch & 1), on ? AWG_OUTPUT_ON : AWG_OUTPUT_OFF, true);
-        });
+    awg_start();
+    get_scpi_awg_services() = awg_scpi_services();
+    get_scpi_awg_channel_services() = awg_channel_scpi_services();
     OSC_FILLED_IN("awg_start()", "plugins/awg/awg_start.cpp");
     // The acquisition thread's parts (idempotent where the core start-up made them already).
     create_task_registry();
@@ -413,14 +405,7 @@ int main(int argc, char** argv) {
     get_scpi_file_links() = scpi_file_program_links();
     set_shutdown_work(program_shutdown_work());
     // FrameColor? sends the colour table of the current display settings.
-    scpi_services().color_table = [](std::uint32_t* table) {
-        kel_display_control& d = kel_display_control::instance();
-        const wave_palette_t* p = build_wave_palette(d.get_wave_birght(), d.get_color_temper() != 0, false, false);
-        if (!p)
-            return false;
-        std::memcpy(table, *p, sizeof *p);
-        return true;
-    };
+    get_scpi_display_services() = scpi_display_program_services();
     // A key pressed in the browser's keyboard presses the on-screen key with its caption.
     get_web_keyboard_links() = web_keyboard_program_links();
     OSC_FILLED_IN("main()", "app/main.cpp");

@@ -48,6 +48,8 @@ void set_pointer_cells(int x, int y) {
 
 } // namespace
 
+scpi_pointer_services scpi_pointer_program_services() { return {.set_mouse_cells = set_pointer_cells}; }
+
 void bind_main_window_channel_marks(kel_main_dock_win* win) {
     YControl* y = get_y_controller();
     if (!win || !y)
@@ -149,7 +151,7 @@ void connect_bottom_bar() {
         return c.has_model() ? int(c.get_mouse_y()) : 400;
     };
     p.dispatch_mouse_scroll = [](uint16_t code, int x, int y) { dispatch_mouse_scroll(code, x, y); };
-    scpi_services().set_mouse_cells = set_pointer_cells;
+    get_scpi_pointer_services() = scpi_pointer_program_services();
     mouse_position_hook() = set_pointer_cells;
 
     get_bott_bar_links() = bott_bar_program_links();

@@ -80,9 +80,15 @@ void connect_default_setup() {
     main_screen_parts& p = get_main_screen_parts();
     p.toggle_default_set = [] { default_set_toggle(gScreen()); };
     p.toggle_auto_set_dialog = [] { auto_set_toggle(gScreen()); };
-    // A remote reset stays in factory mode and never ends the program.
-    scpi_services().restore_default_settings = [] {
-        default_setup(false, false, false);
-        return true;
+    get_scpi_default_setup_services() = scpi_default_setup_program_services();
+}
+
+scpi_default_setup_services scpi_default_setup_program_services() {
+    return {
+        // A remote reset stays in factory mode and never ends the program.
+        .restore_default_settings = [] {
+            default_setup(false, false, false);
+            return true;
+        },
     };
 }

@@ -440,8 +440,12 @@ void connect_save_workers() {
         Logic_Analyzer_System* s = get_logic_analyzer_system();
         return s && s->read_la_samples(out, count, 0, 0) > 0;
     };
-    scpi_services().frame_file_header = [](std::uint8_t* buf, std::size_t size) {
-        return write_frame_file_header(buf, size);
+    get_scpi_frame_file_services() = scpi_frame_file_program_services();
+}
+
+scpi_frame_file_services scpi_frame_file_program_services() {
+    return {
+        .frame_file_header = [](std::uint8_t* buf, std::size_t size) { return write_frame_file_header(buf, size); },
     };
 }
 

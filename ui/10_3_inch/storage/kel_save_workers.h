@@ -107,3 +107,6 @@ bool saves_settled();
 // savers made when missing), and they wait for the saves to settle.
 struct scpi_file_links;
 scpi_file_links scpi_file_program_links();
+// The frame transfer's waveform file header (connect_save_workers puts it in place).
+struct scpi_frame_file_services;
+scpi_frame_file_services scpi_frame_file_program_services();
