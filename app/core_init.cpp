@@ -441,25 +441,6 @@ playback_links playback_program_links() {
     return pl;
 }
 
-// Autoset counts the signal's frequency with the same counter.
-// While a calibration runs the threshold calibration switches the analyzer on with or without
-// a probe, and writes the comparator thresholds without the settling approach.
-LaLinks la_program_links() {
-    LaLinks l = la_core_links();
-    l.calibrating = calibration_in_progress;
-    return l;
-}
-
-LaSystemLinks la_system_program_links() {
-    LaSystemLinks l = la_system_core_links();
-    l.calibrating = calibration_in_progress;
-    l.decode_threshold = [](int ch, int level) {
-        if (DecodeSystem* d = get_decode_system())
-            d->sync_channel_threshold(ch, level);
-    };
-    return l;
-}
-
 AutoSetCounterLinks autoset_counter_links() {
     return {
         .set_gate_time = [](double ms) { kel_counter_system::instance().set_gate_time(static_cast<int>(ms)); },
@@ -490,14 +471,14 @@ AutoSetFeatureLinks autoset_feature_links() {
     };
 }
 
-TriggerLevelLinks trigger_level_links() {
-    TriggerLevelLinks levels = acquire_trigger_level_links();
-    levels.digital_threshold = la_digital_threshold;
-    // A protocol trigger type takes the persistence back to automatic.
-    levels.set_afterglow = [](int v) {
-        kel_display_control::instance().set_afterglow(static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v), true);
+TriggerFeatureLinks trigger_feature_links() {
+    return {
+        .digital_threshold = la_digital_threshold,
+        // A protocol trigger type takes the persistence back to automatic.
+        .set_afterglow = [](int v) {
+            kel_display_control::instance().set_afterglow(static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v), true);
+        },
     };
-    return levels;
 }
 
 // The gesture-aim switch refuses to go on in scan or roll mode and while the acquisition averages.
@@ -703,7 +684,7 @@ void core_init() {
     // The trigger asks the logic analyzer whether it is on and for the digital thresholds.
     set_trigger_system_links(new InstalledTriggerSystemLinks());  // lives for the process
     if (TriggerControl* tc = get_trigger_controller())
-        tc->set_level_links(trigger_level_links());
+        tc->set_feature_links(trigger_feature_links());
     // The decoder answers the register operations' bit-period questions from its bus cells,
     // the panel LED control (created further down) the LED slot.
     static auto* provider = new InstalledAcqCoreProvider();
@@ -772,8 +753,7 @@ void core_init() {
     // The digital channels' working side; slot 28 is bound by name before the manager is built.
     logic_analyzer_system_init();
     OSC_FILLED_IN("logic_analyzer_system_init()", "core/logic_analyzer/Logic_Analyzer_System.cpp");
-    la_links() = la_program_links();
-    la_system_links() = la_system_program_links();
+    la_system_decode_links() = la_decode_threshold_links();
     create_hw_manager();
     OSC_FILLED_IN("create_hw_manager()", "core/hardware/HW_TaskManager.cpp");
     hw_push_command(kHwCmdAll);

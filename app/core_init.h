@@ -11,13 +11,11 @@ struct AutoSetFeatureLinks;
 struct bode_close_links;
 struct CalibrationLinks;
 struct GestureAimQueries;
-struct LaLinks;
-struct LaSystemLinks;
 struct MeasCursorLinks;
 struct playback_links;
 struct ProbeCalibrationOps;
 struct ProbeGainSource;
-struct TriggerLevelLinks;
+struct TriggerFeatureLinks;
 struct UtilityLinks;
 
 void core_init();
@@ -30,13 +28,10 @@ void select_first_open_channel(YControl* y = nullptr);
 void connect_wave_views();
 // The calibration object, its handler in the dispatcher and what its procedures reach outside the core.
 void connect_calibration();
-// The links the composition fills whole: the trigger's levels (the acquisition's, with the
-// digital thresholds and the persistence), the probe gains' source, the probe calibration's
-// steps, autoset's frequency counter and the features autoset switches off, the logic
-// analyzer's (its own, with the calibration's state and the decoders' thresholds).
-TriggerLevelLinks trigger_level_links();
-LaLinks la_program_links();
-LaSystemLinks la_system_program_links();
+// The links the composition fills whole: the trigger's digital thresholds and persistence, the
+// probe gains' source, the probe calibration's steps, autoset's frequency counter and the
+// features autoset switches off.
+TriggerFeatureLinks trigger_feature_links();
 // The speed indicator's: it follows the navigation and the mark playback.
 playback_links playback_program_links();
 AutoSetCounterLinks autoset_counter_links();

@@ -1,7 +1,7 @@
-// The link structs that objects hold, each filled whole by named functions beside their owners
-// (a lower floor's fill first, then what an upper floor adds on top). A row names the struct,
-// its holder, the functions and their files; the struct names its members itself (hooks()),
-// and the hook report names, for each member, the last of the functions that set it.
+// The link structs that objects hold, each filled whole by one named function beside its owner
+// (what an upper floor adds is a struct of its own, filled by that floor). A row names the
+// struct, its holder, the function and its file; the struct names its members itself (hooks()),
+// and the hook report names, for each member, the function that set it.
 #include "app/held_links.h"
 
 #include "runtime_utils/HookRegistry.h"
@@ -87,6 +87,8 @@
 #include "ui/10_3_inch/main_ui/default_setup_wiring.h"
 #include "plugins/awg/awg_start.h"
 #include "plugins/awg/control/kel_awg_set_contr.h"
+#include "plugins/decode/DecodeLinks.h"
+#include "plugins/decode/DecodeSystem.h"
 
 namespace {
 
@@ -160,37 +162,59 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
             kel_search_control* c = kel_search_control::instance();
             return c ? const_cast<SearchLinks*>(&c->links()) : nullptr;
         },
-        {{"search_core_links()", "plugins/search/SearchLinks.cpp", search_core_links},
-         {"search_links()", "app/spi_report_setup.cpp", search_links}}));
+        {{"search_core_links()", "plugins/search/SearchLinks.cpp", search_core_links}}));
+    t.push_back(row<SearchPictureLinks>(
+        "SearchPictureLinks",
+        []() -> SearchPictureLinks* {
+            kel_search_control* c = kel_search_control::instance();
+            return c ? const_cast<SearchPictureLinks*>(&c->picture_links()) : nullptr;
+        },
+        {{"search_picture_links()", "app/spi_report_setup.cpp", search_picture_links}}));
     t.push_back(row<TriggerLevelLinks>(
         "TriggerLevelLinks",
         []() -> TriggerLevelLinks* {
             TriggerControl* c = get_trigger_controller();
             return c ? &c->level_links() : nullptr;
         },
-        {{"trigger_base_links()", "core/trigger/TriggerBaseLinks.cpp", trigger_base_links},
-         {"trigger_core_links()", "core/trigger/TriggerCoreLinks.cpp", [] { return trigger_core_links(); }},
-         {"acquire_trigger_level_links()", "core/acquire/AcqCoreWiring.cpp", acquire_trigger_level_links},
-         {"trigger_level_links()", "app/core_init.cpp", trigger_level_links}}));
+        {{"trigger_core_links()", "core/trigger/TriggerCoreLinks.cpp", [] { return trigger_core_links(); }}}));
+    t.push_back(row<TriggerAcquireLinks>(
+        "TriggerAcquireLinks",
+        []() -> TriggerAcquireLinks* {
+            TriggerControl* c = get_trigger_controller();
+            return c ? &c->acquire_links() : nullptr;
+        },
+        {{"acquire_trigger_links()", "core/acquire/AcqCoreWiring.cpp", acquire_trigger_links}}));
+    t.push_back(row<TriggerFeatureLinks>(
+        "TriggerFeatureLinks",
+        []() -> TriggerFeatureLinks* {
+            TriggerControl* c = get_trigger_controller();
+            return c ? &c->feature_links() : nullptr;
+        },
+        {{"trigger_feature_links()", "app/core_init.cpp", trigger_feature_links}}));
     t.push_back(row<SpiAnalyzerLinks>(
         "SpiAnalyzerLinks", [] { return &spi_analyzer_links(); },
-        {{"default_spi_analyzer_links()", "plugins/timing_analyze/spi_analyzer/SPI_Capture.cpp", default_spi_analyzer_links},
-         {"spi_report_links()", "app/spi_report_setup.cpp", spi_report_links}}));
+        {{"default_spi_analyzer_links()", "plugins/timing_analyze/spi_analyzer/SPI_Capture.cpp", default_spi_analyzer_links}}));
+    t.push_back(row<SpiReportLinks>(
+        "SpiReportLinks", [] { return &spi_analyzer_report_links(); },
+        {{"spi_report_links()", "app/spi_report_setup.cpp", spi_report_links}}));
     t.push_back(row<NavigationLinks>(
         "NavigationLinks", [] { return &navigation_links(); },
         {{"navigation_core_links()", "plugins/navigation/navigation_wiring.cpp", navigation_core_links}}));
     t.push_back(row<DecodeLinks>(
         "DecodeLinks", [] { return &decode_links(); },
-        {{"decode_core_links()", "plugins/decode/DecodeLinks.cpp", [] { return decode_core_links(); }},
-         {"search_decode_links()", "plugins/search/kel_search_system.cpp", search_decode_links}}));
+        {{"decode_core_links()", "plugins/decode/DecodeLinks.cpp", [] { return decode_core_links(); }}}));
+    t.push_back(row<DecodeSearchLinks>(
+        "DecodeSearchLinks", [] { return &decode_search_links(); },
+        {{"search_decode_links()", "plugins/search/kel_search_system.cpp", search_decode_links}}));
     t.push_back(row<LaLinks>(
         "LaLinks", [] { return &la_links(); },
-        {{"la_core_links()", "core/logic_analyzer/LaCoreLinks.cpp", la_core_links},
-         {"la_program_links()", "app/core_init.cpp", la_program_links}}));
+        {{"la_core_links()", "core/logic_analyzer/LaCoreLinks.cpp", la_core_links}}));
     t.push_back(row<LaSystemLinks>(
         "LaSystemLinks", [] { return &la_system_links(); },
-        {{"la_system_core_links()", "core/logic_analyzer/Logic_Analyzer_System.cpp", la_system_core_links},
-         {"la_system_program_links()", "app/core_init.cpp", la_system_program_links}}));
+        {{"la_system_core_links()", "core/logic_analyzer/Logic_Analyzer_System.cpp", la_system_core_links}}));
+    t.push_back(row<LaSystemDecodeLinks>(
+        "LaSystemDecodeLinks", [] { return &la_system_decode_links(); },
+        {{"la_decode_threshold_links()", "plugins/decode/DecodeSystem.cpp", la_decode_threshold_links}}));
     t.push_back(row<playback_links>(
         "playback_links", [] { return &get_playback_links(); },
         {{"playback_program_links()", "app/core_init.cpp", playback_program_links}}));
@@ -202,8 +226,11 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
         {{"probe_calibration_ops()", "app/core_init.cpp", probe_calibration_ops}}));
     t.push_back(row<MeasDriverLinks>(
         "MeasDriverLinks", []() -> MeasDriverLinks* { return meas_driver() ? &meas_driver()->links() : nullptr; },
-        {{"meas_driver_core_links()", "core/measure/MeasDriver.cpp", meas_driver_core_links},
-         {"meas_driver_links()", "app/meas_setup.cpp", meas_driver_links}}));
+        {{"meas_driver_core_links()", "core/measure/MeasDriver.cpp", meas_driver_core_links}}));
+    t.push_back(row<MeasDriverCursorLinks>(
+        "MeasDriverCursorLinks",
+        []() -> MeasDriverCursorLinks* { return meas_driver() ? &meas_driver()->cursor_links() : nullptr; },
+        {{"meas_driver_cursor_links()", "app/meas_setup.cpp", meas_driver_cursor_links}}));
     t.push_back(row<MeasIndicatorLinks>(
         "MeasIndicatorLinks",
         []() -> MeasIndicatorLinks* { return MeasIndicator::instance() ? &MeasIndicator::instance()->links() : nullptr; },

@@ -40,9 +40,9 @@ public:
 // Creates the trigger system once, links it to `system` and connects the trigger links;
 // false when the trigger controller cannot be created or `system` is null.
 bool link_trigger_system(AcquireSystem* system);
-// The trigger control's links to the rest of the core, with the sweep's run request going to
-// the acquisition settings; a layer that adds links starts from these.
-TriggerLevelLinks acquire_trigger_level_links();
+// The trigger control's link to the acquisition: the sweep's run request goes to the
+// acquisition settings.
+TriggerAcquireLinks acquire_trigger_links();
 
 // The acquisition core's hooks of the hardware command pass.
 void connect_hw_pass_hooks();

@@ -59,18 +59,19 @@ OWNED = [
     b"hook main_screen_parts.create_monitors_before_bar[0]: connect_decode_windows() in ui/10_3_inch/decode/decode_windows.cpp",
     b"hook main_dock_links.create_overlays[0]: connect_area_links() in ui/10_3_inch/area_histogram/area_links.cpp",
     b"hook DecodeLinks.la_zoom_info: decode_core_links() in plugins/decode/DecodeLinks.cpp",
-    b"hook LaLinks.calibrating: la_program_links() in app/core_init.cpp",
-    b"hook LaSystemLinks.calibrating: la_system_program_links() in app/core_init.cpp",
+    b"hook LaLinks.calibrating: la_core_links() in core/logic_analyzer/LaCoreLinks.cpp",
+    b"hook LaSystemLinks.calibrating: la_system_core_links() in core/logic_analyzer/Logic_Analyzer_System.cpp",
+    b"hook LaSystemDecodeLinks.decode_threshold: la_decode_threshold_links() in plugins/decode/DecodeSystem.cpp",
     b"hook FactoryCaliLinks.set_scan_test_stop: empty: no ADC data-window scan test runs on this model",
-    # Structs the objects hold: the function that fills them whole and its file, the last of a
-    # chain of fills for a member an upper floor adds.
+    # Structs the objects hold: the function that fills them whole and its file, and the
+    # members an upper floor adds, in a struct of their own filled by that floor.
     b"hook RecordLinks.hw: record_links() in plugins/record/record_wiring.cpp",
     b"hook RecordLinks.now_us: empty: ",
-    b"hook SearchLinks.save_screen: search_links() in app/spi_report_setup.cpp",
+    b"hook SearchPictureLinks.save_screen: search_picture_links() in app/spi_report_setup.cpp",
     b"hook SearchLinks.wait_irq: search_core_links() in plugins/search/SearchLinks.cpp",
-    b"hook TriggerLevelLinks.prompt: trigger_base_links() in core/trigger/TriggerBaseLinks.cpp",
-    b"hook TriggerLevelLinks.run: acquire_trigger_level_links() in core/acquire/AcqCoreWiring.cpp",
-    b"hook TriggerLevelLinks.set_afterglow: trigger_level_links() in app/core_init.cpp",
+    b"hook TriggerLevelLinks.prompt: trigger_core_links() in core/trigger/TriggerCoreLinks.cpp",
+    b"hook TriggerAcquireLinks.run: acquire_trigger_links() in core/acquire/AcqCoreWiring.cpp",
+    b"hook TriggerFeatureLinks.set_afterglow: trigger_feature_links() in app/core_init.cpp",
     b"hook PowerAnalysisLinks.keep_user_setup: power_analysis_links() in ui/10_3_inch/power_analysis/power_analysis_wiring.cpp",
     b"hook NetModelPort.cable_plugged: utility_network_control::net_model_port() in board/devices/utility_network_control.cpp",
     # Links that were once handed over by a setter call outside the list.

@@ -65,7 +65,7 @@ protected:
             out->position = 0;
             return true;
         };
-        driver->links().cursor_indexes = [this](int, int* a, int* b) {
+        driver->cursor_links().cursor_indexes = [this](int, int* a, int* b) {
             *a = xa;
             *b = xb;
             return true;
