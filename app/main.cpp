@@ -1,7 +1,6 @@
 // Process entry of the instrument. The order of the steps matters: the run switches before
 // any component, the EEPROM before the core start-up loads the persisted settings, the UI
 // library and the display before any UI object, the UI before the threads that drive it.
-#include "app/autoset_wiring.h"
 #include "board/channel/BRISKA_FPGA.h"
 #include "board/input/buzzer_thread.h"
 #include "core/calibrate/Calibration.h"
@@ -39,7 +38,6 @@
 #include "ui/10_3_inch/math/fft_windows.h"
 #include "ui/10_3_inch/pass_fail/pass_fail_windows.h"
 #include "ui/10_3_inch/math/math_windows.h"
-#include "core/mso/la_main_screen.h"
 #include "base/global_mutexes.h"
 #include "app/fill_steps.h"
 #include "app/held_links.h"
@@ -97,7 +95,6 @@
 #include "plugins/scpi/scpi_cmd/scpi_cmd_power.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_tanalysis.h"
 #include "ui/10_3_inch/timing_analyze/timing_analyze_windows.h"
-#include "core/mso/main_screen_parts.h"
 #include "platform/mono_clock.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_file.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_system.h"
@@ -221,7 +218,6 @@ constexpr WindowConnection kWindowConnections[] = {
     OSC_CONNECTION(connect_fft_main_screen, "ui/10_3_inch/math/fft_main_screen.cpp"),
     OSC_CONNECTION(connect_fft_windows, "ui/10_3_inch/math/fft_windows.cpp"),
     OSC_CONNECTION(connect_math_windows, "ui/10_3_inch/math/math_windows.cpp"),
-    OSC_CONNECTION(connect_la_main_screen, "core/mso/la_main_screen.cpp"),
     OSC_CONNECTION(connect_decode_windows, "ui/10_3_inch/decode/decode_windows.cpp"),
     OSC_CONNECTION(connect_decode_bus_strips, "ui/10_3_inch/decode/kel_decode_bus.cpp"),
     OSC_CONNECTION(connect_search_windows, "ui/10_3_inch/search/search_windows.cpp"),
@@ -233,7 +229,6 @@ constexpr WindowConnection kWindowConnections[] = {
     OSC_CONNECTION(connect_trigger_ui, "ui/10_3_inch/trigger/trigger_ui_install.cpp"),
     OSC_CONNECTION(connect_awg_windows, "ui/10_3_inch/awg/view/awg_view_install.cpp"),
     OSC_CONNECTION(connect_bottom_bar, "ui/10_3_inch/bott_bar/bott_bar_wiring.cpp"),
-    OSC_CONNECTION(connect_autoset, "app/autoset_wiring.cpp"),
     OSC_CONNECTION(connect_top_bar_items, "ui/10_3_inch/top_bar/top_bar_wiring.cpp"),
     OSC_CONNECTION(connect_toolbar, "ui/10_3_inch/toolbar/toolbar_wiring.cpp"),
     OSC_CONNECTION(connect_horiz_windows, "ui/10_3_inch/horiz/horiz_wiring.cpp"),

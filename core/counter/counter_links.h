@@ -1,9 +1,9 @@
 #pragma once
 // What the frequency counter asks of the rest of the program: the analog channels' on state,
 // the current trigger source (readout 4) and the measurement result area. The program's
-// wiring fills them whole at start-up (counter_program_links(), counter_wiring.h); tests give
-// their own. An empty entry answers what is true of a missing part: no channel is on, the
-// trigger source is CH1, automatic measurement is on, and the result area has room.
+// wiring fills them whole at start-up (counter_program_links(), core/measure/counter_wiring.h);
+// tests give their own. An empty entry answers what is true of a missing part: no channel is
+// on, the trigger source is CH1, automatic measurement is on, and the result area has room.
 #include "runtime_utils/hook_members.h"
 
 #include <functional>

@@ -17,9 +17,9 @@ public:
 // The marks' and navigation's links to the timebase, the acquisition, the hardware queue, the
 // search and the area zoom, filled whole.
 NavigationLinks navigation_core_links();
-// The program's marks and navigation: their cells, links to the timebase, search and area
-// zoom, the mark drawing of the waveform windows and the key dispatch's playback state
-// (before the settings load).
+// The program's marks and navigation: their cells (the playback state among them, which the
+// main screen's key dispatch reads), links to the timebase, search and area zoom, and the mark
+// drawing of the waveform windows (before the settings load).
 void navigation_system_init();
 // After the settings load: nothing plays at start-up.
 void navigation_after_settings_load();

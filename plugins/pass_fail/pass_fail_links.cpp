@@ -6,16 +6,21 @@
 #include "board/api/FPGA_Ctrl.h"
 #include "plugins/pass_fail/PassFailControl.h"
 #include "plugins/pass_fail/PassFailEnv.h"
+#include "plugins/pass_fail/PassFailScreenshotLinks.h"
 #include "data/language/PromptManager.h"
 #include "core/wave_display/wave_window/WaveDisplayHooks.h"
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"
 #include "core/acquire/acquire_modes.h"
-#include "core/mso/main_screen_parts.h"
 #include "platform/mono_clock.h"
 #include "core/wave_display/wave_window/wave_views.h"
 #include "plugins/utility/kel_utility_control.h"
+
+PassFailScreenshotLinks& pass_fail_screenshot_links() {
+    static PassFailScreenshotLinks l;
+    return l;
+}
 
 namespace pass_fail_links {
 
@@ -118,10 +123,10 @@ PassFailEnv pass_fail_program_env() {
         .set_aux_out_mode = [](int mode) {
             kel_utility_control::instance().set_aux_out_mode(static_cast<std::uint8_t>(mode), true);
         },
-        // The main screen's screenshot service; empty until storage provides it.
+        // The storage windows' screenshot saver; empty until storage provides it.
         .save_screenshot = [] {
-            if (auto& p = get_main_screen_parts(); p.save_screenshot_now)
-                p.save_screenshot_now();
+            if (auto& f = pass_fail_screenshot_links().save_screenshot_now)
+                f();
         },
         .wall_time = [] { return osc::wall_time(); },
     };
@@ -155,7 +160,6 @@ void connect_core() {
         YModel* m = y_model(pf()->get_src());
         return m && m->get_active();
     };
-    get_main_screen_parts().pass_fail_running = [] { return running(); };
 }
 
 } // namespace pass_fail_links

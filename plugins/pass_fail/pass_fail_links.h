@@ -20,8 +20,8 @@ void set_operation(int op, bool notify);
 bool mask(int* channel, const std::uint8_t** columns);
 // Stops a running test (the FFT length moved the acquisition depth under it).
 void stop_running();
-// Fills the controller's environment from the running core, and the display's, the wave
-// views' and the main screen's pass/fail hooks.
+// Fills the controller's environment from the running core, and the display's and the wave
+// views' pass/fail hooks.
 void connect_core();
 } // namespace pass_fail_links
 

@@ -1,7 +1,7 @@
 // The main iteration on the simulated FPGA and its program link, with a stepped clock; the
 // parts of the acquisition core built elsewhere answer through the loop hooks.
 #include "board/channel/BRISKA_FPGA.h"
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 #include "core/wave_display/FrameRing.h"
 #include "core/hardware/HW_TaskManager.h"
 #include "core/mso/MsoLoopHooks.h"

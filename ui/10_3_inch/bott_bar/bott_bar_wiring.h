@@ -11,6 +11,10 @@ bott_bar_links bott_bar_program_links();
 // The remote pointer commands' status-bar pointer cells (connect_bottom_bar puts them in place).
 struct scpi_pointer_services;
 scpi_pointer_services scpi_pointer_program_services();
+// The bottom bar's parts of the main screen (the bar, its keys, the mouse position and wheel),
+// filled whole (connect_bottom_bar puts them in place).
+struct bott_bar_screen_parts;
+bott_bar_screen_parts bott_bar_main_screen_parts();
 
 // The markers and level lines of the main waveform window follow label, colour, unit, probe
 // and invert changes of the analog channels at once (part of connect_bottom_bar).

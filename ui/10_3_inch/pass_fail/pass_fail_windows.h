@@ -1,4 +1,7 @@
 #pragma once
-// Puts the pass/fail monitor on the main screen and gives the frame composition's status hook
-// the result window's refresh.
+// Puts the pass/fail family's parts on the main screen (the toolbar's entry and the monitor) and
+// gives the frame composition's status hook the result window's refresh.
 void connect_pass_fail_windows();
+// Those parts, filled whole.
+struct pass_fail_screen_parts;
+pass_fail_screen_parts pass_fail_main_screen_parts();

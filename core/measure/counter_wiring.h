@@ -7,6 +7,5 @@ void connect_counter();
 
 struct CounterLinks;
 // The counter's links in the program: the channel models, the trigger source and the
-// measurement result area. They stay links, though filled in the counter's own folder: the
-// counter's tests answer in their place with channels and sources of their own.
+// measurement result area.
 CounterLinks counter_program_links();
