@@ -7,7 +7,9 @@ decoded frame: the lines per acquisition with the decode on exceed those of as m
 acquisitions with the bus switched off by at most two, where each decoded frame added some ten
 (each acquisition logs its interrupt line, which counts them). Over a minute the decode adds
 fewer than a hundred lines to the log besides the acquisitions' own (their interrupt lines come
-as fast as the machine acquires, with the bus on or off).
+as fast as the machine acquires, with the bus on or off, and so do the key panel's frames of the
+trigger status lamps). While the decode runs the panel's LEDs hold: each LED frame changes its
+LED, and none but the trigger status lamps change.
 
 usage: decode_log_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -42,6 +44,35 @@ MOST_EXTRA_PER_FRAME = 2.0
 # what the decoder reads comes after a settings change and once a minute, some ten lines).
 MINUTE = 60
 MOST_EXTRA_PER_MINUTE = 100
+# The key panel's LED frames as the simulated panel traces them: LED id, state.
+LED_FRAME = re.compile(r"simulated key panel LED (\d+) (\d+)")
+# The frame that puts every LED out (the program sends it once, at its start).
+ALL_LEDS_OFF = 255
+# The trigger status lamps: READY while a capture is armed and waits for its trigger, TRIG'D
+# once it has triggered. In NORMAL sweep they change with the acquisitions: a capture that has
+# not come by the acquisition loop's half-second look at the trigger state lights READY, and its
+# interrupt TRIG'D again: four frames for each capture that late. How many are that late follows
+# the machine's load more than the decode (the simulated board computes each capture, on the
+# same cores as the program): these frames belong to the acquisitions, as their interrupt lines
+# do.
+READY_LED, TRIGGERED_LED = 26, 27
+STATUS_LAMPS = (READY_LED, TRIGGERED_LED)
+
+
+def status_lamp_line(line):
+    m = LED_FRAME.search(line)
+    return m is not None and int(m.group(1)) in STATUS_LAMPS
+
+
+def led_states(frames, states=None):
+    """Each LED's state after the frames, from states (all out when none)."""
+    states = dict(states or {})
+    for led, on in frames:
+        if led == ALL_LEDS_OFF:
+            states.clear()
+        else:
+            states[led] = on
+    return states
 
 
 def error_lines(text):
@@ -92,8 +123,10 @@ def main():
 
         def run_of_frames(what, seconds=0):
             """The log lines of FRAMES acquisitions from now (None when they did not come); with
-            seconds, also (lines besides the interrupt lines per minute, their kinds) of a run of
-            at least that long and FRAMES acquisitions."""
+            seconds, also (lines besides the interrupt lines per minute, their kinds, the LED
+            frames, the LED states before them) of a run of at least that long and FRAMES
+            acquisitions. The trigger status lamps' frames count with the acquisitions' own
+            lines, not among the lines counted."""
             mark = len(read(out))
             began = time.monotonic()
 
@@ -114,10 +147,17 @@ def main():
                 if seen == FRAMES:
                     frames = got[:i + 1]
                     break
+            frames = [ln for ln in frames if not status_lamp_line(ln)]
             if not seconds:
                 return frames
-            others = [ln for ln in got if IRQ not in ln]
-            return frames, (len(others) * 60.0 / lasted, others)
+            others = [ln for ln in got if IRQ not in ln and not status_lamp_line(ln)]
+            # The LED frames by where they stand in the whole log: the states before the run are
+            # those of the frames before its mark.
+            leds = [(m.start(), int(m.group(1)), int(m.group(2)))
+                    for m in LED_FRAME.finditer(read(out).decode("latin-1"))]
+            before = led_states([(led, on) for at, led, on in leds if at < mark])
+            during = [(led, on) for at, led, on in leds if at >= mark]
+            return frames, (len(others) * 60.0 / lasted, others, during, before)
 
         decoding, decoding_minute = run_of_frames("with the decode on", MINUTE)
         check(decoded(), "the decode still runs")
@@ -148,6 +188,21 @@ def main():
                                 for ln in decoding_minute[1])
                 for kind, n in kinds.most_common(12):
                     print("  %5d x %s" % (n, kind))
+        if decoding_minute is not None:
+            _, _, frames, states = decoding_minute
+            # A frame that gives an LED the state it has is sent again for nothing; one to any
+            # LED but the status lamps changes what the decode should leave alone.
+            again, others = [], []
+            for led, on in frames:
+                if states.get(led, 0) == on:
+                    again.append((led, on))
+                if led not in STATUS_LAMPS:
+                    others.append((led, on))
+                states = led_states([(led, on)], states)
+            check(not again, "with the decode on each LED frame changes its LED (%d of %d frames again: %s)" %
+                  (len(again), len(frames), Counter(again).most_common(5)))
+            check(not others, "with the decode on only the trigger status lamps change (%d other frames: %s)" %
+                  (len(others), Counter(others).most_common(5)))
         check(proc.poll() is None, "the program lives")
     finally:
         if inst is not None:

@@ -58,6 +58,18 @@ TEST(PanelLeds, StateChangesSendOnlyTheChangedLedsInEntryOrder) {
         {"SINGLE stopped", [](PanelLedState& s) { s.trigger_mode = 2; }, {{13, 0}}},
         {"SINGLE running", [](PanelLedState& s) { s.acq_status = 2; },
          {{12, 0}, {11, 1}, {10, 1}, {26, 1}}},
+        // NORMAL sweep: READY and TRIG'D swap each time a look at the trigger state finds the
+        // capture waiting, then triggered, one frame each; a look that finds the status it
+        // found before sends none.
+        {"NORMAL triggered",
+         [](PanelLedState& s) {
+             s.trigger_mode = 1;
+             s.acq_status = 3;
+         },
+         {{10, 0}, {27, 1}, {26, 0}, {13, 1}}},
+        {"waiting again", [](PanelLedState& s) { s.acq_status = 2; }, {{27, 0}, {26, 1}}},
+        {"still waiting", [](PanelLedState&) {}, {}},
+        {"triggered again", [](PanelLedState& s) { s.acq_status = 3; }, {{27, 1}, {26, 0}}},
         {"polarity both", [](PanelLedState& s) { s.polarity = 2; }, {{29, 1}}},
         {"not edge", [](PanelLedState& s) { s.trigger_type = 3; }, {{29, 0}, {28, 0}}},
         {"CH2 and a math", [](PanelLedState& s) { s.model_active[1] = s.model_active[5] = true; },

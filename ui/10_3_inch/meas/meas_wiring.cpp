@@ -29,8 +29,14 @@ MeasMathLinks meas_math_program_links() {
 
 void connect_measurement_links() {
     meas_math_links() = meas_math_program_links();
-    get_wave_dock_links().meas_area_on = [] {
-        kel_meas_control& m = kel_meas_control::instance();
-        return m.model() && m.get_meas_area() == 1;
+    get_meas_dock_links() = meas_dock_program_links();
+}
+
+meas_dock_links meas_dock_program_links() {
+    return {
+        .meas_area_on = [] {
+            kel_meas_control& m = kel_meas_control::instance();
+            return m.model() && m.get_meas_area() == 1;
+        },
     };
 }

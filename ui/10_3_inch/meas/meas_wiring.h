@@ -7,3 +7,6 @@ void connect_measurement_links();
 // The measurement control's math entries: the math channels' type and expression unit.
 struct MeasMathLinks;
 MeasMathLinks meas_math_program_links();
+// The waveform windows' question about the measurement gate, filled whole.
+struct meas_dock_links;
+meas_dock_links meas_dock_program_links();
