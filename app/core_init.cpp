@@ -92,7 +92,6 @@
 #include "plugins/app_upgrade/mcu_upgrade.h"
 #include "plugins/dvm/kel_dvm_control.h"
 #include "plugins/dvm/dvm_links.h"
-#include "plugins/pass_fail/PassFailEnv.h"
 #include "plugins/awg/control/kel_awg_set_contr.h"
 #include "app/UtilityYLinks.h"
 #include "board/api/WifiControl.h"
@@ -254,37 +253,47 @@ void connect_probe_calibration_ops() {
     kel_probe_calibration_gain_offset::instance().set_ops(probe_calibration_ops());
 }
 
+std::function<int(int)> freeing_refused_start(std::function<int(int)> start) {
+    return [start = std::move(start)](int ch) {
+        const int taken = start ? start(ch) : 0;
+        const Calibration* cal = get_calibration();
+        if (!taken && !(cal && cal->is_calibrating()))
+            scpi_factory_set_session_busy(0);
+        return taken;
+    };
+}
+
 // The utility options' partners: the two AUX output switches (each calls back after it
 // changed) and the calibration procedures the factory requests start.
-void connect_utility() {
-    UtilityLinks& u = utility_links();
-    u.pass_fail_aux = [] {
-        PassFailControl* pf = PassFailControl::instance();
-        return pf && pf->get_aux_output() != 0;
+UtilityLinks utility_program_links() {
+    return {
+        .pass_fail_aux = [] {
+            PassFailControl* pf = PassFailControl::instance();
+            return pf && pf->get_aux_output() != 0;
+        },
+        .set_pass_fail_aux = [](bool on) {
+            if (PassFailControl* pf = PassFailControl::instance())
+                pf->set_aux_output(on ? 1 : 0);
+        },
+        .dvm_aux = [] { return kel_dvm_control::instance().get_aux_switch(); },
+        .set_dvm_aux = [](bool on, bool notify) { kel_dvm_control::instance().set_aux_switch(on, notify); },
+        .start_factory_amplitude = freeing_refused_start([](int ch) {
+            Calibration* c = get_calibration();
+            return c ? c->request_factory_gain_cali(ch) : 0;
+        }),
+        .start_factory_phase = freeing_refused_start([](int ch) {
+            Calibration* c = get_calibration();
+            return c ? c->request_factory_phase_cali(ch) : 0;
+        }),
+        .save_factory_data = [] {
+            if (Calibration* c = get_calibration())
+                c->param_cal()->save_factory_calibration();
+        },
+        .prompt = show_prompt_default,
     };
-    u.set_pass_fail_aux = [](bool on) {
-        if (PassFailControl* pf = PassFailControl::instance())
-            pf->set_aux_output(on ? 1 : 0);
-    };
-    u.dvm_aux = [] { return kel_dvm_control::instance().get_aux_switch(); };
-    u.set_dvm_aux = [](bool on, bool notify) { kel_dvm_control::instance().set_aux_switch(on, notify); };
-    pass_fail_env().set_aux_out_mode = [](int mode) {
-        kel_utility_control::instance().set_aux_out_mode(static_cast<std::uint8_t>(mode), true);
-    };
-    u.start_factory_amplitude = [](int ch) {
-        Calibration* c = get_calibration();
-        return c ? c->request_factory_gain_cali(ch) : 0;
-    };
-    u.start_factory_phase = [](int ch) {
-        Calibration* c = get_calibration();
-        return c ? c->request_factory_phase_cali(ch) : 0;
-    };
-    u.save_factory_data = [] {
-        if (Calibration* c = get_calibration())
-            c->param_cal()->save_factory_calibration();
-    };
-    u.prompt = show_prompt_default;
 }
+
+void connect_utility() { utility_links() = utility_program_links(); }
 
 // What the calibration procedures reach outside the acquisition core: the windows' redraw, the
 // key lock, prompts, the remote factory session's flags and the probe calibration.
@@ -380,27 +389,33 @@ void select_first_open_channel(YControl* y) {
         }
 }
 
+// The measurement control's cursor entries: the type switch the gate uses, the cursors'
+// indices and their position cell.
+MeasCursorLinks meas_cursor_program_links() {
+    return {
+        .cursor_set_type = [](int type, bool notify) {
+            kel_cursor_control::instance().set_type(static_cast<std::uint8_t>(type), notify);
+        },
+        .cursor_x_indices = [](int ch, std::int16_t* a, std::int16_t* b) {
+            kel_cursor_control& c = kel_cursor_control::instance();
+            if (!c.model())
+                return false;
+            *a = c.get_xa_index(ch);
+            *b = c.get_xb_index(ch);
+            return true;
+        },
+        .bind_cursor_update_pos = [](kel_obj* o) {
+            if (kel_cursor_model* m = kel_cursor_control::instance().model())
+                m->current_update_pos->bind(o);
+        },
+    };
+}
+
 // The cursors and the measurement gate follow each other: switching the cursors off clears a
 // gate between them, and a gate between the cursors switches them on.
 static void connect_cursor_measurement() {
-    get_cursor_links().set_meas_area = [](int area, bool notify) {
-        kel_meas_control::instance().set_meas_area(static_cast<std::uint8_t>(area), notify);
-    };
-    meas_control_links().cursor_set_type = [](int type, bool notify) {
-        kel_cursor_control::instance().set_type(static_cast<std::uint8_t>(type), notify);
-    };
-    meas_control_links().cursor_x_indices = [](int ch, std::int16_t* a, std::int16_t* b) {
-        kel_cursor_control& c = kel_cursor_control::instance();
-        if (!c.model())
-            return false;
-        *a = c.get_xa_index(ch);
-        *b = c.get_xb_index(ch);
-        return true;
-    };
-    meas_control_links().bind_cursor_update_pos = [](kel_obj* o) {
-        if (kel_cursor_model* m = kel_cursor_control::instance().model())
-            m->current_update_pos->bind(o);
-    };
+    get_cursor_links() = cursor_program_links();
+    meas_cursor_links() = meas_cursor_program_links();
 }
 
 // The speed indicator follows the navigation and the mark playback.
@@ -423,25 +438,6 @@ playback_links playback_program_links() {
             MarkControl::instance().bind(cell, o);
     };
     return pl;
-}
-
-// Autoset counts the signal's frequency with the same counter.
-// While a calibration runs the threshold calibration switches the analyzer on with or without
-// a probe, and writes the comparator thresholds without the settling approach.
-LaLinks la_program_links() {
-    LaLinks l = la_core_links();
-    l.calibrating = calibration_in_progress;
-    return l;
-}
-
-LaSystemLinks la_system_program_links() {
-    LaSystemLinks l = la_system_core_links();
-    l.calibrating = calibration_in_progress;
-    l.decode_threshold = [](int ch, int level) {
-        if (DecodeSystem* d = get_decode_system())
-            d->sync_channel_threshold(ch, level);
-    };
-    return l;
 }
 
 AutoSetCounterLinks autoset_counter_links() {
@@ -474,14 +470,14 @@ AutoSetFeatureLinks autoset_feature_links() {
     };
 }
 
-TriggerLevelLinks trigger_level_links() {
-    TriggerLevelLinks levels = acquire_trigger_level_links();
-    levels.digital_threshold = la_digital_threshold;
-    // A protocol trigger type takes the persistence back to automatic.
-    levels.set_afterglow = [](int v) {
-        kel_display_control::instance().set_afterglow(static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v), true);
+TriggerFeatureLinks trigger_feature_links() {
+    return {
+        .digital_threshold = la_digital_threshold,
+        // A protocol trigger type takes the persistence back to automatic.
+        .set_afterglow = [](int v) {
+            kel_display_control::instance().set_afterglow(static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v), true);
+        },
     };
-    return levels;
 }
 
 // The gesture-aim switch refuses to go on in scan or roll mode and while the acquisition averages.
@@ -598,9 +594,7 @@ void init_feature_controls() {
     OSC_FILLED_IN("kel_utility_control::init()", "plugins/utility/kel_utility_control.cpp");
     OSC_FILL(connect_utility, "app/core_init.cpp");
     hw_pass_hooks().aux_out_mode = [] { return static_cast<int>(kel_utility_control::instance().get_aux_out_mode()); };
-    get_window_services().set_key_lock_state = [](int state, bool notify) {
-        kel_utility_control::instance().set_key_lock_state(static_cast<std::uint8_t>(state), notify);
-    };
+    get_key_lock_services() = key_lock_program_services();
     OSC_FILLED_IN("init_feature_controls()", "app/core_init.cpp");
     UtilityOutput::instance().init();
     hw_pass_hooks().square_sel = [](int i) { return UtilityOutput::instance().get_square_sel(i); };
@@ -637,9 +631,7 @@ void init_feature_controls() {
     OSC_FILLED_IN("bode_controller_init()", "plugins/bode/bode_control.cpp");
     OSC_FILL(connect_bode_loop_hooks, "plugins/bode/bode_control.cpp");
     // A running sweep holds the front-panel keys.
-    get_bode_panel_links().set_key_lock_state = [](int state, bool notify) {
-        kel_utility_control::instance().set_key_lock_state(static_cast<std::uint8_t>(state), notify);
-    };
+    get_bode_panel_links() = bode_panel_program_links();
     OSC_FILLED_IN("init_feature_controls()", "app/core_init.cpp");
     // The power analysis: its cells before the settings load, its SOA mask from its file, its
     // joins to the measurement thread, the SOA view and the Bode sweep.
@@ -688,7 +680,7 @@ void core_init() {
     // The trigger asks the logic analyzer whether it is on and for the digital thresholds.
     set_trigger_system_links(new InstalledTriggerSystemLinks());  // lives for the process
     if (TriggerControl* tc = get_trigger_controller())
-        tc->set_level_links(trigger_level_links());
+        tc->set_feature_links(trigger_feature_links());
     // The decoder answers the register operations' bit-period questions from its bus cells,
     // the panel LED control (created further down) the LED slot.
     static auto* provider = new InstalledAcqCoreProvider();
@@ -757,8 +749,7 @@ void core_init() {
     // The digital channels' working side; slot 28 is bound by name before the manager is built.
     logic_analyzer_system_init();
     OSC_FILLED_IN("logic_analyzer_system_init()", "core/logic_analyzer/Logic_Analyzer_System.cpp");
-    la_links() = la_program_links();
-    la_system_links() = la_system_program_links();
+    la_system_decode_links() = la_decode_threshold_links();
     create_hw_manager();
     OSC_FILLED_IN("create_hw_manager()", "core/hardware/HW_TaskManager.cpp");
     hw_push_command(kHwCmdAll);

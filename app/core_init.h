@@ -3,18 +3,20 @@
 // objects are created before the objects that look them up, every setting cell exists
 // before the persisted settings are loaded, the hardware command table exists before the
 // first full re-synchronisation, and the drift compensation runs last.
+#include <functional>
+
 class YControl;
 struct AutoSetCounterLinks;
 struct AutoSetFeatureLinks;
 struct bode_close_links;
 struct CalibrationLinks;
 struct GestureAimQueries;
-struct LaLinks;
-struct LaSystemLinks;
+struct MeasCursorLinks;
 struct playback_links;
 struct ProbeCalibrationOps;
 struct ProbeGainSource;
-struct TriggerLevelLinks;
+struct TriggerFeatureLinks;
+struct UtilityLinks;
 
 void core_init();
 // The feature controllers, created and initialised in their fixed order.
@@ -26,13 +28,10 @@ void select_first_open_channel(YControl* y = nullptr);
 void connect_wave_views();
 // The calibration object, its handler in the dispatcher and what its procedures reach outside the core.
 void connect_calibration();
-// The links the composition fills whole: the trigger's levels (the acquisition's, with the
-// digital thresholds and the persistence), the probe gains' source, the probe calibration's
-// steps, autoset's frequency counter and the features autoset switches off, the logic
-// analyzer's (its own, with the calibration's state and the decoders' thresholds).
-TriggerLevelLinks trigger_level_links();
-LaLinks la_program_links();
-LaSystemLinks la_system_program_links();
+// The links the composition fills whole: the trigger's digital thresholds and persistence, the
+// probe gains' source, the probe calibration's steps, autoset's frequency counter and the
+// features autoset switches off.
+TriggerFeatureLinks trigger_feature_links();
 // The speed indicator's: it follows the navigation and the mark playback.
 playback_links playback_program_links();
 AutoSetCounterLinks autoset_counter_links();
@@ -51,3 +50,12 @@ CalibrationLinks calibration_program_links();
 bode_close_links bode_program_close_links();
 // The gesture-aim switch's questions to the time base and the acquisition.
 GestureAimQueries gesture_aim_queries();
+// The measurement control's cursor entries: the cursor control's type switch, indices and
+// position cell.
+MeasCursorLinks meas_cursor_program_links();
+// The utility options' partners: the pass/fail and voltmeter AUX switches, the factory
+// calibration starts and save, and the prompts.
+UtilityLinks utility_program_links();
+// A factory calibration start that frees the waiting remote factory session when the
+// calibration core refuses it: with no calibration running nothing else would free it.
+std::function<int(int)> freeing_refused_start(std::function<int(int)> start);

@@ -1,7 +1,7 @@
-// The link structs that objects hold, each filled whole by named functions beside their owners
-// (a lower floor's fill first, then what an upper floor adds on top). A row names the struct,
-// its holder, the functions and their files; the struct names its members itself (hooks()),
-// and the hook report names, for each member, the last of the functions that set it.
+// The link structs that objects hold, each filled whole by one named function beside its owner
+// (what an upper floor adds is a struct of its own, filled by that floor). A row names the
+// struct, its holder, the function and its file; the struct names its members itself (hooks()),
+// and the hook report names, for each member, the function that set it.
 #include "app/held_links.h"
 
 #include "runtime_utils/HookRegistry.h"
@@ -86,6 +86,30 @@
 #include "plugins/math/FFTControl.h"
 #include "plugins/math/fft_views.h"
 #include "usr_lib/meas_rounding.h"
+#include "core/counter/counter_links.h"
+#include "core/measure/counter_wiring.h"
+#include "core/calibrate/board_helpers.h"
+#include "plugins/cursor/cursor_links.h"
+#include "core/measure/meas_control_links.h"
+#include "ui/10_3_inch/meas/meas_wiring.h"
+#include "plugins/web/web_cmd.h"
+#include "widgets/web_keyboard_list.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_file.h"
+#include "ui/10_3_inch/storage/kel_save_workers.h"
+#include "plugins/pass_fail/PassFailEnv.h"
+#include "plugins/pass_fail/pass_fail_links.h"
+#include "plugins/utility/kel_utility_control.h"
+#include "ui/10_3_inch/factory/factory_wiring.h"
+#include "usr_lib/window_services.h"
+#include "plugins/display/kel_display_control.h"
+#include "ui/10_3_inch/help/kel_help_win.h"
+#include "widgets/kel_drop_btn.h"
+#include "plugins/scpi/scpi_cmd/scpi_special_services.h"
+#include "ui/10_3_inch/main_ui/default_setup_wiring.h"
+#include "plugins/awg/awg_start.h"
+#include "plugins/awg/control/kel_awg_set_contr.h"
+#include "plugins/decode/DecodeLinks.h"
+#include "plugins/decode/DecodeSystem.h"
 #include "ui/10_3_inch/dock/main_dock_links.h"
 #include "ui/10_3_inch/dock/wave_dock_links.h"
 #include "ui/10_3_inch/area_histogram/area_links.h"
@@ -96,7 +120,6 @@
 #include "ui/10_3_inch/timing_analyze/timing_analyze_windows.h"
 #include "ui/10_3_inch/digital/digital_wiring.h"
 #include "ui/10_3_inch/cursor/cursor_links_connect.h"
-#include "ui/10_3_inch/meas/meas_wiring.h"
 #include "ui/10_3_inch/math/math_dock_links.h"
 #include "ui/10_3_inch/storage/ref_windows.h"
 #include "plugins/storage/setup_jobs.h"
@@ -190,37 +213,59 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
             kel_search_control* c = kel_search_control::instance();
             return c ? const_cast<SearchLinks*>(&c->links()) : nullptr;
         },
-        {{"search_core_links()", "plugins/search/SearchLinks.cpp", search_core_links},
-         {"search_links()", "app/spi_report_setup.cpp", search_links}}));
+        {{"search_core_links()", "plugins/search/SearchLinks.cpp", search_core_links}}));
+    t.push_back(row<SearchPictureLinks>(
+        "SearchPictureLinks",
+        []() -> SearchPictureLinks* {
+            kel_search_control* c = kel_search_control::instance();
+            return c ? const_cast<SearchPictureLinks*>(&c->picture_links()) : nullptr;
+        },
+        {{"search_picture_links()", "app/spi_report_setup.cpp", search_picture_links}}));
     t.push_back(row<TriggerLevelLinks>(
         "TriggerLevelLinks",
         []() -> TriggerLevelLinks* {
             TriggerControl* c = get_trigger_controller();
             return c ? &c->level_links() : nullptr;
         },
-        {{"trigger_base_links()", "core/trigger/TriggerBaseLinks.cpp", trigger_base_links},
-         {"trigger_core_links()", "core/trigger/TriggerCoreLinks.cpp", [] { return trigger_core_links(); }},
-         {"acquire_trigger_level_links()", "core/acquire/AcqTriggerLinks.cpp", acquire_trigger_level_links},
-         {"trigger_level_links()", "app/core_init.cpp", trigger_level_links}}));
+        {{"trigger_core_links()", "core/trigger/TriggerCoreLinks.cpp", [] { return trigger_core_links(); }}}));
+    t.push_back(row<TriggerAcquireLinks>(
+        "TriggerAcquireLinks",
+        []() -> TriggerAcquireLinks* {
+            TriggerControl* c = get_trigger_controller();
+            return c ? &c->acquire_links() : nullptr;
+        },
+        {{"acquire_trigger_links()", "core/acquire/AcqTriggerLinks.cpp", acquire_trigger_links}}));
+    t.push_back(row<TriggerFeatureLinks>(
+        "TriggerFeatureLinks",
+        []() -> TriggerFeatureLinks* {
+            TriggerControl* c = get_trigger_controller();
+            return c ? &c->feature_links() : nullptr;
+        },
+        {{"trigger_feature_links()", "app/core_init.cpp", trigger_feature_links}}));
     t.push_back(row<SpiAnalyzerLinks>(
         "SpiAnalyzerLinks", [] { return &spi_analyzer_links(); },
-        {{"default_spi_analyzer_links()", "plugins/timing_analyze/spi_analyzer/SPI_Capture.cpp", default_spi_analyzer_links},
-         {"spi_report_links()", "app/spi_report_setup.cpp", spi_report_links}}));
+        {{"default_spi_analyzer_links()", "plugins/timing_analyze/spi_analyzer/SPI_Capture.cpp", default_spi_analyzer_links}}));
+    t.push_back(row<SpiReportLinks>(
+        "SpiReportLinks", [] { return &spi_analyzer_report_links(); },
+        {{"spi_report_links()", "app/spi_report_setup.cpp", spi_report_links}}));
     t.push_back(row<NavigationLinks>(
         "NavigationLinks", [] { return &navigation_links(); },
         {{"navigation_core_links()", "plugins/navigation/navigation_wiring.cpp", navigation_core_links}}));
     t.push_back(row<DecodeLinks>(
         "DecodeLinks", [] { return &decode_links(); },
-        {{"decode_core_links()", "plugins/decode/DecodeLinks.cpp", [] { return decode_core_links(); }},
-         {"search_decode_links()", "plugins/search/kel_search_system.cpp", search_decode_links}}));
+        {{"decode_core_links()", "plugins/decode/DecodeLinks.cpp", [] { return decode_core_links(); }}}));
+    t.push_back(row<DecodeSearchLinks>(
+        "DecodeSearchLinks", [] { return &decode_search_links(); },
+        {{"search_decode_links()", "plugins/search/kel_search_system.cpp", search_decode_links}}));
     t.push_back(row<LaLinks>(
         "LaLinks", [] { return &la_links(); },
-        {{"la_core_links()", "core/logic_analyzer/LaCoreLinks.cpp", la_core_links},
-         {"la_program_links()", "app/core_init.cpp", la_program_links}}));
+        {{"la_core_links()", "core/logic_analyzer/LaCoreLinks.cpp", la_core_links}}));
     t.push_back(row<LaSystemLinks>(
         "LaSystemLinks", [] { return &la_system_links(); },
-        {{"la_system_core_links()", "core/logic_analyzer/Logic_Analyzer_System.cpp", la_system_core_links},
-         {"la_system_program_links()", "app/core_init.cpp", la_system_program_links}}));
+        {{"la_system_core_links()", "core/logic_analyzer/Logic_Analyzer_System.cpp", la_system_core_links}}));
+    t.push_back(row<LaSystemDecodeLinks>(
+        "LaSystemDecodeLinks", [] { return &la_system_decode_links(); },
+        {{"la_decode_threshold_links()", "plugins/decode/DecodeSystem.cpp", la_decode_threshold_links}}));
     t.push_back(row<playback_links>(
         "playback_links", [] { return &get_playback_links(); },
         {{"playback_program_links()", "app/core_init.cpp", playback_program_links}}));
@@ -232,8 +277,11 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
         {{"probe_calibration_ops()", "app/core_init.cpp", probe_calibration_ops}}));
     t.push_back(row<MeasDriverLinks>(
         "MeasDriverLinks", []() -> MeasDriverLinks* { return meas_driver() ? &meas_driver()->links() : nullptr; },
-        {{"meas_driver_core_links()", "core/measure/MeasDriver.cpp", meas_driver_core_links},
-         {"meas_driver_links()", "app/meas_setup.cpp", meas_driver_links}}));
+        {{"meas_driver_core_links()", "core/measure/MeasDriver.cpp", meas_driver_core_links}}));
+    t.push_back(row<MeasDriverCursorLinks>(
+        "MeasDriverCursorLinks",
+        []() -> MeasDriverCursorLinks* { return meas_driver() ? &meas_driver()->cursor_links() : nullptr; },
+        {{"meas_driver_cursor_links()", "app/meas_setup.cpp", meas_driver_cursor_links}}));
     t.push_back(row<MeasIndicatorLinks>(
         "MeasIndicatorLinks",
         []() -> MeasIndicatorLinks* { return MeasIndicator::instance() ? &MeasIndicator::instance()->links() : nullptr; },
@@ -404,6 +452,86 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
     t.push_back(row<DvmLinks>(
         "DvmLinks", [] { return &dvm_links(); },
         {{"dvm_program_links()", "plugins/dvm/dvm_wiring.cpp", dvm_program_links}}));
+    t.push_back(row<CounterLinks>(
+        "CounterLinks", [] { return &counter_links(); },
+        {{"counter_program_links()", "core/measure/counter_wiring.cpp", counter_program_links}}));
+    t.push_back(row<TemperatureTestOps>(
+        "TemperatureTestOps", [] { return &temperature_test_ops(); },
+        {{"temperature_test_program_ops()", "plugins/dvm/dvm_wiring.cpp", temperature_test_program_ops}}));
+    t.push_back(row<cursor_links>(
+        "cursor_links", [] { return &get_cursor_links(); },
+        {{"cursor_program_links()", "plugins/cursor/cursor_links.cpp", cursor_program_links}}));
+    t.push_back(row<MeasMathLinks>(
+        "MeasMathLinks", [] { return &meas_math_links(); },
+        {{"meas_math_program_links()", "ui/10_3_inch/meas/meas_wiring.cpp", meas_math_program_links}}));
+    t.push_back(row<MeasCursorLinks>(
+        "MeasCursorLinks", [] { return &meas_cursor_links(); },
+        {{"meas_cursor_program_links()", "app/core_init.cpp", meas_cursor_program_links}}));
+    t.push_back(row<MeasPowerLinks>(
+        "MeasPowerLinks", [] { return &meas_power_links(); },
+        {{"meas_power_program_links()", "ui/10_3_inch/power_analysis/power_analysis_wiring.cpp", meas_power_program_links}}));
+    t.push_back(row<bode_panel_links>(
+        "bode_panel_links", [] { return &get_bode_panel_links(); },
+        {{"bode_panel_program_links()", "plugins/bode/bode_control.cpp", bode_panel_program_links}}));
+    t.push_back(row<web_keyboard_links>(
+        "web_keyboard_links", [] { return &get_web_keyboard_links(); },
+        {{"web_keyboard_program_links()", "widgets/web_keyboard_list.cpp", web_keyboard_program_links}}));
+    t.push_back(row<scpi_file_links>(
+        "scpi_file_links", [] { return &get_scpi_file_links(); },
+        {{"scpi_file_program_links()", "ui/10_3_inch/storage/kel_save_workers.cpp", scpi_file_program_links}}));
+    t.push_back(row<PassFailEnv>(
+        "PassFailEnv", [] { return &pass_fail_env(); },
+        {{"pass_fail_program_env()", "plugins/pass_fail/pass_fail_links.cpp", pass_fail_program_env}}));
+    t.push_back(row<PassFailDvmLinks>(
+        "PassFailDvmLinks", [] { return &pass_fail_dvm_links(); },
+        {{"pass_fail_dvm_program_links()", "plugins/dvm/dvm_wiring.cpp", pass_fail_dvm_program_links}}));
+    t.push_back(row<UtilityLinks>(
+        "UtilityLinks", [] { return &utility_links(); },
+        {{"utility_program_links()", "app/core_init.cpp", utility_program_links}}));
+    t.push_back(row<UtilityClockLinks>(
+        "UtilityClockLinks", [] { return &utility_clock_links(); },
+        {{"rear_panel_clock_links()", "plugins/utility/utility_wiring.cpp", rear_panel_clock_links}}));
+    t.push_back(row<UtilityFactoryWindowLinks>(
+        "UtilityFactoryWindowLinks", [] { return &utility_factory_window_links(); },
+        {{"factory_window_links()", "ui/10_3_inch/factory/factory_wiring.cpp", factory_window_links}}));
+    t.push_back(row<display_window_services>(
+        "display_window_services", [] { return &get_display_window_services(); },
+        {{"display_window_program_services()", "plugins/display/kel_display_control.cpp", display_window_program_services}}));
+    t.push_back(row<key_lock_services>(
+        "key_lock_services", [] { return &get_key_lock_services(); },
+        {{"key_lock_program_services()", "plugins/utility/kel_utility_control.cpp", key_lock_program_services}}));
+    t.push_back(row<help_services>(
+        "help_services", [] { return &get_help_services(); },
+        {{"help_program_services()", "ui/10_3_inch/help/kel_help_win.cpp", help_program_services}}));
+    t.push_back(row<drop_list_services>(
+        "drop_list_services", [] { return &get_drop_list_services(); },
+        {{"drop_list_program_services()", "widgets/kel_drop_btn.cpp", drop_list_program_services}}));
+    t.push_back(row<scpi_special_services>(
+        "scpi_special_services", [] { return &scpi_services(); },
+        {{"scpi_default_services()", "plugins/scpi/scpi_cmd/scpi_special_services.cpp", scpi_default_services}}));
+    t.push_back(row<scpi_display_services>(
+        "scpi_display_services", [] { return &get_scpi_display_services(); },
+        {{"scpi_display_program_services()", "plugins/scpi/scpi_cmd/scpi_special_services.cpp", scpi_display_program_services}}));
+    t.push_back(row<scpi_factory_record_services>(
+        "scpi_factory_record_services", [] { return &get_scpi_factory_record_services(); },
+        {{"scpi_factory_record_program_services()", "plugins/scpi/scpi_cmd/scpi_special_services.cpp",
+          scpi_factory_record_program_services}}));
+    t.push_back(row<scpi_default_setup_services>(
+        "scpi_default_setup_services", [] { return &get_scpi_default_setup_services(); },
+        {{"scpi_default_setup_program_services()", "ui/10_3_inch/main_ui/default_setup_wiring.cpp",
+          scpi_default_setup_program_services}}));
+    t.push_back(row<scpi_frame_file_services>(
+        "scpi_frame_file_services", [] { return &get_scpi_frame_file_services(); },
+        {{"scpi_frame_file_program_services()", "ui/10_3_inch/storage/kel_save_workers.cpp", scpi_frame_file_program_services}}));
+    t.push_back(row<scpi_pointer_services>(
+        "scpi_pointer_services", [] { return &get_scpi_pointer_services(); },
+        {{"scpi_pointer_program_services()", "ui/10_3_inch/bott_bar/bott_bar_wiring.cpp", scpi_pointer_program_services}}));
+    t.push_back(row<scpi_awg_services>(
+        "scpi_awg_services", [] { return &get_scpi_awg_services(); },
+        {{"awg_scpi_services()", "plugins/awg/awg_start.cpp", awg_scpi_services}}));
+    t.push_back(row<scpi_awg_channel_services>(
+        "scpi_awg_channel_services", [] { return &get_scpi_awg_channel_services(); },
+        {{"awg_channel_scpi_services()", "plugins/awg/control/kel_awg_set_contr.cpp", awg_channel_scpi_services}}));
     t.push_back(row<GestureAimQueries>(
         "GestureAimQueries",
         []() -> GestureAimQueries* {

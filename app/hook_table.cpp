@@ -16,24 +16,13 @@
 #include "core/mso/MsoLoopHooks.h"
 #include "core/logic_analyzer/Logic_Analyzer_Control.h"
 #include "core/logic_analyzer/Logic_Analyzer_System.h"
-#include "plugins/pass_fail/PassFailEnv.h"
 #include "core/wave_display/wave_window/WaveDisplayHooks.h"
-#include "core/calibrate/board_helpers.h"
-#include "plugins/bode/bode_control.h"
 #include "ui/10_3_inch/bott_bar/bott_bar_links.h"
 #include "ui/10_3_inch/channel/channel_links.h"
-#include "core/counter/counter_links.h"
-#include "plugins/cursor/cursor_links.h"
-#include "plugins/utility/kel_utility_control.h"
 #include "ui/10_3_inch/meas/meas_app_links.h"
-#include "core/measure/meas_control_links.h"
 #include "core/measure/meas_engine.h"
-#include "plugins/scpi/scpi_cmd/scpi_cmd_file.h"
 #include "plugins/scpi/scpi_cmd/scpi_factory_services.h"
-#include "plugins/scpi/scpi_cmd/scpi_special_services.h"
 #include "core/wave_display/wave_window/wave_views.h"
-#include "plugins/web/web_cmd.h"
-#include "usr_lib/window_services.h"
 
 namespace {
 
@@ -161,142 +150,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(fft_palette);
         OSC_HOOK(fft_frequency_labels);
         OSC_HOOK(fft_axis_labels);
-    }
-    {
-        CounterLinks& s = counter_links();
-        osc::HookStruct<CounterLinks> g(r, "CounterLinks", s);
-        OSC_HOOK(channel_on);
-        OSC_HOOK(trigger_source);
-        OSC_HOOK(meas_on);
-        OSC_HOOK(switch_meas_on);
-        OSC_HOOK(reserve_tiles);
-    }
-    {
-        PassFailEnv& s = pass_fail_env();
-        osc::HookStruct<PassFailEnv> g(r, "PassFailEnv", s);
-        OSC_HOOK(write_reg);
-        OSC_HOOK(read_reg);
-        OSC_HOOK(sleep_ms);
-        OSC_HOOK(beep);
-        OSC_HOOK(prompt);
-        OSC_HOOK(record_running);
-        OSC_HOOK(acquire_present);
-        OSC_HOOK(acq_status);
-        OSC_HOOK(acq_run);
-        OSC_HOOK(acq_stop);
-        OSC_HOOK(scan_or_roll);
-        OSC_HOOK(controllers_present);
-        OSC_HOOK(wave_valid);
-        OSC_HOOK(channel_active);
-        OSC_HOOK(xgain);
-        OSC_HOOK(zoom_enabled);
-        OSC_HOOK(refresh_stopped_display);
-        OSC_HOOK(display_buffer);
-        OSC_HOOK(set_aux_out_mode);
-        OSC_HOOK(dvm_aux_switch);
-        OSC_HOOK(save_screenshot);
-        OSC_HOOK(wall_time);
-    }
-    {
-        scpi_file_links& s = get_scpi_file_links();
-        osc::HookStruct<scpi_file_links> g(r, "scpi_file_links", s);
-        OSC_HOOK(request_save);
-        OSC_HOOK(saves_settled);
-    }
-    {
-        scpi_special_services& s = scpi_services();
-        osc::HookStruct<scpi_special_services> g(r, "scpi_special_services", s, "scpi_default_services() in plugins/scpi/scpi_cmd/scpi_special_services.cpp");
-        OSC_HOOK(identity);
-        OSC_HOOK(run);
-        OSC_HOOK(stop);
-        OSC_HOOK(acq_status);
-        OSC_HOOK(autoset);
-        OSC_HOOK(restore_default_settings);
-        OSC_HOOK(display_work_buffer);
-        OSC_HOOK(color_table);
-        OSC_HOOK(frame_file_header);
-        OSC_HOOK(get_id_card);
-        OSC_HOOK(set_id_card);
-        OSC_HOOK(get_test_result);
-        OSC_HOOK(set_mouse_cells);
-        g.data(s.awg);
-    }
-    {
-        scpi_awg_services& s = scpi_services().awg;
-        osc::HookStruct<scpi_awg_services> g(r, "scpi_services.awg", s);
-        OSC_HOOK(set_reg_896);
-        OSC_HOOK(set_freq);
-        OSC_HOOK(send_base_wave);
-        OSC_HOOK(set_reg_930);
-        OSC_HOOK(set_output_switch);
-        OSC_HOOK(set_amp);
-        OSC_HOOK(set_offset_dac);
-        OSC_HOOK(apply_channel);
-        OSC_HOOK(cal_load);
-        OSC_HOOK(cal_save);
-        OSC_HOOK(cal_delete);
-        OSC_HOOK(cal_parse);
-    }
-    {
-        TemperatureTestOps& s = temperature_test_ops();
-        osc::HookStruct<TemperatureTestOps> g(r, "TemperatureTestOps", s);
-        OSC_HOOK(prepare_channel);
-        OSC_HOOK(read_volts);
-        OSC_HOOK(read_temperature);
-        OSC_HOOK(sleep_ms);
-        OSC_HOOK_EMPTY(keep_running, "the temperature log runs for the life of the program");
-    }
-    {
-        cursor_links& s = get_cursor_links();
-        osc::HookStruct<cursor_links> g(r, "cursor_links", s);
-        OSC_HOOK(set_meas_area);
-    }
-    {
-        MeasControlLinks& s = meas_control_links();
-        osc::HookStruct<MeasControlLinks> g(r, "MeasControlLinks", s);
-        OSC_HOOK(math_type);
-        OSC_HOOK(math_expression_unit);
-        OSC_HOOK(cursor_set_type);
-        OSC_HOOK(cursor_x_indices);
-        OSC_HOOK(bind_cursor_update_pos);
-        OSC_HOOK(power_sources);
-        OSC_HOOK(power_ripple_source);
-        OSC_HOOK(power_item_value);
-        OSC_HOOK(power_set_trend_switch);
-    }
-    {
-        UtilityLinks& s = utility_links();
-        osc::HookStruct<UtilityLinks> g(r, "UtilityLinks", s);
-        OSC_HOOK(rear_panel_clk_sync);
-        OSC_HOOK(pass_fail_aux);
-        OSC_HOOK(set_pass_fail_aux);
-        OSC_HOOK(dvm_aux);
-        OSC_HOOK(set_dvm_aux);
-        OSC_HOOK(factory_window_open);
-        OSC_HOOK(toggle_factory_window);
-        OSC_HOOK_WRAPPED(start_factory_amplitude, "a refused start frees the waiting remote factory session");
-        OSC_HOOK_WRAPPED(start_factory_phase, "a refused start frees the waiting remote factory session");
-        OSC_HOOK(save_factory_data);
-        OSC_HOOK(prompt);
-    }
-    {
-        window_services& s = get_window_services();
-        osc::HookStruct<window_services> g(r, "window_services", s);
-        OSC_HOOK(get_win_opa);
-        OSC_HOOK(bind_win_opa);
-        OSC_HOOK(set_key_lock_state);
-        OSC_HOOK(open_help);
-        OSC_HOOK(press_in_drop_list);
-    }
-    {
-        bode_panel_links& s = get_bode_panel_links();
-        osc::HookStruct<bode_panel_links> g(r, "bode_panel_links", s);
-        OSC_HOOK(set_key_lock_state);
-    }
-    {
-        web_keyboard_links& s = get_web_keyboard_links();
-        osc::HookStruct<web_keyboard_links> g(r, "web_keyboard_links", s);
-        OSC_HOOK(press);
     }
 }
 

@@ -1,7 +1,6 @@
 // Process entry of the instrument. The order of the steps matters: the run switches before
 // any component, the EEPROM before the core start-up loads the persisted settings, the UI
 // library and the display before any UI object, the UI before the threads that drive it.
-#include "app/autoset_wiring.h"
 #include "board/channel/BRISKA_FPGA.h"
 #include "board/input/buzzer_thread.h"
 #include "core/calibrate/Calibration.h"
@@ -62,7 +61,6 @@
 #include "ui/10_3_inch/record/record_windows.h"
 #include "ui/10_3_inch/bode/bode_windows.h"
 #include "ui/10_3_inch/toolbar/toolbar_wiring.h"
-#include "plugins/display/kel_display_control.h"
 #include "board/api/kel_indev_net.h"
 #include "board/api/kel_indev_wifi.h"
 #include "ui/10_3_inch/main_ui/kel_main_ui.h"
@@ -128,7 +126,6 @@
 #include "plugins/scpi/scpi_app/vxi11_server.h"
 #include "core/mso/wave_display_thread.h"
 #include "core/mso/wave_window_mso.h"
-#include "usr_lib/wave_palette.h"
 #include "plugins/web/web_cmd.h"
 #include "plugins/web/web_control.h"
 #include "widgets/web_keyboard_list.h"
@@ -230,7 +227,6 @@ constexpr WindowConnection kWindowConnections[] = {
     OSC_CONNECTION(connect_trigger_ui, "ui/10_3_inch/trigger/trigger_ui_install.cpp"),
     OSC_CONNECTION(connect_awg_windows, "ui/10_3_inch/awg/view/awg_view_install.cpp"),
     OSC_CONNECTION(connect_bottom_bar, "ui/10_3_inch/bott_bar/bott_bar_wiring.cpp"),
-    OSC_CONNECTION(connect_autoset, "app/autoset_wiring.cpp"),
     OSC_CONNECTION(connect_top_bar_items, "ui/10_3_inch/top_bar/top_bar_wiring.cpp"),
     OSC_CONNECTION(connect_toolbar, "ui/10_3_inch/toolbar/toolbar_wiring.cpp"),
     OSC_CONNECTION(connect_horiz_windows, "ui/10_3_inch/horiz/horiz_wiring.cpp"),
@@ -340,15 +336,9 @@ int main(int argc, char** argv) {
     // The generator's link, calibration and calibration commands, before any transport runs.
     // The output switch goes through the controller, so the output's cell, its tile and the
     // generator window follow a remote switch as they follow a tap.
-    awg_start(
-        [](int ch) {
-            if (kel_awg_set_contr* c = kel_awg_set_contr::instance())
-                c->apply_channel(static_cast<awg_ch_id_t>(ch & 1));
-        },
-        [](int ch, bool on) {
-            if (kel_awg_set_contr* c = kel_awg_set_contr::instance())
-                c->set_output_switch(static_cast<awg_ch_id_t>(ch & 1), on ? AWG_OUTPUT_ON : AWG_OUTPUT_OFF, true);
-        });
+    awg_start();
+    get_scpi_awg_services() = awg_scpi_services();
+    get_scpi_awg_channel_services() = awg_channel_scpi_services();
     OSC_FILLED_IN("awg_start()", "plugins/awg/awg_start.cpp");
     // The acquisition thread's parts (idempotent where the core start-up made them already).
     create_task_registry();
@@ -404,20 +394,12 @@ int main(int argc, char** argv) {
     OSC_FILLED_IN("main()", "app/main.cpp");
     OSC_FILL(connect_scpi_factory, "app/scpi_factory_wiring.cpp");
     // Remote saves go through the savers of the storage windows, made when missing.
-    get_scpi_file_links().request_save = post_save_request;
-    get_scpi_file_links().saves_settled = [] { return saves_settled(); };
+    get_scpi_file_links() = scpi_file_program_links();
     set_shutdown_work(program_shutdown_work());
     // FrameColor? sends the colour table of the current display settings.
-    scpi_services().color_table = [](std::uint32_t* table) {
-        kel_display_control& d = kel_display_control::instance();
-        const wave_palette_t* p = build_wave_palette(d.get_wave_birght(), d.get_color_temper() != 0, false, false);
-        if (!p)
-            return false;
-        std::memcpy(table, *p, sizeof *p);
-        return true;
-    };
+    get_scpi_display_services() = scpi_display_program_services();
     // A key pressed in the browser's keyboard presses the on-screen key with its caption.
-    get_web_keyboard_links().press = web_keyboard_list_press;
+    get_web_keyboard_links() = web_keyboard_program_links();
     OSC_FILLED_IN("main()", "app/main.cpp");
     OSC_FILL(sim_board_run, "app/sim_board.cpp");
     // A stick in at power-on is a save target from the first remote command and the first

@@ -39,7 +39,7 @@ bool source_disp_info(int src, DATA_ZOOM_INFO* out, bool* record_based) {
     if (!d)
         return false;
     *out = *d;
-    const auto& math_type = meas_control_links().math_type;
+    const auto& math_type = meas_math_links().math_type;
     *record_based = !(src >= 4 && src <= 7 && math_type && math_type(src) == 2);
     return true;
 }
@@ -118,20 +118,20 @@ MeasIndicatorLinks meas_indicator_links() {
     };
 }
 
-MeasDriverLinks meas_driver_links() {
-    MeasDriverLinks l = meas_driver_core_links();
-    // The cursor gate of a source: the X cursors of the window that shows it. Read on the
-    // acquisition thread outside the frame composition (no window lock held).
-    l.cursor_indexes = [](int src, int* xa, int* xb) {
-        const int ch = MeasIndicator::channel_of(static_cast<std::uint8_t>(src));
-        if (!find_window_by_source(ch))
-            return false;
-        kel_cursor_control& c = kel_cursor_control::instance();
-        *xa = c.get_xa_index(ch);
-        *xb = c.get_xb_index(ch);
-        return true;
+MeasDriverCursorLinks meas_driver_cursor_links() {
+    return {
+        // The cursor gate of a source: the X cursors of the window that shows it. Read on the
+        // acquisition thread outside the frame composition (no window lock held).
+        .cursor_indexes = [](int src, int* xa, int* xb) {
+            const int ch = MeasIndicator::channel_of(static_cast<std::uint8_t>(src));
+            if (!find_window_by_source(ch))
+                return false;
+            kel_cursor_control& c = kel_cursor_control::instance();
+            *xa = c.get_xa_index(ch);
+            *xb = c.get_xb_index(ch);
+            return true;
+        },
     };
-    return l;
 }
 
 bool meas_setup() {
@@ -145,6 +145,6 @@ bool meas_setup() {
     if (!meas_calculate_init())
         return false;
     OSC_FILLED_IN("MeasDriver::init()", "core/measure/MeasDriver.cpp");
-    meas_driver()->links() = meas_driver_links();
+    meas_driver()->cursor_links() = meas_driver_cursor_links();
     return true;
 }

@@ -6,9 +6,9 @@
 // cannot be set up (no measurement then: the worker thread finds no driver and idles).
 bool meas_setup();
 
-struct MeasDriverLinks;
+struct MeasDriverCursorLinks;
 struct MeasIndicatorLinks;
-// The driver's links: its own to the acquisition, with the cursor gate of the windows.
-MeasDriverLinks meas_driver_links();
+// The driver's cursor gate: the X cursors of the window that shows a source.
+MeasDriverCursorLinks meas_driver_cursor_links();
 // The indicator painter's links, filled whole.
 MeasIndicatorLinks meas_indicator_links();

@@ -1,9 +1,6 @@
 #include "app/scpi_factory_wiring.h"
 
-#include "core/calibrate/Calibration.h"
-#include "core/mso/FactoryTest.h"
 #include "plugins/math/adc_error_cells.h"
-#include "core/calibrate/cali_file_io.h"
 #include "ui/10_3_inch/factory/factory_mode.h"
 #include "ui/10_3_inch/factory/factory_wiring.h"
 #include "ui/10_3_inch/factory/kel_factory_cali.h"
@@ -11,35 +8,8 @@
 #include "data/lvgl_interface/kel_obj_sample.h"
 #include "ui/10_3_inch/utility/kel_screen_test.h"
 #include "widgets/kel_touch_test.h"
-#include "plugins/utility/kel_utility_control.h"
 #include "plugins/scpi/scpi_cmd/scpi_factory_services.h"
-#include "plugins/scpi/scpi_app/scpi_factory_state.h"
 #include "plugins/scpi/scpi_cmd/scpi_special_services.h"
-
-#include <mutex>
-#include <string>
-
-namespace {
-
-// The record is read and written by the sessions of both transports.
-std::mutex& record_mutex() {
-    static std::mutex m;
-    return m;
-}
-
-// A start the calibration core refuses would leave the session that asked for it waiting for
-// good; with no calibration running nothing else would free it.
-std::function<int(int)> freeing_refusal(std::function<int(int)> start) {
-    return [start](int ch) {
-        const int taken = start ? start(ch) : 0;
-        const Calibration* cal = get_calibration();
-        if (!taken && !(cal && cal->is_calibrating()))
-            scpi_factory_set_session_busy(0);
-        return taken;
-    };
-}
-
-} // namespace
 
 scpi_factory_services scpi_factory_program_services() {
     return {
@@ -59,27 +29,5 @@ scpi_factory_services scpi_factory_program_services() {
 
 void connect_scpi_factory() {
     get_scpi_factory_services() = scpi_factory_program_services();
-
-    scpi_special_services& svc = scpi_services();
-    svc.get_id_card = [](std::string* out) {
-        std::lock_guard<std::mutex> g(record_mutex());
-        *out = FactoryTest::instance().id_card;
-        return true;
-    };
-    // The text is kept either way; a file that could not be written is reported, since the
-    // next start would not know the text.
-    svc.set_id_card = [](const std::string& text) {
-        std::lock_guard<std::mutex> g(record_mutex());
-        FactoryTest::instance().id_card = text;
-        return save_cali_image(FactoryTest::kIdCardPath, text.data(), text.size());
-    };
-    svc.get_test_result = [](std::string* out) {
-        std::lock_guard<std::mutex> g(record_mutex());
-        *out = FactoryTest::instance().selection;
-        return true;
-    };
-
-    UtilityLinks& u = utility_links();
-    u.start_factory_amplitude = freeing_refusal(u.start_factory_amplitude);
-    u.start_factory_phase = freeing_refusal(u.start_factory_phase);
+    get_scpi_factory_record_services() = scpi_factory_record_program_services();
 }

@@ -1,7 +1,6 @@
 #pragma once
-// Start-up wiring of the production command groups: their window and mode providers, the
-// factory-test record behind :ID and :TEST:RESult?, and the factory calibration starts that
-// free a waiting remote session when the calibration core refuses them.
+// Start-up wiring of the production command groups: their window and mode providers and the
+// factory-test record behind :ID and :TEST:RESult?.
 void connect_scpi_factory();
 // The production commands' window and mode providers, filled whole (connect_scpi_factory puts
 // them in place).

@@ -115,36 +115,34 @@ int save_report_screen(const std::string& path) {
     return r;
 }
 
-SearchLinks search_links() {
-    SearchLinks l = search_core_links();
+SearchPictureLinks search_picture_links() {
     // The export runs after its busy box has opened over the search window: neither belongs
     // in the report's picture of the waveform.
-    l.save_screen = [](const char* path) { return save_report_screen(path); };
-    return l;
+    return {.save_screen = [](const char* path) { return save_report_screen(path); }};
 }
 
 void connect_search_report_picture() {
     if (kel_search_control* c = kel_search_control::instance())
-        c->set_links(search_links());
+        c->set_picture_links(search_picture_links());
 }
 
-SpiAnalyzerLinks spi_report_links() {
-    SpiAnalyzerLinks l = default_spi_analyzer_links();
-    l.model_name = [] {
-        system_info_control* s = get_system_info_control();
-        return std::string(s && s->get_model_name() ? s->get_model_name() : "");
+SpiReportLinks spi_report_links() {
+    return {
+        .model_name = [] {
+            system_info_control* s = get_system_info_control();
+            return std::string(s && s->get_model_name() ? s->get_model_name() : "");
+        },
+        .serial_number = [] {
+            system_info_control* s = get_system_info_control();
+            return std::string(s && s->get_serial_number() ? s->get_serial_number() : "");
+        },
+        // The second language package is the Chinese one.
+        .chinese_texts = [] { return utility_basic_control::instance().get_language() == 1; },
+        .save_screen = save_report_screen,
+        .show_level = show_level,
+        .show_time = show_time,
+        .keep_view = keep_view,
     };
-    l.serial_number = [] {
-        system_info_control* s = get_system_info_control();
-        return std::string(s && s->get_serial_number() ? s->get_serial_number() : "");
-    };
-    // The second language package is the Chinese one.
-    l.chinese_texts = [] { return utility_basic_control::instance().get_language() == 1; };
-    l.save_screen = save_report_screen;
-    l.show_level = show_level;
-    l.show_time = show_time;
-    l.keep_view = keep_view;
-    return l;
 }
 
-void connect_spi_report_links() { spi_analyzer_links() = spi_report_links(); }
+void connect_spi_report_links() { spi_analyzer_report_links() = spi_report_links(); }

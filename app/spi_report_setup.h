@@ -8,12 +8,12 @@
 // the floating windows and dialogs are hidden while it is taken. The result of
 // save_screen_image.
 int save_report_screen(const std::string& path);
-// The search's links: the search's own, with the export's screen picture likewise.
-SearchLinks search_links();
+// The search export's screen picture, likewise.
+SearchPictureLinks search_picture_links();
 // Installs them in the search control; after the search system is built.
 void connect_search_report_picture();
-// The SPI analyzer's links: the analyzer's own, with its report pictures (screen set-ups and
-// screenshot) and the instrument's identity texts.
-SpiAnalyzerLinks spi_report_links();
+// The SPI analyzer's report links: its pictures (screen set-ups and screenshot), the language of
+// their titles and the instrument's identity texts.
+SpiReportLinks spi_report_links();
 // Installs them; a start-up step after the cursor and timebase controllers exist.
 void connect_spi_report_links();

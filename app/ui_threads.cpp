@@ -11,7 +11,6 @@
 #include "widgets/kel_window.h"
 #include "base/named_lock.h"
 #include "widgets/popup_registry.h"
-#include "usr_lib/window_services.h"
 #include "runtime_utils/pixel_blend.h"
 #include "data/lvgl_interface/ui_startup.h"
 
@@ -89,9 +88,8 @@ void* task_key_uart(void* start_index) {
 
 void install_touch_press_hooks() {
     // Each new press goes first to the windows that close on outside presses, then to the open
-    // drop lists, then to the registered popups.
-    // A press inside an open list belongs to the list: the windows leave it alone.
-    get_window_services().press_in_drop_list = press_in_drop_list;
+    // drop lists, then to the registered popups. A press inside an open list belongs to the
+    // list: the windows leave it alone (the main screen's watchers give them the question).
     ka_indev_touch::set_press_hooks([](int x, int y) { window_press_dispatch((uint16_t)x, (uint16_t)y); },
                                     close_drop_lists_at, close_popups_outside);
 }

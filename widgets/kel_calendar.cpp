@@ -170,7 +170,7 @@ kel_calendar::~kel_calendar() {
 }
 
 void kel_calendar::on_help() {
-    if (auto f = get_window_services().open_help)
+    if (const auto& f = get_help_services().open_help)
         f("TIMESET");
 }
 

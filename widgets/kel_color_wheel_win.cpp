@@ -79,7 +79,7 @@ kel_color_wheel_win::~kel_color_wheel_win() {
 }
 
 void kel_color_wheel_win::on_help() {
-    if (auto f = get_window_services().open_help)
+    if (const auto& f = get_help_services().open_help)
         f("REF");
 }
 

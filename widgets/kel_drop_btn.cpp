@@ -14,6 +14,7 @@
 #include "widgets/kel_soft_keyboard_unit.h"
 #include "toolkit/lvgl.h"
 #include "widgets/popup_registry.h"
+#include "usr_lib/window_services.h"
 
 namespace {
 
@@ -369,3 +370,5 @@ bool press_in_drop_list(int x, int y) {
             return true;
     return false;
 }
+
+drop_list_services drop_list_program_services() { return {.press_in_drop_list = press_in_drop_list}; }

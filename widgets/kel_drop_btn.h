@@ -86,3 +86,6 @@ std::vector<kel_drop_btn*>& drop_btn_vec();
 void close_drop_lists_at(int x, int y);
 // True when (x, y) lies strictly inside an open list: the press belongs to the list.
 bool press_in_drop_list(int x, int y);
+// The windows' question whether a press belongs to an open list.
+struct drop_list_services;
+drop_list_services drop_list_program_services();

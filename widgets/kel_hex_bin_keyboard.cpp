@@ -110,8 +110,8 @@ void kel_hex_bin_keyboard::focus_text_area() { cursor.focus(); }
 void kel_hex_bin_keyboard::cb_touch(kas_event_t*) { focus_text_area(); }
 
 void kel_hex_bin_keyboard::on_help() {
-    if (get_window_services().open_help)
-        get_window_services().open_help("PARA_SET");
+    if (get_help_services().open_help)
+        get_help_services().open_help("PARA_SET");
 }
 
 void kel_hex_bin_keyboard::get_bytes(uint8_t* value_out, uint8_t* mask_out) {

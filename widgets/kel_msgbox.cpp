@@ -94,9 +94,9 @@ void kel_msgbox::on_cancel(kas_event_t*) {
 }
 
 void kel_msgbox::on_help() {
-    if (!get_window_services().open_help)
+    if (!get_help_services().open_help)
         return;
-    get_window_services().open_help(get_dialog_content(kUpgradeText) == g_title ? "UPDATA" : "STORAGE");
+    get_help_services().open_help(get_dialog_content(kUpgradeText) == g_title ? "UPDATA" : "STORAGE");
 }
 
 void kel_msgbox::set_close_hidden(bool hidden) {

@@ -96,7 +96,7 @@ void kel_net_set::cb_deleted(kas_event_t*) {
 }
 
 void kel_net_set::on_help() {
-    if (auto f = get_window_services().open_help)
+    if (const auto& f = get_help_services().open_help)
         f("UTLITY");
 }
 

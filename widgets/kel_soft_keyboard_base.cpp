@@ -30,8 +30,8 @@ kel_soft_keyboard_base::kel_soft_keyboard_base(kel_obj* parent, const char* titl
 }
 
 void kel_soft_keyboard_base::on_help() {
-    if (get_window_services().open_help)
-        get_window_services().open_help("PARA_SET");
+    if (get_help_services().open_help)
+        get_help_services().open_help("PARA_SET");
 }
 
 void kel_soft_keyboard_base::set_input_text(const char* text) {

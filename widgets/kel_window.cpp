@@ -101,8 +101,8 @@ void kel_window::create(kel_obj*, int16_t title_height) {
     // lists under it (an event list behind the decode window).
     if (background->obj)
         lv_obj_set_style_blend_mode(background->obj, LV_BLEND_MODE_REPLACE, 0);
-    if (get_window_services().bind_win_opa)
-        get_window_services().bind_win_opa(background);
+    if (get_display_window_services().bind_win_opa)
+        get_display_window_services().bind_win_opa(background);
     background->add_event(get_event_update(), this, &kel_window::on_bg_update);
     background->bind_scroll();
     exclude_level = 255;
@@ -150,7 +150,7 @@ void kel_window::update() {
         return;
     background->set_src(kWinBgPic);
     set_size(width, height);
-    const uint8_t t = get_window_services().get_win_opa ? get_window_services().get_win_opa() : 0;
+    const uint8_t t = get_display_window_services().get_win_opa ? get_display_window_services().get_win_opa() : 0;
     if (background->data && background->data->valid()) {
         background->data->set_alpha((uint8_t)(255 - t));
         if (background->obj)
@@ -310,7 +310,7 @@ int kel_window::fill_options(int row) {
 }
 
 void window_press_dispatch(uint16_t x, uint16_t y) {
-    if (get_window_services().press_in_drop_list && get_window_services().press_in_drop_list(x, y))
+    if (get_drop_list_services().press_in_drop_list && get_drop_list_services().press_in_drop_list(x, y))
         return;
     std::vector<kel_window*> all = window_vec();
     for (auto it = all.rbegin(); it != all.rend(); ++it) {

@@ -5,6 +5,7 @@
 #include "base/global_mutexes.h"
 #include "widgets/kel_matrix_btns.h"
 #include "base/named_lock.h"
+#include "plugins/web/web_cmd.h"
 
 std::vector<kel_matrix_btns*>& web_keyboard_list() {
     static std::vector<kel_matrix_btns*> list;
@@ -39,3 +40,5 @@ bool web_keyboard_list_press(const char* caption) {
     }
     return false;
 }
+
+web_keyboard_links web_keyboard_program_links() { return {.press = web_keyboard_list_press}; }

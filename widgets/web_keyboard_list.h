@@ -12,3 +12,8 @@ void web_keyboard_list_add(kel_matrix_btns* m);
 void web_keyboard_list_remove(kel_matrix_btns* m);
 // Offers the caption to the matrices in list order; true as soon as one pressed a key.
 bool web_keyboard_list_press(const char* caption);
+
+// The web remote control's keyboard link: a key pressed in the browser presses the on-screen
+// key with its caption.
+struct web_keyboard_links;
+web_keyboard_links web_keyboard_program_links();

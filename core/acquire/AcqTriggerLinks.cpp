@@ -84,14 +84,14 @@ void AcqTriggerLinks::prompt(int id) {
     show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5);
 }
 
-TriggerLevelLinks acquire_trigger_level_links() {
-    TriggerLevelLinks links = trigger_core_links();
-    // A sweep change restarts the acquisition with its run request.
-    links.run = [](int request) {
-        if (AcquireControl* a = get_acquire_controller())
-            a->run(request);
+TriggerAcquireLinks acquire_trigger_links() {
+    return {
+        // A sweep change restarts the acquisition with its run request.
+        .run = [](int request) {
+            if (AcquireControl* a = get_acquire_controller())
+                a->run(request);
+        },
     };
-    return links;
 }
 
 bool link_trigger_system(AcquireSystem* system) {
@@ -101,7 +101,8 @@ bool link_trigger_system(AcquireSystem* system) {
     if (!t || !t->control())
         return false;
     t->link_acquire_system(system);
-    t->control()->set_level_links(acquire_trigger_level_links());
+    t->control()->set_level_links(trigger_core_links());
+    t->control()->set_acquire_links(acquire_trigger_links());
     set_trigger_system_links(&core_trigger_links());
     return true;
 }

@@ -3,7 +3,7 @@
 // and linked to the pipeline, its links (AcqTriggerLinks) answered by the channel models, the
 // timebase, the acquisition status, the pipeline's record mapping and the front end's
 // external-trigger path, and the trigger controller's level links go to the vertical and
-// timebase controllers, with the sweep's run request going to the acquisition settings.
+// timebase controllers, its run request to the acquisition settings.
 // create_acquire_system() links the trigger this way; connect_acquire_core()
 // (core/mso/AcqCoreWiring.h) does it again for a pipeline it is given.
 #include "core/trigger/TriggerLevelLinks.h"
@@ -26,6 +26,6 @@ public:
 // Creates the trigger system once, links it to `system` and connects the trigger links;
 // false when the trigger controller cannot be created or `system` is null.
 bool link_trigger_system(AcquireSystem* system);
-// The trigger control's links to the rest of the core, with the sweep's run request going to
-// the acquisition settings; a layer that adds links starts from these.
-TriggerLevelLinks acquire_trigger_level_links();
+// The trigger control's link to the acquisition: the sweep's run request goes to the
+// acquisition settings.
+TriggerAcquireLinks acquire_trigger_links();

@@ -2,6 +2,8 @@
 // Factory diagnostics and small text helpers of the board: the range check of the factory
 // gain codes, the argument mode of the diagnostics and the blank remover of the value
 // formatter, and the endless temperature-versus-voltmeter log of the factory.
+#include "runtime_utils/hook_members.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -22,15 +24,26 @@ bool fits_signed_byte(std::int16_t a, std::int16_t b);
 // (b - a) x 1.5216 / 1.9230769 in single precision.
 float gain_code_margin(std::int16_t a, std::int16_t b);
 
-// What the temperature test log works with. The voltmeter's wiring fills the program's
-// (temperature_test_ops()); tests give their own. An empty entry: nothing prepared, readings
-// invalid, no temperature, no sleep, running for ever.
+// What the temperature test log works with. The voltmeter's wiring fills the program's whole
+// (temperature_test_program_ops(), plugins/dvm/dvm_wiring.h); tests give their own. An empty
+// entry: nothing prepared, readings invalid, no temperature, no sleep, running for ever.
 struct TemperatureTestOps {
     std::function<void(int ch)> prepare_channel;                  // readout on, AC RMS, channel open
     std::function<bool(int ch, double* volts)> read_volts;         // the voltmeter in AC RMS mode
     std::function<bool(float* celsius)> read_temperature;          // sensor 2 of the board reader
     std::function<void(int ms)> sleep_ms;
     std::function<bool()> keep_running;                            // empty: for ever
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = TemperatureTestOps;
+        OSC_FILLS(prepare_channel);
+        OSC_FILLS(read_volts);
+        OSC_FILLS(read_temperature);
+        OSC_FILLS(sleep_ms);
+        OSC_FILLS_NOT(keep_running, "the temperature log runs for the life of the program");
+    }
 };
 TemperatureTestOps& temperature_test_ops();
 // Appends "temperature,CH1,CH2,CH3,CH4" lines ("%f,%f,%f,%f,%f\r\n") to "/TEMP.CSV" every

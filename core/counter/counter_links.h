@@ -1,10 +1,11 @@
 #pragma once
 // What the frequency counter asks of the rest of the program: the analog channels' on state,
 // the current trigger source (readout 4) and the measurement result area. The program's
-// wiring (connect_counter, core/measure/counter_wiring.h) fills them at start-up; tests give
-// their own.
-// An empty entry answers what is true of a missing part: no channel is on, the trigger
-// source is CH1, automatic measurement is on, and the result area has room.
+// wiring fills them whole at start-up (counter_program_links(), core/measure/counter_wiring.h);
+// tests give their own. An empty entry answers what is true of a missing part: no channel is
+// on, the trigger source is CH1, automatic measurement is on, and the result area has room.
+#include "runtime_utils/hook_members.h"
+
 #include <functional>
 
 struct CounterLinks {
@@ -13,6 +14,17 @@ struct CounterLinks {
     std::function<bool()> meas_on;                          // automatic measurement on
     std::function<void()> switch_meas_on;                   // turns it on, with notification
     std::function<bool(int n, bool notify)> reserve_tiles;  // room for n more result tiles
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = CounterLinks;
+        OSC_FILLS(channel_on);
+        OSC_FILLS(trigger_source);
+        OSC_FILLS(meas_on);
+        OSC_FILLS(switch_meas_on);
+        OSC_FILLS(reserve_tiles);
+    }
 };
 
 CounterLinks& counter_links();

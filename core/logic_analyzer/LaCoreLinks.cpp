@@ -6,6 +6,7 @@
 #include "core/trigger/TriggerControl.h"
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"
+#include "core/vertical/YLinks.h"
 #include "platform/runSystemCMD.h"
 
 namespace {
@@ -47,6 +48,9 @@ LaLinks la_core_links() {
             y->set_channel_active(ch, on);
     };
     l.probe_attached = [] { return HotplugCheck::instance().get_logic_port_status(); };
+    // While a calibration runs the threshold calibration switches the analyzer on with or
+    // without a probe; the vertical system's links know whether one runs.
+    l.calibrating = [] { return y_links().calibration_running(); };
     l.xy_uses_ch3_or_ch4 = [] {
         XControl* x = get_x_controller();
         if (!x)

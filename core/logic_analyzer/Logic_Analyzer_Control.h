@@ -54,14 +54,13 @@ struct LaLinks {
     }
 };
 
-// The program's parts: the command queue, prompts, the trigger and vertical controllers,
-// the timebase, the logic probe's hot-plug state, the panel LED and the command runner (the
-// composition adds the calibration's running state).
+// The program's parts: the command queue, prompts, the trigger and vertical controllers (and
+// through the vertical links the calibration's running state), the timebase, the logic probe's
+// hot-plug state, the panel LED and the command runner.
 LaLinks la_core_links();
 
-// The links of the process's controller (the one get_logic_analyzer_control creates): filled
-// with la_core_links when it is created, then whole again by the composition with the
-// calibration's state; the table of filled structs describes them.
+// The links of the process's controller (the one get_logic_analyzer_control creates), filled
+// with la_core_links when it is created.
 LaLinks& la_links();
 
 constexpr int LA_CMD_HW = 28;

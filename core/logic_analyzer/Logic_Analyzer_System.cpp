@@ -8,6 +8,7 @@
 #include "core/hardware/HwCallbackRegistry.h"
 #include "core/logic_analyzer/LaLayers.h"
 #include "core/horizontal/XControl.h"
+#include "core/vertical/YLinks.h"
 #include "base/console_log.h"
 #include "board/api/DAC.h"
 #include "core/hardware/hw_interface.h"
@@ -75,12 +76,20 @@ LaSystemLinks la_system_core_links() {
         if (hw_interface* h = get_hw_interface())
             h->write_register(reg, v);
     };
+    // While a calibration runs, the comparator thresholds are written without the settling
+    // approach; the vertical system's links know whether one runs.
+    l.calibrating = [] { return y_links().calibration_running(); };
     l.sleep_ms = [](int ms) { osc::sleep_ms(ms); };
     return l;
 }
 
 LaSystemLinks& la_system_links() {
     static LaSystemLinks l;
+    return l;
+}
+
+LaSystemDecodeLinks& la_system_decode_links() {
+    static LaSystemDecodeLinks l;
     return l;
 }
 
@@ -112,13 +121,18 @@ bool la_zoom_info(bool stopped, DATA_ZOOM_INFO* record, DATA_ZOOM_INFO* screen) 
     return true;
 }
 
-Logic_Analyzer_System::Logic_Analyzer_System(Logic_Analyzer_Control* control, LaSystemLinks links)
-    : Logic_Analyzer_System(control, static_cast<LaSystemLinks*>(nullptr)) {
+Logic_Analyzer_System::Logic_Analyzer_System(Logic_Analyzer_Control* control, LaSystemLinks links,
+                                             LaSystemDecodeLinks decode)
+    : Logic_Analyzer_System(control, static_cast<LaSystemLinks*>(nullptr), nullptr) {
     own_links_ = std::move(links);
+    own_decode_links_ = std::move(decode);
 }
 
-Logic_Analyzer_System::Logic_Analyzer_System(Logic_Analyzer_Control* control, LaSystemLinks* shared)
-    : control_(control ? control : get_logic_analyzer_control()), links_(shared ? shared : &own_links_) {
+Logic_Analyzer_System::Logic_Analyzer_System(Logic_Analyzer_Control* control, LaSystemLinks* shared,
+                                             LaSystemDecodeLinks* shared_decode)
+    : control_(control ? control : get_logic_analyzer_control()),
+      links_(shared ? shared : &own_links_),
+      decode_links_(shared_decode ? shared_decode : &own_decode_links_) {
     if (!control_) {
         ERROR_PRINT("Logic_Analyzer_System logic_analyzer_ctrl init failed!\n");
         std::abort();
@@ -192,9 +206,9 @@ void Logic_Analyzer_System::logic_analyzer_hw_sync() {
     links_->dac(DAC_H8, d + SETTLE);
     last_l8_ = c;
     last_h8_ = d;
-    if (links_->decode_threshold) {
-        links_->decode_threshold(0, 0);
-        links_->decode_threshold(1, 0);
+    if (const auto& decode_threshold = decode_links_->decode_threshold) {
+        decode_threshold(0, 0);
+        decode_threshold(1, 0);
     }
 }
 
@@ -643,7 +657,7 @@ int logic_analyzer_system_init() {
     if (g_system.load())
         return 1;
     la_system_links() = la_system_core_links();
-    auto* s = new Logic_Analyzer_System(nullptr, &la_system_links());  // lives for the process
+    auto* s = new Logic_Analyzer_System(nullptr, &la_system_links(), &la_system_decode_links());  // lives for the process
     g_system.store(s);
     hw_callbacks().bind(kHwCbLogicAnalyzer, s, &Logic_Analyzer_System::logic_analyzer_hw_sync);
     // At start-up the manager comes later and its first pass runs every slot; the core

@@ -44,16 +44,13 @@ struct LaBusDecodeSettings {
     int jitter = 0;                // J: points a clockless value must hold
 };
 
-// What the system needs of the hardware and of its neighbours; empty members are absent.
+// What the system needs of the hardware and of the core; empty members are absent.
 struct LaSystemLinks {
     std::function<bool()> has_dac;
     std::function<void(int output, int code)> dac;
     std::function<void(std::uint16_t reg, std::uint16_t value)> write_reg;
     std::function<bool()> calibrating;
     std::function<void(int ms)> sleep_ms;
-    // The decoder's level-0 comparator of CH1/CH2 written again (the digital thresholds share
-    // the comparator DAC).
-    std::function<void(int ch, int level)> decode_threshold;
 
     // The hooks of the struct, for the hook report.
     template <class G>
@@ -64,16 +61,31 @@ struct LaSystemLinks {
         OSC_FILLS(write_reg);
         OSC_FILLS(calibrating);
         OSC_FILLS(sleep_ms);
-        OSC_FILLS(decode_threshold);
     }
 };
 
 LaSystemLinks la_system_core_links();
 
-// The links of the process's system (the one logic_analyzer_system_init creates): filled with
-// la_system_core_links when it is created, then whole again by the composition with the
-// calibration's state and the decoders' thresholds; the table of filled structs describes them.
+// The links of the process's system (the one logic_analyzer_system_init creates), filled with
+// la_system_core_links when it is created.
 LaSystemLinks& la_system_links();
+
+// What the system asks of the protocol decoder: its level-0 comparator of CH1/CH2 written
+// again (the digital thresholds share the comparator DAC). Empty: no decoder.
+struct LaSystemDecodeLinks {
+    std::function<void(int ch, int level)> decode_threshold;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = LaSystemDecodeLinks;
+        OSC_FILLS(decode_threshold);
+    }
+};
+
+// The decoder links of the process's system, filled by the decoder (la_decode_threshold_links(),
+// plugins/decode/DecodeSystem.h).
+LaSystemDecodeLinks& la_system_decode_links();
 
 // The digital record (channel 16) mapped onto the 1000 screen columns of the main timebase, for
 // the decode controller's frame centring: the stored record when the acquisition is stopped,
@@ -82,9 +94,11 @@ bool la_zoom_info(bool stopped, DATA_ZOOM_INFO* record, DATA_ZOOM_INFO* screen);
 
 class Logic_Analyzer_System {
 public:
-    explicit Logic_Analyzer_System(Logic_Analyzer_Control* control = nullptr, LaSystemLinks links = la_system_core_links());
-    // A system answering through links kept elsewhere (the process's la_system_links).
-    Logic_Analyzer_System(Logic_Analyzer_Control* control, LaSystemLinks* shared);
+    explicit Logic_Analyzer_System(Logic_Analyzer_Control* control = nullptr, LaSystemLinks links = la_system_core_links(),
+                                   LaSystemDecodeLinks decode = {});
+    // A system answering through links kept elsewhere (the process's la_system_links and
+    // la_system_decode_links).
+    Logic_Analyzer_System(Logic_Analyzer_Control* control, LaSystemLinks* shared, LaSystemDecodeLinks* shared_decode);
     Logic_Analyzer_System(const Logic_Analyzer_System&) = delete;
     Logic_Analyzer_System& operator=(const Logic_Analyzer_System&) = delete;
 
@@ -160,6 +174,8 @@ private:
     Logic_Analyzer_Control* control_;
     LaSystemLinks own_links_;
     LaSystemLinks* links_;
+    LaSystemDecodeLinks own_decode_links_;
+    LaSystemDecodeLinks* decode_links_;
     std::array<std::vector<std::uint16_t>, 3> streams_;
     std::vector<std::uint32_t> scan_words_;  // the points of one scan read
     Timebase tb_[2];

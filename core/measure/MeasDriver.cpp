@@ -47,7 +47,7 @@ bool controller_channel(int ch, MeasChannelData* out) {
         return false;
     out->on = m->get_active();
     out->data_valid = a->is_data_valid(ch);
-    const auto& math_type = meas_control_links().math_type;
+    const auto& math_type = meas_math_links().math_type;
     out->record_based = !(ch >= 4 && ch <= 7 && math_type && math_type(ch) == 2);
     out->data = a->get_main_data_info(ch);
     out->disp = a->get_main_disp_info(ch);
@@ -109,10 +109,10 @@ bool MeasDriver::channel_data(int ch, MeasChannelData* out) {
 void MeasDriver::take_snapshot() {
     // The cursor positions first: looking them up takes the window locks, which rank before
     // the engine mutex.
-    const bool gate = control_.get_meas_area() == 1 && links_.cursor_indexes;
+    const bool gate = control_.get_meas_area() == 1 && cursor_links_.cursor_indexes;
     for (int s = 0; s < kSources; ++s) {
         Gate& g = gate_[s];
-        g.on = gate && links_.cursor_indexes(s, &g.xa, &g.xb);
+        g.on = gate && cursor_links_.cursor_indexes(s, &g.xa, &g.xb);
     }
     {
         MEAS_ENGINE_LOCK("take_snapshot");
@@ -414,12 +414,10 @@ MeasDriver* meas_driver() { return g_driver; }
 
 MeasDriverLinks meas_driver_core_links() {
     return {
-        // The driver reads the channels, the digital lines and the rescale itself; the cursor
-        // gate is the windows'.
+        // The driver reads the channels, the digital lines and the rescale itself.
         .channel = nullptr,
         .digital = nullptr,
         .rescale = nullptr,
-        .cursor_indexes = nullptr,
         .acquiring = [] {
             AcquireControl* a = get_acquire_controller();
             return a && a->get_acq_status() != 0;

@@ -58,9 +58,6 @@ struct MeasDriverLinks {
     // Re-expresses a channel's record copy in its current vertical settings; empty: the
     // acquisition controller does it (nothing without one).
     std::function<void(int ch, float* samples, int count)> rescale;
-    // X-cursor display indexes of the source's window; empty: no cursors (the gate then spans
-    // the screen).
-    std::function<bool(int src, int* xa, int* xb)> cursor_indexes;
     // Acquisition running (the display counter is throttled only then); empty: stopped.
     std::function<bool()> acquiring;
     // The acquisition's new-acquisition flag, taken (cleared) by the call; empty: false.
@@ -73,9 +70,23 @@ struct MeasDriverLinks {
         OSC_FILLS_NOT(channel, "a seam for tests: empty, the driver reads the acquisition and vertical controllers");
         OSC_FILLS_NOT(digital, "a seam for tests: empty, the driver reads the logic analyzer");
         OSC_FILLS_NOT(rescale, "a seam for tests: empty, the acquisition controller rescales the record copy");
-        OSC_FILLS(cursor_indexes);
         OSC_FILLS(acquiring);
         OSC_FILLS(take_new_data_flag);
+    }
+};
+
+// The cursor gate, the windows' and the cursors' answer, filled by the composition
+// (meas_driver_cursor_links(), app/meas_setup.h).
+struct MeasDriverCursorLinks {
+    // X-cursor display indexes of the source's window; empty: no cursors (the gate then spans
+    // the screen).
+    std::function<bool(int src, int* xa, int* xb)> cursor_indexes;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = MeasDriverCursorLinks;
+        OSC_FILLS(cursor_indexes);
     }
 };
 
@@ -94,6 +105,7 @@ public:
     // joins meas_load_source to this table; false when the library refuses.
     bool init();
     MeasDriverLinks& links() { return links_; }
+    MeasDriverCursorLinks& cursor_links() { return cursor_links_; }
 
     // Acquisition thread, every 100 ms after the read: copies every source and posts the cycle.
     void take_snapshot();
@@ -135,6 +147,7 @@ private:
 
     kel_meas_control& control_;
     MeasDriverLinks links_;
+    MeasDriverCursorLinks cursor_links_;
     // The cursor gate of each source, looked up before the snapshot takes the engine mutex.
     struct Gate {
         bool on = false;

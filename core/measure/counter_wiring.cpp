@@ -8,20 +8,25 @@
 #include "core/measure/kel_meas_control.h"
 #include "core/measure/meas_engine.h"
 
+CounterLinks counter_program_links() {
+    return {
+        .channel_on = [](int ch) {
+            YControl* y = get_y_controller();
+            YModel* m = y && ch >= 0 && ch <= 3 ? y->get_model(ch) : nullptr;
+            return m && m->get_active();
+        },
+        .trigger_source = [] {
+            TriggerControl* t = get_trigger_controller();
+            return t ? static_cast<int>(t->get_trigger_src(0, 0)) : 0;
+        },
+        .meas_on = [] { return kel_meas_control::instance().get_meas_is_on(); },
+        .switch_meas_on = [] { kel_meas_control::instance().set_meas_is_on(true, true); },
+        .reserve_tiles = [](int n, bool) { return kel_meas_control::instance().has_free_tiles_for_counter(n); },
+    };
+}
+
 void connect_counter() {
-    CounterLinks& l = counter_links();
-    l.channel_on = [](int ch) {
-        YControl* y = get_y_controller();
-        YModel* m = y && ch >= 0 && ch <= 3 ? y->get_model(ch) : nullptr;
-        return m && m->get_active();
-    };
-    l.trigger_source = [] {
-        TriggerControl* t = get_trigger_controller();
-        return t ? static_cast<int>(t->get_trigger_src(0, 0)) : 0;
-    };
-    l.meas_on = [] { return kel_meas_control::instance().get_meas_is_on(); };
-    l.switch_meas_on = [] { kel_meas_control::instance().set_meas_is_on(true, true); };
-    l.reserve_tiles = [](int n, bool) { return kel_meas_control::instance().has_free_tiles_for_counter(n); };
+    counter_links() = counter_program_links();
 
     MeasEngineLinks& e = meas_engine_links();
     e.counter_open_num = [] { return kel_counter_control::instance().get_counter_open_num(); };

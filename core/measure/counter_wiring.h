@@ -4,3 +4,8 @@
 // switched on, statistics limit and clear), then the control's initialisation (cells, gate,
 // update task). Called once by the core initialisation, before the settings load.
 void connect_counter();
+
+struct CounterLinks;
+// The counter's links in the program: the channel models, the trigger source and the
+// measurement result area.
+CounterLinks counter_program_links();

@@ -26,8 +26,18 @@ bool matches(const stMeasureCustomParam& p, std::uint8_t item, std::uint8_t src1
 
 } // namespace
 
-MeasControlLinks& meas_control_links() {
-    static auto* l = new MeasControlLinks();
+MeasMathLinks& meas_math_links() {
+    static auto* l = new MeasMathLinks();
+    return *l;
+}
+
+MeasCursorLinks& meas_cursor_links() {
+    static auto* l = new MeasCursorLinks();
+    return *l;
+}
+
+MeasPowerLinks& meas_power_links() {
+    static auto* l = new MeasPowerLinks();
     return *l;
 }
 
@@ -132,7 +142,7 @@ bool kel_meas_control::has_free_tiles(int n) {
 }
 
 bool kel_meas_control::power_item_sources(std::uint8_t item, std::uint8_t* src1, std::uint8_t* src2) {
-    const auto& links = meas_control_links();
+    const auto& links = meas_power_links();
     MeasPowerSources s{};
     if (!links.power_sources || !links.power_sources(&s))
         return false;
@@ -439,7 +449,7 @@ void kel_meas_control::set_stati_is_on(bool on, bool notify) {
 void kel_meas_control::set_meas_area(std::uint8_t area, bool notify) {
     model_->meas_area->set(area, notify);
     if (get_meas_area() == 1) {
-        const auto& set_type = meas_control_links().cursor_set_type;
+        const auto& set_type = meas_cursor_links().cursor_set_type;
         if (set_type)
             set_type(0, true);
     }
@@ -507,7 +517,7 @@ MeasSourceState kel_meas_control::get_source_state(std::uint8_t src) {
     if (is_digital_source(src))
         return {true, true};
     if (src >= 4 && src <= 7) {
-        const auto& type = meas_control_links().math_type;
+        const auto& type = meas_math_links().math_type;
         return {!(type && type(src) == 2), false};
     }
     return {true, false};

@@ -31,7 +31,7 @@ int unit_kind(const meas_item& it) {
 }
 
 std::string math_expression_unit(int ch) {
-    const auto& unit = meas_control_links().math_expression_unit;
+    const auto& unit = meas_math_links().math_expression_unit;
     return unit ? unit(ch) : std::string();
 }
 
@@ -148,7 +148,7 @@ bool kel_meas_control::update_snapshot(bool) {
 bool kel_meas_control::update_items(bool new_acquisition) {
     if (!get_meas_is_on())
         return false;
-    const auto& power_value = meas_control_links().power_item_value;
+    const auto& power_value = meas_power_links().power_item_value;
     for (auto& p : items_) {
         // Without a new acquisition only items that have no sample yet are computed, so a new
         // item shows a value at the next pass.
@@ -194,7 +194,7 @@ void kel_meas_control::set_trend_is_on(int slot, bool on, bool notify) {
         return;
     model_->trend_is_on->set(on, notify);
     if (!on) {
-        const auto& power_trend = meas_control_links().power_set_trend_switch;
+        const auto& power_trend = meas_power_links().power_set_trend_switch;
         if (power_trend)
             power_trend(false, true);
     }

@@ -134,6 +134,10 @@ public:
     // input before the probe factor. Prompt 49 reports a level clamped to its source's range.
     void set_level_links(const TriggerLevelLinks& links) { links_ = links; }
     TriggerLevelLinks& level_links() { return links_; }
+    void set_acquire_links(const TriggerAcquireLinks& links) { acquire_links_ = links; }
+    TriggerAcquireLinks& acquire_links() { return acquire_links_; }
+    void set_feature_links(const TriggerFeatureLinks& links) { feature_links_ = links; }
+    TriggerFeatureLinks& feature_links() { return feature_links_; }
     // Volts per 500 position units; also as a value with unit V when out is given.
     double get_level_unit(int src, LogicValue* out = nullptr) const;
     int get_level_pos_max(int src) const;
@@ -313,6 +317,8 @@ private:
     std::unique_ptr<DataCellIO<bool>> sensitive_en_cell_;
     PushFn push_;
     TriggerLevelLinks links_;
+    TriggerAcquireLinks acquire_links_;
+    TriggerFeatureLinks feature_links_;
 
     TriggerChannelState channel_state(int src) const;
     TriggerChannelState area_channel(int ch) const;

@@ -39,7 +39,13 @@ TriggerChannelState read_channel(YControl* y, int id) {
 } // namespace
 
 TriggerLevelLinks trigger_core_links(YControl* y, XControl* x) {
-    TriggerLevelLinks l = trigger_base_links();
+    // The answers every controller starts with: the prompt queue and the FPGA interface.
+    const TriggerLevelLinks base = trigger_base_links();
+    TriggerLevelLinks l;
+    l.prompt = base.prompt;
+    l.tip = base.tip;
+    l.channel_levels = base.channel_levels;
+    l.force_trigger = base.force_trigger;
     l.channel = [y](int ch) { return read_channel(y ? y : get_y_controller(), ch); };
     l.pass_fail_running = [] { return y_links().pass_fail_running(); };
     l.record_running = [] { return y_links().check_record_running(); };

@@ -1,9 +1,12 @@
 #pragma once
 // What the trigger control layer asks of other parts: the state of a channel, the timebase,
-// the prompt queue, the acquisition and the features that may refuse or follow a trigger
-// change. An empty member is a part that does not exist: channel models not created, no
-// prompt or tip shown, no test or recording running, not scanning, no logic analyzer, no
-// counter, no hardware reads or writes.
+// the prompt queue and the features that may refuse or follow a trigger change
+// (TriggerLevelLinks, filled by the trigger's own core links), the acquisition's run request
+// (TriggerAcquireLinks, filled by the acquisition core) and the digital thresholds and display
+// persistence (TriggerFeatureLinks, filled by the composition). An empty member is a part that
+// does not exist: channel models not created, no prompt or tip shown, no test or recording
+// running, not scanning, no acquisition to restart, no logic analyzer, no persistence to
+// change, no counter, no hardware reads or writes.
 #include "runtime_utils/hook_members.h"
 
 #include <functional>
@@ -40,13 +43,8 @@ struct TriggerLevelLinks {
     std::function<void()> update_acquire_status;
     std::function<bool()> scan_running;
     std::function<bool()> roll_enabled;
-    // Restarts the acquisition with a run request.
-    std::function<void(int request)> run;
-    std::function<void(int value)> set_afterglow;
     std::function<void(int src)> counter_set_digital_source;
     std::function<void(int src)> counter_clear;
-    // Logic threshold of digital group 0 (D0..D7) or 1 (D8..D15) in mV; false without one.
-    std::function<bool(int group, double* millivolts)> digital_threshold;
     // Average, minimum and maximum ADC codes of an analog channel; false without a reading.
     std::function<bool(int ch, int* average, int* min, int* max)> channel_levels;
     // One write of the forced-trigger register.
@@ -66,11 +64,8 @@ struct TriggerLevelLinks {
         OSC_FILLS(update_acquire_status);
         OSC_FILLS(scan_running);
         OSC_FILLS(roll_enabled);
-        OSC_FILLS(run);
-        OSC_FILLS(set_afterglow);
         OSC_FILLS(counter_set_digital_source);
         OSC_FILLS(counter_clear);
-        OSC_FILLS(digital_threshold);
         OSC_FILLS(channel_levels);
         OSC_FILLS(force_trigger);
         OSC_FILLS(timebase);
@@ -85,3 +80,30 @@ TriggerLevelLinks trigger_base_links();
 // process's one, looked up at each call. In the osc_core_trigger_links library, so that the
 // trigger core itself does not pull in the vertical and timebase parts.
 TriggerLevelLinks trigger_core_links(YControl* y = nullptr, XControl* x = nullptr);
+
+// The acquisition's answer: a sweep change restarts it with its run request.
+struct TriggerAcquireLinks {
+    std::function<void(int request)> run;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = TriggerAcquireLinks;
+        OSC_FILLS(run);
+    }
+};
+
+// The digital channels' thresholds and the display persistence.
+struct TriggerFeatureLinks {
+    // Logic threshold of digital group 0 (D0..D7) or 1 (D8..D15) in mV; false without one.
+    std::function<bool(int group, double* millivolts)> digital_threshold;
+    std::function<void(int value)> set_afterglow;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = TriggerFeatureLinks;
+        OSC_FILLS(digital_threshold);
+        OSC_FILLS(set_afterglow);
+    }
+};

@@ -220,8 +220,8 @@ void TriggerControl::update_trigger_position(int, int row) {
 
 float TriggerControl::get_voltage0(int src, int row) const {
     double mv = 0;
-    if (is_digital(src) && links_.digital_threshold &&
-        links_.digital_threshold(src < SRC_D8 ? 0 : 1, &mv))
+    if (is_digital(src) && feature_links_.digital_threshold &&
+        feature_links_.digital_threshold(src < SRC_D8 ? 0 : 1, &mv))
         return static_cast<float>(mv / 1000.0);
     return model_->get_voltage0(0, row);
 }

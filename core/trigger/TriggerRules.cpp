@@ -34,8 +34,8 @@ bool is_protocol(std::uint8_t type) { return type >= TRIG_TYPE_UART; }
 } // namespace
 
 bool TriggerControl::set_trigger_type(int set, std::uint8_t type, bool notify) {
-    if (is_protocol(type) && links_.set_afterglow)
-        links_.set_afterglow(0);
+    if (is_protocol(type) && feature_links_.set_afterglow)
+        feature_links_.set_afterglow(0);
     model_->set_trigger_level_select(any_set(set), 0, true);
     model_->set_trigger_src_select(any_set(set), 0, true);
     if (type != model_->get_trigger_type(0)) {
@@ -104,8 +104,8 @@ bool TriggerControl::set_trigger_mode(int, std::uint8_t sweep, bool notify) {
         sweep = SWEEP_AUTO;
     }
     bool ok = model_->set_trigger_mode(0, sweep, notify);
-    if (links_.run)
-        links_.run(RUN_REQUEST_SWEEP);
+    if (acquire_links_.run)
+        acquire_links_.run(RUN_REQUEST_SWEEP);
     push(PUSH_6);
     return ok;
 }

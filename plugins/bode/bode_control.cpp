@@ -17,6 +17,7 @@
 #include "plugins/awg/ka_awg_reg.h"
 #include "plugins/awg/kel_awg_config.h"
 #include "plugins/awg/control/kel_awg_set_contr.h"
+#include "plugins/utility/kel_utility_control.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +41,14 @@ constexpr int kBandwidthLimitBelowHz = 4999999;
 bode_panel_links& get_bode_panel_links() {
     static bode_panel_links l;
     return l;
+}
+
+bode_panel_links bode_panel_program_links() {
+    return {
+        .set_key_lock_state = [](int state, bool notify) {
+            kel_utility_control::instance().set_key_lock_state(static_cast<std::uint8_t>(state), notify);
+        },
+    };
 }
 
 bode_close_links& get_bode_close_links() {

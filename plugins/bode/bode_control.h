@@ -172,8 +172,19 @@ struct bode_close_links {
 bode_close_links& get_bode_close_links();
 
 // The front-panel key lock a running sweep holds (the utility settings' lock state: 1 locked,
-// 0 free). Filled by the composition; empty, the keys stay as they are.
+// 0 free). Filled whole by bode_panel_program_links() at start-up; empty, the keys stay as they
+// are. It stays a link, though filled beside the sweep: the sweep's tests note the lock
+// without the utility settings.
 struct bode_panel_links {
-    void (*set_key_lock_state)(int state, bool notify) = nullptr;
+    std::function<void(int state, bool notify)> set_key_lock_state;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = bode_panel_links;
+        OSC_FILLS(set_key_lock_state);
+    }
 };
 bode_panel_links& get_bode_panel_links();
+// The utility settings' key lock.
+bode_panel_links bode_panel_program_links();

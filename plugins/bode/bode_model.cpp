@@ -63,7 +63,7 @@ BODE_CELLS(BODE_MODEL_DEF)
 #undef BODE_MODEL_DEF
 
 void bode_model::set_bode_apply(bool on, bool notify) {
-    if (auto lock = get_bode_panel_links().set_key_lock_state)
+    if (const auto& lock = get_bode_panel_links().set_key_lock_state)
         lock(on ? 1 : 0, true);
     apply_cell_->set(on, notify);
 }

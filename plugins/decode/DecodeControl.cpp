@@ -16,9 +16,12 @@ bool search_has_two_lines(int type) { return type == 5 || type == 8; }
 
 DecodeControl::DecodeControl(PushFn push) : model_(new DecodeModel), push_(std::move(push)) {}
 
-DecodeControl::DecodeControl(PushFn push, DecodeLinks* shared) : DecodeControl(std::move(push)) {
+DecodeControl::DecodeControl(PushFn push, DecodeLinks* shared, DecodeSearchLinks* shared_search)
+    : DecodeControl(std::move(push)) {
     if (shared)
         links_ = shared;
+    if (shared_search)
+        search_links_ = shared_search;
 }
 
 DecodeControl::~DecodeControl() {
@@ -31,7 +34,7 @@ DecodeControl* DecodeControl::instance() { return g_control.load(); }
 int create_decode_control() {
     if (!g_control.load()) {
         decode_links() = decode_core_links();
-        auto* c = new DecodeControl(nullptr, &decode_links());  // lives for the process
+        auto* c = new DecodeControl(nullptr, &decode_links(), &decode_search_links());  // lives for the process
         g_control.store(c);
     }
     return 1;
@@ -54,7 +57,9 @@ void DecodeControl::prompt(int id) const {
         links_->prompt(id);
 }
 bool DecodeControl::la_active() const { return links_->la_active && links_->la_active(); }
-int DecodeControl::search_type() const { return links_->search_type ? links_->search_type() : 0; }
+int DecodeControl::search_type() const {
+    return search_links_->search_type ? search_links_->search_type() : 0;
+}
 
 // ---------------------------------------------------------------- per-bus cells
 

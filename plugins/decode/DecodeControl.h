@@ -36,8 +36,9 @@ public:
     using PushFn = std::function<bool(int id)>;
 
     explicit DecodeControl(PushFn push = nullptr);
-    // A controller answering through links kept elsewhere (the process's decode_links).
-    DecodeControl(PushFn push, DecodeLinks* shared);
+    // A controller answering through links kept elsewhere (the process's decode_links and
+    // decode_search_links).
+    DecodeControl(PushFn push, DecodeLinks* shared, DecodeSearchLinks* shared_search);
     ~DecodeControl();
     DecodeControl(const DecodeControl&) = delete;
     DecodeControl& operator=(const DecodeControl&) = delete;
@@ -48,9 +49,11 @@ public:
     DecodeModel& model() { return *model_; }
     const DecodeModel& model() const { return *model_; }
     void set_links(const DecodeLinks& links) { *links_ = links; }
+    void set_search_links(const DecodeSearchLinks& links) { *search_links_ = links; }
     // Replaces where commands are marked (null: the program's queue).
     void set_push(PushFn push) { push_ = std::move(push); }
     const DecodeLinks& links() const { return *links_; }
+    const DecodeSearchLinks& search_links() const { return *search_links_; }
     // The trigger controller the copy-from-trigger reads (null: the process's).
     void set_trigger_control(TriggerControl* tc) { trigger_ = tc; }
 
@@ -176,6 +179,8 @@ private:
     PushFn push_;
     DecodeLinks own_links_;
     DecodeLinks* links_ = &own_links_;
+    DecodeSearchLinks own_search_links_;
+    DecodeSearchLinks* search_links_ = &own_search_links_;
     TriggerControl* trigger_ = nullptr;
     double zoom_start_ = 0;
     double zoom_end_ = 0;

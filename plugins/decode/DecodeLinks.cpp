@@ -36,6 +36,11 @@ DecodeLinks& decode_links() {
     return l;
 }
 
+DecodeSearchLinks& decode_search_links() {
+    static DecodeSearchLinks l;
+    return l;
+}
+
 DecodeLinks decode_core_links(YControl* y) {
     DecodeLinks l;
     l.channel = [y](int ch) { return read_channel(y ? y : get_y_controller(), ch); };

@@ -1,8 +1,9 @@
 #pragma once
 // What the decode controller and the decoder synchronisation ask of other parts: the state
-// of a channel, the prompt queue, the logic analyzer, the search engine and the settings
-// recorded with the acquired data. An empty member is a part that does not exist: no
-// channel models, no prompt, logic analyzer off, search type 0 and no search registers,
+// of a channel, the prompt queue, the logic analyzer and the settings recorded with the
+// acquired data (DecodeLinks), and the search engine, which decodes on the last bus
+// (DecodeSearchLinks, filled by the search). An empty member is a part that does not exist:
+// no channel models, no prompt, logic analyzer off, search type 0 and no search registers,
 // acquisition stopped with nothing recorded.
 #include "core/hardware/DATA_ZOOM_INFO.h"
 #include "runtime_utils/hook_members.h"
@@ -35,8 +36,6 @@ struct DecodeLinks {
     std::function<DecodeChannelState(int ch)> channel;
     std::function<void(int prompt_id)> prompt;
     std::function<bool()> la_active;
-    std::function<int()> search_type;
-    std::function<void()> search_param_hw_sync;
     // Acquisition status (0 stopped).
     std::function<int()> acq_status;
     std::function<bool(int ch, DecodeDataSettings* out)> data_settings;
@@ -63,8 +62,6 @@ struct DecodeLinks {
         OSC_FILLS(channel);
         OSC_FILLS(prompt);
         OSC_FILLS(la_active);
-        OSC_FILLS(search_type);
-        OSC_FILLS(search_param_hw_sync);
         OSC_FILLS(acq_status);
         OSC_FILLS(data_settings);
         OSC_FILLS(la_zoom_info);
@@ -80,11 +77,27 @@ struct DecodeLinks {
 };
 
 // The program's own parts: the vertical controller (null: the process's, looked up at each
-// call), the prompt queue, the acquisition records and the logic analyzer's on state. The
-// search engine's entries stay empty until it exists.
+// call), the prompt queue, the acquisition records and the logic analyzer's on state.
 DecodeLinks decode_core_links(YControl* y = nullptr);
 
-// The links of the process's decode controller (the one create_decode_control makes): filled
-// with decode_core_links when it is created, then whole again with the search's entries
-// (search_decode_links) once the search exists; the table of filled structs describes them.
+// The links of the process's decode controller (the one create_decode_control makes), filled
+// with decode_core_links when it is created.
 DecodeLinks& decode_links();
+
+// The search engine: its search type and its registers written again with the search bus.
+struct DecodeSearchLinks {
+    std::function<int()> search_type;
+    std::function<void()> search_param_hw_sync;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = DecodeSearchLinks;
+        OSC_FILLS(search_type);
+        OSC_FILLS(search_param_hw_sync);
+    }
+};
+
+// The search links of the process's decode controller, filled by the search when it exists
+// (search_decode_links(), plugins/search/kel_search_system.h).
+DecodeSearchLinks& decode_search_links();

@@ -6,6 +6,7 @@
 #include "core/hardware/HwCallbackRegistry.h"
 #include "base/console_log.h"
 #include "core/hardware/hw_interface.h"
+#include "core/logic_analyzer/Logic_Analyzer_System.h"
 #include "core/vertical/y_scale_table.h"
 
 #include <algorithm>
@@ -159,7 +160,7 @@ void DecodeSystem::decode_voltage_hw_sync(int bus) {
     const int a = src(bus, 0);
     const int b = src(bus, 1);
     if (bus == DECODE_SEARCH_ENTRY) {
-        const DecodeLinks& l = control_->links();
+        const DecodeSearchLinks& l = control_->search_links();
         const int st = l.search_type ? l.search_type() : 0;
         if (st == 5 || st == 8) {
             sync_source_threshold(bus, a);
@@ -352,7 +353,7 @@ void DecodeSystem::decode_can_xl_hw_sync(int bus) {
 void DecodeSystem::hw_sync(int bus) {
     if (bus == DECODE_SEARCH_ENTRY) {
         decode_voltage_hw_sync(bus);
-        const DecodeLinks& l = control_->links();
+        const DecodeSearchLinks& l = control_->search_links();
         if (l.search_param_hw_sync)
             l.search_param_hw_sync();
         return;
@@ -416,4 +417,13 @@ int decode_system_init() {
     if (get_hw_manager())
         hw_push_command(kHwCmdDecode);
     return 1;
+}
+
+LaSystemDecodeLinks la_decode_threshold_links() {
+    return {
+        .decode_threshold = [](int ch, int level) {
+            if (DecodeSystem* d = get_decode_system())
+                d->sync_channel_threshold(ch, level);
+        },
+    };
 }

@@ -155,3 +155,8 @@ DecodeSystem* get_decode_system();
 // command 32 so that the first pass after the settings load decodes again. Runs once,
 // before the hardware manager is built and before the settings load; 1.
 int decode_system_init();
+
+// The digital channels' question to the decoder: CH1/CH2's level-0 comparator written again
+// after the digital thresholds moved the comparator DAC they share.
+struct LaSystemDecodeLinks;
+LaSystemDecodeLinks la_decode_threshold_links();

@@ -144,7 +144,12 @@ void connect_display_settings() {
     h.wave_brightness = [c] { return static_cast<int>(c().get_wave_birght()); };
     h.colour_temper = [c] { return c().get_color_temper() != 0; };
     mso_loop_hooks().get_stop_afterglow = [c] { return static_cast<int>(c().get_stop_afterglow()); };
-    window_services& w = get_window_services();
-    w.get_win_opa = [] { return kel_display_control::instance().get_win_opa(); };
-    w.bind_win_opa = [](kel_obj* o) { kel_display_control::instance().bind_win_opa(o); };
+    get_display_window_services() = display_window_program_services();
+}
+
+display_window_services display_window_program_services() {
+    return {
+        .get_win_opa = [] { return kel_display_control::instance().get_win_opa(); },
+        .bind_win_opa = [](kel_obj* o) { kel_display_control::instance().bind_win_opa(o); },
+    };
 }

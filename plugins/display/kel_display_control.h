@@ -75,3 +75,6 @@ private:
 // Feeds the composition, the acquisition loop, the windows and the trigger core from the
 // display settings (start-up, after init).
 void connect_display_settings();
+// The windows' transparency and its cell.
+struct display_window_services;
+display_window_services display_window_program_services();

@@ -40,24 +40,30 @@ DvmChannelState channel_state(int ch) {
     return s;
 }
 
-void connect_temperature_test() {
-    TemperatureTestOps& ops = temperature_test_ops();
-    ops.prepare_channel = [](int ch) {
-        kel_dvm_control& d = kel_dvm_control::instance();
-        d.set_dis_switch(ch, true, true);
-        d.set_mode(ch, kel_dvm_system::kAcRms, true);
-        if (YControl* y = get_y_controller())
-            y->set_channel_active(ch, true);
-    };
-    ops.read_volts = [](int ch, double* v) { return kel_dvm_system::instance().measure(ch, kel_dvm_system::kAcRms, v); };
-    ops.read_temperature = [](float* c) {
-        TEMPRATURE_Read* t = get_tmp464();
-        return t && t->get_temperature(2, c) == 1;
-    };
-    ops.sleep_ms = [](int ms) { osc::sleep_ms(ms); };
+} // namespace
+
+PassFailDvmLinks pass_fail_dvm_program_links() {
+    return {.dvm_aux_switch = [] { return kel_dvm_control::instance().get_aux_switch(); }};
 }
 
-} // namespace
+TemperatureTestOps temperature_test_program_ops() {
+    return {
+        .prepare_channel = [](int ch) {
+            kel_dvm_control& d = kel_dvm_control::instance();
+            d.set_dis_switch(ch, true, true);
+            d.set_mode(ch, kel_dvm_system::kAcRms, true);
+            if (YControl* y = get_y_controller())
+                y->set_channel_active(ch, true);
+        },
+        .read_volts = [](int ch, double* v) { return kel_dvm_system::instance().measure(ch, kel_dvm_system::kAcRms, v); },
+        .read_temperature = [](float* c) {
+            TEMPRATURE_Read* t = get_tmp464();
+            return t && t->get_temperature(2, c) == 1;
+        },
+        .sleep_ms = [](int ms) { osc::sleep_ms(ms); },
+        .keep_running = nullptr,
+    };
+}
 
 DvmLinks dvm_program_links() {
     return {
@@ -85,8 +91,8 @@ void connect_dvm() {
     e.dvm_open_num = [] { return kel_dvm_control::instance().get_dvm_open_num(); };
     e.dvm_set_statistics_limit = [](int limit) { kel_dvm_control::instance().set_statistics_limit(limit); };
     e.dvm_clear_statistics = [] { kel_dvm_control::instance().clear_all_statistics(); };
-    pass_fail_env().dvm_aux_switch = [] { return kel_dvm_control::instance().get_aux_switch(); };
+    pass_fail_dvm_links() = pass_fail_dvm_program_links();
 
-    connect_temperature_test();
+    temperature_test_ops() = temperature_test_program_ops();
     kel_dvm_control::instance().init();
 }

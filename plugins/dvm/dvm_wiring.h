@@ -8,3 +8,10 @@ void connect_dvm();
 // The voltmeter's links, filled whole (connect_dvm puts them in place).
 struct DvmLinks;
 DvmLinks dvm_program_links();
+// The temperature test log's operations on the voltmeter, the channels and the board's
+// temperature reader, filled whole (connect_dvm puts them in place).
+struct TemperatureTestOps;
+TemperatureTestOps temperature_test_program_ops();
+// The pass/fail test's question whether the voltmeter holds the AUX output.
+struct PassFailDvmLinks;
+PassFailDvmLinks pass_fail_dvm_program_links();

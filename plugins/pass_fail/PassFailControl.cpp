@@ -21,6 +21,11 @@ PassFailEnv& pass_fail_env() {
     return env;
 }
 
+PassFailDvmLinks& pass_fail_dvm_links() {
+    static PassFailDvmLinks links;
+    return links;
+}
+
 PassFailControl::PassFailControl() : model_(std::make_unique<PassFailModel>("PassFail")) {
     std::fill(std::begin(column_flags_), std::end(column_flags_), 1);
 }
@@ -274,10 +279,11 @@ void PassFailControl::set_aux_output(int on) {
     PassFailEnv& e = pass_fail_env();
     if (!e.set_aux_out_mode)
         return;
+    const auto& dvm_aux = pass_fail_dvm_links().dvm_aux_switch;
     if (get_aux_output())
         e.set_aux_out_mode(1);
     else
-        e.set_aux_out_mode(e.dvm_aux_switch && e.dvm_aux_switch() ? 2 : 0);
+        e.set_aux_out_mode(dvm_aux && dvm_aux() ? 2 : 0);
 }
 
 void PassFailControl::get_results(PassFailResult* out) {

@@ -15,6 +15,7 @@
 #include "core/acquire/acquire_modes.h"
 #include "platform/mono_clock.h"
 #include "core/wave_display/wave_window/wave_views.h"
+#include "plugins/utility/kel_utility_control.h"
 
 PassFailScreenshotLinks& pass_fail_screenshot_links() {
     static PassFailScreenshotLinks l;
@@ -64,63 +65,77 @@ void stop_running() {
         pf()->set_run_stop(0, true);
 }
 
+} // namespace pass_fail_links
+
+PassFailEnv pass_fail_program_env() {
+    using pass_fail_links::y_model;
+    return {
+        .write_reg = [](std::uint16_t r, std::uint16_t v) { FPGA_Ctrl::get_instance()->write16(r, v); },
+        .read_reg = [](std::uint16_t r) { return FPGA_Ctrl::get_instance()->read16(r); },
+        .sleep_ms = [](int ms) { osc::hw_delay_ms(ms); },
+        .beep = [](std::uint32_t hz, int ms) { BuzzerControl::beep(hz, ms); },
+        .prompt = show_prompt_default,
+        .record_running = [] { return x_links().check_record_running(); },
+        .acquire_present = [] { return get_acquire_controller() != nullptr; },
+        .acq_status = [] {
+            AcquireControl* a = get_acquire_controller();
+            return a ? static_cast<int>(a->get_acq_status()) : 0;
+        },
+        .acq_run = [](int s) {
+            if (AcquireControl* a = get_acquire_controller())
+                a->run(s);
+        },
+        .acq_stop = [] {
+            if (AcquireControl* a = get_acquire_controller())
+                a->stop();
+        },
+        // The acquisition's own scan/roll state: the roll-data flag alone only says the roll
+        // switch was on when the last record came in, which it is at every fast timebase too.
+        .scan_or_roll = [] { return is_scan_or_roll(); },
+        .controllers_present = [] { return get_y_controller() && get_x_controller(); },
+        .wave_valid = [](int ch) {
+            YModel* m = y_model(ch);
+            return m && m->get_wave_valid();
+        },
+        .channel_active = [](int ch) {
+            YModel* m = y_model(ch);
+            return m && m->get_active();
+        },
+        // The horizontal display gain of the current channel's main record.
+        .xgain = [] {
+            XControl* x = get_x_controller();
+            const double g = x ? x->get_draw_factor(ChannelOrder::instance().get_current_channel(), false) : 1.0;
+            return g > 0 && g <= 1 ? g : 1.0;
+        },
+        .zoom_enabled = [] {
+            XControl* x = get_x_controller();
+            return x && x->is_zoom_enabled();
+        },
+        .refresh_stopped_display = [] {
+            if (XControl* x = get_x_controller())
+                x->refresh_master_scale(0, 0, true);
+        },
+        .display_buffer = [](int slot) -> float* {
+            AcquireControl* a = get_acquire_controller();
+            return a ? a->get_main_disp_buffer(slot) : nullptr;
+        },
+        // The rear AUX OUT routing belongs to the utility settings.
+        .set_aux_out_mode = [](int mode) {
+            kel_utility_control::instance().set_aux_out_mode(static_cast<std::uint8_t>(mode), true);
+        },
+        // The storage windows' screenshot saver; empty until storage provides it.
+        .save_screenshot = [] {
+            if (auto& f = pass_fail_screenshot_links().save_screenshot_now)
+                f();
+        },
+        .wall_time = [] { return osc::wall_time(); },
+    };
+}
+
+namespace pass_fail_links {
+
 void connect_core() {
-    PassFailEnv& e = pass_fail_env();
-    e.write_reg = [](std::uint16_t r, std::uint16_t v) { FPGA_Ctrl::get_instance()->write16(r, v); };
-    e.read_reg = [](std::uint16_t r) { return FPGA_Ctrl::get_instance()->read16(r); };
-    e.sleep_ms = [](int ms) { osc::hw_delay_ms(ms); };
-    e.beep = [](std::uint32_t hz, int ms) { BuzzerControl::beep(hz, ms); };
-    e.prompt = show_prompt_default;
-    e.record_running = [] { return x_links().check_record_running(); };
-    e.acquire_present = [] { return get_acquire_controller() != nullptr; };
-    e.acq_status = [] {
-        AcquireControl* a = get_acquire_controller();
-        return a ? static_cast<int>(a->get_acq_status()) : 0;
-    };
-    e.acq_run = [](int s) {
-        if (AcquireControl* a = get_acquire_controller())
-            a->run(s);
-    };
-    e.acq_stop = [] {
-        if (AcquireControl* a = get_acquire_controller())
-            a->stop();
-    };
-    // The acquisition's own scan/roll state: the roll-data flag alone only says the roll switch
-    // was on when the last record came in, which it is at every fast timebase too.
-    e.scan_or_roll = [] { return is_scan_or_roll(); };
-    e.controllers_present = [] { return get_y_controller() && get_x_controller(); };
-    e.wave_valid = [](int ch) {
-        YModel* m = y_model(ch);
-        return m && m->get_wave_valid();
-    };
-    e.channel_active = [](int ch) {
-        YModel* m = y_model(ch);
-        return m && m->get_active();
-    };
-    // The horizontal display gain of the current channel's main record.
-    e.xgain = [] {
-        XControl* x = get_x_controller();
-        const double g = x ? x->get_draw_factor(ChannelOrder::instance().get_current_channel(), false) : 1.0;
-        return g > 0 && g <= 1 ? g : 1.0;
-    };
-    e.zoom_enabled = [] {
-        XControl* x = get_x_controller();
-        return x && x->is_zoom_enabled();
-    };
-    e.refresh_stopped_display = [] {
-        if (XControl* x = get_x_controller())
-            x->refresh_master_scale(0, 0, true);
-    };
-    e.display_buffer = [](int slot) -> float* {
-        AcquireControl* a = get_acquire_controller();
-        return a ? a->get_main_disp_buffer(slot) : nullptr;
-    };
-    e.wall_time = [] { return osc::wall_time(); };
-    // The storage windows' screenshot saver; empty until storage provides it.
-    e.save_screenshot = [] {
-        if (auto& f = pass_fail_screenshot_links().save_screenshot_now)
-            f();
-    };
+    pass_fail_env() = pass_fail_program_env();
 
     WaveDisplayHooks& h = wave_display_hooks();
     h.pass_fail_on = [] { return on(); };

@@ -25,6 +25,12 @@ void stop_running();
 void connect_core();
 } // namespace pass_fail_links
 
+// The controller's environment in the program: the FPGA, the buzzer, prompts, the acquisition,
+// the vertical and timebase controllers, the utility settings' AUX output, the main screen's
+// screenshot and the wall clock.
+struct PassFailEnv;
+PassFailEnv pass_fail_program_env();
+
 template <class Base = AcqLinks>
 class WithPassFailAcqLinks : public Base {
 public:

@@ -13,7 +13,6 @@
 #include "core/area_zoom/kel_area_zoom_control.h"
 #include "base/long_task.h"
 #include "plugins/search/kel_search_system.h"
-#include "plugins/capture/screen_capture.h"
 
 SearchLinks search_core_links() {
     // The decoder already answers most of the same questions about channels and records.
@@ -95,6 +94,5 @@ SearchLinks search_core_links() {
             task.stop = [] {};
             return long_task::get_instance().add_task(name, std::move(task));
         },
-        .save_screen = [](const char* path) { return save_screen_image(path, CAPTURE_PNG, CAPTURE_AS_SHOWN, 0, 0); },
     };
 }

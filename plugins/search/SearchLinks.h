@@ -1,9 +1,11 @@
 #pragma once
 // What the waveform search asks of other parts: channel and digital-channel states, the
 // acquired records and their screen mappings, the acquisition state, the time base and the
-// area zoom, the long-task worker, the FPGA interrupt and the screen picture. An empty member
-// is a part that does not exist: channels off, nothing acquired, acquisition stopped, no time
-// base or zoom to move, no worker and no picture.
+// area zoom, the long-task worker and the FPGA interrupt (SearchLinks, filled by the search's
+// own search_core_links()), and the screen picture of its reports (SearchPictureLinks, filled
+// by the composition, which hides the floating windows for it). An empty member is a part that
+// does not exist: channels off, nothing acquired, acquisition stopped, no time base or zoom to
+// move, no worker and no picture.
 #include "core/hardware/DATA_ZOOM_INFO.h"
 #include "runtime_utils/hook_members.h"
 
@@ -57,9 +59,6 @@ struct SearchLinks {
     // Queues a named job on the long-task worker; false when one of that name is pending.
     std::function<bool(const std::string& name, std::function<void()> body)> add_long_task;
 
-    // The screen as a PNG file; 0 when written.
-    std::function<int(const char* path)> save_screen;
-
     // The hooks of the struct, for the hook report.
     template <class G>
     static void hooks(G& g) {
@@ -91,6 +90,17 @@ struct SearchLinks {
         OSC_FILLS(zoom_left_s);
         OSC_FILLS(zoom_right_s);
         OSC_FILLS(add_long_task);
+    }
+};
+
+struct SearchPictureLinks {
+    // The screen as a PNG file; 0 when written.
+    std::function<int(const char* path)> save_screen;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = SearchPictureLinks;
         OSC_FILLS(save_screen);
     }
 };

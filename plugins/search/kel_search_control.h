@@ -61,6 +61,8 @@ public:
     kel_search_model& model() { return *model_; }
     void set_links(const SearchLinks& links) { links_ = links; }
     const SearchLinks& links() const { return links_; }
+    void set_picture_links(const SearchPictureLinks& links) { picture_links_ = links; }
+    const SearchPictureLinks& picture_links() const { return picture_links_; }
     // The decode and trigger controllers used (null: the process's).
     void set_decode_control(DecodeControl* dc) { decode_ = dc; }
     void set_trigger_control(TriggerControl* tc) { trigger_ = tc; }
@@ -140,6 +142,7 @@ private:
     std::unique_ptr<kel_search_model> model_;
     PushFn push_;
     SearchLinks links_;
+    SearchPictureLinks picture_links_;
     DecodeControl* decode_ = nullptr;
     TriggerControl* trigger_ = nullptr;
     search_mark* mark_ = nullptr;

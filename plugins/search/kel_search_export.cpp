@@ -249,8 +249,8 @@ int kel_search_control::save_search_list() {
     if (type == 0) {
         result = save_file_csv(dir, name);
     } else {
-        if (links_.save_screen)
-            links_.save_screen(kPicturePath);
+        if (picture_links_.save_screen)
+            picture_links_.save_screen(kPicturePath);
         result = type == 1 ? save_file_html(dir, name) : save_file_pdf(dir, name);
     }
     if (result == -1) {

@@ -227,17 +227,17 @@ void kel_search_system::unbind_callbacks() {
     reg.unbind(kHwCbSearchType);
 }
 
-DecodeLinks search_decode_links() {
-    DecodeLinks l = decode_core_links();
-    l.search_type = [] {
-        kel_search_control* c = kel_search_control::instance();
-        return c ? static_cast<int>(c->get_search_type()) : 0;
+DecodeSearchLinks search_decode_links() {
+    return {
+        .search_type = [] {
+            kel_search_control* c = kel_search_control::instance();
+            return c ? static_cast<int>(c->get_search_type()) : 0;
+        },
+        .search_param_hw_sync = [] {
+            if (kel_search_system* s = kel_search_system::instance())
+                s->search_param_hw_sync();
+        },
     };
-    l.search_param_hw_sync = [] {
-        if (kel_search_system* s = kel_search_system::instance())
-            s->search_param_hw_sync();
-    };
-    return l;
 }
 
 int search_system_init() {
@@ -249,6 +249,6 @@ int search_system_init() {
     sys->bind_callbacks();
     g_system.store(sys);
     if (DecodeControl* dc = DecodeControl::instance())
-        dc->set_links(search_decode_links());
+        dc->set_search_links(search_decode_links());
     return 1;
 }

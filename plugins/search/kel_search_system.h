@@ -70,9 +70,9 @@ private:
     hw_interface* hw_;
 };
 
-// The decode controller's links with the search's entries: it asks the search for its type
-// (line count, thresholds) and runs its synchronisation after writing bus 4's thresholds.
-DecodeLinks search_decode_links();
+// The decode controller's search links: it asks the search for its type (line count,
+// thresholds) and runs its synchronisation after writing bus 4's thresholds.
+DecodeSearchLinks search_decode_links();
 
 // The search's start-up: the control with its cells, the event store and the register
 // programming with slot 35's callbacks; the decode controller's search seams answer from

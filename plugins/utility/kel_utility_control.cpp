@@ -1,5 +1,7 @@
 #include "plugins/utility/kel_utility_control.h"
 
+#include "usr_lib/window_services.h"
+
 #include "base/TaskRegistry.h"
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"
@@ -27,6 +29,24 @@ int unbind_from(DataCellIO<unsigned char>* c, kel_obj* o) { return o ? c->unbind
 UtilityLinks& utility_links() {
     static UtilityLinks l;
     return l;
+}
+
+UtilityClockLinks& utility_clock_links() {
+    static UtilityClockLinks l;
+    return l;
+}
+
+UtilityFactoryWindowLinks& utility_factory_window_links() {
+    static UtilityFactoryWindowLinks l;
+    return l;
+}
+
+key_lock_services key_lock_program_services() {
+    return {
+        .set_key_lock_state = [](int state, bool notify) {
+            kel_utility_control::instance().set_key_lock_state(static_cast<std::uint8_t>(state), notify);
+        },
+    };
 }
 
 utility_option_model::utility_option_model() {
@@ -83,8 +103,8 @@ UTILITY_CELL_OPS(quick_mode)
 UTILITY_PLAIN_SET(quick_mode)
 
 bool kel_utility_control::set_clk_sync_mode(std::uint8_t mode, bool notify) {
-    if (utility_links().rear_panel_clk_sync)
-        utility_links().rear_panel_clk_sync(mode);
+    if (const auto& program = utility_clock_links().rear_panel_clk_sync)
+        program(mode);
     if (mode != 1)
         set_clk_sync_status(0, true);
     return cell(utility_option_model::clk_sync_mode)->set(mode, notify);
@@ -128,13 +148,14 @@ void kel_utility_control::factor_auto_cali() {
 
 void kel_utility_control::run_request(std::int32_t code) {
     UtilityLinks& l = utility_links();
-    const bool open = l.factory_window_open && l.factory_window_open();
+    const UtilityFactoryWindowLinks& w = utility_factory_window_links();
+    const bool open = w.factory_window_open && w.factory_window_open();
     if (code == kOpenWindow) {
-        if (!open && l.toggle_factory_window)
-            l.toggle_factory_window();
+        if (!open && w.toggle_factory_window)
+            w.toggle_factory_window();
     } else if (code == kCloseWindow) {
-        if (open && l.toggle_factory_window)
-            l.toggle_factory_window();
+        if (open && w.toggle_factory_window)
+            w.toggle_factory_window();
     } else if (code >= kAmplitudeFirst && code < kPhaseFirst) {
         if (l.start_factory_amplitude)
             l.start_factory_amplitude(code - kAmplitudeFirst);

@@ -7,6 +7,7 @@
 // factory commands post, once a second on the acquisition thread.
 #include "data/sys_param/DataCellIO.h"
 #include "runtime_utils/Singleton_template.h"
+#include "runtime_utils/hook_members.h"
 
 #include <cstdint>
 #include <deque>
@@ -15,22 +16,71 @@
 
 class kel_obj;
 
-// What the controller reaches in other subsystems; an empty entry is absent (reads false,
-// does nothing).
+// What the controller reaches in other subsystems, one link per side that answers, each filled
+// whole at start-up; an empty entry is absent (reads false, does nothing).
+// The AUX output switches of the pass/fail test and the voltmeter, the factory calibration
+// procedures and the prompts: the composition fills them (utility_program_links(),
+// app/core_init.h), since the pass/fail and voltmeter folders include the utility settings.
 struct UtilityLinks {
-    std::function<void(int mode)> rear_panel_clk_sync;  // programs the clock path (arms the lock monitor for 1)
     std::function<bool()> pass_fail_aux;
     std::function<void(bool on)> set_pass_fail_aux;
     std::function<bool()> dvm_aux;
     std::function<void(bool on, bool notify)> set_dvm_aux;
-    std::function<bool()> factory_window_open;
-    std::function<void()> toggle_factory_window;  // takes "mtx_lvgl" itself
     std::function<int(int ch)> start_factory_amplitude;
     std::function<int(int ch)> start_factory_phase;
     std::function<void()> save_factory_data;
     std::function<void(int prompt)> prompt;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = UtilityLinks;
+        OSC_FILLS(pass_fail_aux);
+        OSC_FILLS(set_pass_fail_aux);
+        OSC_FILLS(dvm_aux);
+        OSC_FILLS(set_dvm_aux);
+        OSC_FILLS(start_factory_amplitude);
+        OSC_FILLS(start_factory_phase);
+        OSC_FILLS(save_factory_data);
+        OSC_FILLS(prompt);
+    }
 };
 UtilityLinks& utility_links();
+
+// The rear-panel clock path, filled by the utility settings' own wiring (rear_panel_clock_links(),
+// utility_wiring.h). It stays a link: the controller's tests note the modes programmed without
+// the rear panel.
+struct UtilityClockLinks {
+    std::function<void(int mode)> rear_panel_clk_sync;  // programs the clock path (arms the lock monitor for 1)
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = UtilityClockLinks;
+        OSC_FILLS(rear_panel_clk_sync);
+    }
+};
+UtilityClockLinks& utility_clock_links();
+
+// The factory calibration window the factory requests open and close, filled by the factory
+// windows (factory_window_links(), ui/10_3_inch/factory/factory_wiring.h).
+struct UtilityFactoryWindowLinks {
+    std::function<bool()> factory_window_open;
+    std::function<void()> toggle_factory_window;  // takes "mtx_lvgl" itself
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = UtilityFactoryWindowLinks;
+        OSC_FILLS(factory_window_open);
+        OSC_FILLS(toggle_factory_window);
+    }
+};
+UtilityFactoryWindowLinks& utility_factory_window_links();
+
+// The windows' key lock (message boxes, dialogs, the busy window): this controller's lock state.
+struct key_lock_services;
+key_lock_services key_lock_program_services();
 
 // Cell values, in the order the cells are created (which fixes the EEPROM layout).
 struct utility_option_values {

@@ -77,8 +77,12 @@ void connect_upgrade_engine() {
     set_upgrade_hooks(upgrade_engine_hooks());
 }
 
+UtilityClockLinks rear_panel_clock_links() {
+    return {.rear_panel_clk_sync = [](int mode) { RearPanelClock::instance().set_clk_sync_mode(mode); }};
+}
+
 void create_rear_panel() {
     RearPanelClock::port() = rear_panel_port();
-    utility_links().rear_panel_clk_sync = [](int mode) { RearPanelClock::instance().set_clk_sync_mode(mode); };
+    utility_clock_links() = rear_panel_clock_links();
     RearPanelClock::instance().start();
 }

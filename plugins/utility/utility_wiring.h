@@ -16,3 +16,6 @@ void create_rear_panel();
 // The upgrade engine's hooks and the rear-panel clock's port, filled whole.
 UpgradeHooks upgrade_engine_hooks();
 RearPanelPort rear_panel_port();
+// The utility settings' clock path: the rear panel's clock-sync mode.
+struct UtilityClockLinks;
+UtilityClockLinks rear_panel_clock_links();

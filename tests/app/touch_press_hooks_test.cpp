@@ -38,11 +38,16 @@ protected:
         lv_disp_set_theme(lv_disp_drv_register(&disp_drv), nullptr);
         register_custom_events();
         gScreen_reset_for_test();
+        // The windows' question to the open lists, as the start-up gives it.
+        get_drop_list_services() = drop_list_program_services();
     }
     void TearDown() override {
         std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
         ka_indev_touch::set_press_hooks(nullptr, nullptr, nullptr);
-        get_window_services() = window_services{};
+        get_display_window_services() = display_window_services{};
+        get_key_lock_services() = key_lock_services{};
+        get_help_services() = help_services{};
+        get_drop_list_services() = drop_list_services{};
         popup_list().clear();
         popup_anchor_list().clear();
         obj_destroy_release();
@@ -75,9 +80,8 @@ TEST_F(TouchPressHooks, ANewPressReachesWindowsThenListsThenPopups) {
         std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
         dev.Install(ka_indev::indev_read_cb, LV_INDEV_TYPE_POINTER);
         install_touch_press_hooks();
-        EXPECT_EQ(get_window_services().press_in_drop_list, &press_in_drop_list);
         // The window dispatch asks the drop lists first: that question marks its turn.
-        get_window_services().press_in_drop_list = [](int, int) {
+        get_drop_list_services().press_in_drop_list = [](int, int) {
             g_order.push_back("windows");
             return false;
         };

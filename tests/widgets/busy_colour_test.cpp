@@ -16,7 +16,7 @@ class BusyWindow : public osc::test::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        get_window_services().set_key_lock_state = [](int state, bool) { g_lock = state; };
+        get_key_lock_services().set_key_lock_state = [](int state, bool) { g_lock = state; };
         g_lock = 0;
     }
     static void settle() {

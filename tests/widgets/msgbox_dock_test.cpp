@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         g_lock_calls.clear();
-        get_window_services().set_key_lock_state = record_lock;
+        get_key_lock_services().set_key_lock_state = record_lock;
     }
 };
 

@@ -225,7 +225,7 @@ TEST_F(KeyboardTest, FullWindowStaysOpenAndCloseCommitsNothing) {
 
 TEST_F(KeyboardTest, HelpButtonOpensTheParameterPage) {
     static std::string opened;
-    get_window_services().open_help = [](const char* c) { opened = c; };
+    get_help_services().open_help = [](const char* c) { opened = c; };
     char out[50];
     auto* w = new kel_soft_keyboard_full(nullptr, nullptr, out, sizeof out);
     EXPECT_STREQ(lv_label_get_text(w->get_title_label()->obj), "Keyboard") << "the section's title";
@@ -233,7 +233,7 @@ TEST_F(KeyboardTest, HelpButtonOpensTheParameterPage) {
     EXPECT_EQ(opened, "PARA_SET");
     w->close();
     obj_destroy_release();
-    get_window_services().open_help = nullptr;
+    get_help_services().open_help = nullptr;
     auto* quiet = new kel_soft_keyboard_full(nullptr, "T", out, sizeof out);
     tap_obj(quiet->help_btn); // no help installed: nothing
     quiet->close();

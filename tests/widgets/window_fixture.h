@@ -47,7 +47,10 @@ protected:
         disp = lv_port_disp_init();
         register_custom_events();
         gScreen_reset_for_test();
-        get_window_services() = window_services{};
+        get_display_window_services() = display_window_services{};
+        get_key_lock_services() = key_lock_services{};
+        get_help_services() = help_services{};
+        get_drop_list_services() = drop_list_services{};
     }
     void TearDown() override {
         obj_destroy_release();
@@ -55,7 +58,10 @@ protected:
         obj_destroy_release();
         gScreen_reset_for_test();
         kasv_font_manager::instance().reset_for_test();
-        get_window_services() = window_services{};
+        get_display_window_services() = display_window_services{};
+        get_key_lock_services() = key_lock_services{};
+        get_help_services() = help_services{};
+        get_drop_list_services() = drop_list_services{};
     }
     TempRoot& root = *suite_root();
     lv_disp_t* disp = nullptr;

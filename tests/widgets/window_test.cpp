@@ -98,7 +98,7 @@ TEST_F(WindowTest, OutsidePressesNewestFirst) {
     auto* guarded = new Win();
     guarded->set_size(50, 50);
     guarded->outside_close = true;
-    get_window_services().press_in_drop_list = [](int, int) { return true; };
+    get_drop_list_services().press_in_drop_list = [](int, int) { return true; };
     window_press_dispatch(900, 300);
     EXPECT_NE(guarded->obj, nullptr) << "a press in an open drop list touches no window";
     guarded->close();
@@ -151,7 +151,7 @@ TEST_F(WindowTest, SettingButtonPlaces) {
 }
 
 TEST_F(WindowTest, TransparencyFollowsTheSetting) {
-    get_window_services().get_win_opa = [] { return g_opa; };
+    get_display_window_services().get_win_opa = [] { return g_opa; };
     for (uint8_t t : {0, 255, 100}) {
         g_opa = t;
         auto* w = new Win();

@@ -7,6 +7,7 @@
 #include "base/console_log.h"
 #include "plugins/awg/ka_awg_reg.h"
 #include "plugins/awg/kel_awg_config.h"
+#include "plugins/scpi/scpi_cmd/scpi_special_services.h"
 
 #include <algorithm>
 #include <atomic>
@@ -244,4 +245,17 @@ bool kel_awg_set_contr::get_mod_arb_name(awg_ch_id_t ch, char* buffer, std::size
 
 bool kel_awg_set_contr::resolve_arb_path(const char* path, char* out, std::size_t size) {
     return awg_model::resolve_arb_path(path, out, size);
+}
+
+scpi_awg_channel_services awg_channel_scpi_services() {
+    return {
+        .apply_channel = [](int ch) {
+            if (kel_awg_set_contr* c = kel_awg_set_contr::instance())
+                c->apply_channel(static_cast<awg_ch_id_t>(ch & 1));
+        },
+        .set_output_switch = [](int ch, bool on) {
+            if (kel_awg_set_contr* c = kel_awg_set_contr::instance())
+                c->set_output_switch(static_cast<awg_ch_id_t>(ch & 1), on ? AWG_OUTPUT_ON : AWG_OUTPUT_OFF, true);
+        },
+    };
 }

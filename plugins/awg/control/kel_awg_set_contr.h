@@ -183,3 +183,9 @@ private:
     std::int16_t wave_[kBaseSamples] = {};
     mutable std::recursive_mutex mtx_;
 };
+
+// The generator calibration commands' channel operations through the process's controller,
+// looked up at each call: a channel reprogrammed from its settings, its output switched
+// through its cell.
+struct scpi_awg_channel_services;
+scpi_awg_channel_services awg_channel_scpi_services();

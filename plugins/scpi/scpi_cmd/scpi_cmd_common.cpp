@@ -63,7 +63,7 @@ int scpi_rst(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
         return -1;
     // The settings go back to their defaults; the user's files in storage are kept (remote
     // scripts send *RST routinely).
-    const auto& restore = scpi_services().restore_default_settings;
+    const auto& restore = get_scpi_default_setup_services().restore_default_settings;
     const bool restored = restore && restore();
     scpi_clear_status(ctx);
     return restored ? 1 : -1;

@@ -8,15 +8,25 @@
 #include <vector>
 
 #include "plugins/scpi/parser/scpi_types.h"
+#include "runtime_utils/hook_members.h"
 
 // What the file commands need of the storage windows: a save request (1 picture, 2 waveform,
 // 3 setup) posted with its hidden saver created when missing, and whether every save posted
 // has been taken by its saver and none is being written (the request cell holds one request,
-// and the picture and waveform savers share one writing job). Installed at start-up; empty,
-// the request cell is still set and a saver that exists performs it, and no save is waited for.
+// and the picture and waveform savers share one writing job). Filled whole at start-up beside
+// the savers (scpi_file_program_links(), ui/10_3_inch/storage/kel_save_workers.h); empty, the
+// request cell is still set and a saver that exists performs it, and no save is waited for.
 struct scpi_file_links {
     std::function<void(int request)> request_save;
     std::function<bool()> saves_settled;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = scpi_file_links;
+        OSC_FILLS(request_save);
+        OSC_FILLS(saves_settled);
+    }
 };
 scpi_file_links& get_scpi_file_links();
 

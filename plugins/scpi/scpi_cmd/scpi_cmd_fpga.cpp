@@ -118,7 +118,7 @@ int scpi_awg_cal_write_fpga(scpi_context_t* ctx, int op, scpi_value_t*) {
     scpi_main_lock lk(__func__);
     if (!lk.owns_lock())
         return -1;
-    const scpi_awg_services& awg = scpi_services().awg;
+    const scpi_awg_services& awg = get_scpi_awg_services();
     if (!awg.present())
         return -1;
     switch (addr) {
@@ -144,7 +144,10 @@ int scpi_awg_cal_write_fpga(scpi_context_t* ctx, int op, scpi_value_t*) {
         awg.set_amp(ch, awg_cal_att, awg_cal_mode == 1, 2.0 * awg_cal_amp);
         return 1;
     case 50:
-        awg.set_output_switch(ch, iv != 0);
+        if (const auto& output = get_scpi_awg_channel_services().set_output_switch)
+            output(ch, iv != 0);
+        else
+            awg.set_output_relay(ch, iv != 0);
         return 1;
     case 51:
         awg_cal_amp = dv;
@@ -183,7 +186,7 @@ int scpi_awg_cal_write_sync(scpi_context_t* ctx, int op, scpi_value_t*) {
     scpi_main_lock lk(__func__);
     if (!lk.owns_lock())
         return -1;
-    const scpi_awg_services& awg = scpi_services().awg;
+    const scpi_awg_services& awg = get_scpi_awg_services();
     if (!awg.present())
         return -1;
     awg.set_reg_896(ch, 0);
@@ -194,10 +197,11 @@ int scpi_awg_cal_write_sync(scpi_context_t* ctx, int op, scpi_value_t*) {
     case 1:
         awg_cal_mode = 1;
         // Without the generator controller the channel cannot be programmed from its settings.
-        if (!awg.apply_channel)
-            return -1;
-        awg.apply_channel(ch);
-        return 1;
+        if (const auto& apply = get_scpi_awg_channel_services().apply_channel) {
+            apply(ch);
+            return 1;
+        }
+        return -1;
     case 2:
         return awg.cal_load() ? 1 : -1;
     case 3:
@@ -241,7 +245,7 @@ int scpi_awg_cal_write_file(scpi_context_t* ctx, int op, scpi_value_t*) {
     }
     const char* data = in_message ? given : ctx->block_buf;
     const std::size_t len = in_message ? given_len : ctx->block_len;
-    const scpi_awg_services& awg = scpi_services().awg;
+    const scpi_awg_services& awg = get_scpi_awg_services();
     bool ok = false;
     if (len != 0 && data && awg.cal_parse) {
         // The parser ends the text at its last byte: a text sent without a final line end
@@ -267,7 +271,7 @@ int scpi_awg_cal_read_fpga(scpi_context_t* ctx, int op, scpi_value_t* result) {
     scpi_main_lock lk(__func__);
     if (!lk.owns_lock())
         return -1;
-    const scpi_awg_services& awg = scpi_services().awg;
+    const scpi_awg_services& awg = get_scpi_awg_services();
     if (awg.present()) {
         awg.set_reg_896(0, 0);
         awg.set_reg_896(1, 0);

@@ -70,7 +70,7 @@ int write_frame_block(scpi_context_t* ctx, const std::vector<std::uint8_t>& fram
 int scpi_management_FrameStart(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
     if (!frames_allowed(ctx))
         return -1;
-    const auto& header = scpi_services().frame_file_header;
+    const auto& header = get_scpi_frame_file_services().frame_file_header;
     if (!header)
         return -1;
     scpi_main_lock lk(__func__);
@@ -127,7 +127,7 @@ int scpi_management_Frame(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
 int scpi_management_FrameColor(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
     if (!frames_allowed(ctx))
         return -1;
-    const auto& colors = scpi_services().color_table;
+    const auto& colors = get_scpi_display_services().color_table;
     if (!colors)
         return -1;
     constexpr std::uint32_t kEntries = 1024;

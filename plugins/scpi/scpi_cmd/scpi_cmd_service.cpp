@@ -101,7 +101,7 @@ int scpi_click_handler(scpi_context_t* ctx, int op, scpi_value_t*) {
     if (!lk.owns_lock())
         return -1;
     if (event == kMouseRollUp || event == kMouseRollDown) {
-        if (const auto& cells = scpi_services().set_mouse_cells)
+        if (const auto& cells = get_scpi_pointer_services().set_mouse_cells)
             cells(x, y);
         const std::uint8_t code = event == kMouseRollUp ? KAE_KEY_STEP_UP : KAE_KEY_STEP_DOWN;
         KeyPanel::push_key_event(code, 1, 1);
@@ -116,7 +116,7 @@ int scpi_click_handler(scpi_context_t* ctx, int op, scpi_value_t*) {
 }
 
 int scpi_id_card(scpi_context_t* ctx, int op, scpi_value_t* result) {
-    const auto& svc = scpi_services();
+    const auto& svc = get_scpi_factory_record_services();
     if (op == 0) {
         std::string text;
         if (!svc.get_id_card || !svc.get_id_card(&text))
@@ -140,7 +140,7 @@ int scpi_id_card(scpi_context_t* ctx, int op, scpi_value_t* result) {
 int scpi_test_result(scpi_context_t*, int op, scpi_value_t* result) {
     if (op != 0)
         return -1;
-    const auto& svc = scpi_services();
+    const auto& svc = get_scpi_factory_record_services();
     std::string id, text;
     if (!svc.get_id_card || !svc.get_test_result || !svc.get_id_card(&id) || id.empty())
         return -1;

@@ -17,8 +17,8 @@ class kel_obj;
 
 // What the analyzer reads of the instrument and drives on it. The defaults reach the
 // acquisition, vertical, measurement, decode and controller singletons; the report's screen
-// set-ups, screenshot and identity texts are filled at start-up by the parts that own them
-// (empty: no picture, empty texts). Tests give their own.
+// set-ups, screenshot and identity texts (SpiReportLinks) are filled whole at start-up by the
+// composition (empty: no picture, empty texts). Tests give their own.
 struct SpiAnalyzerLinks {
     std::function<double()> sample_time_ps;
     // Points of the acquisition (channel 0's main record); 0 when none.
@@ -43,19 +43,9 @@ struct SpiAnalyzerLinks {
     std::function<std::vector<std::pair<std::uint32_t, std::uint32_t>>(int bus)> decode_records;
     std::function<void(int id)> prompt;
     // Reports.
-    std::function<std::string()> model_name, serial_number;
-    // True while the user interface speaks Chinese (the picture titles follow it).
-    std::function<bool()> chinese_texts;
     std::function<std::time_t()> now;
-    // 0 when the screen was saved as a PNG at the path.
-    std::function<int(const std::string& path)> save_screen;
-    std::function<void(int src_a, int src_b, double level_a, double level_b)> show_level;
-    std::function<void(std::int64_t pos_a, std::int64_t pos_b, int src_a, int src_b, double t_a, double t_b)> show_time;
     // The wait that lets the screen draw the set-up before a screenshot.
     std::function<void(int ms)> settle;
-    // Notes what the pictures' set-ups change (timebase, cursors); the call it returns puts
-    // the user's set-up back after the last picture.
-    std::function<std::function<void()>()> keep_view;
 
     // The hooks of the struct, for the hook report.
     template <class G>
@@ -78,20 +68,42 @@ struct SpiAnalyzerLinks {
         OSC_FILLS(mosi_polarity);
         OSC_FILLS(decode_records);
         OSC_FILLS(prompt);
-        OSC_FILLS(model_name);
-        OSC_FILLS(serial_number);
-        OSC_FILLS(chinese_texts);
         OSC_FILLS(now);
-        OSC_FILLS(save_screen);
-        OSC_FILLS(show_level);
-        OSC_FILLS(show_time);
         OSC_FILLS(settle);
-        OSC_FILLS(keep_view);
     }
 };
 SpiAnalyzerLinks default_spi_analyzer_links();
-// The process's links (the defaults until a start-up step or a test changes them).
+// The process's links (the defaults until a test changes them).
 SpiAnalyzerLinks& spi_analyzer_links();
+
+// The report's identity texts, language, screen set-ups and screenshot.
+struct SpiReportLinks {
+    std::function<std::string()> model_name, serial_number;
+    // True while the user interface speaks Chinese (the picture titles follow it).
+    std::function<bool()> chinese_texts;
+    // 0 when the screen was saved as a PNG at the path.
+    std::function<int(const std::string& path)> save_screen;
+    std::function<void(int src_a, int src_b, double level_a, double level_b)> show_level;
+    std::function<void(std::int64_t pos_a, std::int64_t pos_b, int src_a, int src_b, double t_a, double t_b)> show_time;
+    // Notes what the pictures' set-ups change (timebase, cursors); the call it returns puts
+    // the user's set-up back after the last picture.
+    std::function<std::function<void()>()> keep_view;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = SpiReportLinks;
+        OSC_FILLS(model_name);
+        OSC_FILLS(serial_number);
+        OSC_FILLS(chinese_texts);
+        OSC_FILLS(save_screen);
+        OSC_FILLS(show_level);
+        OSC_FILLS(show_time);
+        OSC_FILLS(keep_view);
+    }
+};
+// The process's report links (empty until the start-up or a test fills them).
+SpiReportLinks& spi_analyzer_report_links();
 
 struct stAnalyzeImageItem {
     std::string title;

@@ -112,6 +112,11 @@ SpiAnalyzerLinks& spi_analyzer_links() {
     return l;
 }
 
+SpiReportLinks& spi_analyzer_report_links() {
+    static SpiReportLinks l;
+    return l;
+}
+
 bool SPI_Analyzer::check_sources() {
     SpiAnalyzerLinks& l = spi_analyzer_links();
     if (!l.active || !l.active(get_sck_src()))

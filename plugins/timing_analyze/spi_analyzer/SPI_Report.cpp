@@ -173,7 +173,7 @@ int SPI_Analyzer::save_report(int type, const std::string& dir, const std::strin
 int SPI_Analyzer::save_file_csv(const std::string& dir, const std::string& name) {
     if (result_state == 0 || !is_dir(dir))
         return -1;
-    SpiAnalyzerLinks& l = spi_analyzer_links();
+    SpiReportLinks& l = spi_analyzer_report_links();
     const std::string v = verdict(result_state);
     std::string t = "\xEF\xBB\xBF";
     t += std::string(kTitle) + "\n";
@@ -196,14 +196,14 @@ int SPI_Analyzer::save_file_csv(const std::string& dir, const std::string& name)
 }
 
 void SPI_Analyzer::show_level_picture(int src_a, int src_b, double level_a, double level_b) {
-    SpiAnalyzerLinks& l = spi_analyzer_links();
+    SpiReportLinks& l = spi_analyzer_report_links();
     if (l.show_level)
         l.show_level(src_a, src_b, level_a, level_b);
 }
 
 void SPI_Analyzer::show_time_picture(std::int64_t pos_a, std::int64_t pos_b, int src_a, int src_b, double t_a,
                                      double t_b) {
-    SpiAnalyzerLinks& l = spi_analyzer_links();
+    SpiReportLinks& l = spi_analyzer_report_links();
     if (l.show_time)
         l.show_time(pos_a, pos_b, src_a, src_b, t_a, t_b);
 }
@@ -212,10 +212,11 @@ void SPI_Analyzer::make_report_pictures() {
     report_images.clear();
     image_count = 0;
     SpiAnalyzerLinks& l = spi_analyzer_links();
+    SpiReportLinks& report = spi_analyzer_report_links();
     const std::vector<stAnalyzeParamPosition> pos = get_positions();
-    const std::function<void()> restore = l.keep_view ? l.keep_view() : nullptr;
+    const std::function<void()> restore = report.keep_view ? report.keep_view() : nullptr;
     // The pictures' titles follow the user-interface language.
-    const bool chinese = l.chinese_texts && l.chinese_texts();
+    const bool chinese = report.chinese_texts && report.chinese_texts();
     for (const PictureGroup& g : kPictures) {
         const stAnalyzeParamPosition& p = pos[static_cast<std::size_t>(g.row)];
         if (!p.found && !pos[static_cast<std::size_t>(g.also)].found)
@@ -227,7 +228,7 @@ void SPI_Analyzer::make_report_pictures() {
                               p.source_b, p.first_time, p.second_time);
         if (l.settle)
             l.settle(kPictureWaitMs);
-        if (l.save_screen && l.save_screen(osc::sys_path(g.path)) == 0) {
+        if (report.save_screen && report.save_screen(osc::sys_path(g.path)) == 0) {
             report_images.push_back({chinese ? g.title : g.title_en, osc::sys_path(g.path)});
             ++image_count;
         }
@@ -252,7 +253,7 @@ int SPI_Analyzer::save_file_pdf(const std::string& dir, const std::string& name,
     const std::vector<stAnalyzeResultItem> rows = report_rows();
     if (!begin_picture_report(dir, pictures))
         return -1;
-    SpiAnalyzerLinks& l = spi_analyzer_links();
+    SpiReportLinks& l = spi_analyzer_report_links();
     const std::string v = verdict(result_state);
     auto doc = std::make_unique<usr_pdf>();
     if (!doc->get_doc())
@@ -343,7 +344,7 @@ int SPI_Analyzer::save_file_html(const std::string& dir, const std::string& name
     const std::vector<stAnalyzeResultItem> rows = report_rows();
     if (!begin_picture_report(dir, pictures))
         return -1;
-    SpiAnalyzerLinks& l = spi_analyzer_links();
+    SpiReportLinks& l = spi_analyzer_report_links();
     const std::string v = verdict(result_state);
     std::string t = "\xEF\xBB\xBF";
     auto line = [&t](const std::string& s) { t += s + "\n"; };

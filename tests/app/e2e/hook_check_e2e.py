@@ -44,32 +44,33 @@ OWNED = [
     b"hook utility_screen_parts.quick_mode: utility_main_screen_parts() in ui/10_3_inch/utility/utility_windows.cpp",
     b"hook bott_bar_links.open_file_explorer: bott_bar_program_links() in ui/10_3_inch/bott_bar/bott_bar_wiring.cpp",
     b"hook file_chooser_links.open: file_chooser_program_links() in ui/10_3_inch/storage/kel_file_explorer.cpp",
-    b"hook bode_panel_links.set_key_lock_state: init_feature_controls() in app/core_init.cpp",
-    b"hook web_keyboard_links.press: main() in app/main.cpp",
+    b"hook bode_panel_links.set_key_lock_state: bode_panel_program_links() in plugins/bode/bode_control.cpp",
+    b"hook web_keyboard_links.press: web_keyboard_program_links() in widgets/web_keyboard_list.cpp",
     b"hook playback_links.bind_navigation: playback_program_links() in app/core_init.cpp",
     b"hook bott_bar_links.device_type: bott_bar_program_links() in ui/10_3_inch/bott_bar/bott_bar_wiring.cpp",
     b"hook channel_links.rerun_fft: channel_program_links() in ui/10_3_inch/channel/channel_wiring.cpp",
     b"hook channel_links.open_color_set: channel_program_links() in ui/10_3_inch/channel/channel_wiring.cpp",
-    b"hook scpi_special_services.color_table: main() in app/main.cpp",
+    b"hook scpi_display_services.color_table: scpi_display_program_services() in plugins/scpi/scpi_cmd/scpi_special_services.cpp",
     b"hook WaveDisplayHooks.current_scale_time_s: connect_wave_window_to_acquire_core() in core/mso/wave_window_mso.cpp",
     b"hook HwPassHooks.mso_io_send_cmd: core_init() in app/core_init.cpp",
     b"hook scpi_factory_services.toggle_factory_window: scpi_factory_program_services() in app/scpi_factory_wiring.cpp",
-    b"hook UtilityLinks.toggle_factory_window: connect_factory_cali() in ui/10_3_inch/factory/factory_wiring.cpp",
+    b"hook UtilityFactoryWindowLinks.toggle_factory_window: factory_window_links() in ui/10_3_inch/factory/factory_wiring.cpp",
     b"hook decode_screen_parts.create_event_list_monitor: decode_main_screen_parts() in ui/10_3_inch/decode/decode_windows.cpp",
     b"hook area_dock_links.create_overlay: area_dock_program_links() in ui/10_3_inch/area_histogram/area_links.cpp",
     b"hook DecodeLinks.la_zoom_info: decode_core_links() in plugins/decode/DecodeLinks.cpp",
-    b"hook LaLinks.calibrating: la_program_links() in app/core_init.cpp",
-    b"hook LaSystemLinks.calibrating: la_system_program_links() in app/core_init.cpp",
+    b"hook LaLinks.calibrating: la_core_links() in core/logic_analyzer/LaCoreLinks.cpp",
+    b"hook LaSystemLinks.calibrating: la_system_core_links() in core/logic_analyzer/Logic_Analyzer_System.cpp",
+    b"hook LaSystemDecodeLinks.decode_threshold: la_decode_threshold_links() in plugins/decode/DecodeSystem.cpp",
     b"hook FactoryCaliLinks.set_scan_test_stop: empty: no ADC data-window scan test runs on this model",
-    # Structs the objects hold: the function that fills them whole and its file, the last of a
-    # chain of fills for a member an upper floor adds.
+    # Structs the objects hold: the function that fills them whole and its file, and the
+    # members an upper floor adds, in a struct of their own filled by that floor.
     b"hook RecordLinks.hw: record_links() in plugins/record/record_wiring.cpp",
     b"hook RecordLinks.now_us: empty: ",
-    b"hook SearchLinks.save_screen: search_links() in app/spi_report_setup.cpp",
+    b"hook SearchPictureLinks.save_screen: search_picture_links() in app/spi_report_setup.cpp",
     b"hook SearchLinks.wait_irq: search_core_links() in plugins/search/SearchLinks.cpp",
-    b"hook TriggerLevelLinks.prompt: trigger_base_links() in core/trigger/TriggerBaseLinks.cpp",
-    b"hook TriggerLevelLinks.run: acquire_trigger_level_links() in core/acquire/AcqTriggerLinks.cpp",
-    b"hook TriggerLevelLinks.set_afterglow: trigger_level_links() in app/core_init.cpp",
+    b"hook TriggerLevelLinks.prompt: trigger_core_links() in core/trigger/TriggerCoreLinks.cpp",
+    b"hook TriggerAcquireLinks.run: acquire_trigger_links() in core/acquire/AcqTriggerLinks.cpp",
+    b"hook TriggerFeatureLinks.set_afterglow: trigger_feature_links() in app/core_init.cpp",
     b"hook PowerAnalysisLinks.keep_user_setup: power_analysis_links() in ui/10_3_inch/power_analysis/power_analysis_wiring.cpp",
     b"hook NetModelPort.cable_plugged: utility_network_control::net_model_port() in board/devices/utility_network_control.cpp",
     b"hook FrontEndLinks.write_channel_mode: vertical_front_end_links() in core/vertical/YSystem.cpp",
@@ -106,8 +107,6 @@ SEAMS = {
     "Stream": "a data stream the simulated FPGA reads from one of its own parts",
     "Fifo": "a FIFO fill level the simulated FPGA reads from one of its own parts",
 }
-# Structs described under another name.
-GROUP_OF = {"scpi_awg_services": "scpi_services.awg"}
 # Not the program's sources: the build, the UI library, the runtime root, the tests and benches.
 SCAN_SKIP = {"build", "thirdpart", "run-root", ".git", "tests", "fuzz", "bench"}
 
@@ -144,7 +143,7 @@ def check_registry_covers_the_sources(text):
     structs = link_structs()
     check(len(structs) > 50, "the scan finds the link structs (%d)" % len(structs))
     missing = sorted("%s (%s)" % (s, f) for s, f in structs.items()
-                     if s not in NOT_LINKS and s not in SEAMS and GROUP_OF.get(s, s) not in groups)
+                     if s not in NOT_LINKS and s not in SEAMS and s not in groups)
     check(not missing, "every link struct of the sources is in the hook registry; missing:\n  " + "\n  ".join(missing))
     stale = sorted(s for s in list(NOT_LINKS) + list(SEAMS) if s not in structs)
     check(not stale, "the structs listed as no links still exist: %s" % stale)

@@ -25,8 +25,9 @@ protected:
         l.write_reg = [this](std::uint16_t r, std::uint16_t v) { regs.emplace_back(r, v); };
         l.calibrating = [this] { return calibrating; };
         l.sleep_ms = [this](int ms) { dac.emplace_back(-1, ms); };
-        l.decode_threshold = [this](int ch, int level) { decode.emplace_back(ch, level); };
-        sys.reset(new Logic_Analyzer_System(la.get(), l));
+        LaSystemDecodeLinks d;
+        d.decode_threshold = [this](int ch, int level) { decode.emplace_back(ch, level); };
+        sys.reset(new Logic_Analyzer_System(la.get(), l, d));
     }
     void TearDown() override {
         sys.reset();

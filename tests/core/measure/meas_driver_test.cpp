@@ -26,7 +26,9 @@ protected:
     void SetUp() override {
         sys_param_reset_for_restart();
         meas_engine_links() = MeasEngineLinks{};
-        meas_control_links() = MeasControlLinks{};
+        meas_math_links() = MeasMathLinks{};
+        meas_cursor_links() = MeasCursorLinks{};
+        meas_power_links() = MeasPowerLinks{};
         ctx = meas_context_create();
         prev = meas_context_select(ctx);
         control.reset(new kel_meas_control());
@@ -63,7 +65,7 @@ protected:
             out->position = 0;
             return true;
         };
-        driver->links().cursor_indexes = [this](int, int* a, int* b) {
+        driver->cursor_links().cursor_indexes = [this](int, int* a, int* b) {
             *a = xa;
             *b = xb;
             return true;
@@ -280,7 +282,7 @@ TEST_F(Driver, RecordCopyIsRescaledDisplayTraceIsNot) {
 }
 
 TEST_F(Driver, PowerAnalysisComputesInsideTheEngineAndCountsAfterIt) {
-    fakes.install(meas_control_links().power_sources, [](MeasPowerSources* out) {
+    fakes.install(meas_power_links().power_sources, [](MeasPowerSources* out) {
         *out = {0, 1, 2, 3};
         return true;
     });

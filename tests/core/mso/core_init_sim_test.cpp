@@ -246,7 +246,7 @@ TEST(CoreInitSim, CursorsAndMeasurementGateFollowEachOther) {
 // 4) adds no math channel to the cursor set.
 TEST(CoreInitSim, SpiReportPicturesPutCursorsOnAnalogLinesOnly) {
     started();
-    SpiAnalyzerLinks& l = spi_analyzer_links();
+    SpiReportLinks& l = spi_analyzer_report_links();
     ASSERT_TRUE(l.show_level && l.show_time && l.save_screen && l.model_name);
     kel_cursor_control& cursors = kel_cursor_control::instance();
     cursors.set_channel_sel(0, false);
@@ -262,7 +262,7 @@ TEST(CoreInitSim, SpiReportPicturesPutCursorsOnAnalogLinesOnly) {
 // comes back after the last picture.
 TEST(CoreInitSim, SpiReportPicturesGiveTheViewBack) {
     started();
-    SpiAnalyzerLinks& l = spi_analyzer_links();
+    SpiReportLinks& l = spi_analyzer_report_links();
     ASSERT_TRUE(l.keep_view);
     XControl* x = get_x_controller();
     kel_cursor_control& cursors = kel_cursor_control::instance();

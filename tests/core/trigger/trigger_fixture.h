@@ -98,16 +98,8 @@ protected:
         l.update_acquire_status = [this] { ++status_updates; };
         l.scan_running = [this] { return scanning; };
         l.roll_enabled = [this] { return roll; };
-        l.run = [this](int request) { runs.push_back(request); };
-        l.set_afterglow = [this](int v) { afterglow.push_back(v); };
         l.counter_set_digital_source = [this](int src) { counter.push_back("source " + std::to_string(src)); };
         l.counter_clear = [this](int src) { counter.push_back("clear " + std::to_string(src)); };
-        l.digital_threshold = [this](int group, double* mv) {
-            if (!logic_analyzer)
-                return false;
-            *mv = thresholds_mv[group];
-            return true;
-        };
         l.channel_levels = [this](int ch, int* average, int* min, int* max) {
             if (!levels_readable)
                 return false;
@@ -121,6 +113,16 @@ protected:
         l.timebase = [this](int, bool) { return timebase; };
         l.current_channel = [] { return 0; };
         tc->set_level_links(l);
+        tc->set_acquire_links({.run = [this](int request) { runs.push_back(request); }});
+        tc->set_feature_links({
+            .digital_threshold = [this](int group, double* mv) {
+                if (!logic_analyzer)
+                    return false;
+                *mv = thresholds_mv[group];
+                return true;
+            },
+            .set_afterglow = [this](int v) { afterglow.push_back(v); },
+        });
     }
     void TearDown() override {
         tc.reset();

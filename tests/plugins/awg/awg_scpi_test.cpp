@@ -18,7 +18,7 @@ protected:
         SpecialSession::SetUp();
         fresh();
         rig().cfg->ClearCal();
-        scpi_services().awg = awg_scpi_services(rig().cfg);
+        get_scpi_awg_services() = awg_scpi_services();
     }
 
     // The transport's side of :WFILE: the command marks the session, the next message is

@@ -29,14 +29,14 @@ protected:
             return true;
         }));
         dc->set_links(fake_links());
+        dc->set_search_links({.search_type = [this] { return search_type; },
+                              .search_param_hw_sync = [this] { ++search_syncs; }});
     }
     DecodeLinks fake_links() {
         DecodeLinks l;
         l.channel = [this](int ch) { return ch >= 0 && ch < 16 ? channels[ch] : DecodeChannelState{}; };
         l.prompt = [this](int id) { prompts.push_back(id); };
         l.la_active = [this] { return la_on; };
-        l.search_type = [this] { return search_type; };
-        l.search_param_hw_sync = [this] { ++search_syncs; };
         l.acq_status = [this] { return acq_status; };
         l.data_settings = [this](int ch, DecodeDataSettings* out) {
             if (ch < 0 || ch > 3)

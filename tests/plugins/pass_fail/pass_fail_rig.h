@@ -55,8 +55,8 @@ struct PassFailRig {
             return it == buffers.end() ? nullptr : it->second.data();
         };
         e.set_aux_out_mode = [this](int m) { aux_modes.push_back(m); };
-        e.dvm_aux_switch = [this] { return dvm_aux; };
         e.wall_time = [this] { return now; };
+        pass_fail_dvm_links().dvm_aux_switch = [this] { return dvm_aux; };
         c().restore_defaults();
         c().set_v_dot(1);
         c().set_h_dot(1);
@@ -65,6 +65,7 @@ struct PassFailRig {
     }
     ~PassFailRig() {
         pass_fail_env() = PassFailEnv{};
+        pass_fail_dvm_links() = PassFailDvmLinks{};
     }
     static PassFailControl& c() { return *PassFailControl::instance(); }
     void clear() {

@@ -37,6 +37,7 @@ protected:
         record.End = record.Right = 10000;
         record.bValid = 1;
         sc->set_links(links());
+        sc->set_picture_links({.save_screen = [this](const char*) { return picture_result; }});
         mark.reset(new search_mark(sc.get(), hw_rig().hw));
         sc->set_mark(mark.get());
         sys.reset(new kel_search_system(sc.get(), mark.get(), hw_rig().hw));
@@ -86,7 +87,6 @@ protected:
             tasks.emplace_back(name, std::move(body));
             return true;
         };
-        l.save_screen = [this](const char*) { return picture_result; };
         return l;
     }
     // The registers written since the last clear, (address, value) in order.

@@ -46,12 +46,14 @@ struct SpiReport : testing::Test {
     osc::test::TempRoot root;
     SPI_Analyzer& a = *SPI_Analyzer::instance();
     SpiAnalyzerLinks saved;
+    SpiReportLinks saved_report;
     std::string dir;
     std::vector<std::string> setups;
     int settled_ms = 0;
 
     void SetUp() override {
         saved = spi_analyzer_links();
+        saved_report = spi_analyzer_report_links();
         a.clear();
         dir = root.path() + "/reports";
         // The report's font, as the runtime root provides it.
@@ -60,8 +62,9 @@ struct SpiReport : testing::Test {
         std::filesystem::copy_file("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", font);
         ::mkdir(dir.c_str(), 0755);
         SpiAnalyzerLinks& l = spi_analyzer_links();
-        l.model_name = [] { return std::string("M<1&2>"); };
-        l.serial_number = [] { return std::string("SN&<7"); };
+        SpiReportLinks& r = spi_analyzer_report_links();
+        r.model_name = [] { return std::string("M<1&2>"); };
+        r.serial_number = [] { return std::string("SN&<7"); };
         l.now = [] {
             std::tm tm{};
             tm.tm_year = 124;
@@ -72,12 +75,12 @@ struct SpiReport : testing::Test {
             tm.tm_isdst = -1;
             return std::mktime(&tm);
         };
-        l.save_screen = [](const std::string& path) {
+        r.save_screen = [](const std::string& path) {
             write_png(path);
             return 0;
         };
-        l.show_level = [this](int a_, int b_, double, double) { setups.push_back("level " + std::to_string(a_) + std::to_string(b_)); };
-        l.show_time = [this](std::int64_t, std::int64_t, int a_, int b_, double, double) {
+        r.show_level = [this](int a_, int b_, double, double) { setups.push_back("level " + std::to_string(a_) + std::to_string(b_)); };
+        r.show_time = [this](std::int64_t, std::int64_t, int a_, int b_, double, double) {
             setups.push_back("time " + std::to_string(a_) + std::to_string(b_));
         };
         l.settle = [this](int ms) { settled_ms += ms; };
@@ -86,6 +89,7 @@ struct SpiReport : testing::Test {
     }
     void TearDown() override {
         spi_analyzer_links() = saved;
+        spi_analyzer_report_links() = saved_report;
         a.clear();
         a.result_state = 0;
     }
@@ -169,7 +173,7 @@ std::vector<Word> first_page_words(const std::string& pdf) {
 }
 
 TEST_F(SpiReport, ThePdfKeepsItsTableWholeAndItsVerdictBelowIt) {
-    spi_analyzer_links().chinese_texts = [] { return false; };
+    spi_analyzer_report_links().chinese_texts = [] { return false; };
     judged({9});
     // A value long enough to wrap makes its row taller than the 18 points of one line.
     a.display_items[9].Value = "one two three four five six";
@@ -197,7 +201,7 @@ TEST_F(SpiReport, ThePdfKeepsItsTableWholeAndItsVerdictBelowIt) {
     EXPECT_NE(text.find("tHIGH(min):clock high time, minimum"), std::string::npos) << text;
     EXPECT_EQ(text.find("\xE6\x97\xB6"), std::string::npos) << "no Chinese in an English report";
 
-    spi_analyzer_links().chinese_texts = [] { return true; };
+    spi_analyzer_report_links().chinese_texts = [] { return true; };
     ASSERT_EQ(a.save_report(ANALYZE_FILE_PDF, dir, "zh.pdf", true), 0);
     EXPECT_NE(run("pdftotext " + dir + "/zh.pdf -").find("tHIGH(min):\xE6\x97\xB6"), std::string::npos);
 }

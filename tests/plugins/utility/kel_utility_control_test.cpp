@@ -13,13 +13,18 @@ namespace {
 class UtilityControl : public ::testing::Test {
 protected:
     void SetUp() override {
-        utility_links() = UtilityLinks{};
+        reset_links();
         u().init();
         u().factor_auto_cali();  // the start-up marker
     }
     void TearDown() override {
         fakes.restore();
+        reset_links();
+    }
+    static void reset_links() {
         utility_links() = UtilityLinks{};
+        utility_clock_links() = UtilityClockLinks{};
+        utility_factory_window_links() = UtilityFactoryWindowLinks{};
     }
     static kel_utility_control& u() { return kel_utility_control::instance(); }
     osc::test::TestHooks fakes;
@@ -38,7 +43,7 @@ TEST_F(UtilityControl, CellsClampToTheirRanges) {
 
 TEST_F(UtilityControl, ClockSyncStatusFollowsTheMode) {
     std::vector<int> programmed;
-    fakes.install(utility_links().rear_panel_clk_sync, [&](int m) { programmed.push_back(m); });
+    fakes.install(utility_clock_links().rear_panel_clk_sync, [&](int m) { programmed.push_back(m); });
     u().set_clk_sync_status(1, false);
     // Waiting for the external reference: the status is the lock monitor's.
     u().set_clk_sync_mode(1, false);
@@ -111,8 +116,9 @@ TEST_F(UtilityControl, FactoryRequestsRunInOrderOnce) {
     std::vector<std::string> log;
     bool open = false;
     UtilityLinks& l = utility_links();
-    fakes.install(l.factory_window_open, [&] { return open; });
-    fakes.install(l.toggle_factory_window, [&] {
+    UtilityFactoryWindowLinks& w = utility_factory_window_links();
+    fakes.install(w.factory_window_open, [&] { return open; });
+    fakes.install(w.toggle_factory_window, [&] {
         open = !open;
         log.push_back(open ? "open" : "close");
     });

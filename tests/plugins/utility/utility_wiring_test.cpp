@@ -91,7 +91,7 @@ TEST(UtilityWiring, RearPanelFollowsTheClockSyncSettingAndReportsTheLock) {
     EXPECT_EQ(TaskRegistry::instance()->size(), tasks + 1);
 
     u.set_clk_sync_mode(0, false);
-    utility_links() = UtilityLinks{};
+    utility_clock_links() = UtilityClockLinks{};
     RearPanelClock::port() = RearPanelPort{};
     RearPanelClock::instance().reset();
 }

@@ -127,7 +127,7 @@ kel_acquire_set::kel_acquire_set(kel_obj* parent) : kel_window(parent, kWindowTi
 kel_acquire_set::~kel_acquire_set() { g_list.erase(std::remove(g_list.begin(), g_list.end(), this), g_list.end()); }
 
 void kel_acquire_set::on_help() {
-    if (auto f = get_window_services().open_help)
+    if (const auto& f = get_help_services().open_help)
         f("ACQUIRE");
 }
 

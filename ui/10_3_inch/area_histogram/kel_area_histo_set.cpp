@@ -129,6 +129,6 @@ void kel_area_histo_set::on_clear(kas_event_t*) { histo().clear_data(); }
 void kel_area_histo_set::on_default(kas_event_t*) { histo().default_win(); }
 
 void kel_area_histo_set::on_help() {
-    if (auto open_help = get_window_services().open_help)
+    if (const auto& open_help = get_help_services().open_help)
         open_help("HISTOGRAM");
 }

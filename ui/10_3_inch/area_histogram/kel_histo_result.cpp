@@ -102,6 +102,6 @@ void kel_histo_result::refresh() {
 void kel_histo_result::on_setting() { kel_area_histo_set::toggle(gScreen()); }
 
 void kel_histo_result::on_help() {
-    if (auto open_help = get_window_services().open_help)
+    if (const auto& open_help = get_help_services().open_help)
         open_help("HISTOGRAM");
 }

@@ -40,7 +40,7 @@ kel_bode_diagram::~kel_bode_diagram() {
 }
 
 void kel_bode_diagram::on_help() {
-    if (auto f = get_window_services().open_help)
+    if (const auto& f = get_help_services().open_help)
         f("BODE");
 }
 

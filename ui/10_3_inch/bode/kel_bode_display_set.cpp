@@ -66,7 +66,7 @@ kel_bode_display_set::~kel_bode_display_set() {
 }
 
 void kel_bode_display_set::on_help() {
-    if (auto f = get_window_services().open_help)
+    if (const auto& f = get_help_services().open_help)
         f("BODE");
 }
 

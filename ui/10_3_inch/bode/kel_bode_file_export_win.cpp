@@ -49,7 +49,7 @@ kel_bode_file_export_win::~kel_bode_file_export_win() {
 }
 
 void kel_bode_file_export_win::on_help() {
-    if (auto f = get_window_services().open_help)
+    if (const auto& f = get_help_services().open_help)
         f("BODE");
 }
 

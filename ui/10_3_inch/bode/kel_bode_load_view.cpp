@@ -43,7 +43,7 @@ kel_bode_load_view::~kel_bode_load_view() {
 }
 
 void kel_bode_load_view::on_help() {
-    if (auto f = get_window_services().open_help)
+    if (const auto& f = get_help_services().open_help)
         f("BODE");
 }
 

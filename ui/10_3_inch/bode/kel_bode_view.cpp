@@ -88,7 +88,7 @@ void kel_bode_view::cb_deleted(kas_event_t*) {
 }
 
 void kel_bode_view::on_help() {
-    if (auto f = get_window_services().open_help)
+    if (const auto& f = get_help_services().open_help)
         f("BODE");
 }
 

@@ -48,6 +48,8 @@ void set_pointer_cells(int x, int y) {
 
 } // namespace
 
+scpi_pointer_services scpi_pointer_program_services() { return {.set_mouse_cells = set_pointer_cells}; }
+
 void bind_main_window_channel_marks(kel_main_dock_win* win) {
     YControl* y = get_y_controller();
     if (!win || !y)
@@ -154,7 +156,7 @@ bott_bar_screen_parts bott_bar_main_screen_parts() {
 
 void connect_bottom_bar() {
     get_main_screen_parts().bott_bar = bott_bar_main_screen_parts();
-    scpi_services().set_mouse_cells = set_pointer_cells;
+    get_scpi_pointer_services() = scpi_pointer_program_services();
     mouse_position_hook() = set_pointer_cells;
 
     get_bott_bar_links() = bott_bar_program_links();

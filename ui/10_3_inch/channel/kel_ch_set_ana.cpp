@@ -137,7 +137,7 @@ void kel_ch_set_ana::update_probe_state() {
 }
 
 void kel_ch_set_ana::show_help() {
-    if (auto f = get_window_services().open_help)
+    if (const auto& f = get_help_services().open_help)
         f("CHANNEL");
 }
 

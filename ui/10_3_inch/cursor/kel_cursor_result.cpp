@@ -131,6 +131,6 @@ void kel_cursor_result::update_docked_size() {
 void kel_cursor_result::on_setting() { new kel_cursor_set(gScreen()); }
 
 void kel_cursor_result::on_help() {
-    if (auto open_help = get_window_services().open_help)
+    if (const auto& open_help = get_help_services().open_help)
         open_help("CURSORS");
 }

@@ -113,7 +113,7 @@ void kel_cursor_set::rebuild_page() {
 }
 
 void kel_cursor_set::on_help() {
-    if (auto open_help = get_window_services().open_help)
+    if (const auto& open_help = get_help_services().open_help)
         open_help("CURSORS");
 }
 

@@ -185,7 +185,7 @@ kel_decode_set_view::~kel_decode_set_view() {
 int kel_decode_set_view::selected_bus() const { return bus_buttons ? bus_buttons->get_selected() : 0; }
 
 void kel_decode_set_view::on_help() {
-    auto open_help = get_window_services().open_help;
+    const auto& open_help = get_help_services().open_help;
     if (!open_help || !controller)
         return;
     const char* topic = decode_help_topic(controller->get_decode_type(controller->get_decode_bus_id()));

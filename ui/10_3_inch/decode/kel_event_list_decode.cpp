@@ -353,7 +353,7 @@ void kel_event_list_decode::on_setting() {
 }
 
 void kel_event_list_decode::on_help() {
-    auto open_help = get_window_services().open_help;
+    const auto& open_help = get_help_services().open_help;
     if (!open_help)
         return;
     DecodeControl* c = control();

@@ -177,7 +177,7 @@ void kel_event_list_save_view::cb_dir(kas_event_t*) {
 }
 
 void kel_event_list_save_view::on_help() {
-    auto open_help = get_window_services().open_help;
+    const auto& open_help = get_help_services().open_help;
     if (!open_help)
         return;
     DecodeControl* c = control();

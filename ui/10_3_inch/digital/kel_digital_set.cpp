@@ -105,6 +105,6 @@ void kel_digital_set::show_page(int tab) {
 
 void kel_digital_set::on_help() {
     const int tab = current_tab();
-    if (auto f = get_window_services().open_help)
+    if (const auto& f = get_help_services().open_help)
         f(kHelpPages[tab >= 0 && tab < kTabs ? tab : 0]);
 }

@@ -128,7 +128,7 @@ void kel_display::update_all() {
 }
 
 void kel_display::on_help() {
-    if (auto f = get_window_services().open_help)
+    if (const auto& f = get_help_services().open_help)
         f("DISPLAY");
 }
 

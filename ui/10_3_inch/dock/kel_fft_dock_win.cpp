@@ -324,6 +324,6 @@ void kel_fft_dock_win::on_setting() {
 }
 
 void kel_fft_dock_win::on_help() {
-    if (auto open = get_window_services().open_help)
+    if (const auto& open = get_help_services().open_help)
         open("FFT");
 }

@@ -158,7 +158,7 @@ void kel_math_dock_win::on_help() {
     static const char* const pages[] = {"MATH", "ADVANCE", "FILTER"};
     MathControl* m = get_math_controller();
     const int t = m ? m->get_math_type(source_id) : 0;
-    if (auto open = get_window_services().open_help; open && t >= 0 && t < 3)
+    if (const auto& open = get_help_services().open_help; open && t >= 0 && t < 3)
         open(pages[t]);
 }
 

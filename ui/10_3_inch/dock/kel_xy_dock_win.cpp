@@ -100,7 +100,7 @@ void kel_xy_dock_win::update_title() {
 }
 
 void kel_xy_dock_win::on_help() {
-    if (auto open = get_window_services().open_help)
+    if (const auto& open = get_help_services().open_help)
         open("HORIZON");
 }
 

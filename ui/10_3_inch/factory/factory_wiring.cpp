@@ -27,6 +27,13 @@ void toggle_factory_cali_window() {
     kel_factory_cali::toggle();
 }
 
+UtilityFactoryWindowLinks factory_window_links() {
+    return {
+        .factory_window_open = factory_cali_window_open,
+        .toggle_factory_window = toggle_factory_cali_window,
+    };
+}
+
 factory_screen_parts factory_main_screen_parts() {
     return {
         .toggle_factory_cali = [] { kel_factory_cali::toggle(); },
@@ -92,9 +99,7 @@ default_setup_factory_steps factory_default_steps() {
 }
 
 void connect_factory_cali() {
-    UtilityLinks& u = utility_links();
-    u.factory_window_open = factory_cali_window_open;
-    u.toggle_factory_window = toggle_factory_cali_window;
+    utility_factory_window_links() = factory_window_links();
     factory_cali_links() = factory_cali_program_links();
     connect_factory_mode();
 }

@@ -7,6 +7,9 @@ void connect_factory_cali();
 // lock allows.
 bool factory_cali_window_open();
 void toggle_factory_cali_window();
+// The utility settings' factory requests open and close the window through these.
+struct UtilityFactoryWindowLinks;
+UtilityFactoryWindowLinks factory_window_links();
 // Factory mode's serial and orderly end, its default-setup steps, and the factory family's parts
 // of the main screen.
 void connect_factory_mode();

@@ -101,7 +101,7 @@ void kel_cali_dialog_win::on_close() {
 
 void kel_cali_dialog_win::on_help() {
     close();
-    if (auto f = get_window_services().open_help)
+    if (const auto& f = get_help_services().open_help)
         f("UTLITY");
 }
 

@@ -320,12 +320,16 @@ void kel_help_win::render_page() {
     layout.run(reader->content());
 }
 
-void connect_help_window() {
-    get_window_services().open_help = [](const char* key) {
-        // Above everything: the message boxes, dialogs and keyboards that ask for help stand on
-        // the top layer over a backdrop.
-        kel_help_win* w = kel_help_win::get_instance(gScreen_top());
-        if (key && *key)
-            w->catalog_set_focus(key);
+help_services help_program_services() {
+    return {
+        .open_help = [](const char* key) {
+            // Above everything: the message boxes, dialogs and keyboards that ask for help stand
+            // on the top layer over a backdrop.
+            kel_help_win* w = kel_help_win::get_instance(gScreen_top());
+            if (key && *key)
+                w->catalog_set_focus(key);
+        },
     };
 }
+
+void connect_help_window() { get_help_services() = help_program_services(); }

@@ -80,3 +80,5 @@ private:
 // Fills the windows' help hook: a help button opens this window at its key (no key: where the
 // user left it).
 void connect_help_window();
+struct help_services;
+help_services help_program_services();

@@ -81,7 +81,7 @@ void kel_horiz_set_view::on_delete(kas_event_t* e) {
 }
 
 void kel_horiz_set_view::on_help() {
-    if (auto f = get_window_services().open_help)
+    if (const auto& f = get_help_services().open_help)
         f("HORIZON");
 }
 

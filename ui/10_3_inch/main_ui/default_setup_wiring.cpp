@@ -83,9 +83,15 @@ default_setup_main_steps main_ui_default_steps() {
 void connect_default_setup() {
     get_default_setup_main_steps() = main_ui_default_steps();
 
-    // A remote reset stays in factory mode and never ends the program.
-    scpi_services().restore_default_settings = [] {
-        default_setup(false, false, false);
-        return true;
+    get_scpi_default_setup_services() = scpi_default_setup_program_services();
+}
+
+scpi_default_setup_services scpi_default_setup_program_services() {
+    return {
+        // A remote reset stays in factory mode and never ends the program.
+        .restore_default_settings = [] {
+            default_setup(false, false, false);
+            return true;
+        },
     };
 }

@@ -6,3 +6,6 @@ void connect_default_setup();
 // place), with those of the network and utility settings.
 struct default_setup_main_steps;
 default_setup_main_steps main_ui_default_steps();
+// The remote reset (connect_default_setup puts it in place).
+struct scpi_default_setup_services;
+scpi_default_setup_services scpi_default_setup_program_services();

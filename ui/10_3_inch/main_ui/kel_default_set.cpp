@@ -80,7 +80,7 @@ kel_default_set::kel_default_set(kel_obj* parent)
 kel_default_set::~kel_default_set() { forget(default_set_windows(), this); }
 
 void kel_default_set::on_help() {
-    if (auto f = get_window_services().open_help)
+    if (const auto& f = get_help_services().open_help)
         f("FUNCTION");
 }
 

@@ -23,7 +23,7 @@ void connect_main_screen_watchers() {
     xy_window_factory() = []() -> kel_window* { return new kel_xy_dock_win(); };
     get_main_ui_dock_links() = main_ui_dock_program_links();
     // A press inside an open drop list belongs to the list, not to the window under it.
-    get_window_services().press_in_drop_list = press_in_drop_list;
+    get_drop_list_services() = drop_list_program_services();
 }
 
 logic_analyzer_links logic_analyzer_program_links() {

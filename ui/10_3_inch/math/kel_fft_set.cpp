@@ -222,6 +222,6 @@ void kel_fft_set::on_auto_update(kas_event_t*) {
 }
 
 void kel_fft_set::on_help() {
-    if (auto open_help = get_window_services().open_help)
+    if (const auto& open_help = get_help_services().open_help)
         open_help("FFT");
 }

@@ -208,7 +208,7 @@ void kel_math_set::update_opera_page() {
 void kel_math_set::on_help() {
     MathControl* mc = get_math_controller();
     const int t = mc ? mc->get_math_type(channel) : 0;
-    if (auto open_help = get_window_services().open_help)
+    if (const auto& open_help = get_help_services().open_help)
         if (t >= 0 && t <= 2)
             open_help(kHelpPages[t]);
 }

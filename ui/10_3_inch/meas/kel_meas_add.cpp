@@ -227,7 +227,7 @@ void kel_meas_add::on_tab_changed() {
     } else {
         src2_box->set_hidden(false);
         MeasPowerSources s{};
-        if (meas_control_links().power_sources && meas_control_links().power_sources(&s)) {
+        if (meas_power_links().power_sources && meas_power_links().power_sources(&s)) {
             meas().set_add_src1(s.in_voltage, true);
             meas().set_add_src2(s.in_current, true);
         }

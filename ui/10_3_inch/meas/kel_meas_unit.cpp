@@ -222,7 +222,7 @@ void kel_meas_unit::bind_condition_cells() {
         meas().bind_meas_area(cond_watch);
         meas().bind_threshold_type(cond_watch);
     }
-    if (const auto& bind = meas_control_links().bind_cursor_update_pos)
+    if (const auto& bind = meas_cursor_links().bind_cursor_update_pos)
         bind(cond_watch);
 }
 
@@ -343,7 +343,7 @@ void kel_meas_unit::check_conditions() {
     }
     // The cursors gate the measurement only while the area is not the whole record.
     if (now.area != 0)
-        if (const auto& idx = meas_control_links().cursor_x_indices)
+        if (const auto& idx = meas_cursor_links().cursor_x_indices)
             idx(ch, &now.cursor_a, &now.cursor_b);
     shared_conditions& seen = conditions();
     const bool changed = now.threshold_type != seen.threshold_type || now.area != seen.area ||

@@ -3,6 +3,6 @@
 #include "usr_lib/window_services.h"
 
 void open_meas_help(const char* catalog) {
-    if (get_window_services().open_help)
-        get_window_services().open_help(catalog);
+    if (get_help_services().open_help)
+        get_help_services().open_help(catalog);
 }

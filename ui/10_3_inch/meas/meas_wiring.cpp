@@ -11,19 +11,24 @@ MathControl* math() { return math_controller_exists() ? get_math_controller() : 
 
 } // namespace
 
+MeasMathLinks meas_math_program_links() {
+    return {
+        .math_type = [](int ch) {
+            MathControl* m = math();
+            return m ? m->get_math_type(ch) : 0;
+        },
+        .math_expression_unit = [](int ch) {
+            char text[64] = {};
+            MathControl* m = math();
+            if (m)
+                m->get_expression_unit(ch, text, sizeof text - 1);
+            return std::string(text);
+        },
+    };
+}
+
 void connect_measurement_links() {
-    MeasControlLinks& l = meas_control_links();
-    l.math_type = [](int ch) {
-        MathControl* m = math();
-        return m ? m->get_math_type(ch) : 0;
-    };
-    l.math_expression_unit = [](int ch) {
-        char text[64] = {};
-        MathControl* m = math();
-        if (m)
-            m->get_expression_unit(ch, text, sizeof text - 1);
-        return std::string(text);
-    };
+    meas_math_links() = meas_math_program_links();
     get_meas_dock_links() = meas_dock_program_links();
 }
 

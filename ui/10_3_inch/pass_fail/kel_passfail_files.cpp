@@ -38,7 +38,7 @@ void forget(W* w) {
 }
 void prompt(int id) { show_prompt_default(id); }
 void open_help() {
-    if (auto open = get_window_services().open_help)
+    if (const auto& open = get_help_services().open_help)
         open("PASS");
 }
 // The settings cells hold 256-byte texts.

@@ -519,6 +519,6 @@ void kel_passfail_set::on_save(kas_event_t*) {
 }
 
 void kel_passfail_set::on_help() {
-    if (auto open_help = get_window_services().open_help)
+    if (const auto& open_help = get_help_services().open_help)
         open_help("PASS");
 }

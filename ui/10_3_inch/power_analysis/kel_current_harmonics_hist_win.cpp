@@ -163,7 +163,7 @@ void kel_current_harmonics_hist_win::build() {
     const uint32_t upd = get_event_update();
     c.bind_cell("analysis_meas_count", result_line);
     result_line->add_event(upd, this, &kel_current_harmonics_hist_win::on_meas_update);
-    window_services& ws = get_window_services();
+    const display_window_services& ws = get_display_window_services();
     if (ws.bind_win_opa) {
         ws.bind_win_opa(chart);
         chart->add_event(upd, this, &kel_current_harmonics_hist_win::on_opa_update);
@@ -245,7 +245,7 @@ void kel_current_harmonics_hist_win::reload_texts() {
 }
 
 void kel_current_harmonics_hist_win::update_opacity() {
-    const window_services& ws = get_window_services();
+    const display_window_services& ws = get_display_window_services();
     const std::uint8_t opa = ws.get_win_opa ? ws.get_win_opa() : 0;
     alpha_ = static_cast<std::uint8_t>(255 - opa);
     refresh();

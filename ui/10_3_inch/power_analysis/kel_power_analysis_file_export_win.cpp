@@ -63,7 +63,7 @@ kel_power_analysis_file_export_win::~kel_power_analysis_file_export_win() {
 }
 
 void kel_power_analysis_file_export_win::on_help() {
-    if (auto open = get_window_services().open_help)
+    if (const auto& open = get_help_services().open_help)
         open("POWERANALYSIS");
 }
 

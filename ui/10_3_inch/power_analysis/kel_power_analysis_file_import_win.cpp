@@ -54,7 +54,7 @@ kel_power_analysis_file_import_win::~kel_power_analysis_file_import_win() {
 }
 
 void kel_power_analysis_file_import_win::on_help() {
-    if (auto open = get_window_services().open_help)
+    if (const auto& open = get_help_services().open_help)
         open("POWERANALYSIS");
 }
 

@@ -55,7 +55,7 @@ kel_power_analysis_set::~kel_power_analysis_set() {
 }
 
 void kel_power_analysis_set::on_help() {
-    if (auto open = get_window_services().open_help)
+    if (const auto& open = get_help_services().open_help)
         open("POWERANALYSIS");
 }
 

@@ -103,7 +103,7 @@ void kel_soa_mask_edit_win::on_deleted(kas_event_t*) {
 }
 
 void kel_soa_mask_edit_win::on_help() {
-    if (auto open = get_window_services().open_help)
+    if (const auto& open = get_help_services().open_help)
         open("POWERANALYSIS");
 }
 

@@ -214,7 +214,7 @@ void kel_soa_wave_win::update_counts() {
 void kel_soa_wave_win::on_setting() { kel_power_analysis_set::toggle(gScreen()); }
 
 void kel_soa_wave_win::on_help() {
-    if (auto open = get_window_services().open_help)
+    if (const auto& open = get_help_services().open_help)
         open("POWERANALYSIS");
 }
 

@@ -444,6 +444,25 @@ PowerAnalysisLinks power_analysis_links() {
     };
 }
 
+MeasPowerLinks meas_power_program_links() {
+    return {
+        .power_sources = [](MeasPowerSources* out) {
+            if (!pa().has_model() || !out)
+                return false;
+            const power_analysis_info i = pa().get_analysis_info();
+            *out = {i.input_vol_src, i.input_cur_src, i.output_vol_src, i.output_cur_src};
+            return true;
+        },
+        .power_ripple_source = [] { return static_cast<int>(pa().get_ripple_src()); },
+        .power_item_value = [](std::uint8_t item, float* out) { return pa().get_pa_item_value(item, out) != 0; },
+        // The trend was switched off from the measurement side: only the flag follows.
+        .power_set_trend_switch = [](bool on, bool notify) {
+            if (kel_power_analysis_model* model = pa().model())
+                model->modulation_trend_cell()->set(on, notify);
+        },
+    };
+}
+
 namespace {
 
 void connect_engine_and_measurement_control() {
@@ -451,21 +470,7 @@ void connect_engine_and_measurement_control() {
     e.power_run_analysis = [](bool power_items) { pa().run_analysis(power_items); };
     e.power_update_harmonics = [](bool fresh) { pa().run_harmonics_statistics(fresh); };
     e.power_count_cycle = [] { pa().count_meas_cycle(); };
-    MeasControlLinks& m = meas_control_links();
-    m.power_sources = [](MeasPowerSources* out) {
-        if (!pa().has_model() || !out)
-            return false;
-        const power_analysis_info i = pa().get_analysis_info();
-        *out = {i.input_vol_src, i.input_cur_src, i.output_vol_src, i.output_cur_src};
-        return true;
-    };
-    m.power_ripple_source = [] { return static_cast<int>(pa().get_ripple_src()); };
-    m.power_item_value = [](std::uint8_t item, float* out) { return pa().get_pa_item_value(item, out) != 0; };
-    // The trend was switched off from the measurement side: only the flag follows.
-    m.power_set_trend_switch = [](bool on, bool notify) {
-        if (kel_power_analysis_model* model = pa().model())
-            model->modulation_trend_cell()->set(on, notify);
-    };
+    meas_power_links() = meas_power_program_links();
 }
 
 void connect_soa_view() {

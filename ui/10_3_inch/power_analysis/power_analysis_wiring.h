@@ -15,3 +15,7 @@ PowerAnalysisLinks power_analysis_links();
 // filled whole.
 struct default_setup_power_steps;
 default_setup_power_steps power_analysis_default_steps();
+// The measurement control's power entries: the analysis's sources, ripple source, item values
+// and trend switch, filled whole.
+struct MeasPowerLinks;
+MeasPowerLinks meas_power_program_links();

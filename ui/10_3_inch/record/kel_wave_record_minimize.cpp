@@ -65,7 +65,7 @@ kel_wave_record_minimize::kel_wave_record_minimize(kel_obj* parent) : kel_img(pa
     order_btn->set_checked(rc().get_play_order() != 0);
     play_btn->set_checked(rc().get_record_state() == RECORD_PLAYING);
     update_background();
-    if (auto bind = get_window_services().bind_win_opa)
+    if (const auto& bind = get_display_window_services().bind_win_opa)
         bind(this);
 }
 
@@ -122,7 +122,7 @@ void kel_wave_record_minimize::update_replay_label() {
 void kel_wave_record_minimize::update_background() {
     set_src(kBarPicture);
     stretch(kWidth, kHeight);
-    const auto opa = get_window_services().get_win_opa;
+    const auto& opa = get_display_window_services().get_win_opa;
     if (data)
         data->set_alpha(static_cast<std::uint8_t>(~(opa ? opa() : 0)));
 }

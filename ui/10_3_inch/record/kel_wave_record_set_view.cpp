@@ -108,7 +108,7 @@ kel_wave_record_set_view::~kel_wave_record_set_view() {
 }
 
 void kel_wave_record_set_view::on_help() {
-    if (auto f = get_window_services().open_help)
+    if (const auto& f = get_help_services().open_help)
         f("RECODE");
 }
 

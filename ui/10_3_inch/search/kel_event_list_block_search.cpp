@@ -105,7 +105,7 @@ kel_event_list_block_search::~kel_event_list_block_search() { update_pending.can
 void kel_event_list_block_search::on_setting() { kel_search_set_view::new_del_instance(gScreen()); }
 
 void kel_event_list_block_search::on_help() {
-    if (auto f = get_window_services().open_help)
+    if (const auto& f = get_help_services().open_help)
         f("SEARCH");
 }
 

@@ -55,7 +55,7 @@ kel_event_list_mark::~kel_event_list_mark() = default;
 void kel_event_list_mark::on_setting() { kel_mark_set_view::new_del_instance(gScreen()); }
 
 void kel_event_list_mark::on_help() {
-    if (auto f = get_window_services().open_help)
+    if (const auto& f = get_help_services().open_help)
         f("NAVIGATION");
 }
 

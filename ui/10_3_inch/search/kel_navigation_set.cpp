@@ -162,7 +162,7 @@ kel_navigation_set::~kel_navigation_set() {
 }
 
 void kel_navigation_set::on_help() {
-    if (auto f = get_window_services().open_help)
+    if (const auto& f = get_help_services().open_help)
         f("NAVIGATION");
 }
 

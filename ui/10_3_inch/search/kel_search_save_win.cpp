@@ -53,7 +53,7 @@ kel_search_save_win::~kel_search_save_win() {
 }
 
 void kel_search_save_win::on_help() {
-    if (auto f = get_window_services().open_help)
+    if (const auto& f = get_help_services().open_help)
         f("SEARCH");
 }
 

@@ -162,7 +162,7 @@ kel_search_set_view::~kel_search_set_view() {
 }
 
 void kel_search_set_view::on_help() {
-    if (auto f = get_window_services().open_help)
+    if (const auto& f = get_help_services().open_help)
         f("SEARCH");
 }
 

@@ -170,8 +170,8 @@ void kel_file_explorer::run_pending() {
 }
 
 void kel_file_explorer::on_help() {
-    if (get_window_services().open_help)
-        get_window_services().open_help("STORAGE");
+    if (get_help_services().open_help)
+        get_help_services().open_help("STORAGE");
 }
 
 void kel_file_explorer::on_selection_changed() { update_tool_state(); }

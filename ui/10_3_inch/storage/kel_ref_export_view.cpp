@@ -89,7 +89,7 @@ kel_ref_export_view::~kel_ref_export_view() {
 }
 
 void kel_ref_export_view::on_help() {
-    if (auto f = get_window_services().open_help)
+    if (const auto& f = get_help_services().open_help)
         f("REF");
 }
 

@@ -117,7 +117,7 @@ void kel_ref_set::on_delete(kas_event_t* e) {
 }
 
 void kel_ref_set::on_help() {
-    if (auto f = get_window_services().open_help)
+    if (const auto& f = get_help_services().open_help)
         f("REF");
 }
 

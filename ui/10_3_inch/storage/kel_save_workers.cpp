@@ -23,6 +23,7 @@
 #include "toolkit/lvgl.h"
 #include "plugins/pass_fail/PassFailScreenshotLinks.h"
 #include "base/named_lock.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_file.h"
 #include "plugins/scpi/scpi_cmd/scpi_special_services.h"
 #include "plugins/storage/setup_jobs.h"
 #include "plugins/storage/storage.h"
@@ -447,8 +448,12 @@ void connect_save_workers() {
     pass_fail_screenshot_links() = storage_pass_fail_screenshot_links();
     get_setup_load_steps() = setup_load_program_steps();
     wave_export_io() = wave_export_program_io();
-    scpi_services().frame_file_header = [](std::uint8_t* buf, std::size_t size) {
-        return write_frame_file_header(buf, size);
+    get_scpi_frame_file_services() = scpi_frame_file_program_services();
+}
+
+scpi_frame_file_services scpi_frame_file_program_services() {
+    return {
+        .frame_file_header = [](std::uint8_t* buf, std::size_t size) { return write_frame_file_header(buf, size); },
     };
 }
 
@@ -462,4 +467,11 @@ bool saves_settled() {
         g_requests_taken.load() == g_requests_posted.load() && !long_task::get_instance().contains(kWaveSaveTask);
     mtx_lvgl.unlock();
     return settled;
+}
+
+scpi_file_links scpi_file_program_links() {
+    return {
+        .request_save = post_save_request,
+        .saves_settled = [] { return saves_settled(); },
+    };
 }

@@ -118,3 +118,11 @@ WaveExportIo wave_export_program_io();
 // by its saver and none is being written (a save waiting for the user's overwrite answer counts
 // as settled): what an orderly shutdown waits for.
 bool saves_settled();
+
+// The file commands' links: remote saves go through post_save_request (their savers made when
+// missing), and they wait for the saves to settle.
+struct scpi_file_links;
+scpi_file_links scpi_file_program_links();
+// The frame transfer's waveform file header (connect_save_workers puts it in place).
+struct scpi_frame_file_services;
+scpi_frame_file_services scpi_frame_file_program_services();

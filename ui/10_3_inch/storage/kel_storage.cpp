@@ -93,8 +93,8 @@ void kel_storage::on_delete(kas_event_t* e) {
 }
 
 void kel_storage::on_help() {
-    if (get_window_services().open_help)
-        get_window_services().open_help("STORAGE");
+    if (get_help_services().open_help)
+        get_help_services().open_help("STORAGE");
 }
 
 void kel_storage::show_page() {

@@ -222,7 +222,7 @@ void kel_toolbar_edit_win::on_delete(kas_event_t* e) {
 }
 
 void kel_toolbar_edit_win::on_help() {
-    if (auto f = get_window_services().open_help)
+    if (const auto& f = get_help_services().open_help)
         f("APP");
 }
 

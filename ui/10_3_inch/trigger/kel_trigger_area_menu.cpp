@@ -116,7 +116,7 @@ void kel_trigger_area_menu::forget() {
 void kel_trigger_area_menu::cb_deleted(kas_event_t*) { forget(); }
 
 void kel_trigger_area_menu::on_help() {
-    if (auto f = get_window_services().open_help)
+    if (const auto& f = get_help_services().open_help)
         f("REGION_TR");
 }
 

@@ -211,7 +211,7 @@ void kel_trigger_set_view::update_trigger_view() {
 }
 
 void kel_trigger_set_view::on_help() {
-    const window_services& s = get_window_services();
+    const help_services& s = get_help_services();
     TriggerControl* t = get_trigger_controller();
     if (!s.open_help || !t)
         return;

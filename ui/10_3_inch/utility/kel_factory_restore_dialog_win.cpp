@@ -74,6 +74,6 @@ bool kel_factory_restore_dialog_win::on_cancel() {
 
 void kel_factory_restore_dialog_win::on_help() {
     close();
-    if (auto f = get_window_services().open_help)
+    if (const auto& f = get_help_services().open_help)
         f("UTLITY");
 }

@@ -172,7 +172,7 @@ void kel_utility_set::on_deleted(kas_event_t*) {
 }
 
 void kel_utility_set::on_help() {
-    if (auto f = get_window_services().open_help)
+    if (const auto& f = get_help_services().open_help)
         f("UTLITY");
 }
 

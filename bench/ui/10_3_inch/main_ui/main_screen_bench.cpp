@@ -134,7 +134,10 @@ int main(int argc, char** argv) {
         lv_init();
         disp = lv_port_disp_init();
         register_custom_events();
-        get_window_services() = window_services{};
+        get_display_window_services() = display_window_services{};
+        get_key_lock_services() = key_lock_services{};
+        get_help_services() = help_services{};
+        get_drop_list_services() = drop_list_services{};
         kel_meas_control& m = kel_meas_control::instance();
         m.init();
         m.add_item(0, 0, 0);

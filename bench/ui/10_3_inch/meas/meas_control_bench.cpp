@@ -28,12 +28,12 @@ struct Rig {
     explicit Rig(bool power) {
         sys_param_reset_for_restart();
         meas_engine_links().load_source = [](std::uint8_t, int) { return true; };
-        meas_control_links().power_sources = [](MeasPowerSources* s) {
+        meas_power_links().power_sources = [](MeasPowerSources* s) {
             *s = {0, 1, 2, 3};
             return true;
         };
         // A new value per call, so the windows keep sliding over distinct values.
-        meas_control_links().power_item_value = [this](std::uint8_t, float* v) {
+        meas_power_links().power_item_value = [this](std::uint8_t, float* v) {
             *v = 1.0f + 1e-4f * static_cast<float>(tick++ % 5000);
             return true;
         };
@@ -70,7 +70,9 @@ struct Rig {
     ~Rig() {
         meas_context_select(prev);
         meas_context_destroy(ctx);
-        meas_control_links() = MeasControlLinks{};
+        meas_math_links() = MeasMathLinks{};
+        meas_cursor_links() = MeasCursorLinks{};
+        meas_power_links() = MeasPowerLinks{};
         meas_engine_links() = MeasEngineLinks{};
     }
 

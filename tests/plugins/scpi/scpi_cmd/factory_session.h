@@ -56,6 +56,7 @@ protected:
         scpi_factory_set_flag(0);
         get_scpi_factory_services() = scpi_factory_services{};
         utility_links() = UtilityLinks{};
+        utility_factory_window_links() = UtilityFactoryWindowLinks{};
         set_panel_led_state_source({});
         ScpiCmdSession::TearDown();
     }
@@ -70,10 +71,12 @@ protected:
         });
         fakes.install(s.open_factory_mode, [this] { log.push_back("factory mode on"); });
         fakes.install(s.close_factory_mode, [this] { log.push_back("factory mode off"); });
+        UtilityFactoryWindowLinks& w = utility_factory_window_links();
+        w = UtilityFactoryWindowLinks{};
+        fakes.install(w.factory_window_open, [this] { return window_open; });
+        fakes.install(w.toggle_factory_window, [this] { log.push_back("request toggles window"); });
         UtilityLinks& u = utility_links();
         u = UtilityLinks{};
-        fakes.install(u.factory_window_open, [this] { return window_open; });
-        fakes.install(u.toggle_factory_window, [this] { log.push_back("request toggles window"); });
         fakes.install(u.start_factory_amplitude, [this](int ch) { return log.push_back("amplitude " + std::to_string(ch)), 1; });
         fakes.install(u.start_factory_phase, [this](int ch) { return log.push_back("phase " + std::to_string(ch)), 1; });
         fakes.install(u.save_factory_data, [this] { log.push_back("save"); });

@@ -9,6 +9,7 @@
 #include "plugins/scpi/parser/scpi_error.h"
 #include "plugins/scpi/scpi_cmd/scpi_factory_services.h"
 #include "plugins/scpi/scpi_app/scpi_factory_state.h"
+#include "app/core_init.h"
 #include "app/scpi_factory_wiring.h"
 #include "plugins/scpi/scpi_app/scpi_port.h"
 #include "plugins/scpi/scpi_cmd/scpi_special_services.h"
@@ -24,6 +25,7 @@
 #include "tests/widgets/window_fixture.h"
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,7 @@ protected:
         scpi_cmd_self_register();
         scpi_cmd_manufacture_register();
         utility_links() = UtilityLinks{};
+        utility_factory_window_links() = UtilityFactoryWindowLinks{};
         connect_scpi_factory();
         connect_factory_cali();  // the factory window's own providers
         ASSERT_EQ(port_.init_context(SCPI_PORT_LAN), 0);
@@ -54,6 +57,7 @@ protected:
         get_scpi_factory_services() = scpi_factory_services{};
         scpi_services() = scpi_default_services();
         utility_links() = UtilityLinks{};
+        utility_factory_window_links() = UtilityFactoryWindowLinks{};
         FactoryTest::instance().id_card.clear();
         FactoryTest::instance().selection.clear();
         WindowTest::TearDown();
@@ -142,20 +146,24 @@ TEST_F(FactoryWiring, TheScanWindowQueryReadsTheCheck) {
 }
 
 // A request the calibration core does not take frees the session marked for it; one it takes
-// leaves the mark to the procedure.
+// leaves the mark to the procedure. The program's amplitude and phase starts both free it (the
+// core takes no channel beyond CH4).
 TEST_F(FactoryWiring, ARefusedCalibrationStartFreesTheWaitingSession) {
     int taken = 0;
-    utility_links().start_factory_amplitude = [&taken](int) { return taken; };
-    utility_links().start_factory_phase = [&taken](int) { return taken; };
-    connect_scpi_factory();
+    const std::function<int(int)> start = freeing_refused_start([&taken](int) { return taken; });
     scpi_factory_record_session(port_.context());
-    for (auto start : {utility_links().start_factory_amplitude, utility_links().start_factory_phase}) {
-        taken = 1;
+    taken = 1;
+    scpi_factory_set_session_busy(1);
+    EXPECT_EQ(start(0), 1);
+    EXPECT_EQ(port_.context()->opc_pending, 1);
+    taken = 0;
+    EXPECT_EQ(start(0), 0);
+    EXPECT_EQ(port_.context()->opc_pending, 0);
+
+    const UtilityLinks program = utility_program_links();
+    for (const auto& program_start : {program.start_factory_amplitude, program.start_factory_phase}) {
         scpi_factory_set_session_busy(1);
-        EXPECT_EQ(start(0), 1);
-        EXPECT_EQ(port_.context()->opc_pending, 1);
-        taken = 0;
-        EXPECT_EQ(start(0), 0);
+        EXPECT_EQ(program_start(4), 0);
         EXPECT_EQ(port_.context()->opc_pending, 0);
     }
     scpi_factory_record_session(nullptr);

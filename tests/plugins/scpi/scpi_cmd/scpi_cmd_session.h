@@ -32,14 +32,24 @@ protected:
         scpi_cmd_search_register();
         scpi_cmd_trigger_register();
         scpi_cmd_system_register();
-        scpi_services() = scpi_special_services{};
-        scpi_services().identity = scpi_default_identity;
+        reset_services();
         ASSERT_EQ(port_.init_context(SCPI_PORT_LAN), 0);
     }
     void TearDown() override {
         port_.release();
+        reset_services();
+    }
+    // Every provider empty but the built-in identity.
+    static void reset_services() {
         scpi_services() = scpi_special_services{};
         scpi_services().identity = scpi_default_identity;
+        get_scpi_display_services() = scpi_display_services{};
+        get_scpi_factory_record_services() = scpi_factory_record_services{};
+        get_scpi_default_setup_services() = scpi_default_setup_services{};
+        get_scpi_frame_file_services() = scpi_frame_file_services{};
+        get_scpi_pointer_services() = scpi_pointer_services{};
+        get_scpi_awg_services() = scpi_awg_services{};
+        get_scpi_awg_channel_services() = scpi_awg_channel_services{};
     }
 
     scpi_context_t* ctx() { return port_.context(); }

@@ -49,7 +49,7 @@ TEST_F(Special, ResetKeepsTheUsersFilesAndClearsTheStatus) {
     for (const char* f : files)
         root.write(f, "user data");
     int restored = 0;
-    fakes.install(scpi_services().restore_default_settings, [&] {
+    fakes.install(get_scpi_default_setup_services().restore_default_settings, [&] {
         ++restored;
         return true;
     });
@@ -61,7 +61,7 @@ TEST_F(Special, ResetKeepsTheUsersFilesAndClearsTheStatus) {
         EXPECT_EQ(root.read(f), "user data") << f;
 
     // Without the settings service the status is still cleared, and the failure reported.
-    fakes.install(scpi_services().restore_default_settings, nullptr);
+    fakes.install(get_scpi_default_setup_services().restore_default_settings, nullptr);
     send(":NO:SUCH\n");
     send("*RST\n");
     EXPECT_EQ(errors(), std::vector<int>{-200});
@@ -192,7 +192,7 @@ TEST_F(Special, MouseEventsReachTheInputQueues) {
     EXPECT_EQ(t.points[0].y, 200);
 
     int cx = 0, cy = 0;
-    fakes.install(scpi_services().set_mouse_cells, [&](int x, int y) { cx = x, cy = y; });
+    fakes.install(get_scpi_pointer_services().set_mouse_cells, [&](int x, int y) { cx = x, cy = y; });
     send(":MOUSE ROLL_UP,100,200\n");
     EXPECT_EQ(cx, 100);
     EXPECT_EQ(cy, 200);
@@ -213,9 +213,9 @@ TEST_F(Special, IdCardAndTestResultNeedTheFactoryRecord) {
     EXPECT_EQ(send(":ID?\n"), "");
     EXPECT_EQ(errors(), std::vector<int>{-200});
     std::string card, result = "{\"UDISK\":1}";
-    fakes.install(scpi_services().get_id_card, [&](std::string* out) { return *out = card, true; });
-    fakes.install(scpi_services().set_id_card, [&](const std::string& t) { return card = t, true; });
-    fakes.install(scpi_services().get_test_result, [&](std::string* out) { return *out = result, true; });
+    fakes.install(get_scpi_factory_record_services().get_id_card, [&](std::string* out) { return *out = card, true; });
+    fakes.install(get_scpi_factory_record_services().set_id_card, [&](const std::string& t) { return card = t, true; });
+    fakes.install(get_scpi_factory_record_services().get_test_result, [&](std::string* out) { return *out = result, true; });
     send(":TEST:RES?\n");
     EXPECT_EQ(errors(), std::vector<int>{-200}) << "no id card yet";
     send(":ID \"card-7\"\n");
@@ -269,7 +269,7 @@ TEST_F(Special, FramesCarryTheirNumbersAndTheDisplayData) {
         *size = work.size();
         return work.data();
     });
-    fakes.install(scpi_services().frame_file_header, [](std::uint8_t* buf, size_t) {
+    fakes.install(get_scpi_frame_file_services().frame_file_header, [](std::uint8_t* buf, size_t) {
         memcpy(buf, "HEAD", 4);
         return size_t{4};
     });
@@ -304,7 +304,7 @@ TEST_F(Special, FramesCarryTheirNumbersAndTheDisplayData) {
 }
 
 TEST_F(Special, ColorTableFrame) {
-    fakes.install(scpi_services().color_table, [](std::uint32_t* t) {
+    fakes.install(get_scpi_display_services().color_table, [](std::uint32_t* t) {
         for (int i = 0; i < 1024; ++i)
             t[i] = 0xff000000u | static_cast<std::uint32_t>(i);
         return true;

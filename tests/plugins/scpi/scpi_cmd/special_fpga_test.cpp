@@ -10,7 +10,8 @@
 
 namespace {
 
-// A generator that records what the calibration commands ask of it.
+// A generator that records what the calibration commands ask of it, and its controller's
+// channel operations.
 struct FakeGenerator {
     std::vector<std::string> calls;
     std::vector<std::int16_t> last_wave;
@@ -26,7 +27,7 @@ struct FakeGenerator {
             note("wave:" + std::to_string(ch));
         };
         s.set_reg_930 = [note](int ch, int v) { note("930:" + std::to_string(ch) + "=" + std::to_string(v)); };
-        s.set_output_switch = [note](int ch, bool on) { note("out:" + std::to_string(ch) + "=" + std::to_string(on)); };
+        s.set_output_relay = [note](int ch, bool on) { note("relay:" + std::to_string(ch) + "=" + std::to_string(on)); };
         s.set_amp = [note](int ch, int att, bool mode, double a) {
             note("amp:" + std::to_string(ch) + "," + std::to_string(att) + "," + std::to_string(mode) + "," +
                  std::to_string(a));
@@ -35,7 +36,6 @@ struct FakeGenerator {
             note("offset:" + std::to_string(ch) + "," + std::to_string(att) + "," + std::to_string(raw) + "," +
                  std::to_string(o));
         };
-        s.apply_channel = [note](int ch) { note("apply:" + std::to_string(ch)); };
         s.cal_load = [note] { return note("load"), true; };
         s.cal_save = [note] { return note("save"), true; };
         s.cal_delete = [note] { return note("delete"), true; };
@@ -44,6 +44,17 @@ struct FakeGenerator {
             return true;
         };
         return s;
+    }
+    scpi_awg_channel_services channel_services() {
+        auto note = [this](std::string c) { calls.push_back(std::move(c)); };
+        return {
+            .apply_channel = [note](int ch) { note("apply:" + std::to_string(ch)); },
+            .set_output_switch = [note](int ch, bool on) { note("out:" + std::to_string(ch) + "=" + std::to_string(on)); },
+        };
+    }
+    void install(osc::test::TestHooks& fakes) {
+        fakes.install(get_scpi_awg_services(), services());
+        fakes.install(get_scpi_awg_channel_services(), channel_services());
     }
 };
 
@@ -88,7 +99,7 @@ TEST_F(SpecialFpga, WriteRecorderSwitchesAndClear) {
 
 TEST_F(SpecialFpga, GeneratorChannelOutsideOneOrTwoIsNotAllowed) {
     FakeGenerator gen;
-    fakes.install(scpi_services().awg, gen.services());
+    gen.install(fakes);
     send(":WP3:ADDR51 1\n");
     EXPECT_EQ(errors(), std::vector<int>{-108}) << "and nothing more";
     send(":SYNC3:CMD0\n");
@@ -101,7 +112,7 @@ TEST_F(SpecialFpga, GeneratorChannelOutsideOneOrTwoIsNotAllowed) {
 
 TEST_F(SpecialFpga, CalibrationWritesByAddress) {
     FakeGenerator gen;
-    fakes.install(scpi_services().awg, gen.services());
+    gen.install(fakes);
     send(":SYNC1:CMD1\n"); // calibration mode 1: amplitude through the calibration
     send(":WP1:ADDR51 0.25\n");
     send(":WP1:ADDR47 2\n");
@@ -124,6 +135,21 @@ TEST_F(SpecialFpga, CalibrationWritesByAddress) {
     EXPECT_EQ(gen.calls.back(), "load");
 }
 
+// The output switch goes through the generator controller, so that what shows the output
+// follows; without a controller only the relay switches.
+TEST_F(SpecialFpga, OutputSwitchGoesThroughTheControllerWhenThereIsOne) {
+    FakeGenerator gen;
+    gen.install(fakes);
+    send(":WP2:ADDR50 1\n");
+    EXPECT_EQ(gen.calls, std::vector<std::string>{"out:1=1"});
+    gen.calls.clear();
+    fakes.install(get_scpi_awg_channel_services(), scpi_awg_channel_services{});
+    send(":WP2:ADDR50 0\n");
+    EXPECT_EQ(gen.calls, std::vector<std::string>{"relay:1=0"});
+    send(":SYNC1:CMD1\n");
+    EXPECT_EQ(errors(), std::vector<int>{-200}) << "no channel to program from its settings";
+}
+
 TEST_F(SpecialFpga, CalibrationReads) {
     EXPECT_EQ(send(":RP1:ADDR2049?\n"), "V1.00");
     EXPECT_EQ(send(":RP1:ADDR2048?\n"), "12345678") << "no serial number";
@@ -140,7 +166,7 @@ TEST_F(SpecialFpga, CalibrationReads) {
 
 TEST_F(SpecialFpga, CalibrationTextKeepsItsLastCharacter) {
     FakeGenerator gen;
-    fakes.install(scpi_services().awg, gen.services());
+    gen.install(fakes);
     // The transport's side of block collection: the command marks the session, the next
     // message is collected, then the saved command runs again.
     send(":WFILE\n");
@@ -166,7 +192,7 @@ TEST_F(SpecialFpga, CalibrationTextKeepsItsLastCharacter) {
 // a parameter that is no block is refused.
 TEST_F(SpecialFpga, CalibrationTextInTheCommandsOwnMessage) {
     FakeGenerator gen;
-    scpi_services().awg = gen.services();
+    gen.install(fakes);
     const std::string text = "VER\n1.0\nSN\nABC";
     send(":WFILE #2" + std::to_string(text.size()) + text + "\n");
     EXPECT_EQ(gen.parsed, text + "\n");

@@ -246,7 +246,7 @@ TEST_F(HistoWindows, TheSettingsWindowTogglesAndItsKnobBoxesMoveTheEdges) {
     EXPECT_FALSE(w->get_on_off()->is_checked());
 
     static std::string asked;
-    get_window_services().open_help = [](const char* key) { asked = key; };
+    get_help_services().open_help = [](const char* key) { asked = key; };
     ASSERT_NE(w->help_btn, nullptr);
     w->help_btn->send_event(LV_EVENT_CLICKED, nullptr);
     EXPECT_EQ(asked, "HISTOGRAM");

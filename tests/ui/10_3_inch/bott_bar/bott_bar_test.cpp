@@ -521,7 +521,7 @@ protected:
         get_main_screen_parts() = main_screen_parts{};
         get_bott_bar_dock_links() = bott_bar_dock_links{};
         get_bott_bar_links() = bott_bar_links{};
-        scpi_services().set_mouse_cells = nullptr;
+        get_scpi_pointer_services() = scpi_pointer_services{};
         mouse_position_hook() = nullptr;
     }
     kel_main_dock_win* win = nullptr;
@@ -551,7 +551,7 @@ TEST_F(OnMainScreen, TheBarSitsAtTheBottomAndTakesTheWheelAndKey48) {
         lv_obj_t* tile = lv_obj_get_child(bar->strip->obj, 0);
         lv_area_t a;
         lv_obj_get_coords(tile, &a);
-        scpi_services().set_mouse_cells((a.x1 + a.x2) / 2, (a.y1 + a.y2) / 2);
+        get_scpi_pointer_services().set_mouse_cells((a.x1 + a.x2) / 2, (a.y1 + a.y2) / 2);
     }
     EXPECT_GT(c.get_mouse_y(), 511);
     const int s0 = y->get_model(0)->get_scale();

@@ -64,7 +64,10 @@ protected:
         lv_port_disp_init();
         register_custom_events();
         gScreen_reset_for_test();
-        get_window_services() = window_services{};
+        get_display_window_services() = display_window_services{};
+        get_key_lock_services() = key_lock_services{};
+        get_help_services() = help_services{};
+        get_drop_list_services() = drop_list_services{};
     }
     void TearDown() override {
         std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);

@@ -81,7 +81,7 @@ TEST_F(ChannelWindow, APressOutsideWithinTheWaveformAreaClosesIt) {
 
 TEST_F(ChannelWindow, HelpOpensTheChannelPage) {
     static std::string opened;
-    get_window_services().open_help = [](const char* key) { opened = key; };
+    get_help_services().open_help = [](const char* key) { opened = key; };
     win->on_help();
     EXPECT_EQ(opened, "CHANNEL");
 }

@@ -263,7 +263,7 @@ TEST_F(CursorSettings, TheXyPageHidesTheAmplitudeTypeAndTheThirdWritesType2) {
 
     // The help button opens the cursors' help page.
     static std::string asked;
-    get_window_services().open_help = [](const char* key) { asked = key; };
+    get_help_services().open_help = [](const char* key) { asked = key; };
     ASSERT_NE(w->help_btn, nullptr);
     w->help_btn->send_event(LV_EVENT_CLICKED, nullptr);
     EXPECT_EQ(asked, "CURSORS");

@@ -60,7 +60,7 @@ protected:
             dc->set_bus_line_pos(b, 0, false);
         }
         dc->set_active_bus_id(0, false);
-        fakes.install(get_window_services().open_help, [](const char* key) { help_topic() = key ? key : "(none)"; });
+        fakes.install(get_help_services().open_help, [](const char* key) { help_topic() = key ? key : "(none)"; });
         help_topic() = "";
     }
     void TearDown() override {

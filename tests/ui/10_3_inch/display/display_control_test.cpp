@@ -117,8 +117,8 @@ TEST_F(DisplaySettings, CompositionLoopAndWindowsReadTheCells) {
     EXPECT_TRUE(h.colour_temper());
     ASSERT_TRUE(mso_loop_hooks().get_stop_afterglow);
     EXPECT_EQ(mso_loop_hooks().get_stop_afterglow(), 1);
-    ASSERT_NE(get_window_services().get_win_opa, nullptr);
-    EXPECT_EQ(get_window_services().get_win_opa(), 30);
+    ASSERT_NE(get_display_window_services().get_win_opa, nullptr);
+    EXPECT_EQ(get_display_window_services().get_win_opa(), 30);
     c.set_grid_type(0, false);
     c.set_grid_birght(50, false);
     c.set_wave_birght(50, false);

@@ -239,7 +239,7 @@ TEST_F(FactoryCaliTest, SaveStoresTheFactoryDataThroughTheUtility) {
 // The service key sequence and the factory requests open and close the one window.
 TEST_F(FactoryCaliTest, OpenersShareTheOneWindow) {
     connect_factory_cali();
-    UtilityLinks& u = utility_links();
+    UtilityFactoryWindowLinks& u = utility_factory_window_links();
     ASSERT_TRUE(u.toggle_factory_window && u.factory_window_open);
     u.toggle_factory_window();
     cycle();
@@ -248,7 +248,7 @@ TEST_F(FactoryCaliTest, OpenersShareTheOneWindow) {
     cycle();
     EXPECT_FALSE(u.factory_window_open());
     EXPECT_EQ(kel_factory_cali::instance(), nullptr);
-    u = UtilityLinks{};
+    u = UtilityFactoryWindowLinks{};
     get_main_screen_parts().factory = factory_screen_parts{};
 }
 

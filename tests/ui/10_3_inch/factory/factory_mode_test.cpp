@@ -289,7 +289,7 @@ TEST_F(CaliDialogTest, CancelHelpAndTheStartedForm) {
     EXPECT_EQ(dialog(), nullptr) << "cancel closes with no calibration running";
 
     static const char* g_help = nullptr;
-    get_window_services().open_help = [](const char* catalog) { g_help = catalog; };
+    get_help_services().open_help = [](const char* catalog) { g_help = catalog; };
     ASSERT_TRUE(kel_cali_dialog_win::open(1));
     dialog()->on_help();
     cycle();

@@ -58,7 +58,7 @@ protected:
     // Replaces the current language's help file for this case.
     void use_help_file(const std::string& text) { root.write(help_file, text); }
     static kel_help_win* open(const char* key) {
-        get_window_services().open_help(key);
+        get_help_services().open_help(key);
         return kel_help_win::get_open();
     }
     static std::vector<std::string> row_names() {

@@ -101,7 +101,10 @@ protected:
         lv_port_disp_init();
         register_custom_events();
         gScreen_reset_for_test();
-        get_window_services() = window_services{};
+        get_display_window_services() = display_window_services{};
+        get_key_lock_services() = key_lock_services{};
+        get_help_services() = help_services{};
+        get_drop_list_services() = drop_list_services{};
         // Start-up's key path: keypad device, default group holding the screen.
         ka_indev_keyUart& dev = ka_indev_keyUart::instance();
         dev.Install(ka_indev::indev_read_cb, LV_INDEV_TYPE_KEYPAD);

@@ -80,7 +80,10 @@ class MainWaveWindow : public ::testing::Test {
         lv_port_disp_init();
         register_custom_events();
         gScreen_reset_for_test();
-        get_window_services() = window_services{};
+        get_display_window_services() = display_window_services{};
+        get_key_lock_services() = key_lock_services{};
+        get_help_services() = help_services{};
+        get_drop_list_services() = drop_list_services{};
         get_timing_analyze_dock_links().bind_analyze_state = [](kel_obj* w) { analyze_observer = w; };
         connect_trigger_ui();
         create_main_ui();

@@ -62,7 +62,7 @@ TEST_F(FftSet, AChannelButtonRebuildsThePageAndHelpOpensTheFftEntry) {
     EXPECT_EQ(fft->get_curr_active(), 15);
 
     static std::string opened;
-    get_window_services().open_help = [](const char* c) { opened = c; };
+    get_help_services().open_help = [](const char* c) { opened = c; };
     w->on_help();
     EXPECT_EQ(opened, "FFT");
 }

@@ -57,7 +57,7 @@ TEST_F(MathSet, ATypeWrittenForTheShownChannelReplacesThePageAndAnotherChannelsD
     EXPECT_EQ(w->get_type()->get_selected(), 2);
 
     static std::string opened;
-    get_window_services().open_help = [](const char* c) { opened = c; };
+    get_help_services().open_help = [](const char* c) { opened = c; };
     w->on_help();
     EXPECT_EQ(opened, "FILTER");
 }

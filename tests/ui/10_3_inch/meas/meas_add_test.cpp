@@ -155,7 +155,7 @@ TEST_F(MeasAddTest, ThePowerAnalysisShowsOnlyTheTabOfItsTypeAndItsSources) {
     fakes.install(get_meas_app_links().power_analysis_on, [] { return power_on; });
     fakes.install(get_meas_app_links().power_analysis_type, [] { return 4; });
     fakes.install(get_meas_app_links().bind_power_analysis, [](kel_obj* o) { observer = o; });
-    fakes.install(meas_control_links().power_sources, [](MeasPowerSources* s) {
+    fakes.install(meas_power_links().power_sources, [](MeasPowerSources* s) {
         *s = {2, 3, 0, 1};
         return power_on;
     });

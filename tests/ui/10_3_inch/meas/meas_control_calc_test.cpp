@@ -97,7 +97,7 @@ TEST_F(MeasControlTest, ItemsPassComputesNewItemsAndFeedsStatistics) {
     EXPECT_EQ(first->statistics.count, 2);
 
     // Power items take the power analysis's value when there is one.
-    meas_control_links().power_sources = [](MeasPowerSources* s) {
+    meas_power_links().power_sources = [](MeasPowerSources* s) {
         *s = {0, 1, 2, 3};
         return true;
     };
@@ -105,7 +105,7 @@ TEST_F(MeasControlTest, ItemsPassComputesNewItemsAndFeedsStatistics) {
     auto power = m->get_item_list().back();
     run_pass(*m, true);
     EXPECT_EQ(power->valid, 0) << "no value without the power analysis";
-    meas_control_links().power_item_value = [](std::uint8_t, float* v) {
+    meas_power_links().power_item_value = [](std::uint8_t, float* v) {
         *v = 3.5f;
         return true;
     };
@@ -144,7 +144,7 @@ TEST_F(MeasControlTest, TrendSlotServesOnlySlot21) {
     EXPECT_NEAR(t.points.front().value, 1.0 / 100e-6, 100.0);
 
     bool power_trend_off = false;
-    meas_control_links().power_set_trend_switch = [&](bool on, bool) { power_trend_off = !on; };
+    meas_power_links().power_set_trend_switch = [&](bool on, bool) { power_trend_off = !on; };
     m->set_trend_is_on(21, false, true);
     EXPECT_TRUE(power_trend_off);
     m->clear_trend();

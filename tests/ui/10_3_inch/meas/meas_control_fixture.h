@@ -39,7 +39,9 @@ protected:
         static const bool y_made = (create_y_controller(), true);
         (void)y_made;
         meas_engine_links() = MeasEngineLinks{};
-        meas_control_links() = MeasControlLinks{};
+        meas_math_links() = MeasMathLinks{};
+        meas_cursor_links() = MeasCursorLinks{};
+        meas_power_links() = MeasPowerLinks{};
         sources = std::make_unique<osc::test::MeasLibSources>();
         m.reset(new kel_meas_control());
         m->init();
@@ -49,7 +51,9 @@ protected:
     void TearDown() override {
         m.reset();
         meas_engine_links() = MeasEngineLinks{};
-        meas_control_links() = MeasControlLinks{};
+        meas_math_links() = MeasMathLinks{};
+        meas_cursor_links() = MeasCursorLinks{};
+        meas_power_links() = MeasPowerLinks{};
         sources.reset();
         sys_param_reset_for_restart();
     }

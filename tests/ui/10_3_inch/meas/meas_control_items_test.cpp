@@ -96,11 +96,11 @@ TEST_F(MeasControlTest, PowerItemsTakeThePowerAnalysisSources) {
     EXPECT_TRUE(listed().empty()) << "no power analysis: no source set to place it on";
 
     int ripple = 1;
-    fakes.install(meas_control_links().power_sources, [](MeasPowerSources* s) {
+    fakes.install(meas_power_links().power_sources, [](MeasPowerSources* s) {
         *s = {0, 1, 2, 3};
         return true;
     });
-    fakes.install(meas_control_links().power_ripple_source, [&] { return ripple; });
+    fakes.install(meas_power_links().power_ripple_source, [&] { return ripple; });
     m->add_item(VRMS, 5, 9);
     m->add_item(IRMS, 5, 9);
     m->add_item(RIPPLE_PKPK, 5, 9);
@@ -162,7 +162,7 @@ TEST_F(MeasControlTest, AFullStoredAreaComesBackWhole) {
 }
 
 TEST_F(MeasControlTest, CheckAfterLoadRepairsDisplaysAndDropsPowerItems) {
-    fakes.install(meas_control_links().power_sources, [](MeasPowerSources* s) {
+    fakes.install(meas_power_links().power_sources, [](MeasPowerSources* s) {
         *s = {0, 1, 2, 3};
         return true;
     });
@@ -236,7 +236,7 @@ TEST_F(MeasControlTest, StatisticsSettingsResetEveryRecord) {
 TEST_F(MeasControlTest, GateBetweenCursorsTurnsTheCursorTypeToZero) {
     std::vector<int> types;
     m->set_meas_area(1, true);  // no cursor control: nothing to switch
-    fakes.install(meas_control_links().cursor_set_type, [&](int t, bool) { types.push_back(t); });
+    fakes.install(meas_cursor_links().cursor_set_type, [&](int t, bool) { types.push_back(t); });
     m->set_meas_area(0, true);
     m->set_meas_area(1, true);
     EXPECT_EQ(types, std::vector<int>{0});
@@ -257,7 +257,7 @@ TEST_F(MeasControlTest, SourceAndItemFacts) {
     EXPECT_EQ(kel_meas_control::get_power_item_group(55), 10);
 
     EXPECT_TRUE(m->get_source_state(5).measurable) << "no math controller: type 0";
-    fakes.install(meas_control_links().math_type, [](int ch) { return ch == 5 ? 2 : 0; });
+    fakes.install(meas_math_links().math_type, [](int ch) { return ch == 5 ? 2 : 0; });
     EXPECT_FALSE(m->get_source_state(5).measurable);
     EXPECT_TRUE(m->get_source_state(6).measurable);
     EXPECT_TRUE(m->get_source_state(9).digital);

@@ -194,7 +194,7 @@ TEST_F(MeasItemWindowTest, HelpButtonOpensMeasureHelpOnlyWhenTheHookExists) {
     EXPECT_EQ(Item::get_instance(), w) << "no hook: nothing happens";
     static std::vector<std::string> asked;
     asked.clear();
-    get_window_services().open_help = [](const char* catalog) { asked.push_back(catalog); };
+    get_help_services().open_help = [](const char* catalog) { asked.push_back(catalog); };
     tap_obj(w->help_btn);
     cycle();
     ASSERT_EQ(asked.size(), 1u);

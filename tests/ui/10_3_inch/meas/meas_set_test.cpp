@@ -249,7 +249,7 @@ TEST_F(MeasSetTest, HelpButtonOpensMeasureHelpWhenTheHookExists) {
     cycle();
     EXPECT_EQ(kel_meas_set::get_instance(), w);
     static std::string asked;
-    get_window_services().open_help = [](const char* c) { asked = c; };
+    get_help_services().open_help = [](const char* c) { asked = c; };
     tap_obj(w->help_btn);
     cycle();
     EXPECT_EQ(asked, "MEASURE");

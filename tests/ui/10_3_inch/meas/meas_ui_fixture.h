@@ -34,7 +34,9 @@ protected:
         static const bool made = (create_y_controller(), true);
         (void)made;
         meas_engine_links() = MeasEngineLinks{};
-        meas_control_links() = MeasControlLinks{};
+        meas_math_links() = MeasMathLinks{};
+        meas_cursor_links() = MeasCursorLinks{};
+        meas_power_links() = MeasPowerLinks{};
         m().init();
         for (DataCellBase* c : m().model()->cells())
             c->load_default(false);
@@ -48,7 +50,9 @@ protected:
         for (DataCellBase* c : m().model()->cells())
             c->load_default(false);
         meas_engine_links() = MeasEngineLinks{};
-        meas_control_links() = MeasControlLinks{};
+        meas_math_links() = MeasMathLinks{};
+        meas_cursor_links() = MeasCursorLinks{};
+        meas_power_links() = MeasPowerLinks{};
         ValueWidgetTest::TearDown();
     }
 

@@ -413,7 +413,7 @@ TEST_F(PassFailWindowsTest, APressOutsideWithinTheWaveformAreaClosesTheSettingsL
 
 TEST_F(PassFailWindowsTest, HelpOpensThePassPage) {
     static std::string opened;
-    fakes.install(get_window_services().open_help, [](const char* catalog) { opened = catalog; });
+    fakes.install(get_help_services().open_help, [](const char* catalog) { opened = catalog; });
     S* w = open_settings();
     ASSERT_NE(w, nullptr);
     kel_window* windows[] = {w, new kel_passfail_load(gScreen()), new kel_passfail_save(gScreen())};

@@ -369,8 +369,8 @@ TEST_F(PaHarmonics, TheTallyThdFrequencyAndStandardLines) {
 TEST_F(PaHarmonics, TheChartAlphaFollowsTheWindowTransparency) {
     static std::uint8_t opa = 55;
     static kel_obj* bound = nullptr;
-    get_window_services().get_win_opa = [] { return opa; };
-    get_window_services().bind_win_opa = [](kel_obj* o) { bound = o; };
+    get_display_window_services().get_win_opa = [] { return opa; };
+    get_display_window_services().bind_win_opa = [](kel_obj* o) { bound = o; };
     kel_current_harmonics_hist_win* w = open_hist();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(bound, w->get_chart());

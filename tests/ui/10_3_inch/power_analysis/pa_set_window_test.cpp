@@ -94,7 +94,7 @@ TEST_F(PaSetWindow, TheSwitchAndTypeWriteTheControlAndARemoteTypeReplacesThePage
     EXPECT_NE(dynamic_cast<kel_power_quality*>(w->get_page()), nullptr);
 
     static std::string opened;
-    get_window_services().open_help = [](const char* c) { opened = c; };
+    get_help_services().open_help = [](const char* c) { opened = c; };
     w->on_help();
     EXPECT_EQ(opened, "POWERANALYSIS");
 }

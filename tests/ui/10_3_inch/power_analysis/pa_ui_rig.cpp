@@ -41,7 +41,7 @@ TempRoot& PaUi::process_root() {
         sys_param_init();
         kel_power_analysis_control::instance().after_settings_load();
         // Power items take the analysis's sources, as the program's join gives them.
-        meas_control_links().power_sources = [](MeasPowerSources* out) {
+        meas_power_links().power_sources = [](MeasPowerSources* out) {
             const power_analysis_info i = kel_power_analysis_control::instance().get_analysis_info();
             *out = {i.input_vol_src, i.input_cur_src, i.output_vol_src, i.output_cur_src};
             return true;
@@ -58,7 +58,10 @@ void PaUi::SetUp() {
     lv_port_disp_init();
     register_custom_events();
     gScreen_reset_for_test();
-    get_window_services() = window_services{};
+    get_display_window_services() = display_window_services{};
+    get_key_lock_services() = key_lock_services{};
+    get_help_services() = help_services{};
+    get_drop_list_services() = drop_list_services{};
     root_dock_cont = nullptr;
     pa.set_analysis_switch(false, true);
     pa.set_analysis_type(0, true);
@@ -94,7 +97,10 @@ void PaUi::TearDown() {
     gScreen_reset_for_test();
     root_dock_cont = nullptr;
     kasv_font_manager::instance().reset_for_test();
-    get_window_services() = window_services{};
+    get_display_window_services() = display_window_services{};
+    get_key_lock_services() = key_lock_services{};
+    get_help_services() = help_services{};
+    get_drop_list_services() = drop_list_services{};
     kel_obj::exeListUpdate();
 }
 

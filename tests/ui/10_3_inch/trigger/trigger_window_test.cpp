@@ -172,14 +172,14 @@ TEST_F(TriggerWindowTest, WindowControlsWriteAndFollowTheirCells) {
 TEST_F(TriggerWindowTest, HelpFocusesTheTypesPage) {
     static std::vector<std::string> asked;
     asked.clear();
-    get_window_services().open_help = [](const char* c) { asked.push_back(c ? c : "(current page)"); };
+    get_help_services().open_help = [](const char* c) { asked.push_back(c ? c : "(current page)"); };
     kel_trigger_set_view* w = open();
     t->set_trigger_type(0, TRIG_TYPE_UART, true);
     w->on_help();
     t->set_trigger_type(0, TRIG_TYPE_1WIRE, true);
     w->on_help();
     EXPECT_EQ(asked, (std::vector<std::string>{"UART_TR", "(current page)"}));
-    get_window_services().open_help = nullptr;
+    get_help_services().open_help = nullptr;
     w->on_help(); // no help window in the program: nothing happens
 }
 

@@ -90,7 +90,7 @@ void kel_awg_set_view::cb_deleted(kas_event_t*) {
 }
 
 void kel_awg_set_view::on_help() {
-    if (auto f = get_window_services().open_help)
+    if (const auto& f = get_help_services().open_help)
         f("AWG");
 }
 

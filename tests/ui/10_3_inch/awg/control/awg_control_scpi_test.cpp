@@ -1,6 +1,7 @@
 // The calibration command that reprograms a channel from its settings, with the controller.
 #include "tests/ui/10_3_inch/awg/control/awg_control_rig.h"
 #include "plugins/awg/awg_start.h"
+#include "plugins/awg/control/kel_awg_set_contr.h"
 #include "plugins/awg/ka_awg_reg.h"
 #include "tests/plugins/scpi/scpi_cmd/special_session.h"
 
@@ -11,9 +12,9 @@ protected:
     void SetUp() override {
         SpecialSession::SetUp();
         awg_control_test::fresh();
-        scpi_services().awg = awg_scpi_services(awg_test::rig().cfg, [](int ch) {
-            awg_control_test::contr().apply_channel(static_cast<awg_ch_id_t>(ch & 1));
-        });
+        // The program's operations, through the process's configuration and controller.
+        get_scpi_awg_services() = awg_scpi_services();
+        get_scpi_awg_channel_services() = awg_channel_scpi_services();
     }
 };
 

@@ -659,10 +659,9 @@ TEST_F(AwgViewTest, EditorsMarkThePreviewAndTheirOptions) {
 // (its amplitude is read through the controller, so never inside the update that holds the cell
 // lock: the order check would stop the test there).
 TEST_F(AwgViewTest, RemoteOutputSwitchShowsAndHidesTheTile) {
-    kel_awg_set_contr& c = contr();
-    const scpi_awg_services awg = awg_scpi_services(c.config(), {}, [&c](int ch, bool on) {
-        c.set_output_switch((awg_ch_id_t)(ch & 1), on ? AWG_OUTPUT_ON : AWG_OUTPUT_OFF, true);
-    });
+    contr();
+    // The program's remote switch, through the process's controller.
+    const scpi_awg_channel_services awg = awg_channel_scpi_services();
     auto* tile = new kel_ch_state_awg(gScreen(), 0);
     settle();
     EXPECT_TRUE(tile->has_flag(LV_OBJ_FLAG_HIDDEN));
