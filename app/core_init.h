@@ -22,7 +22,8 @@ void init_feature_controls();
 // After the settings load: when the current channel is not an open analog channel, the
 // first open one of CH1..CH4 becomes current (none open: it stays). y null: the process's.
 void select_first_open_channel(YControl* y = nullptr);
-// Fills the image, XY and SOA view steps of the window composition and what they read.
+// Puts the window composition's FFT links and the overlays of the digital channels, the
+// decoded buses and the search marks in place.
 void connect_wave_views();
 // The calibration object, its handler in the dispatcher and what its procedures reach outside the core.
 void connect_calibration();
@@ -51,3 +52,7 @@ CalibrationLinks calibration_program_links();
 bode_close_links bode_program_close_links();
 // The gesture-aim switch's questions to the time base and the acquisition.
 GestureAimQueries gesture_aim_queries();
+// What the hardware pass writes at its end: the square-wave selections, the relay word and
+// the AUX output mode.
+struct HwPassOutputLinks;
+HwPassOutputLinks hw_pass_output_links();

@@ -44,7 +44,10 @@ bool link_trigger_system(AcquireSystem* system);
 // the acquisition settings; a layer that adds links starts from these.
 TriggerLevelLinks acquire_trigger_level_links();
 
-// The acquisition core's hooks of the hardware command pass.
+// The acquisition core's links of the hardware command pass, filled whole; connect_hw_pass_hooks
+// puts them in place.
+struct HwPassAcquisitionLinks;
+HwPassAcquisitionLinks acquire_hw_pass_links();
 void connect_hw_pass_hooks();
 
 // Everything above; `system` is the pipeline (null: the process's, created when missing).

@@ -8,6 +8,14 @@
 #include "core/measure/kel_meas_control.h"
 #include "core/measure/meas_engine.h"
 
+MeasReadoutLinks counter_readout_links() {
+    return {
+        .open_num = [] { return kel_counter_control::instance().get_counter_open_num(); },
+        .set_statistics_limit = [](int limit) { kel_counter_control::instance().set_statistics_limit(limit); },
+        .clear_statistics = [] { kel_counter_control::instance().clear_all_statistics(); },
+    };
+}
+
 void connect_counter() {
     CounterLinks& l = counter_links();
     l.channel_on = [](int ch) {
@@ -23,10 +31,7 @@ void connect_counter() {
     l.switch_meas_on = [] { kel_meas_control::instance().set_meas_is_on(true, true); };
     l.reserve_tiles = [](int n, bool) { return kel_meas_control::instance().has_free_tiles_for_counter(n); };
 
-    MeasEngineLinks& e = meas_engine_links();
-    e.counter_open_num = [] { return kel_counter_control::instance().get_counter_open_num(); };
-    e.counter_set_statistics_limit = [](int limit) { kel_counter_control::instance().set_statistics_limit(limit); };
-    e.counter_clear_statistics = [] { kel_counter_control::instance().clear_all_statistics(); };
+    meas_engine_links().counter = counter_readout_links();
 
     kel_counter_control::instance().init();
 }

@@ -4,3 +4,7 @@
 // switched on, statistics limit and clear), then the control's initialisation (cells, gate,
 // update task). Called once by the core initialisation, before the settings load.
 void connect_counter();
+// The counter's answers to the measurement engine, filled whole (connect_counter puts them in
+// place).
+struct MeasReadoutLinks;
+MeasReadoutLinks counter_readout_links();

@@ -1,7 +1,10 @@
 #include "core/mso/la_main_screen.h"
 
+#include "core/logic_analyzer/LaDraw.h"
 #include "core/logic_analyzer/Logic_Analyzer_Control.h"
 #include "core/mso/main_screen_parts.h"
+#include "core/wave_display/wave_window/WaveDisplayHooks.h"
+#include "core/wave_display/wave_window/WaveWindow.h"
 
 void connect_la_main_screen() {
     main_screen_parts& p = get_main_screen_parts();
@@ -23,5 +26,13 @@ void connect_la_main_screen() {
             else
                 c->set_l8_channel_threshold(0, mv, notify);
         }
+    };
+}
+
+WaveOverlay la_wave_overlay() {
+    return {
+        .draw = [](const WaveLayerTarget& t) {
+            draw_logic_analyzer(t.window, LaRect{t.rect.x, t.rect.y, t.rect.width, t.rect.height}, t.layer == 1);
+        },
     };
 }

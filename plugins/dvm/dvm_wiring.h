@@ -8,3 +8,7 @@ void connect_dvm();
 // The voltmeter's links, filled whole (connect_dvm puts them in place).
 struct DvmLinks;
 DvmLinks dvm_program_links();
+// The voltmeter's answers to the measurement engine, filled whole (connect_dvm puts them in
+// place).
+struct MeasReadoutLinks;
+MeasReadoutLinks dvm_readout_links();

@@ -52,8 +52,8 @@ OWNED = [
     b"hook channel_links.rerun_fft: channel_program_links() in ui/10_3_inch/channel/channel_wiring.cpp",
     b"hook channel_links.open_color_set: channel_program_links() in ui/10_3_inch/channel/channel_wiring.cpp",
     b"hook scpi_special_services.color_table: main() in app/main.cpp",
-    b"hook WaveDisplayHooks.current_scale_time_s: connect_wave_window_to_acquire_core() in core/mso/wave_window_mso.cpp",
-    b"hook HwPassHooks.mso_io_send_cmd: core_init() in app/core_init.cpp",
+    b"hook WaveAcquisitionLinks.current_scale_time_s: wave_acquisition_links() in core/mso/wave_window_mso.cpp",
+    b"hook HwPassOutputLinks.mso_io_send_cmd: hw_pass_output_links() in app/core_init.cpp",
     b"hook scpi_factory_services.toggle_factory_window: scpi_factory_program_services() in app/scpi_factory_wiring.cpp",
     b"hook UtilityLinks.toggle_factory_window: connect_factory_cali() in ui/10_3_inch/factory/factory_wiring.cpp",
     b"hook main_screen_parts.create_monitors_before_bar[0]: connect_decode_windows() in ui/10_3_inch/decode/decode_windows.cpp",
@@ -107,7 +107,9 @@ SEAMS = {
     "Fifo": "a FIFO fill level the simulated FPGA reads from one of its own parts",
 }
 # Structs described under another name.
-GROUP_OF = {"scpi_awg_services": "scpi_services.awg"}
+GROUP_OF = {"scpi_awg_services": "scpi_services.awg",
+            "WaveOverlay": "WaveOverlay.logic_analyzer",
+            "MeasReadoutLinks": "MeasReadoutLinks.counter"}
 # Not the program's sources: the build, the UI library, the runtime root, the tests and benches.
 SCAN_SKIP = {"build", "thirdpart", "run-root", ".git", "tests", "fuzz", "bench"}
 

@@ -5,3 +5,7 @@
 // Fills the waveform windows' cursor entries, the composition's XY-marker and crossing-point
 // sources, and the knob LED's keeper with the cursor control's answers.
 void connect_cursor_links();
+// The XY markers' and cursor points' sources, filled whole (connect_cursor_links puts them in
+// place).
+struct WaveCursorSources;
+WaveCursorSources cursor_view_sources();

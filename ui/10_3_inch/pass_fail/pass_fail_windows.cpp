@@ -19,12 +19,18 @@ void connect_pass_fail_windows() {
     p.create_monitors_after_bar[main_screen_parts::kPassFailMonitor] = [](kel_obj*) {
         new kel_passfail_monitor(gScreen()); // lives as long as the screen
     };
-    // With the result window open its refresh carries out the stop actions; without it the
-    // controller's own handling stays in place.
-    wave_display_hooks().pass_fail_result_refresh = [] {
-        kel_passfail_result* w = current_passfail_result();
-        if (w)
-            w->refresh();
-        return w != nullptr;
+    wave_display_hooks().pass_fail_result = pass_fail_result_window_link();
+}
+
+PassFailResultWindowLink pass_fail_result_window_link() {
+    return {
+        // With the result window open its refresh carries out the stop actions; without it the
+        // controller's own handling stays in place.
+        .refresh = [] {
+            kel_passfail_result* w = current_passfail_result();
+            if (w)
+                w->refresh();
+            return w != nullptr;
+        },
     };
 }

@@ -11,3 +11,9 @@ void connect_power_analysis();
 bode_give_back power_analysis_off_for_sweep();
 // The analysis's links, filled whole.
 PowerAnalysisLinks power_analysis_links();
+// The measurement thread's per-cycle steps of the analysis, filled whole.
+struct MeasPowerLinks;
+MeasPowerLinks power_analysis_meas_links();
+// The SOA view's sources, filled whole.
+struct WaveSoaSources;
+WaveSoaSources soa_view_sources();
