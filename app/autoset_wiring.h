@@ -1,4 +1,4 @@
 #pragma once
-// The two ways a user starts an autoset: the AUTO key of the main screen and the remote
-// command ":AUTO".
+// The remote command ":AUTO" starts an autoset (the AUTO key of the main screen starts its own,
+// through the acquisition thread).
 void connect_autoset();

@@ -2,10 +2,10 @@
 #include "app/link_stacks.h"
 
 #include "core/counter/CounterXLinks.h"
-#include "core/counter/counter_wiring.h"
+#include "core/measure/counter_wiring.h"
 #include "plugins/dvm/dvm_wiring.h"
 
-#include "core/acquire/AcqCoreWiring.h"
+#include "core/mso/AcqCoreWiring.h"
 #include "core/acquire/AcquireCoreProvider.h"
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireSystem.h"
@@ -14,8 +14,8 @@
 #include "plugins/scpi/scpi_app/scpi_factory_state.h"
 #include "core/channel_order/ChannelOrder.h"
 #include "board/api/ChannelSet.h"
-#include "core/frontend/FrontEndCoreProvider.h"
-#include "core/frontend/TALVENOXA_ChannelSet.h"
+#include "core/hardware/FrontEndCoreProvider.h"
+#include "board/frontend/TALVENOXA_ChannelSet.h"
 #include "base/TaskRegistry.h"
 #include "core/mso/CoreYLinks.h"
 #include "core/acquire/AcquireCoreProvider.h"
@@ -39,7 +39,7 @@
 #include "plugins/decode/DecodeModel.h"
 #include "plugins/decode/DecodeRecordStore.h"
 #include "core/wave_display/wave_window/WaveDisplayHooks.h"
-#include "core/mso/la_main_screen.h"
+#include "core/wave_display/la_wave_overlay.h"
 #include "plugins/decode/DecodeSystem.h"
 #include "plugins/search/SearchLayers.h"
 #include "plugins/record/RecordControl.h"
@@ -52,7 +52,7 @@
 #include "core/panel_leds/PanelLedControl.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/trigger/TriggerLevelLinks.h"
-#include "core/frontend/FrontEndCoreProvider.h"
+#include "core/hardware/FrontEndCoreProvider.h"
 #include "core/vertical/YCoreProvider.h"
 #include "core/area_zoom/kel_area_zoom_control.h"
 #include "ui/10_3_inch/area_histogram/area_links.h"
@@ -584,7 +584,7 @@ void init_feature_controls() {
     OSC_FILLED_IN("kel_meas_control::init()", "core/measure/kel_meas_control.cpp");
     OSC_FILL(connect_measurement_links, "ui/10_3_inch/meas/meas_wiring.cpp");
     // The frequency counter and the voltmeter: cells, registers and update tasks.
-    OSC_FILL(connect_counter, "core/counter/counter_wiring.cpp");
+    OSC_FILL(connect_counter, "core/measure/counter_wiring.cpp");
     OSC_FILL(connect_dvm, "plugins/dvm/dvm_wiring.cpp");
     // Autoset counts the signal's frequency with the same counter.
     autoset.counter() = autoset_counter_links();
@@ -647,8 +647,10 @@ HwPassOutputLinks hw_pass_output_links() {
 
 void core_init() {
     pll_init();
-    create_channel_set();
-    OSC_FILLED_IN("create_channel_set()", "core/frontend/TALVENOXA_ChannelSet.cpp");
+    // The front end on the calibration images (made and loaded here, by their access point).
+    PhyParamCal& calibration = PhyParamCal::instance();
+    create_channel_set(calibration, *calibration.factory_data());
+    OSC_FILLED_IN("create_channel_set()", "board/frontend/TALVENOXA_ChannelSet.cpp");
     // The acquisition system makes the timebase's system first, which joins the hardware pass.
     OSC_FILL(create_x_system, "core/horizontal/XSystem.cpp");
     create_acquire_system();
@@ -660,7 +662,7 @@ void core_init() {
         create_key_panel();
     // The pipeline's links to the timebase, vertical and trigger parts and the pass hooks;
     // the vertical links installed further down stack on the trigger answers it sets.
-    OSC_FILL(connect_acquire_core, "core/acquire/AcqCoreWiring.cpp");
+    OSC_FILL(connect_acquire_core, "core/mso/AcqCoreWiring.cpp");
     // The read's FFT hand-off, the timebase's FFT reload and the math channels' steps stack on
     // the pipeline's links; the decoders read their records, the timing analysis and the
     // pass/fail test check each acquisition.

@@ -26,6 +26,7 @@
 #include "plugins/fan/kel_temp_control.h"
 #include "plugins/timing_analyze/AnalyzeControl.h"
 #include "board/api/MSO_IO_Ctrl.h"
+#include "board/api/FrontEndLinks.h"
 #include "core/channel_board/ChannelBoard.h"
 #include "board/input/MouseReader.h"
 #include "app/meas_setup.h"
@@ -35,7 +36,7 @@
 #include "ui/10_3_inch/power_analysis/power_analysis_wiring.h"
 #include "core/utils/kel_status_bar_control.h"
 #include "plugins/utility/utility_wiring.h"
-#include "core/acquire/AcqCoreWiring.h"
+#include "core/acquire/AcqTriggerLinks.h"
 #include "core/probe_calibration/kel_probe_calibration_gain_offset.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/trigger/TriggerLevelLinks.h"
@@ -55,6 +56,26 @@
 #include "ui/10_3_inch/channel/channel_wiring.h"
 #include "ui/10_3_inch/meas/meas_app_links.h"
 #include "ui/10_3_inch/meas/meas_windows.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
+#include "ui/10_3_inch/top_bar/top_bar_wiring.h"
+#include "ui/10_3_inch/toolbar/toolbar_wiring.h"
+#include "ui/10_3_inch/cursor/cursor_windows.h"
+#include "ui/10_3_inch/math/math_windows.h"
+#include "ui/10_3_inch/storage/kel_storage.h"
+#include "ui/10_3_inch/search/search_windows.h"
+#include "ui/10_3_inch/decode/decode_windows.h"
+#include "ui/10_3_inch/record/record_windows.h"
+#include "ui/10_3_inch/power_analysis/power_analysis_windows.h"
+#include "ui/10_3_inch/pass_fail/pass_fail_windows.h"
+#include "ui/10_3_inch/utility/utility_windows.h"
+#include "ui/10_3_inch/trigger/kel_trigger_set_view.h"
+#include "ui/10_3_inch/acquire/acquire_windows.h"
+#include "ui/10_3_inch/factory/factory_wiring.h"
+#include "ui/10_3_inch/timing_analyze/timing_analyze_windows.h"
+#include "ui/10_3_inch/area_histogram/area_links.h"
+#include "ui/10_3_inch/horiz/horiz_wiring.h"
+#include "ui/10_3_inch/storage/kel_save_workers.h"
+#include "plugins/pass_fail/PassFailScreenshotLinks.h"
 #include "ui/10_3_inch/bott_bar/bott_bar_links.h"
 #include "ui/10_3_inch/bott_bar/bott_bar_wiring.h"
 #include "plugins/dvm/dvm_links.h"
@@ -71,16 +92,17 @@
 #include "plugins/pass_fail/pass_fail_links.h"
 #include "ui/10_3_inch/pass_fail/pass_fail_windows.h"
 #include "ui/10_3_inch/cursor/cursor_links_connect.h"
-#include "core/mso/la_main_screen.h"
+#include "core/wave_display/la_wave_overlay.h"
 #include "plugins/decode/DecodeBusDraw.h"
 #include "plugins/search/search_mark.h"
 #include "core/mso/MsoLoopHooks.h"
 #include "plugins/bode/bode_links.h"
 #include "core/hardware/HwPassHooks.h"
+#include "core/mso/AcqCoreWiring.h"
 #include "core/horizontal/XSystem.h"
 #include "core/channel_order/ChannelOrder.h"
 #include "core/measure/meas_engine.h"
-#include "core/counter/counter_wiring.h"
+#include "core/measure/counter_wiring.h"
 
 namespace {
 
@@ -164,7 +186,7 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
         },
         {{"trigger_base_links()", "core/trigger/TriggerBaseLinks.cpp", trigger_base_links},
          {"trigger_core_links()", "core/trigger/TriggerCoreLinks.cpp", [] { return trigger_core_links(); }},
-         {"acquire_trigger_level_links()", "core/acquire/AcqCoreWiring.cpp", acquire_trigger_level_links},
+         {"acquire_trigger_level_links()", "core/acquire/AcqTriggerLinks.cpp", acquire_trigger_level_links},
          {"trigger_level_links()", "app/core_init.cpp", trigger_level_links}}));
     t.push_back(row<SpiAnalyzerLinks>(
         "SpiAnalyzerLinks", [] { return &spi_analyzer_links(); },
@@ -231,6 +253,9 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
     t.push_back(row<MsoIoSources>(
         "MsoIoSources", [] { return const_cast<MsoIoSources*>(&mso_io_sources()); },
         {{"vertical_mso_io_sources()", "core/vertical/YSystem.cpp", [] { return vertical_mso_io_sources(get_y_controller()); }}}));
+    t.push_back(row<FrontEndLinks>(
+        "FrontEndLinks", [] { return &front_end_links(); },
+        {{"vertical_front_end_links()", "core/vertical/YSystem.cpp", [] { return vertical_front_end_links(get_y_controller()); }}}));
     // Made by the fan thread from its fill when the thread starts.
     t.push_back(row<FanPort>("FanPort", nullptr, {{"fan_port()", "plugins/fan/FanControl.cpp", fan_port}}));
     t.push_back(row<OverTempPort>(
@@ -259,6 +284,68 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
     t.push_back(row<meas_app_links>(
         "meas_app_links", [] { return &get_meas_app_links(); },
         {{"meas_app_program_links()", "ui/10_3_inch/meas/meas_windows.cpp", meas_app_program_links}}));
+    // The main screen's parts, one struct per window family.
+    t.push_back(row<top_bar_screen_parts>(
+        "top_bar_screen_parts", [] { return &get_main_screen_parts().top_bar; },
+        {{"top_bar_main_screen_parts()", "ui/10_3_inch/top_bar/top_bar_wiring.cpp", top_bar_main_screen_parts}}));
+    t.push_back(row<toolbar_screen_parts>(
+        "toolbar_screen_parts", [] { return &get_main_screen_parts().toolbar; },
+        {{"toolbar_main_screen_parts()", "ui/10_3_inch/toolbar/toolbar_wiring.cpp", toolbar_main_screen_parts}}));
+    t.push_back(row<meas_screen_parts>(
+        "meas_screen_parts", [] { return &get_main_screen_parts().meas; },
+        {{"meas_main_screen_parts()", "ui/10_3_inch/meas/meas_windows.cpp", meas_main_screen_parts}}));
+    t.push_back(row<cursor_screen_parts>(
+        "cursor_screen_parts", [] { return &get_main_screen_parts().cursor; },
+        {{"cursor_main_screen_parts()", "ui/10_3_inch/cursor/cursor_windows.cpp", cursor_main_screen_parts}}));
+    t.push_back(row<math_screen_parts>(
+        "math_screen_parts", [] { return &get_main_screen_parts().math; },
+        {{"math_main_screen_parts()", "ui/10_3_inch/math/math_windows.cpp", math_main_screen_parts}}));
+    t.push_back(row<storage_screen_parts>(
+        "storage_screen_parts", [] { return &get_main_screen_parts().storage; },
+        {{"storage_main_screen_parts()", "ui/10_3_inch/storage/kel_storage.cpp", storage_main_screen_parts}}));
+    t.push_back(row<search_screen_parts>(
+        "search_screen_parts", [] { return &get_main_screen_parts().search; },
+        {{"search_main_screen_parts()", "ui/10_3_inch/search/search_windows.cpp", search_main_screen_parts}}));
+    t.push_back(row<decode_screen_parts>(
+        "decode_screen_parts", [] { return &get_main_screen_parts().decode; },
+        {{"decode_main_screen_parts()", "ui/10_3_inch/decode/decode_windows.cpp", decode_main_screen_parts}}));
+    t.push_back(row<record_screen_parts>(
+        "record_screen_parts", [] { return &get_main_screen_parts().record; },
+        {{"record_main_screen_parts()", "ui/10_3_inch/record/record_windows.cpp", record_main_screen_parts}}));
+    t.push_back(row<power_analysis_screen_parts>(
+        "power_analysis_screen_parts", [] { return &get_main_screen_parts().power_analysis; },
+        {{"power_analysis_main_screen_parts()", "ui/10_3_inch/power_analysis/power_analysis_windows.cpp", power_analysis_main_screen_parts}}));
+    t.push_back(row<pass_fail_screen_parts>(
+        "pass_fail_screen_parts", [] { return &get_main_screen_parts().pass_fail; },
+        {{"pass_fail_main_screen_parts()", "ui/10_3_inch/pass_fail/pass_fail_windows.cpp", pass_fail_main_screen_parts}}));
+    t.push_back(row<utility_screen_parts>(
+        "utility_screen_parts", [] { return &get_main_screen_parts().utility; },
+        {{"utility_main_screen_parts()", "ui/10_3_inch/utility/utility_windows.cpp", utility_main_screen_parts}}));
+    t.push_back(row<trigger_screen_parts>(
+        "trigger_screen_parts", [] { return &get_main_screen_parts().trigger; },
+        {{"trigger_main_screen_parts()", "ui/10_3_inch/trigger/trigger_ui_install.cpp", trigger_main_screen_parts}}));
+    t.push_back(row<acquire_screen_parts>(
+        "acquire_screen_parts", [] { return &get_main_screen_parts().acquire; },
+        {{"acquire_main_screen_parts()", "ui/10_3_inch/acquire/acquire_windows.cpp", acquire_main_screen_parts}}));
+    t.push_back(row<bott_bar_screen_parts>(
+        "bott_bar_screen_parts", [] { return &get_main_screen_parts().bott_bar; },
+        {{"bott_bar_main_screen_parts()", "ui/10_3_inch/bott_bar/bott_bar_wiring.cpp", bott_bar_main_screen_parts}}));
+    t.push_back(row<factory_screen_parts>(
+        "factory_screen_parts", [] { return &get_main_screen_parts().factory; },
+        {{"factory_main_screen_parts()", "ui/10_3_inch/factory/factory_wiring.cpp", factory_main_screen_parts}}));
+    t.push_back(row<timing_analyze_screen_parts>(
+        "timing_analyze_screen_parts", [] { return &get_main_screen_parts().timing_analyze; },
+        {{"timing_analyze_main_screen_parts()", "ui/10_3_inch/timing_analyze/timing_analyze_windows.cpp", timing_analyze_main_screen_parts}}));
+    t.push_back(row<area_histogram_screen_parts>(
+        "area_histogram_screen_parts", [] { return &get_main_screen_parts().area_histogram; },
+        {{"area_histogram_main_screen_parts()", "ui/10_3_inch/area_histogram/area_links.cpp", area_histogram_main_screen_parts}}));
+    t.push_back(row<horiz_screen_parts>(
+        "horiz_screen_parts", [] { return &get_main_screen_parts().horiz; },
+        {{"horiz_main_screen_parts()", "ui/10_3_inch/horiz/horiz_wiring.cpp", horiz_main_screen_parts}}));
+    t.push_back(row<PassFailScreenshotLinks>(
+        "PassFailScreenshotLinks", [] { return &pass_fail_screenshot_links(); },
+        {{"storage_pass_fail_screenshot_links()", "ui/10_3_inch/storage/kel_save_workers.cpp",
+          storage_pass_fail_screenshot_links}}));
     t.push_back(row<bode_close_links>(
         "bode_close_links", [] { return &get_bode_close_links(); },
         {{"bode_program_close_links()", "app/core_init.cpp", bode_program_close_links}}));
@@ -300,7 +387,7 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
         {{"fft_wave_links()", "plugins/math/fft_views.cpp", fft_wave_links}}));
     t.push_back(row<WaveOverlay>(
         "WaveOverlay.logic_analyzer", [] { return &wave_display_hooks().logic_analyzer; },
-        {{"la_wave_overlay()", "core/mso/la_main_screen.cpp", la_wave_overlay}}));
+        {{"la_wave_overlay()", "core/wave_display/la_wave_overlay.cpp", la_wave_overlay}}));
     t.push_back(row<WaveOverlay>(
         "WaveOverlay.decode_buses", [] { return &wave_display_hooks().decode_buses; },
         {{"decode_wave_overlay()", "plugins/decode/DecodeBusDraw.cpp", decode_wave_overlay}}));
@@ -335,7 +422,7 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
     // The hardware command pass's links.
     t.push_back(row<HwPassAcquisitionLinks>(
         "HwPassAcquisitionLinks", [] { return &hw_pass_hooks().acquisition; },
-        {{"acquire_hw_pass_links()", "core/acquire/AcqCoreWiring.cpp", acquire_hw_pass_links}}));
+        {{"acquire_hw_pass_links()", "core/mso/AcqCoreWiring.cpp", acquire_hw_pass_links}}));
     t.push_back(row<HwPassTimebaseLinks>(
         "HwPassTimebaseLinks", [] { return &hw_pass_hooks().timebase; },
         {{"x_system_hw_pass_links()", "core/horizontal/XSystem.cpp", x_system_hw_pass_links}}));
@@ -351,7 +438,7 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
         {{"meas_source_loader()", "core/measure/MeasDriver.cpp", [] { return meas_source_loader(meas_driver()); }}}));
     t.push_back(row<MeasReadoutLinks>(
         "MeasReadoutLinks.counter", [] { return &meas_engine_links().counter; },
-        {{"counter_readout_links()", "core/counter/counter_wiring.cpp", counter_readout_links}}));
+        {{"counter_readout_links()", "core/measure/counter_wiring.cpp", counter_readout_links}}));
     t.push_back(row<MeasReadoutLinks>(
         "MeasReadoutLinks.dvm", [] { return &meas_engine_links().dvm; },
         {{"dvm_readout_links()", "plugins/dvm/dvm_wiring.cpp", dvm_readout_links}}));

@@ -33,7 +33,6 @@
 #include "ui/10_3_inch/utility/kel_utility_set.h"
 #include "ui/10_3_inch/dock/kel_wave_dock_win.h"
 #include "widgets/logic_analyzer_links.h"
-#include "core/mso/main_screen_parts.h"
 #include "ui/10_3_inch/meas/meas_app_links.h"
 #include "core/measure/meas_control_links.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_file.h"
@@ -188,50 +187,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(save_factory_data);
         OSC_HOOK(open_factory_mode);
         OSC_HOOK(remote_factory);
-    }
-    {
-        main_screen_parts& s = get_main_screen_parts();
-        osc::HookStruct<main_screen_parts> g(r, "main_screen_parts", s);
-        OSC_HOOK(create_acq_state);
-        OSC_HOOK(create_h_button);
-        OSC_HOOK(create_a_button);
-        OSC_HOOK(create_t_button);
-        OSC_HOOK(create_toolbar);
-        OSC_HOOK(toolbar_button);
-        OSC_HOOK(app_actions);
-        OSC_HOOK(toggle_apps);
-        OSC_HOOK(toggle_trigger_window);
-        OSC_HOOK(toggle_acquire_window);
-        OSC_HOOK(create_monitors_before_bar);
-        OSC_HOOK(create_bottom_bar);
-        OSC_HOOK(create_cali_tips);
-        OSC_HOOK(create_monitors_after_bar);
-        OSC_HOOK(rebuild_utility_if_open);
-        OSC_HOOK(clear_area_histogram);
-        OSC_HOOK(bottom_bar_key);
-        OSC_HOOK(keyboard_test_state);
-        OSC_HOOK(pass_fail_running);
-        OSC_HOOK(play_status);
-        OSC_HOOK(set_play_status);
-        OSC_HOOK(toggle_analyze);
-        OSC_HOOK(quick_mode);
-        OSC_HOOK(save_screenshot_now);
-        OSC_HOOK(request_save);
-        OSC_HOOK(touch_state);
-        OSC_HOOK(set_touch_state);
-        OSC_HOOK(set_led);
-        OSC_HOOK(toggle_auto_set_dialog);
-        OSC_HOOK(auto_set_operate);
-        OSC_HOOK(toggle_default_set);
-        OSC_HOOK(dispatch_mouse_scroll);
-        OSC_HOOK(mouse_x);
-        OSC_HOOK(mouse_y);
-        OSC_HOOK(toggle_factory_cali);
-        OSC_HOOK(clear_remote_factory_flag);
-        OSC_HOOK(threshold_is_custom);
-        OSC_HOOK(get_threshold);
-        OSC_HOOK(set_threshold);
-        OSC_HOOK(clear_fft_hold);
     }
     {
         MeasControlLinks& s = meas_control_links();
@@ -401,8 +356,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
 
 // Slots of hook arrays that stay empty.
 void declare_empty_slots(osc::HookRegistry& r) {
-    r.declare_empty("main_screen_parts", "app_actions[19]",
-                    "the area-drawing button switches the gesture aim itself when its state changes");
     r.declare_empty("main_dock_links", "layout_overlays[3]", "the speed readout is placed once, when created");
     r.declare_empty("main_dock_links", "layout_overlays[5]", "the channel marks follow the window themselves");
 }
@@ -413,8 +366,8 @@ struct LayerFile {
     const char* file;
 };
 constexpr LayerFile kLayerFiles[] = {
-    {"AcqTriggerLinks", "core/acquire/AcqCoreWiring.h"},
-    {"FrontEndCoreProvider", "core/frontend/FrontEndCoreProvider.h"},
+    {"AcqTriggerLinks", "core/acquire/AcqTriggerLinks.h"},
+    {"FrontEndCoreProvider", "core/hardware/FrontEndCoreProvider.h"},
     {"WithAcquireCore", "core/acquire/AcquireCoreProvider.h"},
     {"WithAcquireXLinks", "core/acquire/AcquireCoreProvider.h"},
     {"WithAnalyzeAcqLinks", "plugins/timing_analyze/analyze_links.h"},

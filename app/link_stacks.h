@@ -2,14 +2,14 @@
 // The link stacks the start-up installs, each subsystem's answers one layer over the base
 // (the outermost layer last to land). core_init builds them; the hook list of the composition
 // reads from their types which layer answers each question.
-#include "core/acquire/AcqCoreWiring.h"
+#include "core/acquire/AcqTriggerLinks.h"
 #include "core/acquire/AcquireCoreProvider.h"
 #include "core/mso/CoreYLinks.h"
 #include "core/counter/CounterXLinks.h"
 #include "plugins/decode/DecodeLayers.h"
 #include "ui/10_3_inch/display/DisplayAcqLinks.h"
 #include "ui/10_3_inch/display/DisplayTriggerLinks.h"
-#include "core/frontend/FrontEndCoreProvider.h"
+#include "core/hardware/FrontEndCoreProvider.h"
 #include "core/logic_analyzer/LaLayers.h"
 #include "core/measure/MeasCoreProvider.h"
 #include "plugins/navigation/NavigationLayers.h"

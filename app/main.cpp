@@ -39,7 +39,6 @@
 #include "ui/10_3_inch/math/fft_windows.h"
 #include "ui/10_3_inch/pass_fail/pass_fail_windows.h"
 #include "ui/10_3_inch/math/math_windows.h"
-#include "core/mso/la_main_screen.h"
 #include "base/global_mutexes.h"
 #include "app/fill_steps.h"
 #include "app/held_links.h"
@@ -98,7 +97,6 @@
 #include "plugins/scpi/scpi_cmd/scpi_cmd_power.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_tanalysis.h"
 #include "ui/10_3_inch/timing_analyze/timing_analyze_windows.h"
-#include "core/mso/main_screen_parts.h"
 #include "platform/mono_clock.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_file.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_system.h"
@@ -223,7 +221,6 @@ constexpr WindowConnection kWindowConnections[] = {
     OSC_CONNECTION(connect_fft_main_screen, "ui/10_3_inch/math/fft_main_screen.cpp"),
     OSC_CONNECTION(connect_fft_windows, "ui/10_3_inch/math/fft_windows.cpp"),
     OSC_CONNECTION(connect_math_windows, "ui/10_3_inch/math/math_windows.cpp"),
-    OSC_CONNECTION(connect_la_main_screen, "core/mso/la_main_screen.cpp"),
     OSC_CONNECTION(connect_decode_windows, "ui/10_3_inch/decode/decode_windows.cpp"),
     OSC_CONNECTION(connect_decode_bus_strips, "ui/10_3_inch/decode/kel_decode_bus.cpp"),
     OSC_CONNECTION(connect_search_windows, "ui/10_3_inch/search/search_windows.cpp"),
@@ -409,10 +406,7 @@ int main(int argc, char** argv) {
     OSC_FILLED_IN("main()", "app/main.cpp");
     OSC_FILL(connect_scpi_factory, "app/scpi_factory_wiring.cpp");
     // Remote saves go through the savers of the storage windows, made when missing.
-    get_scpi_file_links().request_save = [](int request) {
-        if (const auto& post = get_main_screen_parts().request_save)
-            post(request);
-    };
+    get_scpi_file_links().request_save = post_save_request;
     get_scpi_file_links().saves_settled = [] { return saves_settled(); };
     set_shutdown_work(program_shutdown_work());
     // FrameColor? sends the colour table of the current display settings.

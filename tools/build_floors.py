@@ -1,8 +1,9 @@
 """The build and the declarations by floors, beside the include graph of include_floors.py:
 - which CMakeLists.txt compiles each source: a source is built by the nearest CMakeLists.txt at
   or above its own folder, never by another folder's;
-- which libraries each library links (target_link_libraries): a library lives on the floor of
-  the folder whose CMakeLists.txt defines it and links only libraries of its floor and below;
+- which libraries each library links (target_link_libraries): a library lives on the floor (and
+  within a top folder with sub-floors, on the sub-floor) of the folder whose CMakeLists.txt
+  defines it and links only libraries of its floor and below;
 - where each function is declared and defined: a function declared in a header of one floor is
   defined on that floor, never on a higher one (a lower floor that needs a higher one declares a
   link struct that the higher one fills).

@@ -13,13 +13,16 @@ usage: include_floors.py <source dir> [--check] [--files] [--table FILE]
                top folder hold two floors), on an include from a higher floor into a folder with
                an interface that misses the interface and no `wiring` line declares, and on a
                `wiring` line that matches no include any more; on a source compiled by another
-               folder's CMakeLists.txt, on a library that links a library of a higher floor, and
-               on a function declared in a header of one floor and defined on a higher one
+               folder's CMakeLists.txt, on a library that links a library of a higher floor (or
+               of a higher sub-floor of its top folder), and on a function declared in a header
+               of one floor and defined on a higher one
   --files      each upward include, file by file
 
 A top folder may be ordered within by `subfloor` lines (its subfolders, bottom up): between its
 subfolders an include pointing up the sub-floors, a cycle and a subfolder without a sub-floor
-fail as they do between top folders, and `allow` and `cycle` lines by subfolder declare them.
+fail as they do between top folders, and `allow` and `cycle` lines by subfolder declare them; a
+library of a subfolder that links a library of a higher sub-floor fails as a link up the floors
+does (no line declares one).
 
 A file's folder is the longest folder of the table its path starts with; its floor is that
 folder's floor. An include from a lower floor to a higher one is an upward include: it fails
@@ -244,12 +247,21 @@ def check_build(src, table, files):
             up.append((target, folder, other, other_folder))
             failures.append("library links a higher floor: %s (%s/) -> %s (%s/)"
                             % (target, folder, other, other_folder))
+            continue
+        # Within a top folder with sub-floors a library lives on the sub-floor of its subfolder
+        # (one defined by the top folder's own CMakeLists.txt has none).
+        here, there = table.subfolder_of(folder + "/"), table.subfolder_of(other_folder + "/")
+        if (a is not None and a == b and here in table.sub_level and there in table.sub_level
+                and table.sub_level[there] > table.sub_level[here]):
+            up.append((target, folder, other, other_folder))
+            failures.append("library links a higher sub-floor: %s (%s/) -> %s (%s/)"
+                            % (target, folder, other, other_folder))
     misplaced = build_floors.misplaced_definitions(src, files, table.floor_of)
     for f, name, headers in misplaced:
         failures.append("declared on a lower floor, defined on a higher one: %s declared in %s,"
                         " defined in %s" % (name, " ".join(headers), f))
     print("%d libraries in %d CMakeLists.txt files: %d sources built outside their folder, %d links"
-          " up the floors, %d functions defined above their declaration's floor"
+          " up the floors or sub-floors, %d functions defined above their declaration's floor"
           % (len(build.defined), len(build.folders), len(foreign), len(up), len(misplaced)))
     return failures
 

@@ -33,4 +33,13 @@ public:
     virtual void adc_channels_merge(int ch, int merge) = 0;
     virtual void reserved_noop_c() {}
     virtual void reserved_noop_d() {}
+
+    // The lanes as the factory window tunes them: the tap chosen for ADC 0's lane (-1 outside
+    // 0..11), a new alignment at the next channel-mode change, and the LVDS drive current.
+    virtual int lane_tap(int lane) const = 0;
+    virtual void request_realign() = 0;
+    virtual void set_adc_lvds_current(int code) = 0;
 };
+
+// The process's ADC controller: made with the channel set (create_channel_set), null before.
+ADC_Ctrl* get_adc_ctrl();

@@ -2,7 +2,7 @@
 // recorded with the data.
 #include "core/acquire/AcquireSystem.h"
 
-#include "core/acquire/AcqCoreWiring.h"
+#include "core/acquire/AcqTriggerLinks.h"
 #include "core/acquire/AcqLinks.h"
 #include "core/channel_order/ChannelOrder.h"
 #include "core/trigger/TriggerSystem.h"

@@ -2,11 +2,13 @@
 // The one access point to the two calibration images: the front end, the vertical system
 // and the calibration procedures call these, which forward to the self-calibration and the
 // factory image.
+#include "board/api/FrontEndCalibration.h"
 #include "core/calibrate/cChannelCaliData.h"
 #include "core/calibrate/cFactoryCaliData.h"
 #include "runtime_utils/Singleton_template.h"
 
-class PhyParamCal : public Singleton_template<PhyParamCal> {
+// The front end takes its channels' pre-offset codes through ChannelOffsetCal.
+class PhyParamCal : public Singleton_template<PhyParamCal>, public ChannelOffsetCal {
 public:
     // The process images (created, defaulted and loaded on first use).
     PhyParamCal();
@@ -28,7 +30,7 @@ public:
     float get_table_default_zero(int ch, const CHANNEL_HW_INFO* s, int path) const {
         return chan->get_table_default_zero(ch, s, path);
     }
-    float calculate_offset(int ch, const CHANNEL_HW_INFO* s, double offset, double bias) const {
+    float calculate_offset(int ch, const CHANNEL_HW_INFO* s, double offset, double bias) const override {
         return chan->calculate_offset(ch, s, 0, 0, offset, bias);
     }
     float calculate_post_offset(int ch, const CHANNEL_HW_INFO* s, double offset) const {

@@ -5,16 +5,13 @@
 // little-endian): head, power_up_temp, cal_temp, save_temp, 4 channels x 2 blocks of 2764
 // bytes (block 1 is carried, never used), tail. Every table has 15 rows; rows 0..13 are
 // addressed by the scale index.
+#include "board/api/FrontEndCalibration.h"
 #include "runtime_utils/Singleton_template.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
-struct FactoryGainRow {
-    std::int16_t vga_gain[4];
-    std::int16_t adc_gain_margeX1[2];
-};
 struct FactoryBlock {
     FactoryGainRow gain[15];
     std::int16_t adc_gain_margeX2[15][2];
@@ -50,7 +47,8 @@ struct FactoryCaliImage {
 };
 static_assert(sizeof(FactoryCaliImage) == 22132, "factory image size");
 
-class cFactoryCaliData : public Singleton_template<cFactoryCaliData> {
+// The front end reads and steps the ADC codes through FactoryAdcCodes.
+class cFactoryCaliData : public Singleton_template<cFactoryCaliData>, public FactoryAdcCodes {
 public:
     static constexpr std::uint32_t kHead = 0x12345679;
     static constexpr std::uint32_t kTail = 0x97654321;
@@ -71,23 +69,23 @@ public:
     float get_power_up_temp() const { return img->power_up_temp; }
     void set_power_up_temp(float t) { img->power_up_temp = t; }
     float get_cal_temp() const { return img->cal_temp; }
-    float get_save_temp() const { return img->save_temp; }
+    float get_save_temp() const override { return img->save_temp; }
 
     // Row getters of block 0: null for a channel outside 0..3 or a scale outside -1..13.
-    FactoryGainRow* get_gain_row(int ch, int scale);
+    FactoryGainRow* get_gain_row(int ch, int scale) override;
     std::int16_t* get_adc_gain_margeX2(int ch, int scale);
-    std::int16_t* get_hgain(int ch, int scale);
+    std::int16_t* get_hgain(int ch, int scale) override;
     std::int16_t* get_aux_gain_a(int ch, int scale);
     std::int16_t* get_aux_gain_b(int ch, int scale);
-    std::int16_t* get_qport_offset(int ch, int scale);
+    std::int16_t* get_qport_offset(int ch, int scale) override;
     std::int32_t* get_aux_word_a(int ch, int scale);
     std::int32_t* get_aux_word_b(int ch, int scale);
-    float* get_phase_code(int ch, int scale);
-    std::int16_t* get_adc_fs(int ch, int scale);
-    std::int16_t* get_sport_offset(int ch, int scale);
+    float* get_phase_code(int ch, int scale) override;
+    std::int16_t* get_adc_fs(int ch, int scale) override;
+    std::int16_t* get_sport_offset(int ch, int scale) override;
     std::int16_t* get_aux_table(int ch, int scale);
-    std::int16_t* get_dport_gain(int ch, int scale);
-    std::int16_t* get_dport_offset(int ch, int scale);
+    std::int16_t* get_dport_gain(int ch, int scale) override;
+    std::int16_t* get_dport_offset(int ch, int scale) override;
 
     // Setters: 1, or 0 for a bad channel, scale or element.
     int set_vga_gain(int ch, int scale, int element, std::int16_t v);
@@ -105,9 +103,9 @@ public:
     int set_dport_gain(int ch, int scale, int element, std::int16_t v);
     int set_dport_offset(int ch, int scale, int element, std::int16_t v);
     int set_adc_fs(int ch, int scale, int element, std::int16_t v);
-    int clear_phase_codes(int ch, int scale);
+    int clear_phase_codes(int ch, int scale) override;
 
-    std::uint32_t get_cali_mode() const { return cali_mode; }
+    std::uint32_t get_cali_mode() const override { return cali_mode; }
     void set_cali_mode(std::uint32_t m) { cali_mode = m; }
     std::uint8_t get_gain_table_select() const { return gain_table_select; }
     void set_gain_table_select(std::uint8_t v) { gain_table_select = v; }

@@ -1,7 +1,8 @@
 #pragma once
 // What the frequency counter asks of the rest of the program: the analog channels' on state,
 // the current trigger source (readout 4) and the measurement result area. The program's
-// wiring (connect_counter, counter_wiring.h) fills them at start-up; tests give their own.
+// wiring (connect_counter, core/measure/counter_wiring.h) fills them at start-up; tests give
+// their own.
 // An empty entry answers what is true of a missing part: no channel is on, the trigger
 // source is CH1, automatic measurement is on, and the result area has room.
 #include <functional>

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <functional>
 
-// The acquisition: filled whole by acquire_hw_pass_links() (core/acquire/AcqCoreWiring.cpp).
+// The acquisition: filled whole by acquire_hw_pass_links() (core/mso/AcqCoreWiring.cpp).
 struct HwPassAcquisitionLinks {
     std::function<bool()> acq_running;                     // "AcqStatus" is not 0
     std::function<bool(int ch)> channel_active;            // "[%d]Active" is on

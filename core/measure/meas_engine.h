@@ -58,7 +58,7 @@ struct MeasSourceLoader {
 };
 
 // A readout engine's statistics: the frequency counter's (counter_readout_links(),
-// core/counter/counter_wiring.cpp) and the voltmeter's (dvm_readout_links(),
+// core/measure/counter_wiring.cpp) and the voltmeter's (dvm_readout_links(),
 // plugins/dvm/dvm_wiring.cpp). Empty: no readout switched on (0), nothing to limit or clear.
 struct MeasReadoutLinks {
     std::function<int()> open_num;

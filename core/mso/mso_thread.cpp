@@ -1,7 +1,7 @@
 #include "core/mso/mso_thread.h"
 
-#include "core/frontend/AAD12Q0250_Ctrl.h"
-#include "core/mso/DeferredActions.h"
+#include "board/api/ADC_Ctrl.h"
+#include "core/hardware/DeferredActions.h"
 #include "core/mso/acq_memory_loan.h"
 #include "board/api/FPGA_Ctrl.h"
 #include "core/wave_display/FrameRing.h"
@@ -305,7 +305,7 @@ ModeDispatcher* mso_thread_prepare(void* start_index) {
     ModeDispatcher* dispatcher = get_mode_dispatcher();
     FPGA_Ctrl::get_instance();
     wait_thread_turn(start_index, "mso_thread");
-    if (AAD12Q0250_Ctrl* adc = get_adc_ctrl())
+    if (ADC_Ctrl* adc = get_adc_ctrl())
         adc->refresh();
     hw_push_command(kHwCmdAll);
     wait_acq(0);  // an interrupt from before the loop is stale

@@ -1,11 +1,14 @@
 #include "core/vertical/YSystem.h"
 
-#include "core/frontend/AAD12Q0250_Ctrl.h"
+#include "board/api/ADC_Ctrl.h"
+#include "core/hardware/AcqCoreProvider.h"
 #include "core/channel_order/ChannelOrder.h"
 #include "board/api/ChannelSet.h"
+#include "board/api/FrontEndLinks.h"
+#include "core/hardware/HW_TaskManager.h"
 #include "core/hardware/HwCallbackRegistry.h"
 #include "board/api/MSO_IO_Ctrl.h"
-#include "core/frontend/TALVENOXA_ChannelSet.h"
+#include "core/hardware/hw_command_table.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YLinks.h"
 #include "core/hardware/hw_interface.h"
@@ -150,6 +153,29 @@ MsoIoSources vertical_mso_io_sources(YControl* c) {
     };
 }
 
+FrontEndLinks vertical_front_end_links(YControl* c) {
+    return {
+        .acq_status = [] { return acq_core().acq_status(); },
+        .digital_channels_on = [] { return acq_core().digital_channels_on(); },
+        .data_valid = [](int ch) { return acq_core().is_data_valid(ch); },
+        .write_channel_mode = [](int mode) { create_hw_interface()->write_channel_mode(mode); },
+        .set_channel_active = [](int ch, bool on) { acq_core().set_channel_active_checked(ch, on); },
+        // Input impedance 0, scale and position applied again, probe ratio 1.
+        .model_init = [c](int ch, bool) {
+            YModel* m = c ? c->get_model(ch) : nullptr;
+            if (!m)
+                return;
+            m->set_impedance(0, true);
+            c->adjust_scale(ch, 0);
+            c->move_position(ch, 0);
+            m->set_probe(1.0f, true);
+        },
+        .push_channel_settings = [] { hw_push_command(kHwCmdChannel); },
+        .push_all_settings = [] { hw_push_command(kHwCmdAll); },
+        .execute = [](bool run) { hw_execute(run); },
+    };
+}
+
 int create_y_system() {
     std::call_once(g_once, [] {
         create_y_controller();
@@ -157,17 +183,7 @@ int create_y_system() {
         g_system = new YSystem(get_channel_set(), c);
         g_system->bind_callbacks();
         set_mso_io_sources(vertical_mso_io_sources(c));
-        // The model steps of the front end's start-up set-up.
-        if (auto* board = dynamic_cast<TALVENOXA_ChannelSet*>(get_channel_set()))
-            board->model_init = [c](int ch, bool) {
-                YModel* m = c->get_model(ch);
-                if (!m)
-                    return;
-                m->set_impedance(0, true);
-                c->adjust_scale(ch, 0);
-                c->move_position(ch, 0);
-                m->set_probe(1.0f, true);
-            };
+        front_end_links() = vertical_front_end_links(c);
     });
     return 1;
 }

@@ -38,5 +38,10 @@ private:
 // (the trigger path stays empty: this board has no trigger-path relay to set).
 struct MsoIoSources;
 MsoIoSources vertical_mso_io_sources(YControl* c);
+// The front end's questions to the core, answered where the channel set meets it: the
+// acquisition's state and the channel-mode register through the register operations, the
+// start-up set-up's steps in the channel models of `c` and in the hardware command pass.
+struct FrontEndLinks;
+FrontEndLinks vertical_front_end_links(YControl* c);
 int create_y_system();
 YSystem* get_y_system();

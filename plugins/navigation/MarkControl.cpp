@@ -1,7 +1,7 @@
 #include "plugins/navigation/MarkControl.h"
 
 #include "usr_lib/Assistant.h"
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"
 #include "plugins/navigation/mark_system.h"

@@ -20,9 +20,9 @@ NavigationLinks navigation_core_links();
 // The marks drawn over the analog waveform windows, filled whole.
 struct WaveOverlay;
 WaveOverlay navigation_wave_overlay();
-// The program's marks and navigation: their cells, links to the timebase, search and area
-// zoom, the mark drawing of the waveform windows and the key dispatch's playback state
-// (before the settings load).
+// The program's marks and navigation: their cells (the playback state among them, which the
+// main screen's key dispatch reads), links to the timebase, search and area zoom, and the mark
+// drawing of the waveform windows (before the settings load).
 void navigation_system_init();
 // After the settings load: nothing plays at start-up.
 void navigation_after_settings_load();

@@ -12,7 +12,6 @@
 #include "core/area_zoom/kel_area_zoom_control.h"
 #include "plugins/navigation/kel_navigation_control.h"
 #include "plugins/search/kel_search_control.h"
-#include "core/mso/main_screen_parts.h"
 #include "plugins/navigation/mark_system.h"
 #include "plugins/navigation/navigation_event.h"
 #include "plugins/search/search_mark.h"
@@ -117,11 +116,4 @@ void navigation_system_init() {
     MarkControl::instance().init();
     kel_navigation_control::instance().init();
     wave_display_hooks().navigation_marks = navigation_wave_overlay();
-    // The position knob stops navigation playing (kel_navigation_control::on_key's rule, in
-    // the main screen's key dispatch).
-    main_screen_parts& p = get_main_screen_parts();
-    p.play_status = [] { return static_cast<int>(kel_navigation_control::instance().get_play_status()); };
-    p.set_play_status = [](int v, bool notify) {
-        kel_navigation_control::instance().set_play_status(static_cast<std::uint8_t>(v), notify);
-    };
 }

@@ -6,14 +6,19 @@
 #include "board/api/FPGA_Ctrl.h"
 #include "plugins/pass_fail/PassFailControl.h"
 #include "plugins/pass_fail/PassFailEnv.h"
+#include "plugins/pass_fail/PassFailScreenshotLinks.h"
 #include "data/language/PromptManager.h"
 #include "core/wave_display/wave_window/WaveDisplayHooks.h"
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"
 #include "core/acquire/acquire_modes.h"
-#include "core/mso/main_screen_parts.h"
 #include "platform/mono_clock.h"
+
+PassFailScreenshotLinks& pass_fail_screenshot_links() {
+    static PassFailScreenshotLinks l;
+    return l;
+}
 
 namespace pass_fail_links {
 
@@ -136,14 +141,13 @@ void connect_core() {
         return a ? a->get_main_disp_buffer(slot) : nullptr;
     };
     e.wall_time = [] { return osc::wall_time(); };
-    // The main screen's screenshot service; empty until storage provides it.
+    // The storage windows' screenshot saver; empty until storage provides it.
     e.save_screenshot = [] {
-        if (auto& p = get_main_screen_parts(); p.save_screenshot_now)
-            p.save_screenshot_now();
+        if (auto& f = pass_fail_screenshot_links().save_screenshot_now)
+            f();
     };
 
     wave_display_hooks().pass_fail = pass_fail_wave_links();
-    get_main_screen_parts().pass_fail_running = [] { return running(); };
 }
 
 } // namespace pass_fail_links

@@ -23,7 +23,7 @@ bool mask(int* channel, const std::uint8_t** columns);
 // Stops a running test (the FFT length moved the acquisition depth under it).
 void stop_running();
 // Fills the controller's environment from the running core, and puts the composition's
-// pass/fail links (pass_fail_wave_links()) and the main screen's pass/fail hook in place.
+// pass/fail links (pass_fail_wave_links()) in place.
 void connect_core();
 // The frame composition's and the image step's pass/fail links, filled whole.
 WavePassFailLinks pass_fail_wave_links();

@@ -9,7 +9,7 @@
 #include "base/global_mutexes.h"
 #include "core/hardware/hw_interface.h"
 #include "core/hardware/HW_TaskManager.h"
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 #include "core/mso/acq_memory_loan.h"
 #include "plugins/storage/kel_file_system.h"
 #include "plugins/storage/kel_storage_control.h"

@@ -4,7 +4,7 @@
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireSystem.h"
 #include "core/channel_order/ChannelOrder.h"
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 #include "data/language/PromptManager.h"
 #include "core/vertical/YControl.h"
 #include "base/global_mutexes.h"

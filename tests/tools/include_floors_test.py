@@ -25,6 +25,11 @@ SUB_FILES = {"mid/bus/b.h": "", "mid/view/v.cpp": '#include "mid/bus/b.h"\n#incl
              "low/a.h": ""}
 SUB_UP = dict(SUB_FILES, **{"mid/bus/b.cpp": '#include "mid/view/v.h"\n', "mid/view/v.h": ""})
 SUB_LOOP = dict(SUB_FILES, **{"mid/view/v.h": '#include "s.h"\n', "mid/side/s.h": '#include "v.h"\n'})
+# A library on each sub-floor, the higher linking the lower.
+SUB_BUILT = dict(SUB_FILES, **{"mid/bus/b.cpp": "", "mid/view/v.cpp": '#include "mid/bus/b.h"\n',
+                               "mid/bus/CMakeLists.txt": "add_library(bus_lib STATIC b.cpp)\n",
+                               "mid/view/CMakeLists.txt": "add_library(view_lib STATIC v.cpp)\n"
+                                                          "target_link_libraries(view_lib PUBLIC bus_lib)\n"})
 # The build: a library on each floor, each folder compiling its own sources.
 BUILT = {"low/a.h": "int f(int x);\nclass C {\npublic:\n    void m();\n};\n",
          "low/a.cpp": '#include "low/a.h"\nint f(int x) { return x; }\nvoid C::m() {}\n',
@@ -106,6 +111,11 @@ CASES = [
      dict(BUILT, **{"low/CMakeLists.txt": "add_library(low_lib STATIC a.cpp sub/b.cpp)\n"
                                           "target_link_libraries(low_lib PRIVATE top_lib)\n"}),
      TABLE, False, "library links a higher floor: low_lib (low/) -> top_lib (top/)"),
+    ("a library linking one of a lower sub-floor passes", SUB_BUILT, SUBS, True, None),
+    ("a library linking one of a higher sub-floor fails",
+     dict(SUB_BUILT, **{"mid/bus/CMakeLists.txt": "add_library(bus_lib STATIC b.cpp)\n"
+                                                  "target_link_libraries(bus_lib PRIVATE view_lib)\n"}),
+     SUBS, False, "library links a higher sub-floor: bus_lib (mid/bus/) -> view_lib (mid/view/)"),
     ("a free function declared low and defined high fails",
      dict(BUILT, **{"low/a.cpp": '#include "low/a.h"\nvoid C::m() {}\n',
                     "top/c.cpp": '#include "low/a.h"\nint f(int x) {\n    return x;\n}\n'}),

@@ -188,7 +188,7 @@ struct WaveFftLinks {
 };
 
 // One feature's overlay of the analog windows, drawn per layer: the logic analyzer's digital
-// channels (la_wave_overlay(), core/mso/la_main_screen.cpp), the decoded buses
+// channels (la_wave_overlay(), core/wave_display/la_wave_overlay.cpp), the decoded buses
 // (decode_wave_overlay(), plugins/decode/DecodeBusDraw.cpp), the navigation marks
 // (navigation_wave_overlay(), plugins/navigation/navigation_wiring.cpp) and the search marks
 // (search_wave_overlay(), plugins/search/search_mark.cpp). Empty: the feature draws nothing.

@@ -7,7 +7,7 @@
 //
 // The same bounded queue as the deferred actions (64 entries; a full queue refuses), with a
 // mutex that is a leaf of the lock order.
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
 #include "plugins/scpi/scpi_cmd/scpi_loop_hand_over.h"
 
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 #include "platform/mono_clock.h"
 #include "plugins/scpi/scpi_app/scpi_main_lock.h"
 

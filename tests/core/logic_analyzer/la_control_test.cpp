@@ -1,11 +1,9 @@
 // The digital channels' settings: defaults, threshold codes, switching rules, display order,
-// labels, bus membership, the threshold calibration file and the main screen's threshold hook.
+// labels, bus membership and the threshold calibration file.
 #include "tests/core/trigger/trigger_fixture.h"
 #include "core/logic_analyzer/LaLayers.h"
 #include "core/logic_analyzer/Logic_Analyzer_Control.h"
 #include "core/vertical/YLinks.h"
-#include "core/mso/la_main_screen.h"
-#include "core/mso/main_screen_parts.h"
 
 #include <fstream>
 #include <map>
@@ -159,28 +157,4 @@ TEST_F(LaTest, StoredSettingsRefuseOnlyWhatTheirSettersGuard) {
     EXPECT_FALSE(la->set_event_list(1, 1, false)) << "no analyzer 1";
     EXPECT_EQ(la->bind_delay_cal(1, nullptr), -1);
     EXPECT_TRUE(pushed.empty()) << "stored settings reach no hardware";
-}
-
-// The main screen's trigger-level knob on a digital source moves that byte's threshold, and
-// only a custom one: the screen asks through its parts.
-TEST_F(LaTest, MainScreenThresholdHookActsOnTheProcessAnalyzer) {
-    Logic_Analyzer_Control* global = get_logic_analyzer_control();
-    connect_la_main_screen();
-    main_screen_parts& p = get_main_screen_parts();
-    ASSERT_TRUE(p.threshold_is_custom && p.get_threshold && p.set_threshold);
-    global->set_threshold_l8_is_custom(0, 0, false);
-    global->set_threshold_h8_is_custom(0, 1, false);
-    EXPECT_FALSE(p.threshold_is_custom(false));
-    EXPECT_TRUE(p.threshold_is_custom(true));
-    global->set_l8_channel_threshold(0, 1400, false);
-    global->set_h8_channel_threshold(0, 1400, false);
-    p.set_threshold(true, p.get_threshold(true) + 20, false);
-    EXPECT_EQ(global->get_h8_channel_threshold(0), 1420);
-    EXPECT_EQ(global->get_l8_channel_threshold(0), 1400) << "the other byte keeps its threshold";
-    EXPECT_EQ(p.get_threshold(false), 1400);
-    p.set_threshold(false, 25000, false);
-    EXPECT_EQ(global->get_l8_channel_threshold(0), 20000) << "clamped as the controller's setter does";
-    global->set_l8_channel_threshold(0, 1400, false);
-    global->set_h8_channel_threshold(0, 1400, false);
-    global->set_threshold_h8_is_custom(0, 0, false);
 }

@@ -46,7 +46,6 @@
 #include "core/acquire/AcqEngineLinks.h"
 #include "plugins/pass_fail/PassFailControl.h"
 #include "core/wave_display/wave_window/WaveDisplayHooks.h"
-#include "core/mso/main_screen_parts.h"
 #include "ui/10_3_inch/dock/kel_main_dock_win.h"
 #include "plugins/pass_fail/pass_fail_links.h"
 #include "core/wave_display/wave_window/wave_views.h"
@@ -295,7 +294,6 @@ TEST(CoreInitSim, PassFailJoinsTheCoreDisabled) {
     ASSERT_NE(dynamic_cast<WithPassFailFftEngineLinks<FftEngineLinks>*>(&fft_engine_links()), nullptr);
     EXPECT_TRUE(static_cast<bool>(wave_display_hooks().pass_fail.refresh_status));
     ASSERT_TRUE(static_cast<bool>(wave_display_hooks().pass_fail.on_open_source));
-    ASSERT_TRUE(static_cast<bool>(get_main_screen_parts().pass_fail_running));
 
     PassFailControl* pf = PassFailControl::instance();
     ASSERT_NE(pf, nullptr);
@@ -312,13 +310,13 @@ TEST(CoreInitSim, PassFailJoinsTheCoreDisabled) {
     ASSERT_TRUE(acq_engine_links().pass_fail_mask(&ch, &mask));
     EXPECT_EQ(ch, pf->get_src());
     EXPECT_EQ(mask, pf->get_column_flags());
-    EXPECT_TRUE(get_main_screen_parts().pass_fail_running());
+    EXPECT_TRUE(pass_fail_links::running());
     EXPECT_TRUE(acq_links().pass_fail_due());
     EXPECT_TRUE(x_links().pass_fail_running());
     EXPECT_TRUE(y_links().pass_fail_running());
     fft_engine_links().stop_pass_fail();
     EXPECT_FALSE(pf->is_running());
-    EXPECT_FALSE(get_main_screen_parts().pass_fail_running());
+    EXPECT_FALSE(pass_fail_links::running());
     EXPECT_EQ(pf->get_onoff(), 1);
     pf->set_operation(0, false);
     EXPECT_FALSE(acq_engine_links().pass_fail_mask(&ch, &mask));

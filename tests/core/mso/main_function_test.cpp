@@ -2,7 +2,7 @@
 // acquisition's answers and the frame step come from the loop's stand-ins (MsoLoopStandIns),
 // the persistence from the display settings' link.
 #include "board/channel/BRISKA_FPGA.h"
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 #include "core/wave_display/FrameRing.h"
 #include "core/hardware/HW_TaskManager.h"
 #include "core/mso/MsoLoopHooks.h"

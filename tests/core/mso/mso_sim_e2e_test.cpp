@@ -3,8 +3,8 @@
 // reads and transforms the record, the display engine draws it, and the frame composition
 // puts the image (or, in scan display, the trace) into a frame of the frame ring. The parts
 // are joined by the same functions the program's start-up calls.
-#include "core/frontend/AAD12Q0250_Ctrl.h"
-#include "core/acquire/AcqCoreWiring.h"
+#include "board/frontend/AAD12Q0250_Ctrl.h"
+#include "core/mso/AcqCoreWiring.h"
 #include "core/acquire/AcquireSystem.h"
 #include "board/channel/DAC_MS5268_DUAL_CHIP.h"
 #include "core/wave_display/FrameRing.h"
@@ -18,13 +18,13 @@
 #include "board/sim/frontend/SimFrontEnd.h"
 #include "board/sim/fpga/SimReadPath.h"
 #include "board/sim/fpga/SimScanFifo.h"
-#include "core/frontend/TALVENOXA_ChannelSet.h"
+#include "board/frontend/TALVENOXA_ChannelSet.h"
 #include "core/trigger/TriggerControl.h"
 #include "board/channel/VGA_LMH6518_SPI.h"
 #include "core/wave_display/wave_window/WaveWindow.h"
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"
-#include "tests/board/channel/adc_rig.h"
+#include "tests/board/frontend/adc_rig.h"
 #include "core/calibrate/cChannelCaliData.h"
 #include "core/calibrate/cFactoryCaliData.h"
 #include "core/hardware/hw_interface.h"

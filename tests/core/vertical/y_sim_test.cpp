@@ -1,12 +1,12 @@
 // The vertical settings reaching the simulated front end through the real channel set, and
 // the codes the simulated ADC then delivers for a known input.
-#include "tests/board/channel/adc_rig.h"
+#include "tests/board/frontend/adc_rig.h"
 #include "board/channel/DAC_MS5268_DUAL_CHIP.h"
 #include "board/api/MSO_IO_Ctrl.h"
 #include "core/calibrate/PhyParamCal.h"
 #include "board/sim/adc/SimAdcCodeModel.h"
 #include "board/sim/frontend/SimFrontEnd.h"
-#include "core/frontend/TALVENOXA_ChannelSet.h"
+#include "board/frontend/TALVENOXA_ChannelSet.h"
 #include "board/channel/VGA_LMH6518_SPI.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YSystem.h"

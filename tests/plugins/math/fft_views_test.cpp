@@ -1,10 +1,8 @@
 // The engines as the display and the hold clearing reach them.
 #include "core/wave_display/wave_window/WaveDisplayHooks.h"
 #include "core/wave_display/wave_window/WaveWindow.h"
-#include "ui/10_3_inch/math/fft_main_screen.h"
 #include "tests/plugins/math/fft_test_fixture.h"
 #include "plugins/math/fft_views.h"
-#include "core/mso/main_screen_parts.h"
 #include "tests/support/temp_root.h"
 #include "core/wave_display/wave_window/wave_draw.h"
 #include "core/wave_display/wave_window/wave_views.h"
@@ -23,7 +21,6 @@ protected:
     void TearDown() override {
         set_fft_engine_lookup({});
         wave_display_hooks() = WaveDisplayHooks{};
-        get_main_screen_parts() = main_screen_parts{};
         FftEngineTest::TearDown();
     }
     osc::test::TempRoot root;
@@ -89,9 +86,9 @@ TEST_F(ViewsTest, HoldClearingReachesTheEngine) {
     ylinks.clear_fft_hold(12);
     EXPECT_EQ(e.maxhold_trace()[0], MathFFT::kHoldMax);
 
+    // The main screen's position reset of an FFT channel (the math windows' part of it).
     render_magnitudes(std::vector<float>(4097, 3.0f));
-    connect_fft_main_screen();
-    get_main_screen_parts().clear_fft_hold(12);
+    clear_fft_engine_hold(12);
     EXPECT_EQ(e.maxhold_trace()[0], MathFFT::kHoldMax);
 }
 

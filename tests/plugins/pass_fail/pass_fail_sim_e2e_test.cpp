@@ -15,7 +15,6 @@
 #include "core/acquire/acquire_enums.h"
 #include "platform/mono_clock.h"
 #include "core/mso/mso_thread.h"
-#include "core/mso/main_screen_parts.h"
 #include "plugins/pass_fail/pass_fail_links.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_pf.h"
 #include "plugins/scpi/parser/scpi_error.h"
@@ -207,10 +206,9 @@ TEST_F(PassFailSim, RemoteEnableAndRunAnswerTheCoreQuestions) {
     EXPECT_TRUE(acq_engine_links().pass_fail_mask(&ch, &columns));
     EXPECT_EQ(ch, 0);
     send(":PF:OPER RUN\n");
-    ASSERT_TRUE(get_main_screen_parts().pass_fail_running);
-    EXPECT_TRUE(get_main_screen_parts().pass_fail_running());
+    EXPECT_TRUE(pass_fail_links::running());
     send(":PF:ENAB OFF\n");
-    EXPECT_FALSE(get_main_screen_parts().pass_fail_running());
+    EXPECT_FALSE(pass_fail_links::running());
     EXPECT_FALSE(acq_engine_links().pass_fail_mask(&ch, &columns));
     port.release();
 }

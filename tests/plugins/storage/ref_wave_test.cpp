@@ -6,7 +6,7 @@
 #include "core/acquire/AcquireModel.h"
 #include "core/acquire/AcquireSystem.h"
 #include "data/sys_param/DataCellBase.h"
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 #include "data/language/PromptManager.h"
 #include "plugins/storage/RefModel.h"
 #include "core/vertical/YControl.h"

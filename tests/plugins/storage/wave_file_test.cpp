@@ -5,7 +5,7 @@
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireModel.h"
 #include "core/acquire/AcquireSystem.h"
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 #include "core/mso/acq_memory_loan.h"
 #include "base/long_task.h"
 #include "tests/support/eventually.h"

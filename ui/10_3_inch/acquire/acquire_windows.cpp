@@ -7,11 +7,15 @@
 #include "core/vertical/YControl.h"
 #include "ui/10_3_inch/acquire/kel_acquire_set.h"
 #include "data/lvgl_interface/kel_obj_sample.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 #include "plugins/pass_fail/pass_fail_links.h"
 
+acquire_screen_parts acquire_main_screen_parts() {
+    return {.toggle_window = [] { kel_acquire_set::new_del_instance(gScreen()); }};
+}
+
 void connect_acquire_window() {
-    get_main_screen_parts().toggle_acquire_window = [] { kel_acquire_set::new_del_instance(gScreen()); };
+    get_main_screen_parts().acquire = acquire_main_screen_parts();
     AcquireWindowLinks& l = acquire_window_links();
     l.current_channel = [] { return (int)ChannelOrder::instance().get_current_channel(); };
     l.record_depth = [](int ch) -> std::uint32_t {

@@ -3,3 +3,6 @@
 // channel, the record now acquired and whether the timing analysis runs. Before the main
 // screen is built.
 void connect_acquire_window();
+// The acquire family's part of the main screen (the A button's window), filled whole.
+struct acquire_screen_parts;
+acquire_screen_parts acquire_main_screen_parts();

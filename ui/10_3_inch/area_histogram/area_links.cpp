@@ -4,13 +4,17 @@
 #include "ui/10_3_inch/area_histogram/kel_area_histo_set.h"
 #include "ui/10_3_inch/area_histogram/kel_area_overlays.h"
 #include "ui/10_3_inch/dock/kel_main_dock_win.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 
 #include <cmath>
 #include <utility>
 
+area_histogram_screen_parts area_histogram_main_screen_parts() {
+    return {.clear_histogram = [] { kel_area_histo_control::instance().clear_data(); }};
+}
+
 void connect_area_links() {
-    get_main_screen_parts().clear_area_histogram = [] { kel_area_histo_control::instance().clear_data(); };
+    get_main_screen_parts().area_histogram = area_histogram_main_screen_parts();
     main_dock_links& l = get_main_dock_links();
     auto z = [] () -> kel_area_zoom_control& { return kel_area_zoom_control::get_instance(); };
     l.zoom_left_time = [z] { return z().get_left_time(); };

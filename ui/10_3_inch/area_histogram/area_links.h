@@ -37,3 +37,7 @@ public:
 
 // The main screen's histogram clearing and the main window's zoom entries.
 void connect_area_links();
+// The area histogram's part of the main screen, filled whole (connect_area_links puts it in
+// place).
+struct area_histogram_screen_parts;
+area_histogram_screen_parts area_histogram_main_screen_parts();

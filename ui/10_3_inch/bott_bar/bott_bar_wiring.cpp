@@ -28,7 +28,7 @@
 #include "ui/10_3_inch/main_ui/kel_top_bar.h"
 #include "ui/10_3_inch/main_ui/kel_trigger_line.h"
 #include "toolkit/lvgl.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 #include "plugins/scpi/scpi_cmd/scpi_special_services.h"
 
 #include <cstring>
@@ -133,22 +133,27 @@ bott_bar_links bott_bar_program_links() {
     };
 }
 
+bott_bar_screen_parts bott_bar_main_screen_parts() {
+    return {
+        .create_bar = [](kel_obj* screen) -> kel_obj* { return new kel_bott_bar(screen); },
+        .handle_key = [](uint16_t code) {
+            for (kel_bott_bar* b : bottom_bars())
+                b->handle_key(code);
+        },
+        .mouse_x = [] {
+            kel_status_bar_control& c = kel_status_bar_control::instance();
+            return c.has_model() ? int(c.get_mouse_x()) : 640;
+        },
+        .mouse_y = [] {
+            kel_status_bar_control& c = kel_status_bar_control::instance();
+            return c.has_model() ? int(c.get_mouse_y()) : 400;
+        },
+        .dispatch_mouse_scroll = [](uint16_t code, int x, int y) { dispatch_mouse_scroll(code, x, y); },
+    };
+}
+
 void connect_bottom_bar() {
-    main_screen_parts& p = get_main_screen_parts();
-    p.create_bottom_bar = [](kel_obj* screen) -> kel_obj* { return new kel_bott_bar(screen); };
-    p.bottom_bar_key = [](uint16_t code) {
-        for (kel_bott_bar* b : bottom_bars())
-            b->handle_key(code);
-    };
-    p.mouse_x = [] {
-        kel_status_bar_control& c = kel_status_bar_control::instance();
-        return c.has_model() ? int(c.get_mouse_x()) : 640;
-    };
-    p.mouse_y = [] {
-        kel_status_bar_control& c = kel_status_bar_control::instance();
-        return c.has_model() ? int(c.get_mouse_y()) : 400;
-    };
-    p.dispatch_mouse_scroll = [](uint16_t code, int x, int y) { dispatch_mouse_scroll(code, x, y); };
+    get_main_screen_parts().bott_bar = bott_bar_main_screen_parts();
     scpi_services().set_mouse_cells = set_pointer_cells;
     mouse_position_hook() = set_pointer_cells;
 

@@ -8,6 +8,10 @@ void connect_bottom_bar();
 // them in place).
 struct bott_bar_links;
 bott_bar_links bott_bar_program_links();
+// The bottom bar's parts of the main screen (the bar, its keys, the mouse position and wheel),
+// filled whole (connect_bottom_bar puts them in place).
+struct bott_bar_screen_parts;
+bott_bar_screen_parts bott_bar_main_screen_parts();
 
 // The markers and level lines of the main waveform window follow label, colour, unit, probe
 // and invert changes of the analog channels at once (part of connect_bottom_bar).

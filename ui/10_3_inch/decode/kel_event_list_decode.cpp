@@ -4,7 +4,7 @@
 #include "core/acquire/AcquireControl.h"
 #include "usr_lib/Assistant.h"
 #include "core/channel_order/ChannelOrder.h"
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 #include "plugins/decode/DecodeControl.h"
 #include "plugins/decode/DecodeFieldValues.h"
 #include "base/console_log.h"

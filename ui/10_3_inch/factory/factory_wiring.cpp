@@ -1,6 +1,6 @@
 #include "ui/10_3_inch/factory/factory_wiring.h"
 
-#include "core/frontend/AAD12Q0250_Ctrl.h"
+#include "board/api/ADC_Ctrl.h"
 #include "board/api/FPGA_Ctrl.h"
 #include "plugins/fan/FanControl.h"
 #include "plugins/math/adc_error_cells.h"
@@ -11,7 +11,7 @@
 #include "ui/10_3_inch/factory/kel_tip_cali_dialog_win.h"
 #include "ui/10_3_inch/factory/kel_tip_cali_phase_win.h"
 #include "plugins/utility/kel_utility_control.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 #include "base/named_lock.h"
 #include "plugins/scpi/scpi_cmd/scpi_factory_services.h"
 #include "plugins/scpi/scpi_app/scpi_factory_state.h"
@@ -27,31 +27,45 @@ void toggle_factory_cali_window() {
     kel_factory_cali::toggle();
 }
 
+factory_screen_parts factory_main_screen_parts() {
+    return {
+        .toggle_factory_cali = [] { kel_factory_cali::toggle(); },
+        .clear_remote_factory_flag = scpi_factory_clear_flag,
+        // Each notice closes itself as it is built.
+        .create_cali_tips = [] {
+            new kel_tip_cali_dialog_win();
+            new kel_tip_cali_phase_win();
+        },
+        .keyboard_test_state = [] { return static_cast<int>(kel_utility_control::instance().get_keyboard_test_state()); },
+        .touch_state = [] { return static_cast<int>(kel_utility_control::instance().get_touch_state()); },
+        .set_touch_state = [](int v, bool notify) {
+            kel_utility_control::instance().set_touch_state(static_cast<std::uint8_t>(v), notify);
+        },
+    };
+}
+
 void connect_factory_cali() {
-    get_main_screen_parts().toggle_factory_cali = [] { kel_factory_cali::toggle(); };
     UtilityLinks& u = utility_links();
     u.factory_window_open = factory_cali_window_open;
     u.toggle_factory_window = toggle_factory_cali_window;
     FactoryCaliLinks& l = factory_cali_links();
     l.scan_window = [](std::int16_t values[FactoryCaliLinks::kScanRows][FactoryCaliLinks::kScanValues],
                        int positions[FactoryCaliLinks::kScanRows]) {
-        AAD12Q0250_Ctrl* adc = get_adc_ctrl();
+        ADC_Ctrl* adc = get_adc_ctrl();
         if (!adc)
             return false;
-        for (int r = 0; r < FactoryCaliLinks::kScanRows; ++r) {
-            for (int i = 0; i < FactoryCaliLinks::kScanValues; ++i)
-                values[r][i] = adc->lane(0, r).value[i];
+        adc->get_lane_table(values);
+        for (int r = 0; r < FactoryCaliLinks::kScanRows; ++r)
             positions[r] = adc->lane_tap(r);
-        }
         return true;
     };
     l.scan_stats = [](int* cnt0, int* err0, int* cnt1, int* err1) { adc_err_read(cnt0, err0, cnt1, err1); };
     l.adc_rescan = [] {
-        if (AAD12Q0250_Ctrl* adc = get_adc_ctrl())
-            adc->realign_request = 1;
+        if (ADC_Ctrl* adc = get_adc_ctrl())
+            adc->request_realign();
     };
     l.set_lvds_current = [](int code) {
-        if (AAD12Q0250_Ctrl* adc = get_adc_ctrl())
+        if (ADC_Ctrl* adc = get_adc_ctrl())
             adc->set_adc_lvds_current(code);
     };
     l.fpga_write = [](std::uint16_t reg, std::uint16_t value) {
@@ -87,16 +101,5 @@ void connect_factory_mode() {
     d.close_factory_mode = exit_factory_mode;
     d.factory_mode = factory_mode_on;
 
-    main_screen_parts& p = get_main_screen_parts();
-    // Each notice closes itself as it is built.
-    p.create_cali_tips = [] {
-        new kel_tip_cali_dialog_win();
-        new kel_tip_cali_phase_win();
-    };
-    p.clear_remote_factory_flag = scpi_factory_clear_flag;
-    p.keyboard_test_state = [] { return static_cast<int>(kel_utility_control::instance().get_keyboard_test_state()); };
-    p.touch_state = [] { return static_cast<int>(kel_utility_control::instance().get_touch_state()); };
-    p.set_touch_state = [](int v, bool notify) {
-        kel_utility_control::instance().set_touch_state(static_cast<std::uint8_t>(v), notify);
-    };
+    get_main_screen_parts().factory = factory_main_screen_parts();
 }

@@ -7,6 +7,11 @@ void connect_factory_cali();
 // lock allows.
 bool factory_cali_window_open();
 void toggle_factory_cali_window();
-// Factory mode's serial and orderly end, its default-setup steps, the start-up calibration
-// notices and the main screen's utility-option hooks (key test, touch lock, remote flag).
+// Factory mode's serial and orderly end, its default-setup steps, and the factory family's parts
+// of the main screen.
 void connect_factory_mode();
+// The factory family's parts of the main screen (the calibration window of the key sequence, the
+// remote flag, the calibration notices, the key test and the touch lock), filled whole
+// (connect_factory_mode puts them in place).
+struct factory_screen_parts;
+factory_screen_parts factory_main_screen_parts();

@@ -13,11 +13,8 @@
 #include "ui/10_3_inch/bott_bar/kel_bott_bar.h"
 #include "core/counter/kel_counter_control.h"
 #include "plugins/cursor/kel_cursor_control.h"
-#include "ui/10_3_inch/main_ui/kel_default_set.h"
 #include "core/hardware/kel_interface_hw_sync.h"
 #include "core/measure/kel_meas_control.h"
-#include "data/lvgl_interface/kel_obj_sample.h"
-#include "core/mso/main_screen_parts.h"
 #include "core/utils/power_control.h"
 #include "plugins/scpi/scpi_cmd/scpi_special_services.h"
 
@@ -77,9 +74,6 @@ void connect_default_setup() {
     };
     s.hw_sync_all = [] { sync_all_hw_objects(); };
 
-    main_screen_parts& p = get_main_screen_parts();
-    p.toggle_default_set = [] { default_set_toggle(gScreen()); };
-    p.toggle_auto_set_dialog = [] { auto_set_toggle(gScreen()); };
     // A remote reset stays in factory mode and never ends the program.
     scpi_services().restore_default_settings = [] {
         default_setup(false, false, false);

@@ -1,7 +1,7 @@
 #include "ui/10_3_inch/main_ui/kel_home_shortcut.h"
 
 #include "toolkit/lvgl.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 
 kel_home_shortcut::kel_home_shortcut(kel_obj* parent)
     : kel_btn(parent, kel_img_set{kHomeShortcutOff, kHomeShortcutOffHold, kHomeShortcutOffHov}) {
@@ -10,6 +10,6 @@ kel_home_shortcut::kel_home_shortcut(kel_obj* parent)
 
 void kel_home_shortcut::on_click(kas_event_t*) {
     clicks++;
-    if (auto& p = get_main_screen_parts(); p.toggle_apps)
-        p.toggle_apps();
+    if (auto& t = get_main_screen_parts().toolbar; t.toggle_apps)
+        t.toggle_apps();
 }

@@ -11,8 +11,8 @@
 #include "ui/10_3_inch/main_ui/kel_top_bar.h"
 #include "widgets/kel_window.h"
 #include "ui/10_3_inch/main_ui/kel_wave_pos_size_monitor.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 #include "toolkit/lvgl.h"
-#include "core/mso/main_screen_parts.h"
 #include "ui/10_3_inch/dock/kel_main_dock_win.h"
 #include "data/language/utility_basic_control.h"
 
@@ -34,16 +34,12 @@ void kel_main_ui::init_screen() {
     screen->add_event(get_event_update(), this, &kel_main_ui::cb_screen_update);
     auto& p = get_main_screen_parts();
     new kel_main_dock_win();
-    for (const auto& create : p.create_monitors_before_bar)
-        if (create)
-            create(screen);
-    if (p.create_bottom_bar)
-        bott_bar = p.create_bottom_bar(screen);
-    if (p.create_cali_tips)
-        p.create_cali_tips();
-    for (const auto& create : p.create_monitors_after_bar)
-        if (create)
-            create(screen);
+    create_monitors_before_bar(p, screen);
+    if (p.bott_bar.create_bar)
+        bott_bar = p.bott_bar.create_bar(screen);
+    if (p.factory.create_cali_tips)
+        p.factory.create_cali_tips();
+    create_monitors_after_bar(p, screen);
     new kel_wave_pos_size_monitor(this);
     // Windows that fit between the bars are centred between them.
     lv_obj_update_layout(screen->obj);
@@ -53,12 +49,12 @@ void kel_main_ui::init_screen() {
 }
 
 void kel_main_ui::cb_screen_update(kas_event_t*) {
-    if (auto& p = get_main_screen_parts(); p.rebuild_utility_if_open)
-        p.rebuild_utility_if_open();
+    if (auto& u = get_main_screen_parts().utility; u.rebuild_if_open)
+        u.rebuild_if_open();
 }
 
 void kel_main_ui::cb_key_enent(kas_event_t* e) {
-    if (auto& p = get_main_screen_parts(); p.keyboard_test_state && p.keyboard_test_state() != 0)
+    if (auto& f = get_main_screen_parts().factory; f.keyboard_test_state && f.keyboard_test_state() != 0)
         return; // the keyboard self-test owns the keys
     lv_indev_t* in = lv_indev_get_act();
     const uint32_t key = in ? lv_indev_get_key(in) : lv_event_get_key(e);
@@ -77,8 +73,8 @@ void kel_main_ui::dispatch_key(uint32_t key, bool to_focused) {
     handle_key(key);
     if (top_bar)
         top_bar->handle_key(key);
-    if (auto& p = get_main_screen_parts(); p.bottom_bar_key)
-        p.bottom_bar_key((uint16_t)(key & 0xFFFF));
+    if (auto& b = get_main_screen_parts().bott_bar; b.handle_key)
+        b.handle_key((uint16_t)(key & 0xFFFF));
 }
 
 void create_main_ui() {

@@ -7,15 +7,22 @@
 
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireSystem.h"
+#include "core/autoset/AutoSetControl.h"
 #include "core/channel_order/ChannelOrder.h"
 #include "core/hardware/HW_TaskManager.h"
+#include "core/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/hardware/DeferredActions.h"
+#include "core/panel_leds/PanelLedControl.h"
 #include "data/language/PromptManager.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"
 #include "base/console_log.h"
+#include "ui/10_3_inch/main_ui/kel_default_set.h"
 #include "ui/10_3_inch/main_ui/kel_main_ui.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
+#include "plugins/navigation/kel_navigation_control.h"
+#include "plugins/pass_fail/pass_fail_links.h"
 #include "platform/mono_clock.h"
 #include "base/panel_keys.h"
 #include "core/channel_board/ProbeControl.h"
@@ -26,10 +33,32 @@ constexpr int kPromptDisable = 42;
 constexpr int kSweepAuto = 0, kSweepNormal = 1, kSweepSingle = 2;
 
 main_screen_parts& parts() { return get_main_screen_parts(); }
-bool pass_fail_running() { return parts().pass_fail_running && parts().pass_fail_running(); }
+bool pass_fail_running() { return pass_fail_links::running(); }
 void refuse() { show_prompt(kPromptDisable, 2, PROMPT_LEVEL_AUTO, 5); }
 int16_t current_channel() { return ChannelOrder::instance().get_current_channel(); }
 int16_t selected_channel() { return ChannelOrder::instance().selected(); }
+
+// The key handler runs under "mtx_lvgl", which comes after "mtxMainThread" in the lock order:
+// the acquisition thread runs the autoset.
+void auto_set_operate() {
+    post_deferred_action(
+        [] {
+            if (AutoSetControl* a = get_auto_set_controller())
+                a->auto_set_operate();
+        },
+        "auto_set_operate");
+}
+
+// The threshold of a digital byte (high: D8..D15) moves by 20 mV a detent, a custom one only.
+void step_digital_threshold(bool high, int detents) {
+    Logic_Analyzer_Control* c = Logic_Analyzer_Control::instance();
+    if (!c || (high ? c->get_threshold_h8_is_custom(0) : c->get_threshold_l8_is_custom(0)) == 0)
+        return;
+    if (high)
+        c->set_h8_channel_threshold(0, c->get_h8_channel_threshold(0) + 20 * detents, true);
+    else
+        c->set_l8_channel_threshold(0, c->get_l8_channel_threshold(0) + 20 * detents, true);
+}
 } // namespace
 
 void kel_main_ui::handle_key(uint32_t key_value) {
@@ -50,8 +79,8 @@ void kel_main_ui::handle_key(uint32_t key_value) {
     } else {
         switch (k) {
         case KAE_KEY_ANALYZE:
-            if (parts().toggle_analyze)
-                parts().toggle_analyze();
+            if (auto& h = parts().horiz; h.toggle_analyze)
+                h.toggle_analyze();
             break;
         case KAE_KEY_QUICK: handle_quick(); break;
         case KAE_KEY_CLEAR: handle_clear(); break;
@@ -60,12 +89,9 @@ void kel_main_ui::handle_key(uint32_t key_value) {
         case KAE_KEY_AUTO:
             // Toggling twice leaves no auto-set dialog open whatever was open before, and
             // closes the windows the dialog's exclusion level closes.
-            if (parts().toggle_auto_set_dialog) {
-                parts().toggle_auto_set_dialog();
-                parts().toggle_auto_set_dialog();
-            }
-            if (parts().auto_set_operate)
-                parts().auto_set_operate();
+            auto_set_toggle(gScreen());
+            auto_set_toggle(gScreen());
+            auto_set_operate();
             break;
         case KAE_KEY_AUTO_NORMAL:
             if (t)
@@ -96,10 +122,7 @@ void kel_main_ui::handle_key(uint32_t key_value) {
                 t->set_polarity(0, 0, (uint8_t)(p + 1 < 3 ? p + 1 : 0), true);
             }
             break;
-        case KAE_KEY_DEFAULT:
-            if (parts().toggle_default_set)
-                parts().toggle_default_set();
-            break;
+        case KAE_KEY_DEFAULT: default_set_toggle(gScreen()); break;
         case KAE_KEY_STEP_UP:
         case KAE_KEY_STEP_DOWN: handle_mouse_scroll(k); break;
         case KAE_KEY_TIMEBASE_LEFT:
@@ -120,9 +143,12 @@ void kel_main_ui::handle_key(uint32_t key_value) {
         }
     }
     handle_probe(k);
-    if (k >= KAE_KEY_HPOS_LEFT && k <= KAE_KEY_HPOS_PRESS && parts().play_status && parts().play_status() != 0 &&
-        parts().set_play_status)
-        parts().set_play_status(0, true);
+    // The position knob stops navigation playing.
+    if (k >= KAE_KEY_HPOS_LEFT && k <= KAE_KEY_HPOS_PRESS) {
+        kel_navigation_control& navigation = kel_navigation_control::instance();
+        if (navigation.get_play_status() != 0)
+            navigation.set_play_status(0, true);
+    }
 }
 
 void kel_main_ui::handle_y_scale(uint16_t k) {
@@ -174,8 +200,8 @@ void kel_main_ui::handle_y_pos(uint16_t k, int steps) {
     } else if (YModel* m = y->get_model(ch)) {
         const int16_t before = m->get_position(false);
         m->set_position(0, true, false);
-        if (ch >= 12 && ch <= 15 && parts().clear_fft_hold)
-            parts().clear_fft_hold(ch);
+        if (ch >= 12 && ch <= 15 && parts().math.clear_fft_hold)
+            parts().math.clear_fft_hold(ch);
         if (before != m->get_position(false) && m->is_physical())
             hw_push_command(kHwCmdChannel);
     }
@@ -228,11 +254,8 @@ void kel_main_ui::handle_trigger_level(uint16_t k, int steps) {
     if (k == KAE_KEY_TRIG_LEVEL_LEFT || k == KAE_KEY_TRIG_LEVEL_RIGHT) {
         const int delta = k == KAE_KEY_TRIG_LEVEL_LEFT ? -steps : steps;
         if (s >= 4 && s <= 19) {
-            // A digital source: the knob moves its byte's threshold, a custom one only.
-            const bool high = s >= 12;
-            auto& p = parts();
-            if (p.threshold_is_custom && p.threshold_is_custom(high) && p.get_threshold && p.set_threshold)
-                p.set_threshold(high, p.get_threshold(high) + 20 * delta, true);
+            // A digital source: the knob moves its byte's threshold.
+            step_digital_threshold(s >= 12, delta);
         } else {
             const int units = delta * 500 / 53;
             if (t->get_level_link()) {
@@ -282,32 +305,34 @@ void kel_main_ui::handle_ch_key(int c) {
 
 void kel_main_ui::handle_quick() {
     auto& p = parts();
-    switch (p.quick_mode ? p.quick_mode() : -1) {
+    auto& s = p.storage;
+    switch (p.utility.quick_mode ? p.utility.quick_mode() : -1) {
     case 0:
         DEBUG_PRINT("KAE_QUICK_PRINT_SCREEN\n");
-        if (p.save_screenshot_now)
-            p.save_screenshot_now();
+        if (s.save_screenshot_now)
+            s.save_screenshot_now();
         break;
     case 1:
-        if (p.request_save)
-            p.request_save(2);
+        if (s.request_save)
+            s.request_save(2);
         break;
     case 2:
-        if (p.request_save)
-            p.request_save(3);
+        if (s.request_save)
+            s.request_save(3);
         break;
     default: break;
     }
 }
 
 void kel_main_ui::handle_touch_lock() {
-    auto& p = parts();
-    if (!p.touch_state || !p.set_touch_state)
+    auto& f = parts().factory;
+    if (!f.touch_state || !f.set_touch_state)
         return;
-    const int t = p.touch_state();
-    p.set_touch_state(t == 0, false);
-    if (p.set_led)
-        p.set_led(2, t == 0);
+    const int t = f.touch_state();
+    f.set_touch_state(t == 0, false);
+    // The touch lock's front-panel LED.
+    if (PanelLedControl* leds = PanelLedControl::instance())
+        leds->set_led(2, t == 0);
     show_prompt(t != 0 ? 1 : 0, 2, PROMPT_LEVEL_AUTO, 5);
     hw_execute_cmd(kHwCmdIoAndLeds);
 }
@@ -335,24 +360,24 @@ void kel_main_ui::handle_run_stop() {
 void kel_main_ui::handle_probe(uint16_t k) {
     if (k != KAE_KEY_PROBE_CH1 && k != KAE_KEY_PROBE_CH2)
         return;
-    auto& p = parts();
+    auto& s = parts().storage;
     switch (ProbeControl::instance().get_probe_key_function(k - KAE_KEY_PROBE_CH1)) {
     case 0: handle_run_stop(); break;
     case 1: handle_single(); break;
     case 2:
     case 3:
     case 4:
-        if (p.request_save)
-            p.request_save(ProbeControl::instance().get_probe_key_function(k - KAE_KEY_PROBE_CH1) - 1);
+        if (s.request_save)
+            s.request_save(ProbeControl::instance().get_probe_key_function(k - KAE_KEY_PROBE_CH1) - 1);
         break;
     default: break;
     }
 }
 
 void kel_main_ui::handle_mouse_scroll(uint16_t k) {
-    auto& p = parts();
-    if (p.dispatch_mouse_scroll)
-        p.dispatch_mouse_scroll(k, p.mouse_x ? p.mouse_x() : 0, p.mouse_y ? p.mouse_y() : 0);
+    auto& b = parts().bott_bar;
+    if (b.dispatch_mouse_scroll)
+        b.dispatch_mouse_scroll(k, b.mouse_x ? b.mouse_x() : 0, b.mouse_y ? b.mouse_y() : 0);
 }
 
 void kel_main_ui::handle_clear() {
@@ -369,11 +394,11 @@ void kel_main_ui::watch_factory_sequence(uint16_t k) {
     factory_openings++;
     // Every entry into factory calibration leaves a trace in the log.
     ERROR_PRINT("factory calibration opened by the service key sequence\n");
-    auto& p = parts();
-    if (p.clear_remote_factory_flag)
-        p.clear_remote_factory_flag();
-    if (p.toggle_factory_cali)
-        p.toggle_factory_cali();
+    auto& f = parts().factory;
+    if (f.clear_remote_factory_flag)
+        f.clear_remote_factory_flag();
+    if (f.toggle_factory_cali)
+        f.toggle_factory_cali();
 }
 
 double get_sample_interval_s() {

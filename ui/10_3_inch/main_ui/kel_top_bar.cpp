@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "ui/10_3_inch/main_ui/kel_home_shortcut.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 #include "data/lvgl_interface/kel_obj_sample.h"
 #include "toolkit/lvgl.h"
-#include "core/mso/main_screen_parts.h"
 #include "base/panel_keys.h"
 #include "platform/sys_path.h"
 
@@ -27,16 +27,16 @@ const char* kel_top_bar::logo_path() {
 void kel_top_bar::create_items() {
     logo = new kel_img(this, logo_path());
     auto& p = get_main_screen_parts();
-    if (p.create_acq_state)
-        acq_state = p.create_acq_state(this);
-    if (p.create_h_button)
-        h_button = p.create_h_button(this);
-    if (p.create_a_button)
-        a_button = p.create_a_button(this);
-    if (p.create_t_button)
-        t_button = p.create_t_button(this);
-    if (p.create_toolbar)
-        toolbar = p.create_toolbar(this);
+    if (p.top_bar.create_acq_state)
+        acq_state = p.top_bar.create_acq_state(this);
+    if (p.top_bar.create_h_button)
+        h_button = p.top_bar.create_h_button(this);
+    if (p.top_bar.create_a_button)
+        a_button = p.top_bar.create_a_button(this);
+    if (p.top_bar.create_t_button)
+        t_button = p.top_bar.create_t_button(this);
+    if (p.toolbar.create_toolbar)
+        toolbar = p.toolbar.create_toolbar(this);
     apps = new kel_home_shortcut(gScreen());
     apps->set_pos(968, 0);
 }
@@ -46,7 +46,7 @@ kel_obj* kel_top_bar::handle_key(uint32_t key_value) {
     int app = -1;
     auto tool = [&](int id) -> kel_obj* {
         app = id;
-        return p.toolbar_button ? p.toolbar_button(id) : nullptr;
+        return p.toolbar.toolbar_button ? p.toolbar.toolbar_button(id) : nullptr;
     };
     kel_obj* target = nullptr;
     switch (key_value & 0xFF) {
@@ -61,11 +61,12 @@ kel_obj* kel_top_bar::handle_key(uint32_t key_value) {
     case KAE_KEY_STORAGE: target = tool(15); break;
     default: return nullptr;
     }
+    const std::function<void()>* action = main_screen_app_action(p, app);
     if (target)
         target->send_event(LV_EVENT_CLICKED, nullptr);
-    else if (app >= 0 && p.app_actions[app])
-        p.app_actions[app]();
-    else if ((key_value & 0xFF) == KAE_KEY_TRIGGER_MENU && p.toggle_trigger_window)
-        p.toggle_trigger_window();
+    else if (action && *action)
+        (*action)();
+    else if ((key_value & 0xFF) == KAE_KEY_TRIGGER_MENU && p.trigger.toggle_window)
+        p.trigger.toggle_window();
     return target;
 }

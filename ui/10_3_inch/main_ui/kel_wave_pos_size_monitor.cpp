@@ -3,7 +3,7 @@
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"
 #include "data/lvgl_interface/kel_custom_events.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 
 kel_wave_pos_size_monitor::kel_wave_pos_size_monitor(kel_obj* parent) : kel_widget(parent) {
     set_hidden(true);
@@ -22,6 +22,6 @@ kel_wave_pos_size_monitor::kel_wave_pos_size_monitor(kel_obj* parent) : kel_widg
 
 void kel_wave_pos_size_monitor::update_pos_size(kas_event_t*) {
     updates++;
-    if (auto& p = get_main_screen_parts(); p.clear_area_histogram)
-        p.clear_area_histogram();
+    if (auto& a = get_main_screen_parts().area_histogram; a.clear_histogram)
+        a.clear_histogram();
 }

@@ -3,32 +3,20 @@
 #include <utility>
 
 #include "core/logic_analyzer/Logic_Analyzer_Control.h"
-#include "core/panel_leds/PanelLedControl.h"
 #include "widgets/kel_drop_btn.h"
 #include "ui/10_3_inch/dock/kel_main_dock_win.h"
 #include "widgets/kel_speed_show.h"
-#include "widgets/kel_timebase_mode.h"
 #include "ui/10_3_inch/dock/kel_xy_dock_win.h"
 #include "widgets/logic_analyzer_links.h"
-#include "core/mso/main_screen_parts.h"
 #include "usr_lib/window_services.h"
 
 void connect_main_screen_watchers() {
     xy_window_factory() = []() -> kel_window* { return new kel_xy_dock_win(); };
-    auto& p = get_main_screen_parts();
-    p.create_monitors_before_bar[main_screen_parts::kTimebaseModeMonitor] = [](kel_obj*) {
-        new kel_timebase_mode(); // lives as long as the screen
-    };
     get_main_dock_links().create_overlays[main_dock_links::kSpeedShowOverlay] = [](kel_main_dock_win*) {
         new kel_speed_show(); // lives as long as the screen
     };
     // A press inside an open drop list belongs to the list, not to the window under it.
     get_window_services().press_in_drop_list = press_in_drop_list;
-    // The front-panel LEDs the keys switch (the touch lock's) go through the panel LED control.
-    p.set_led = [](int led, bool on) {
-        if (PanelLedControl* leds = PanelLedControl::instance())
-            leds->set_led(led, on);
-    };
 }
 
 void connect_source_picker() {

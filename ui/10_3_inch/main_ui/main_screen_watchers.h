@@ -1,7 +1,7 @@
 #pragma once
-// The self-running objects of the main screen: the timebase-mode watcher among the monitors
-// before the bottom bar, and the playback speed indicator of the main waveform window. Appends
-// to what other subsystems put in the same hooks; call once before the main screen is built.
+// The playback speed indicator of the main waveform window, the XY window's maker and the drop
+// lists' hold on a press inside them. Appends to what other subsystems put in the same hooks;
+// call once before the main screen is built.
 void connect_main_screen_watchers();
 // The source pickers follow the logic analyzer.
 void connect_source_picker();

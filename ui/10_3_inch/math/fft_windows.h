@@ -1,7 +1,8 @@
 #pragma once
-// The FFT windows' places in the main screen: the mark list monitor, the toolbar's FFT
-// application, and the mark list windows that the FFT controller closes (the FFT tiles are the
-// bottom bar's, bott_bar_program_links()).
+// The FFT windows' places in the main screen: the waveform windows' settings requests, and the
+// mark list windows that the FFT controller closes (the FFT application and list monitor are the
+// math family's parts of the main screen, math_main_screen_parts(); the FFT tiles are the bottom
+// bar's, bott_bar_program_links()).
 #include "plugins/math/FftEngineLinks.h"
 
 void connect_fft_windows();

@@ -1,7 +1,7 @@
 #include "ui/10_3_inch/meas/meas_windows.h"
 
 #include "core/acquire/AcquireSystem.h"
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 #include "core/logic_analyzer/LaLayers.h"
 #include "core/acquire/acquire_run_control.h"
 #include "core/counter/kel_counter_control.h"
@@ -12,17 +12,13 @@
 #include "ui/10_3_inch/meas/kel_meas_app.h"
 #include "ui/10_3_inch/meas/kel_meas_win_monitor.h"
 #include "data/lvgl_interface/kel_obj_sample.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 #include "ui/10_3_inch/meas/meas_app_links.h"
 #include "plugins/pass_fail/PassFailControl.h"
 #include "plugins/utility/kel_utility_control.h"
 #include "ui/10_3_inch/power_analysis/power_analysis_windows.h"
 
 #include <utility>
-
-namespace {
-constexpr int kMeasureApp = 0, kDvmApp = 2, kCounterApp = 3;
-} // namespace
 
 meas_app_links meas_app_program_links() {
     return {
@@ -62,13 +58,18 @@ meas_app_links meas_app_program_links() {
     };
 }
 
+meas_screen_parts meas_main_screen_parts() {
+    return {
+        .toggle_measure = [] { kel_meas_app::new_del_instance(gScreen()); },
+        .toggle_dvm = [] { kel_dvm_set::new_del_instance(gScreen()); },
+        .toggle_counter = [] { kel_counter_set::new_del_instance(gScreen()); },
+        .create_result_monitor = [](kel_obj*) {
+            new kel_meas_win_monitor(gScreen()); // lives as long as the screen
+        },
+    };
+}
+
 void connect_meas_windows() {
     get_meas_app_links() = meas_app_program_links();
-    main_screen_parts& p = get_main_screen_parts();
-    p.app_actions[kMeasureApp] = [] { kel_meas_app::new_del_instance(gScreen()); };
-    p.app_actions[kDvmApp] = [] { kel_dvm_set::new_del_instance(gScreen()); };
-    p.app_actions[kCounterApp] = [] { kel_counter_set::new_del_instance(gScreen()); };
-    p.create_monitors_after_bar[main_screen_parts::kMeasResultMonitor] = [](kel_obj*) {
-        new kel_meas_win_monitor(gScreen()); // lives as long as the screen
-    };
+    get_main_screen_parts().meas = meas_main_screen_parts();
 }

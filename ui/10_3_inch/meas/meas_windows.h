@@ -8,3 +8,7 @@ void connect_meas_windows();
 // The measurement windows' links, filled whole (connect_meas_windows puts them in place).
 struct meas_app_links;
 meas_app_links meas_app_program_links();
+// The measurement family's parts of the main screen: the measurement, voltmeter and counter
+// applications and the result monitor, filled whole (connect_meas_windows puts them in place).
+struct meas_screen_parts;
+meas_screen_parts meas_main_screen_parts();

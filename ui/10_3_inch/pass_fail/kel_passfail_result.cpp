@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "core/acquire/AcquireControl.h"
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 #include "plugins/pass_fail/PassFailControl.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "data/lvgl_interface/kel_img.h"

@@ -7,18 +7,20 @@
 #include "ui/10_3_inch/pass_fail/kel_passfail_monitor.h"
 #include "ui/10_3_inch/pass_fail/kel_passfail_result.h"
 #include "ui/10_3_inch/pass_fail/kel_passfail_set.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 
-namespace {
-constexpr int kPassFailApp = 14; // the toolbar's "PassFail" entry
+pass_fail_screen_parts pass_fail_main_screen_parts() {
+    return {
+        // The toolbar's "PassFail" entry.
+        .toggle_pass_fail = [] { toggle_passfail_set(); },
+        .create_monitor = [](kel_obj*) {
+            new kel_passfail_monitor(gScreen()); // lives as long as the screen
+        },
+    };
 }
 
 void connect_pass_fail_windows() {
-    main_screen_parts& p = get_main_screen_parts();
-    p.app_actions[kPassFailApp] = [] { toggle_passfail_set(); };
-    p.create_monitors_after_bar[main_screen_parts::kPassFailMonitor] = [](kel_obj*) {
-        new kel_passfail_monitor(gScreen()); // lives as long as the screen
-    };
+    get_main_screen_parts().pass_fail = pass_fail_main_screen_parts();
     wave_display_hooks().pass_fail_result = pass_fail_result_window_link();
 }
 

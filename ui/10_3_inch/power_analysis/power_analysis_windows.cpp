@@ -6,19 +6,18 @@
 #include "plugins/power_analysis/kel_power_analysis_control.h"
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_set.h"
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_window_monitor.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 
-namespace {
-constexpr int kPowerAnalysisApp = 13;
-}
-
-void connect_power_analysis_windows() {
-    main_screen_parts& p = get_main_screen_parts();
-    p.create_monitors_before_bar[main_screen_parts::kPowerAnalysisMonitor] = [](kel_obj*) {
-        new kel_power_analysis_window_monitor(); // lives as long as the screen
+power_analysis_screen_parts power_analysis_main_screen_parts() {
+    return {
+        .toggle_power_analysis = [] { kel_power_analysis_set::new_del_instance(gScreen()); },
+        .create_monitor = [](kel_obj*) {
+            new kel_power_analysis_window_monitor(); // lives as long as the screen
+        },
     };
-    p.app_actions[kPowerAnalysisApp] = [] { kel_power_analysis_set::new_del_instance(gScreen()); };
 }
+
+void connect_power_analysis_windows() { get_main_screen_parts().power_analysis = power_analysis_main_screen_parts(); }
 
 void toggle_power_analysis_window() { kel_power_analysis_set::toggle(gScreen()); }
 

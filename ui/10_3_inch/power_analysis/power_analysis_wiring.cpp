@@ -4,7 +4,7 @@
 #include "core/autoset/AutoSetControl.h"
 #include "board/api/BuzzerControl.h"
 #include "data/sys_param/DataCellIO.h"
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 #include "plugins/math/FFTControl.h"
 #include "core/hardware/HW_TaskManager.h"
 #include "plugins/math/MathControl.h"

@@ -2,12 +2,10 @@
 
 #include "data/lvgl_interface/kel_obj_sample.h"
 #include "ui/10_3_inch/record/kel_wave_record_set_view.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 
-namespace {
-constexpr int kRecordApp = 10;
-} // namespace
-
-void connect_record_windows() {
-    get_main_screen_parts().app_actions[kRecordApp] = [] { kel_wave_record_set_view::new_del_instance(gScreen()); };
+record_screen_parts record_main_screen_parts() {
+    return {.toggle_record = [] { kel_wave_record_set_view::new_del_instance(gScreen()); }};
 }
+
+void connect_record_windows() { get_main_screen_parts().record = record_main_screen_parts(); }

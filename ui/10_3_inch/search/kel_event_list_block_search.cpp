@@ -1,6 +1,6 @@
 #include "ui/10_3_inch/search/kel_event_list_block_search.h"
 
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "widgets/kel_dock_cont.h"
 #include "data/lvgl_interface/kel_img.h"

@@ -2,7 +2,7 @@
 
 #include "core/acquire/AcquireControl.h"
 #include "plugins/decode/DecodeControl.h"
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 #include "core/horizontal/XControl.h"
 #include "data/lvgl_interface/kel_btn.h"
 #include "data/lvgl_interface/kel_custom_events.h"

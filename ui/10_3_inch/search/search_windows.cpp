@@ -8,27 +8,27 @@
 #include "data/lvgl_interface/kel_obj_sample.h"
 #include "ui/10_3_inch/search/kel_search_cnt_view.h"
 #include "ui/10_3_inch/search/kel_search_set_view.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 
 #include <memory>
 #include <utility>
 
-namespace {
-constexpr int kSearchApp = 7, kNavigationApp = 9, kMarkApp = 11;
-} // namespace
+search_screen_parts search_main_screen_parts() {
+    return {
+        .toggle_search = [] { kel_search_set_view::new_del_instance(gScreen()); },
+        .toggle_navigation = [] { kel_navigation_set::new_del_instance(gScreen()); },
+        .toggle_marks = [] { kel_mark_set_view::new_del_instance(gScreen()); },
+        .create_event_list_monitor = [](kel_obj*) {
+            new kel_event_list_search_monitor(); // lives as long as the screen
+        },
+        .create_mark_list_monitor = [](kel_obj*) {
+            new kel_mark_list_monitor(); // lives as long as the screen
+        },
+    };
+}
 
 void connect_search_windows() {
-    main_screen_parts& p = get_main_screen_parts();
-    p.app_actions[kSearchApp] = [] { kel_search_set_view::new_del_instance(gScreen()); };
-    p.app_actions[kNavigationApp] = [] { kel_navigation_set::new_del_instance(gScreen()); };
-    p.app_actions[kMarkApp] = [] { kel_mark_set_view::new_del_instance(gScreen()); };
-    // The search event list follows the decode lists; the mark list comes after it.
-    p.create_monitors_before_bar[main_screen_parts::kSearchEventListMonitor] = [](kel_obj*) {
-        new kel_event_list_search_monitor(); // lives as long as the screen
-    };
-    p.create_monitors_before_bar[main_screen_parts::kMarkListMonitor] = [](kel_obj*) {
-        new kel_mark_list_monitor(); // lives as long as the screen
-    };
+    get_main_screen_parts().search = search_main_screen_parts();
 
     auto box = std::make_shared<kel_search_cnt_view*>(nullptr);
     main_dock_links& d = get_main_dock_links();

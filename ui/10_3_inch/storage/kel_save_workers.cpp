@@ -2,7 +2,7 @@
 
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireSystem.h"
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 #include "plugins/math/FFTControl.h"
 #include "data/language/PromptManager.h"
 #include "data/language/dialog_content.h"
@@ -21,7 +21,7 @@
 #include "core/logic_analyzer/Logic_Analyzer_System.h"
 #include "base/long_task.h"
 #include "toolkit/lvgl.h"
-#include "core/mso/main_screen_parts.h"
+#include "plugins/pass_fail/PassFailScreenshotLinks.h"
 #include "base/named_lock.h"
 #include "plugins/scpi/scpi_cmd/scpi_special_services.h"
 #include "plugins/storage/setup_jobs.h"
@@ -381,41 +381,41 @@ void connect_setup_load_steps() {
 
 // ---- wiring --------------------------------------------------------------------------------
 
+// Callers are key handlers and the pass/fail check of the acquisition thread: the saver is made
+// under "mtx_lvgl" (after "mtxMainThread" in the lock order; recursive for the UI).
+void save_screenshot_now() {
+    // The prompt boxes come off the screen (an error stays) and the display is redrawn first, so
+    // that the picture shows the instrument and not the message about it.
+    filter_prompt_message();
+    {
+        named_lock<timed_recursive_mutex> lk(mtx_lvgl, "mtx_lvgl", "save_screenshot_now");
+        kel_print_screen::get_instance();
+    }
+    ++g_requests_posted;
+    kel_storage_control::instance().set_save_request(kel_storage_control::REQ_SCREENSHOT, true);
+}
+
+void post_save_request(int kind) {
+    if (kind < kel_storage_control::REQ_SCREENSHOT || kind > kel_storage_control::REQ_SETUP_LOAD ||
+        kind == kel_storage_control::REQ_SETUP_LOAD - 1)
+        return;
+    {
+        named_lock<timed_recursive_mutex> lk(mtx_lvgl, "mtx_lvgl", "request_save");
+        switch (kind) {
+        case kel_storage_control::REQ_SCREENSHOT: kel_print_screen::get_instance(); break;
+        case kel_storage_control::REQ_WAVE_SAVE: kel_waveform_save::get_instance(); break;
+        case kel_storage_control::REQ_SETUP_SAVE: SettingSave::instance(); break;
+        default: SettingLoad::instance(); break;
+        }
+    }
+    ++g_requests_posted;
+    kel_storage_control::instance().set_save_request(static_cast<std::uint8_t>(kind), true);
+}
+
+PassFailScreenshotLinks storage_pass_fail_screenshot_links() { return {.save_screenshot_now = save_screenshot_now}; }
+
 void connect_save_workers() {
-    auto& parts = get_main_screen_parts();
-    // Callers are key handlers and the pass/fail check of the acquisition thread: the saver is
-    // made under "mtx_lvgl" (after "mtxMainThread" in the lock order; recursive for the UI).
-    parts.save_screenshot_now = [] {
-        // The prompt boxes come off the screen (an error stays) and the display is redrawn
-        // first, so that the picture shows the instrument and not the message about it.
-        filter_prompt_message();
-        {
-            named_lock<timed_recursive_mutex> lk(mtx_lvgl, "mtx_lvgl", "save_screenshot_now");
-            kel_print_screen::get_instance();
-        }
-        ++g_requests_posted;
-        kel_storage_control::instance().set_save_request(kel_storage_control::REQ_SCREENSHOT, true);
-    };
-    auto previous = parts.request_save;
-    parts.request_save = [previous](int kind) {
-        if (kind < kel_storage_control::REQ_SCREENSHOT || kind > kel_storage_control::REQ_SETUP_LOAD ||
-            kind == kel_storage_control::REQ_SETUP_LOAD - 1) {
-            if (previous)
-                previous(kind);
-            return;
-        }
-        {
-            named_lock<timed_recursive_mutex> lk(mtx_lvgl, "mtx_lvgl", "request_save");
-            switch (kind) {
-            case kel_storage_control::REQ_SCREENSHOT: kel_print_screen::get_instance(); break;
-            case kel_storage_control::REQ_WAVE_SAVE: kel_waveform_save::get_instance(); break;
-            case kel_storage_control::REQ_SETUP_SAVE: SettingSave::instance(); break;
-            default: SettingLoad::instance(); break;
-            }
-        }
-        ++g_requests_posted;
-        kel_storage_control::instance().set_save_request(static_cast<std::uint8_t>(kind), true);
-    };
+    pass_fail_screenshot_links() = storage_pass_fail_screenshot_links();
     connect_setup_load_steps();
     auto& io = wave_export_io();
     io.cursor_range = [](int ch, std::int16_t* a, std::int16_t* b) {

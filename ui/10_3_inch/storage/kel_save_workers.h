@@ -93,12 +93,21 @@ private:
     SettingLoad();
 };
 
-// Fills the main screen's save hooks (screenshot key, save requests of every kind), the steps of
-// a setup load owned by the measurement, FFT and counter subsystems, and the remote header of
-// the frame transfer with these savers and the waveform file writer.
-void connect_save_workers();
+// A picture of the screen now: the prompt boxes taken off first, then the screenshot request.
+void save_screenshot_now();
+// A save request of the storage request cell (1 screenshot, 2 waveform, 3 setup, 5 setup load),
+// with its saver made first when missing; another kind does nothing.
+void post_save_request(int kind);
 
-// True when every save requested through request_save has been taken by its saver and none is
-// being written (a save waiting for the user's overwrite answer counts as settled): what an
-// orderly shutdown waits for.
+// Fills the pass/fail test's screenshot link, the steps of a setup load owned by the
+// measurement, FFT and counter subsystems, and the remote header of the frame transfer with these
+// savers and the waveform file writer.
+void connect_save_workers();
+// The pass/fail test's screenshot link, filled whole (connect_save_workers puts it in place).
+struct PassFailScreenshotLinks;
+PassFailScreenshotLinks storage_pass_fail_screenshot_links();
+
+// True when every save requested through post_save_request or save_screenshot_now has been taken
+// by its saver and none is being written (a save waiting for the user's overwrite answer counts
+// as settled): what an orderly shutdown waits for.
 bool saves_settled();

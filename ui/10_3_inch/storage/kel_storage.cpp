@@ -8,11 +8,13 @@
 #include "ui/10_3_inch/storage/kel_file_explorer.h"
 #include "data/lvgl_interface/kel_obj_sample.h"
 #include "widgets/kel_one_check_btns.h"
+#include "ui/10_3_inch/storage/kel_ref_set.h"
 #include "ui/10_3_inch/storage/kel_save.h"
+#include "ui/10_3_inch/storage/kel_save_workers.h"
 #include "ui/10_3_inch/storage/kel_setting_load.h"
 #include "plugins/storage/kel_storage_control.h"
 #include "toolkit/lvgl.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 #include "usr_lib/window_services.h"
 
 namespace {
@@ -21,7 +23,6 @@ constexpr std::int16_t kWidth = 576, kHeight = 450;
 constexpr std::int16_t kModeButtonWidth = 288;
 constexpr std::int16_t kManagerWidth = 100;
 constexpr int kPageGap = 10;
-constexpr int kStorageApp = 15;
 constexpr const char* kPictures = "/run/media/mmcblk0p7/oscillograph/picture_suc/";
 
 kel_storage* g_storage = nullptr;
@@ -152,6 +153,13 @@ void kel_storage::on_manager_click(kas_event_t*) {
 
 void kel_storage::on_manager_gone(kas_event_t*) { manager = nullptr; }
 
-void connect_storage_windows() {
-    get_main_screen_parts().app_actions[kStorageApp] = [] { kel_storage::new_del_instance(gScreen()); };
+storage_screen_parts storage_main_screen_parts() {
+    return {
+        .toggle_ref = [] { toggle_ref_app(); },
+        .toggle_storage = [] { kel_storage::new_del_instance(gScreen()); },
+        .save_screenshot_now = save_screenshot_now,
+        .request_save = post_save_request,
+    };
 }
+
+void connect_storage_windows() { get_main_screen_parts().storage = storage_main_screen_parts(); }

@@ -40,5 +40,9 @@ private:
     kel_deferred page_step{this, [this] { show_page(); }};
 };
 
-// Installs the storage window as the toolbar's storage application.
+// Installs the storage family's parts of the main screen: the toolbar's REF and storage
+// applications, the screenshot and the save requests of the keys.
 void connect_storage_windows();
+// Those parts, filled whole.
+struct storage_screen_parts;
+storage_screen_parts storage_main_screen_parts();

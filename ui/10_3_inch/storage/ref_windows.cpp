@@ -3,16 +3,10 @@
 #include "data/lvgl_interface/kel_obj_sample.h"
 #include "ui/10_3_inch/storage/kel_ref_set.h"
 #include "ui/10_3_inch/dock/kel_wave_dock_win.h"
-#include "core/mso/main_screen_parts.h"
 
 #include <utility>
 
-namespace {
-constexpr int kRefApp = 5;
-}
-
 void connect_ref_windows() {
-    get_main_screen_parts().app_actions[kRefApp] = [] { toggle_ref_app(); };
     auto& w = get_wave_dock_links();
     w.open_ref_settings = [](int channel) {
         if (kel_ref_set* r = open_ref_set(gScreen(), channel))

@@ -1,5 +1,6 @@
 #pragma once
-// The reference channels' places in the main screen: the toolbar's REF application and the REF
-// key, and a waveform window's settings request for a reference (their tiles and the export
-// folder that follows a USB disk are the bottom bar's, bott_bar_program_links()).
+// The reference channels' places in the main screen: a waveform window's settings request for a
+// reference (the toolbar's REF application is the storage family's, storage_main_screen_parts();
+// their tiles and the export folder that follows a USB disk are the bottom bar's,
+// bott_bar_program_links()).
 void connect_ref_windows();

@@ -11,7 +11,7 @@
 #include "data/lvgl_interface/kel_obj_sample.h"
 #include "ui/10_3_inch/timing_analyze/kel_timing_analyze.h"
 #include "toolkit/lvgl.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 
 namespace {
 
@@ -46,12 +46,17 @@ private:
 
 } // namespace
 
-void connect_timing_analyze_windows() {
-    main_screen_parts& p = get_main_screen_parts();
-    p.create_monitors_after_bar[main_screen_parts::kTimingAnalysisMonitor] = [](kel_obj*) {
-        new kel_analyze_result_monitor(gScreen()); // lives as long as the screen
-        new kel_analyze_inform_monitor(gScreen()); // lives as long as the screen
+timing_analyze_screen_parts timing_analyze_main_screen_parts() {
+    return {
+        .create_result_monitors = [](kel_obj*) {
+            new kel_analyze_result_monitor(gScreen()); // lives as long as the screen
+            new kel_analyze_inform_monitor(gScreen()); // lives as long as the screen
+        },
     };
+}
+
+void connect_timing_analyze_windows() {
+    get_main_screen_parts().timing_analyze = timing_analyze_main_screen_parts();
     analyze_timing_entry() = [] { kel_timing_analyze::new_del_instance(gScreen()); };
     main_dock_links& d = get_main_dock_links();
     d.create_overlays[main_dock_links::kTimingAnalysisOverlay] = [](kel_main_dock_win* win) {

@@ -3,3 +3,6 @@
 // monitors after the bottom bar, and the totals overlay in the main waveform window while an
 // analysis is on.
 void connect_timing_analyze_windows();
+// The timing analysis's part of the main screen (its monitors), filled whole.
+struct timing_analyze_screen_parts;
+timing_analyze_screen_parts timing_analyze_main_screen_parts();

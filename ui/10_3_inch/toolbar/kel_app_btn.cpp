@@ -2,22 +2,20 @@
 
 #include "data/language/GestureAimModel.h"
 #include "ui/10_3_inch/toolbar/app_table.h"
+#include "ui/10_3_inch/toolbar/kel_shortcut_tool.h"
 #include "data/language/dialog_content.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "data/lvgl_interface/kel_label.h"
 #include "toolkit/lvgl.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 
 void run_app_action(int app_id) {
-    if (app_id < 0 || app_id >= kAppCount)
-        return;
-    if (auto& f = get_main_screen_parts().app_actions[static_cast<std::size_t>(app_id)])
-        f();
+    if (const std::function<void()>* f = main_screen_app_action(get_main_screen_parts(), app_id); f && *f)
+        (*f)();
 }
 
 void click_toolbar_app(int app_id) {
-    auto& p = get_main_screen_parts();
-    if (kel_obj* b = p.toolbar_button ? p.toolbar_button(app_id) : nullptr)
+    if (kel_obj* b = toolbar_app_button(app_id))
         b->send_event(LV_EVENT_CLICKED, nullptr);
     else
         run_app_action(app_id);

@@ -14,6 +14,11 @@ std::vector<kel_toolbar_out_btn*>& shortcut_btns() {
     return v;
 }
 
+kel_obj* toolbar_app_button(int app_id) {
+    auto& b = shortcut_btns();
+    return app_id >= 0 && static_cast<std::size_t>(app_id) < b.size() ? b[static_cast<std::size_t>(app_id)] : nullptr;
+}
+
 std::vector<kel_toolbar_out_btn*>& toolbar_btns() {
     static std::vector<kel_toolbar_out_btn*> v;
     return v;

@@ -22,6 +22,9 @@ private:
 
 // The twenty toolbar buttons, index = application id (empty before the toolbar is built).
 std::vector<kel_toolbar_out_btn*>& shortcut_btns();
+// The button of an application, shown or hidden; null for another id and before the toolbar is
+// built.
+kel_obj* toolbar_app_button(int app_id);
 // The buttons shown, in slot order.
 std::vector<kel_toolbar_out_btn*>& toolbar_btns();
 // x of the first toolbar button: 764 beside the standard logo, 640 beside the wider

@@ -7,21 +7,16 @@
 #include "data/lvgl_interface/kel_obj_sample.h"
 #include "ui/10_3_inch/toolbar/kel_shortcut_tool.h"
 #include "ui/10_3_inch/toolbar/kel_toolbar_out_btn.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 
-namespace {
-// Application ids of the windows joined here.
-constexpr int kDisplayApp = 16, kHelpApp = 18;
-} // namespace
-
-void connect_toolbar() {
-    main_screen_parts& p = get_main_screen_parts();
-    p.create_toolbar = [](kel_obj* bar) -> kel_obj* { return new kel_shortcut_tool(bar); };
-    p.toolbar_button = [](int id) -> kel_obj* {
-        auto& b = shortcut_btns();
-        return id >= 0 && static_cast<std::size_t>(id) < b.size() ? b[static_cast<std::size_t>(id)] : nullptr;
+toolbar_screen_parts toolbar_main_screen_parts() {
+    return {
+        .create_toolbar = [](kel_obj* bar) -> kel_obj* { return new kel_shortcut_tool(bar); },
+        .toolbar_button = toolbar_app_button,
+        .toggle_apps = [] { kel_apps::new_del_instance(gScreen()); },
+        .toggle_display = [] { kel_display::new_del_instance(gScreen()); },
+        .toggle_help = [] { kel_help_win::get_instance(gScreen()); },
     };
-    p.toggle_apps = [] { kel_apps::new_del_instance(gScreen()); };
-    p.app_actions[kDisplayApp] = [] { kel_display::new_del_instance(gScreen()); };
-    p.app_actions[kHelpApp] = [] { kel_help_win::get_instance(gScreen()); };
 }
+
+void connect_toolbar() { get_main_screen_parts().toolbar = toolbar_main_screen_parts(); }

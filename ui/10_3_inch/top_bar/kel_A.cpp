@@ -12,7 +12,7 @@
 #include "data/lvgl_interface/kel_img.h"
 #include "data/lvgl_interface/kel_label.h"
 #include "toolkit/lvgl.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 
 #include <string>
 
@@ -124,6 +124,6 @@ void kel_A::update_acq_mode() {
 }
 
 void kel_A::cb_click(kas_event_t*) {
-    if (auto& f = get_main_screen_parts().toggle_acquire_window)
+    if (auto& f = get_main_screen_parts().acquire.toggle_window)
         f();
 }

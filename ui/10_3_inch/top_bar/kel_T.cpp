@@ -9,7 +9,7 @@
 #include "data/lvgl_interface/kel_label.h"
 #include "data/lvgl_interface/kel_style.h"
 #include "toolkit/lvgl.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 
 namespace {
 constexpr const char* kTDir = "/run/media/mmcblk0p7/oscillograph/picture_suc/main_ui/T_/";
@@ -193,6 +193,6 @@ void kel_T::update_coupling() {
 }
 
 void kel_T::cb_click(kas_event_t*) {
-    if (auto& f = get_main_screen_parts().toggle_trigger_window)
+    if (auto& f = get_main_screen_parts().trigger.toggle_window)
         f();
 }

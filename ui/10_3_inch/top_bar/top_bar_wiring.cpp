@@ -4,12 +4,15 @@
 #include "ui/10_3_inch/top_bar/kel_H.h"
 #include "ui/10_3_inch/top_bar/kel_T.h"
 #include "ui/10_3_inch/top_bar/kel_acq_state.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 
-void connect_top_bar_items() {
-    main_screen_parts& p = get_main_screen_parts();
-    p.create_acq_state = [](kel_obj* bar) -> kel_obj* { return new kel_acq_state(bar); };
-    p.create_h_button = [](kel_obj* bar) -> kel_obj* { return new kel_H(bar); };
-    p.create_a_button = [](kel_obj* bar) -> kel_obj* { return new kel_A(bar); };
-    p.create_t_button = [](kel_obj* bar) -> kel_obj* { return new kel_T(bar); };
+top_bar_screen_parts top_bar_main_screen_parts() {
+    return {
+        .create_acq_state = [](kel_obj* bar) -> kel_obj* { return new kel_acq_state(bar); },
+        .create_h_button = [](kel_obj* bar) -> kel_obj* { return new kel_H(bar); },
+        .create_a_button = [](kel_obj* bar) -> kel_obj* { return new kel_A(bar); },
+        .create_t_button = [](kel_obj* bar) -> kel_obj* { return new kel_T(bar); },
+    };
 }
+
+void connect_top_bar_items() { get_main_screen_parts().top_bar = top_bar_main_screen_parts(); }

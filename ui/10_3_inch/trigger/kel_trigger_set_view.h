@@ -70,3 +70,7 @@ private:
 // the TRIGGER window behind the front-panel TMENu key. Once at start-up, after the main
 // screen's own links and before the screen is built.
 void connect_trigger_ui();
+// The trigger family's part of the main screen (the T button's window), filled whole
+// (connect_trigger_ui puts it in place).
+struct trigger_screen_parts;
+trigger_screen_parts trigger_main_screen_parts();

@@ -9,7 +9,7 @@
 #include "ui/10_3_inch/trigger/kel_trigger_set_view.h"
 #include "ui/10_3_inch/trigger/kel_trigger_slew_rate.h"
 #include "toolkit/lvgl.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 #include "ui/10_3_inch/trigger/trigger_area_geometry.h"
 #include "ui/10_3_inch/trigger/trigger_views.h"
 
@@ -69,6 +69,10 @@ void layout_trigger_overlays(kel_main_dock_win* win) {
 }
 } // namespace
 
+trigger_screen_parts trigger_main_screen_parts() {
+    return {.toggle_window = [] { kel_trigger_set_view::new_del_instance(gScreen()); }};
+}
+
 void connect_trigger_ui() {
     register_trigger_views();
     auto& d = get_main_dock_links();
@@ -76,5 +80,5 @@ void connect_trigger_ui() {
     d.layout_overlays[main_dock_links::kTriggerOverlays] = layout_trigger_overlays;
     d.set_trigger_area = area_drawn;
     trigger_area_display() = area_display_size;
-    get_main_screen_parts().toggle_trigger_window = [] { kel_trigger_set_view::new_del_instance(gScreen()); };
+    get_main_screen_parts().trigger = trigger_main_screen_parts();
 }

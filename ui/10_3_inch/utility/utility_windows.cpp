@@ -22,12 +22,11 @@
 #include "ui/10_3_inch/wifi/kel_utility_wifi_set.h"
 #include "widgets/kel_net_set.h"
 #include "ui/10_3_inch/wifi/kel_wifi_set.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 #include "core/utils/power_control.h"
 #include "plugins/web/web_control.h"
 
 namespace {
-constexpr int kUtilityApp = 17;
 constexpr int kBasicEntry = 0, kLanEntry = 1, kWifiEntry = 2, kFrpEntry = 3, kSquareEntry = 4, kRearEntry = 5, kSelfTestEntry = 6, kAutoCalEntry = 7,
               kAboutEntry = 8, kAutoSetEntry = 9, kUpgradeEntry = 10, kQuickEntry = 11;
 
@@ -60,6 +59,17 @@ void connect_utility_pages() {
     l.make_page[kQuickEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_quick(c); };
 }
 
+utility_screen_parts utility_main_screen_parts() {
+    return {
+        .toggle_utility = [] { kel_utility_set::new_del_instance(gScreen()); },
+        .create_power_on_watch = [](kel_obj* screen) {
+            new kel_power_on_watch(screen); // lives as long as the screen
+        },
+        .rebuild_if_open = [] { kel_utility_set::renew_instance(gScreen()); },
+        .quick_mode = [] { return (int)kel_utility_control::instance().get_quick_mode(); },
+    };
+}
+
 void connect_utility_windows() {
     // The reader thread calls it with "mtx_lvgl" held.
     PowerControl::instance().set_power_off_dialog_opener([] { kel_powerctl_dialog_win::new_instance(); });
@@ -73,11 +83,5 @@ void connect_utility_windows() {
     // The status bar opens the network window on the board that has one.
     l.after_pages_built = flush_scan_interrupts;
 
-    auto& p = get_main_screen_parts();
-    p.create_monitors_after_bar[main_screen_parts::kPowerOnWatch] = [](kel_obj* screen) {
-        new kel_power_on_watch(screen); // lives as long as the screen
-    };
-    p.app_actions[kUtilityApp] = [] { kel_utility_set::new_del_instance(gScreen()); };
-    p.rebuild_utility_if_open = [] { kel_utility_set::renew_instance(gScreen()); };
-    p.quick_mode = [] { return (int)kel_utility_control::instance().get_quick_mode(); };
+    get_main_screen_parts().utility = utility_main_screen_parts();
 }

@@ -5,5 +5,9 @@
 // power-on behaviour follows its setting whoever changes it, the factory restore resets the
 // web password. Before the main screen is built.
 void connect_utility_windows();
+// The utility family's parts of the main screen, filled whole (connect_utility_windows puts them
+// in place).
+struct utility_screen_parts;
+utility_screen_parts utility_main_screen_parts();
 // Only the pages of the UTILITY window.
 void connect_utility_pages();

@@ -2,7 +2,7 @@
 // conversion to display codes, the binning and the statistics.
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireModel.h"
-#include "tests/ui/10_3_inch/cursor/cursor_rig.h"
+#include "tests/plugins/cursor/cursor_rig.h"
 #include "core/area_zoom/kel_area_histo_control.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // The session over the simulated board's acquisition core: the cursor rig's timebase,
 // vertical and acquisition objects, built once for the program (as in the instrument, they
 // live for the process).
-#include "tests/ui/10_3_inch/cursor/cursor_rig.h"
+#include "tests/plugins/cursor/cursor_rig.h"
 #include "tests/plugins/scpi/scpi_cmd/scpi_cmd_session.h"
 
 class CoreRigSession : public ScpiCmdSession {

@@ -4,7 +4,7 @@
 #include "base/TaskRegistry.h"
 #include "core/wave_display/wave_window/WaveUiQueue.h"
 #include "core/horizontal/XControl.h"
-#include "tests/ui/10_3_inch/cursor/cursor_rig.h"
+#include "tests/plugins/cursor/cursor_rig.h"
 #include "core/area_zoom/kel_area_histo_control.h"
 #include "core/counter/kel_counter_control.h"
 #include "plugins/dvm/kel_dvm_control.h"

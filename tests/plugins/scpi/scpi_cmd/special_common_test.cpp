@@ -10,7 +10,7 @@
 
 #include "core/acquire/AcquireControl.h"
 #include "core/channel_order/ChannelOrder.h"
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 #include "board/api/KeyPanel.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/vertical/YControl.h"

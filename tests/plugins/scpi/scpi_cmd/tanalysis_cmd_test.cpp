@@ -6,7 +6,7 @@
 #include "plugins/timing_analyze/bus_analyzers.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_tanalysis.h"
 #include "tests/plugins/scpi/scpi_cmd/special_session.h"
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 #include "base/global_mutexes.h"
 #include "platform/mono_clock.h"
 #include "tests/support/eventually.h"

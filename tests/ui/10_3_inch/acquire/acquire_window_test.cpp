@@ -9,7 +9,7 @@
 #include "widgets/kel_drop_btn_title.h"
 #include "widgets/kel_knob_box.h"
 #include "data/lvgl_interface/kel_label.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 #include "ui/10_3_inch/acquire/acquire_windows.h"
 #include "tests/ui/10_3_inch/utility/utility_fixture.h"
 #include "tests/support/test_hooks.h"
@@ -58,7 +58,7 @@ TEST_F(AcquireWindowTest, EachModeShowsItsOwnControls) {
     connect_acquire_window();
     {
         named_lock<timed_recursive_mutex> g(mtx_lvgl, "mtx_lvgl", "test");
-        get_main_screen_parts().toggle_acquire_window();
+        get_main_screen_parts().acquire.toggle_window();
     }
     ASSERT_EQ(kel_acquire_set::list().size(), 1u) << "the A button opens it";
     kel_acquire_set* w = kel_acquire_set::list().front();

@@ -5,10 +5,10 @@
 #include "core/acquire/AcquireModel.h"
 #include "base/TaskRegistry.h"
 #include "ui/10_3_inch/area_histogram/area_links.h"
-#include "tests/ui/10_3_inch/cursor/cursor_rig.h"
+#include "tests/plugins/cursor/cursor_rig.h"
 #include "core/area_zoom/kel_area_histo_control.h"
 #include "core/area_zoom/kel_area_trans.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 #include "platform/mono_clock.h"
 
 #include <gtest/gtest.h>
@@ -165,7 +165,7 @@ TEST_F(AreaHisto, StatisticsSwitchKeepsTheDataAndTheOtherSettersClearIt) {
     h.update_snap();
     // What clears it from outside: the main screen's monitor and the channel-order logic.
     connect_area_links();
-    get_main_screen_parts().clear_area_histogram();
+    get_main_screen_parts().area_histogram.clear_histogram();
     EXPECT_EQ(h.get_total(), 0u);
     h.update_snap();
     WithAreaHistogramCore<AcqCoreProvider> core;

@@ -5,7 +5,7 @@
 #include "base/TaskRegistry.h"
 #include "core/horizontal/XControl.h"
 #include "tests/ui/10_3_inch/cursor/board_assets.h"
-#include "tests/ui/10_3_inch/cursor/cursor_rig.h"
+#include "tests/plugins/cursor/cursor_rig.h"
 #include "base/global_mutexes.h"
 #include "base/named_lock.h"
 #include "core/area_zoom/kel_area_histo_control.h"

@@ -9,7 +9,7 @@
 #include "ui/10_3_inch/area_histogram/area_links.h"
 #include "widgets/area_zoom_links.h"
 #include "ui/10_3_inch/dock/kel_main_dock_win.h"
-#include "tests/ui/10_3_inch/cursor/cursor_rig.h"
+#include "tests/plugins/cursor/cursor_rig.h"
 #include "core/area_zoom/kel_area_trans.h"
 #include "core/area_zoom/kel_area_zoom_control.h"
 #include "core/horizontal/x_scale_table.h"

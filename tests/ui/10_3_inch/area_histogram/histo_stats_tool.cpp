@@ -5,7 +5,7 @@
 #include "core/acquire/AcquireSystem.h"
 #include "board/sim/fpga/SimAcquisition.h"
 #include "core/trigger/TriggerControl.h"
-#include "tests/ui/10_3_inch/cursor/cursor_rig.h"
+#include "tests/plugins/cursor/cursor_rig.h"
 #include "core/area_zoom/kel_area_histo_control.h"
 #include "core/area_zoom/kel_area_trans.h"
 

@@ -496,7 +496,7 @@ TEST_F(StatusBar, ZoneLinkAndSyncWaitForTheStartsClockSetUp) {
 #include "ui/10_3_inch/dock/kel_main_dock_win.h"
 #include "ui/10_3_inch/main_ui/kel_main_ui.h"
 #include "ui/10_3_inch/main_ui/kel_trigger_line.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 #include "plugins/scpi/scpi_cmd/scpi_special_services.h"
 
 namespace {

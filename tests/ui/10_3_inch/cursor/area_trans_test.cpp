@@ -1,6 +1,6 @@
 // Conversions between screen columns, display codes, time and voltage on the real timebase
 // and vertical controllers.
-#include "tests/ui/10_3_inch/cursor/cursor_rig.h"
+#include "tests/plugins/cursor/cursor_rig.h"
 #include "core/area_zoom/kel_area_trans.h"
 
 #include <gtest/gtest.h>

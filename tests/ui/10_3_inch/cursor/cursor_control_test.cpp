@@ -7,7 +7,7 @@
 #include "board/sim/panel/SimPanel.h"
 #include "plugins/cursor/cursor_links.h"
 #include "ui/10_3_inch/cursor/cursor_links_connect.h"
-#include "tests/ui/10_3_inch/cursor/cursor_rig.h"
+#include "tests/plugins/cursor/cursor_rig.h"
 #include "core/hardware/kel_interface_hw_sync.h"
 #include "data/lvgl_interface/kel_obj.h"
 #include "ui/10_3_inch/dock/kel_wave_dock_win.h"

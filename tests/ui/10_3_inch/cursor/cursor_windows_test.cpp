@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "tests/ui/10_3_inch/cursor/board_assets.h"
-#include "tests/ui/10_3_inch/cursor/cursor_rig.h"
+#include "tests/plugins/cursor/cursor_rig.h"
 #include "widgets/kel_checkbox.h"
 #include "ui/10_3_inch/cursor/kel_cursor_line.h"
 #include "ui/10_3_inch/cursor/kel_cursor_result.h"

@@ -4,7 +4,7 @@
 // the root of the dock tree, and the UI thread's pass (deliver).
 #include "plugins/decode/DecodeControl.h"
 #include "plugins/decode/DecodeRecordStore.h"
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 #include "data/language/PromptManager.h"
 #include "base/global_mutexes.h"
 #include "widgets/kel_dock_cont.h"

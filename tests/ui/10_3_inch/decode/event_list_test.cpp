@@ -3,7 +3,7 @@
 // closes the lists, the save window, the table slider's buttons and the language relay.
 #include "plugins/decode/DecodeControl.h"
 #include "plugins/decode/DecodeRecordStore.h"
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 #include "data/language/PromptManager.h"
 #include "base/global_mutexes.h"
 #include "data/lvgl_interface/kel_btn.h"

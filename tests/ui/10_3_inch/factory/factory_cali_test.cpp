@@ -16,7 +16,7 @@
 #include "widgets/kel_knob_box_num.h"
 #include "data/lvgl_interface/kel_label.h"
 #include "plugins/utility/kel_utility_control.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 #include "base/named_lock.h"
 #include "tests/support/test_hooks.h"
 
@@ -232,12 +232,12 @@ TEST_F(FactoryCaliTest, OpenersShareTheOneWindow) {
     u.toggle_factory_window();
     cycle();
     EXPECT_TRUE(u.factory_window_open());
-    get_main_screen_parts().toggle_factory_cali();
+    get_main_screen_parts().factory.toggle_factory_cali();
     cycle();
     EXPECT_FALSE(u.factory_window_open());
     EXPECT_EQ(kel_factory_cali::instance(), nullptr);
     u = UtilityLinks{};
-    get_main_screen_parts().toggle_factory_cali = nullptr;
+    get_main_screen_parts().factory = factory_screen_parts{};
 }
 
 } // namespace

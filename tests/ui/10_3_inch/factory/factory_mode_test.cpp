@@ -20,7 +20,7 @@
 #include "data/lvgl_interface/kel_label.h"
 #include "ui/10_3_inch/factory/kel_tip_cali_dialog_win.h"
 #include "plugins/utility/kel_utility_control.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 #include "base/named_lock.h"
 #include "plugins/scpi/scpi_app/scpi_factory_state.h"
 #include "tests/support/stand_ins.h"
@@ -316,7 +316,7 @@ TEST_F(CaliDialogTest, CancelHelpAndTheStartedForm) {
 
 TEST_F(CaliDialogTest, StartUpNoticesCloseThemselves) {
     connect_factory_mode();
-    get_main_screen_parts().create_cali_tips();
+    get_main_screen_parts().factory.create_cali_tips();
     EXPECT_NE(kel_tip_cali_dialog_win::instance(), nullptr);
     cycle();
     EXPECT_EQ(kel_tip_cali_dialog_win::instance(), nullptr);
@@ -331,7 +331,7 @@ TEST_F(CaliDialogTest, StartUpNoticesCloseThemselves) {
 // the remote factory flag before the window opens locally.
 TEST(FactoryWiring, MainScreenHooksReachTheUtilityOptions) {
     connect_factory_mode();
-    main_screen_parts& p = get_main_screen_parts();
+    factory_screen_parts& p = get_main_screen_parts().factory;
     kel_utility_control& u = kel_utility_control::instance();
     ASSERT_TRUE(p.touch_state && p.set_touch_state && p.keyboard_test_state && p.clear_remote_factory_flag);
     p.set_touch_state(1, false);
@@ -348,7 +348,7 @@ TEST(FactoryWiring, MainScreenHooksReachTheUtilityOptions) {
     EXPECT_FALSE(scpi_factory_enabled());
     factory_mode_links() = FactoryModeLinks{};
     get_default_setup_steps() = default_setup_steps{};
-    p = main_screen_parts{};
+    p = factory_screen_parts{};
 }
 
 } // namespace

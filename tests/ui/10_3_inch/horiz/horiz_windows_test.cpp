@@ -9,15 +9,17 @@
 #include "widgets/kel_add_sub_box.h"
 #include "ui/10_3_inch/horiz/kel_analyze.h"
 #include "ui/10_3_inch/toolbar/kel_app_btn.h"
+#include "ui/10_3_inch/toolbar/kel_shortcut_tool.h"
 #include "plugins/cursor/kel_cursor_control.h"
 #include "widgets/kel_drop_btn_title.h"
 #include "ui/10_3_inch/horiz/kel_horiz_delay.h"
 #include "ui/10_3_inch/horiz/kel_horiz_set_view.h"
 #include "ui/10_3_inch/toolbar/kel_toolbar_control.h"
 #include "ui/10_3_inch/toolbar/kel_toolbar_out_btn.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -116,8 +118,7 @@ TEST_F(HorizWindows, TheDelayBoxIsDisabledInRoll) {
 
 TEST_F(HorizWindows, AnalyzeRowAndItsCounterButton) {
     std::array<int, kAppCount> launches{};
-    auto& p = get_main_screen_parts();
-    p.app_actions[3] = [&launches] { launches[3]++; };
+    get_main_screen_parts().meas.toggle_counter = [&launches] { launches[3]++; };
     kel_analyze* w = nullptr;
     kel_toolbar_out_btn* counter_tool = nullptr;
     {
@@ -137,13 +138,16 @@ TEST_F(HorizWindows, AnalyzeRowAndItsCounterButton) {
     // Without a toolbar the counter's action runs directly; with one, its button is clicked.
     w->app_btns[1]->send_event(LV_EVENT_CLICKED, nullptr);
     EXPECT_EQ(launches[3], 1);
-    int asked = -1;
-    p.toolbar_button = [&](int id) -> kel_obj* {
-        asked = id;
-        return id == 3 ? counter_tool : nullptr;
-    };
+    int tool_clicks = 0;
+    lv_obj_add_event_cb(
+        counter_tool->obj, [](lv_event_t* e) { ++*static_cast<int*>(lv_event_get_user_data(e)); }, LV_EVENT_CLICKED,
+        &tool_clicks);
+    std::vector<kel_toolbar_out_btn*>& tools = shortcut_btns();
+    tools.assign(kAppCount, nullptr);
+    tools[3] = counter_tool;
     w->app_btns[1]->send_event(LV_EVENT_CLICKED, nullptr);
-    EXPECT_EQ(asked, 3);
+    tools.clear();
+    EXPECT_EQ(tool_clicks, 1);
     EXPECT_EQ(launches[3], 2) << "through the toolbar button's own click";
     EXPECT_EQ(kel_analyze::new_del_instance(gScreen()), nullptr);
     EXPECT_TRUE(analyze_windows().empty());

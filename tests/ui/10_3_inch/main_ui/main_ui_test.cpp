@@ -11,6 +11,8 @@
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"
 #include "core/acquire/AcquireControl.h"
+#include "core/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/hardware/DeferredActions.h"
 #include "base/global_mutexes.h"
 #include "board/api/input_queues.h"
 #include "board/input/ka_indev_devices.h"
@@ -18,6 +20,7 @@
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "widgets/kel_dock_cont.h"
 #include "widgets/kel_dock_window.h"
+#include "ui/10_3_inch/main_ui/kel_default_set.h"
 #include "ui/10_3_inch/main_ui/kel_home_shortcut.h"
 #include "ui/10_3_inch/main_ui/kel_main_ui.h"
 #include "data/lvgl_interface/kel_obj_sample.h"
@@ -27,8 +30,11 @@
 #include "thirdpart/lvgl/port/lv_port_disp.h"
 #include "thirdpart/lvgl/port/lv_port_picture.h"
 #include "toolkit/lvgl.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 #include "ui/10_3_inch/main_ui/main_screen_watchers.h"
+#include "ui/10_3_inch/toolbar/app_table.h"
+#include "plugins/navigation/kel_navigation_control.h"
+#include "plugins/pass_fail/PassFailControl.h"
 #include "widgets/kel_speed_show.h"
 #include "widgets/kel_timebase_mode.h"
 #include "platform/mono_clock.h"
@@ -44,6 +50,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -104,17 +111,17 @@ protected:
         lv_group_add_obj(g, lv_scr_act());
         boot_logo_obj = lv_obj_create(lv_scr_act());
         auto& p = get_main_screen_parts();
-        p.create_t_button = [](kel_obj* bar) { return g_t_button = clickable(bar); };
+        p.top_bar.create_t_button = [](kel_obj* bar) { return g_t_button = clickable(bar); };
         // Toolbar buttons exist whether or not the toolbar shows them.
-        p.toolbar_button = [](int id) -> kel_obj* {
+        p.toolbar.toolbar_button = [](int id) -> kel_obj* {
             if (!g_tools[id]) {
                 g_tools[id] = clickable(gScreen());
                 g_tools[id]->set_hidden(true);
             }
             return g_tools[id];
         };
-        p.rebuild_utility_if_open = [] { g_rebuilds++; };
-        p.clear_area_histogram = [] { g_histogram_clears++; };
+        p.utility.rebuild_if_open = [] { g_rebuilds++; };
+        p.area_histogram.clear_histogram = [] { g_histogram_clears++; };
         // The watchers as start-up connects them, over whatever the hooks already held.
         connect_main_screen_watchers();
         create_main_ui();
@@ -139,10 +146,9 @@ protected:
         ChannelOrder::instance().select_channel(0);
     }
     void TearDown() override {
-        auto& p = get_main_screen_parts();
-        p.pass_fail_running = nullptr;
-        p.toggle_factory_cali = nullptr;
-        p.clear_remote_factory_flag = nullptr;
+        auto& f = get_main_screen_parts().factory;
+        f.toggle_factory_cali = nullptr;
+        f.clear_remote_factory_flag = nullptr;
     }
 
     // Hands every queued key event to the screen, as the key thread does.
@@ -297,11 +303,17 @@ TEST_F(MainScreen, ChannelKeySelectsAnOpenChannelThenClosesIt) {
 }
 
 TEST_F(MainScreen, ChannelKeyRefusedDuringPassFail) {
-    get_main_screen_parts().pass_fail_running = [] { return true; };
+    PassFailControl::create_instance();
+    PassFailControl* pf = PassFailControl::instance();
+    pf->set_run_stop(1, false);
+    ASSERT_TRUE(pf->is_running());
     y->get_model(2)->set_active(false, false);
     press(KAE_KEY_CH3);
     EXPECT_FALSE(y->get_model(2)->get_active());
     EXPECT_EQ(last_prompt(), prompt_text(42));
+    pf->set_run_stop(0, false);
+    press(KAE_KEY_CH3);
+    EXPECT_TRUE(y->get_model(2)->get_active()) << "a stopped test lets the key through";
 }
 
 TEST_F(MainScreen, SourceKeyCyclesAnalogChannelsAndExternalGoesToCh1) {
@@ -392,9 +404,9 @@ TEST_F(MainScreen, FocusedDockWindowSeesTheKeyFirst) {
 TEST_F(MainScreen, FactorySequenceWithinTheGapOpensCalibrationOnce) {
     osc::ScopedFakeClock clock;
     int opened = 0, flag_cleared = 0;
-    auto& p = get_main_screen_parts();
-    p.toggle_factory_cali = [&] { opened++; };
-    p.clear_remote_factory_flag = [&] { flag_cleared++; };
+    auto& f = get_main_screen_parts().factory;
+    f.toggle_factory_cali = [&] { opened++; };
+    f.clear_remote_factory_flag = [&] { flag_cleared++; };
     const auto seq = FactoryKeySequence::default_sequence();
     // Each press 999 ms after the previous one: complete.
     for (uint16_t k : seq) {
@@ -457,17 +469,54 @@ TEST_F(MainScreen, ChannelPositionOrScaleChangeRestartsTheAreaHistogram) {
 }
 
 TEST_F(MainScreen, HorizontalPositionKeysStopNavigationPlayback) {
-    int play = 1;
-    auto& p = get_main_screen_parts();
-    p.play_status = [&] { return play; };
-    p.set_play_status = [&](int v, bool) { play = v; };
+    kel_navigation_control& n = kel_navigation_control::instance();
+    n.init();
+    n.set_play_status(1, false);
     knob(134, 1);
-    EXPECT_EQ(play, 0);
-    play = 1;
+    EXPECT_EQ(n.get_play_status(), 0);
+    n.set_play_status(1, false);
     press(81); // any other key leaves playback alone
-    EXPECT_EQ(play, 1);
-    p.play_status = nullptr;
-    p.set_play_status = nullptr;
+    EXPECT_EQ(n.get_play_status(), 1);
+    n.set_play_status(0, false);
+}
+
+// The trigger-level knob on a digital source moves the threshold of that source's byte (D0..D7
+// or D8..D15) by 20 mV a detent, and only a custom one; the controller's setter clamps it.
+TEST_F(MainScreen, LevelKnobOnADigitalSourceMovesItsBytesCustomThreshold) {
+    Logic_Analyzer_Control* la = get_logic_analyzer_control();
+    ASSERT_NE(la, nullptr);
+    struct Case {
+        const char* name;
+        uint8_t source;
+        bool low_custom, high_custom;
+        int from;
+        uint8_t key;
+        uint32_t detents;
+        int low, high;
+    } cases[] = {
+        {"low byte up", 4, true, false, 1400, KAE_KEY_TRIG_LEVEL_RIGHT, 2, 1440, 1400},
+        {"high byte down", 12, false, true, 1400, KAE_KEY_TRIG_LEVEL_LEFT, 3, 1400, 1340},
+        {"last digital source", 19, false, true, 1400, KAE_KEY_TRIG_LEVEL_RIGHT, 1, 1400, 1420},
+        {"a preset threshold stays", 11, false, true, 1400, KAE_KEY_TRIG_LEVEL_RIGHT, 1, 1400, 1400},
+        {"clamped at the top", 4, true, false, 19990, KAE_KEY_TRIG_LEVEL_RIGHT, 5, 20000, 1400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        la->set_threshold_l8_is_custom(0, c.low_custom, false);
+        la->set_threshold_h8_is_custom(0, c.high_custom, false);
+        la->set_l8_channel_threshold(0, c.source < 12 ? c.from : 1400, false);
+        la->set_h8_channel_threshold(0, c.source < 12 ? 1400 : c.from, false);
+        t->set_trigger_src(0, 0, c.source, false);
+        ASSERT_EQ(t->get_trigger_src(0, 0), c.source);
+        knob(c.key, c.detents);
+        EXPECT_EQ(la->get_l8_channel_threshold(0), c.low);
+        EXPECT_EQ(la->get_h8_channel_threshold(0), c.high);
+    }
+    la->set_threshold_l8_is_custom(0, 0, false);
+    la->set_threshold_h8_is_custom(0, 0, false);
+    la->set_l8_channel_threshold(0, 1400, false);
+    la->set_h8_channel_threshold(0, 1400, false);
+    t->set_trigger_src(0, 0, 0, false);
 }
 
 TEST_F(MainScreen, ProbeHeadButtonRunsItsFunction) {
@@ -486,18 +535,15 @@ TEST_F(MainScreen, RemainingPanelKeysReachTheirHandlers) {
     std::vector<std::string> seen;
     int touch = 0;
     auto& p = get_main_screen_parts();
-    p.toggle_analyze = [&] { seen.push_back("analyze"); };
-    p.quick_mode = [] { return 0; };
-    p.save_screenshot_now = [&] { seen.push_back("screenshot"); };
-    p.touch_state = [&] { return touch; };
-    p.set_touch_state = [&](int v, bool) {
+    p.horiz.toggle_analyze = [&] { seen.push_back("analyze"); };
+    p.utility.quick_mode = [] { return 0; };
+    p.storage.save_screenshot_now = [&] { seen.push_back("screenshot"); };
+    p.factory.touch_state = [&] { return touch; };
+    p.factory.set_touch_state = [&](int v, bool) {
         touch = v;
         seen.push_back("touch lock");
     };
-    p.toggle_auto_set_dialog = [&] { seen.push_back("auto-set dialog"); };
-    p.auto_set_operate = [&] { seen.push_back("auto set"); };
-    p.toggle_default_set = [&] { seen.push_back("default setup"); };
-    p.dispatch_mouse_scroll = [&](uint16_t code, int, int) { seen.push_back("wheel " + std::to_string(code)); };
+    p.bott_bar.dispatch_mouse_scroll = [&](uint16_t code, int, int) { seen.push_back("wheel " + std::to_string(code)); };
     struct Case {
         uint8_t key;
         std::vector<std::string> handlers;
@@ -505,8 +551,6 @@ TEST_F(MainScreen, RemainingPanelKeysReachTheirHandlers) {
         {16, {"analyze"}},
         {17, {"screenshot"}},
         {34, {"touch lock"}},
-        {65, {"auto-set dialog", "auto-set dialog", "auto set"}},
-        {85, {"default setup"}},
         {95, {"wheel 95"}},
         {96, {"wheel 96"}},
         {68, {}}, // force trigger: a controller action, none of the hooks
@@ -516,15 +560,56 @@ TEST_F(MainScreen, RemainingPanelKeysReachTheirHandlers) {
         press(c.key);
         EXPECT_EQ(seen, c.handlers) << "key " << (int)c.key;
     }
-    p.toggle_analyze = nullptr;
-    p.quick_mode = nullptr;
-    p.save_screenshot_now = nullptr;
-    p.touch_state = nullptr;
-    p.set_touch_state = nullptr;
-    p.toggle_auto_set_dialog = nullptr;
-    p.auto_set_operate = nullptr;
-    p.toggle_default_set = nullptr;
-    p.dispatch_mouse_scroll = nullptr;
+    p.horiz = horiz_screen_parts{};
+    p.utility.quick_mode = nullptr;
+    p.storage = storage_screen_parts{};
+    p.factory.touch_state = nullptr;
+    p.factory.set_touch_state = nullptr;
+    p.bott_bar = bott_bar_screen_parts{};
+}
+
+// The AUTO key leaves no auto-set window open, whether one was open or not, and hands the
+// autoset to the acquisition thread; the Default key opens the default-setup question and a
+// second press closes it. Both windows are the main screen's own.
+TEST_F(MainScreen, AutoAndDefaultKeysUseTheScreensOwnWindows) {
+    auto release = [] {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        obj_destroy_release();
+    };
+    for (bool open_before : {false, true}) {
+        SCOPED_TRACE(open_before ? "a window open" : "none open");
+        deferred_actions().run_pending();
+        if (open_before) {
+            std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+            auto_set_toggle(gScreen());
+        }
+        ASSERT_EQ(auto_set_windows().size(), open_before ? 1u : 0u);
+        press(KAE_KEY_AUTO);
+        release();
+        EXPECT_TRUE(auto_set_windows().empty());
+        EXPECT_EQ(deferred_actions().pending(), 1u) << "the autoset waits for the acquisition thread";
+        deferred_actions().run_pending();
+    }
+    press(KAE_KEY_DEFAULT);
+    EXPECT_EQ(default_set_windows().size(), 1u);
+    press(KAE_KEY_DEFAULT);
+    release();
+    EXPECT_TRUE(default_set_windows().empty());
+}
+
+// Every application but the area drawing (whose button switches the gesture aim itself) runs a
+// member of its own; ids outside the table run nothing.
+TEST(MainScreenApps, EachApplicationHasAFamilyMemberOfItsOwn) {
+    main_screen_parts p;
+    std::set<const std::function<void()>*> seen;
+    for (int id = 0; id < kAppCount; ++id) {
+        const std::function<void()>* f = main_screen_app_action(p, id);
+        EXPECT_EQ(f == nullptr, id == kAreaDrawApp) << id;
+        if (f)
+            EXPECT_TRUE(seen.insert(f).second) << "id " << id << " shares its member";
+    }
+    EXPECT_EQ(main_screen_app_action(p, -1), nullptr);
+    EXPECT_EQ(main_screen_app_action(p, kAppCount), nullptr);
 }
 
 TEST_F(MainScreen, TimebaseKnobAndSingleKeyReachTheirHandlers) {

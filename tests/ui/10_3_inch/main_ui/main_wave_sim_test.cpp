@@ -3,7 +3,7 @@
 // line's marker moves the trigger level cell and, after the hardware command pass, the
 // point where the simulated engine triggers. The screen with its live sine, markers and
 // labels is written as a PNG.
-#include "core/acquire/AcqCoreWiring.h"
+#include "core/mso/AcqCoreWiring.h"
 #include "core/acquire/AcquireSystem.h"
 #include "core/channel_order/ChannelOrder.h"
 #include "board/channel/DAC_MS5268_DUAL_CHIP.h"
@@ -13,13 +13,13 @@
 #include "board/sim/adc/SimAdcCodeModel.h"
 #include "board/sim/frontend/SimFrontEnd.h"
 #include "board/sim/fpga/SimReadPath.h"
-#include "core/frontend/TALVENOXA_ChannelSet.h"
+#include "board/frontend/TALVENOXA_ChannelSet.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/trigger/TriggerSystem.h"
 #include "board/channel/VGA_LMH6518_SPI.h"
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"
-#include "tests/board/channel/adc_rig.h"
+#include "tests/board/frontend/adc_rig.h"
 #include "core/calibrate/cChannelCaliData.h"
 #include "core/calibrate/cFactoryCaliData.h"
 #include "core/hardware/hw_interface.h"

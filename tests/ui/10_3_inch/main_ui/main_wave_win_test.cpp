@@ -35,7 +35,7 @@
 #include "data/language/language_package.h"
 #include "thirdpart/lvgl/port/lv_port_disp.h"
 #include "toolkit/lvgl.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 #include "platform/mono_clock.h"
 #include "tests/support/temp_root.h"
 #include "usr_lib/window_services.h"

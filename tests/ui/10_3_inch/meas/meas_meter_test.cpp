@@ -12,7 +12,7 @@
 #include "widgets/kel_knob_box.h"
 #include "data/lvgl_interface/kel_label.h"
 #include "ui/10_3_inch/meas/kel_meas_app.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 #include "ui/10_3_inch/meas/meas_app_links.h"
 #include "ui/10_3_inch/meas/meas_windows.h"
 #include "widgets/kel_spinbox_copy.h"
@@ -325,13 +325,13 @@ protected:
             kel_meas_app::new_del_instance(gScreen());
         cycle();
         get_meas_app_links() = meas_app_links{};
-        get_main_screen_parts().app_actions[0] = nullptr;
+        get_main_screen_parts().meas = meas_screen_parts{};
         MeterUiTest::TearDown();
     }
 };
 
 TEST_F(MeasMenuWiringTest, TheMeasureApplicationTogglesTheMenuWhichReachesTheMeterWindows) {
-    auto& app = get_main_screen_parts().app_actions[0];
+    auto& app = get_main_screen_parts().meas.toggle_measure;
     ASSERT_TRUE(app);
     app();
     cycle();

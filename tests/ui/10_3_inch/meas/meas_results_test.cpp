@@ -31,7 +31,7 @@
 #include "data/lvgl_interface/kel_widget.h"
 #include "ui/10_3_inch/meas/meas_app_links.h"
 #include "tests/ui/10_3_inch/meas/meas_lib_sources.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 #include "tests/ui/10_3_inch/meas/meas_meter_fixture.h"
 #include "ui/10_3_inch/meas/meas_windows.h"
 #include "ui/10_3_inch/meas/meas_source_names.h"
@@ -638,13 +638,9 @@ TEST_F(ResultAreaTest, MonitorComesFirstAfterTheBottomBar) {
     main_screen_parts& p = get_main_screen_parts();
     const main_screen_parts saved = p;
     int before_later = -1;
-    p.create_monitors_after_bar[main_screen_parts::kCursorResultMonitor] = [&](kel_obj*) {
-        before_later = monitors_on_screen();
-    };
+    p.cursor.create_result_monitor = [&](kel_obj*) { before_later = monitors_on_screen(); };
     connect_meas_windows();
-    for (const auto& create : p.create_monitors_after_bar)
-        if (create)
-            create(gScreen());
+    create_monitors_after_bar(p, gScreen());
     EXPECT_EQ(before_later, 1) << "the measurement monitor exists before the later monitors";
     p = saved;
     get_meas_app_links() = meas_app_links{};

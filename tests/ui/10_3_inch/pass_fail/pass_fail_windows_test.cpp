@@ -10,11 +10,11 @@
 #include <string>
 
 #include "core/acquire/AcquireControl.h"
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 #include "data/language/PromptManager.h"
 #include "core/wave_display/wave_window/WaveDisplayHooks.h"
 #include "tests/ui/10_3_inch/cursor/board_assets.h"
-#include "tests/ui/10_3_inch/cursor/cursor_rig.h"
+#include "tests/plugins/cursor/cursor_rig.h"
 #include "data/language/dialog_content.h"
 #include "base/global_mutexes.h"
 #include "base/named_lock.h"
@@ -30,7 +30,8 @@
 #include "widgets/kel_path_box.h"
 #include "widgets/kel_switch.h"
 #include "widgets/kel_table.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
+#include "plugins/pass_fail/PassFailScreenshotLinks.h"
 #include "tests/plugins/pass_fail/pass_fail_rig.h"
 #include "ui/10_3_inch/pass_fail/pass_fail_windows.h"
 #include "plugins/storage/storage.h"
@@ -270,8 +271,8 @@ TEST_F(PassFailWindowsTest, ResultShowsCountsAndTheFailRatioInItsColour) {
 
 TEST_F(PassFailWindowsTest, StopFlagStopsRunAndAcquisitionOnceWithOneScreenshot) {
     int screenshots = 0;
-    fakes.install(get_main_screen_parts().save_screenshot_now, [&] { ++screenshots; });
-    fakes.install(pass_fail_env().save_screenshot, [] { get_main_screen_parts().save_screenshot_now(); });
+    fakes.install(pass_fail_screenshot_links().save_screenshot_now, [&] { ++screenshots; });
+    fakes.install(pass_fail_env().save_screenshot, [] { pass_fail_screenshot_links().save_screenshot_now(); });
     c().set_screenshot(1);
     enable();
     c().set_run_stop(1, true);
@@ -293,12 +294,11 @@ TEST_F(PassFailWindowsTest, StopFlagStopsRunAndAcquisitionOnceWithOneScreenshot)
     EXPECT_EQ(screenshots, 1);
 
     // The toolbar's entry toggles the settings window.
-    get_main_screen_parts().app_actions[14]();
+    get_main_screen_parts().pass_fail.toggle_pass_fail();
     EXPECT_EQ(S::open_windows().size(), 1u);
-    get_main_screen_parts().app_actions[14]();
+    get_main_screen_parts().pass_fail.toggle_pass_fail();
     EXPECT_TRUE(S::open_windows().empty());
-    get_main_screen_parts().create_monitors_after_bar[main_screen_parts::kPassFailMonitor] = nullptr;
-    get_main_screen_parts().app_actions[14] = nullptr;
+    get_main_screen_parts().pass_fail = pass_fail_screen_parts{};
 }
 
 TEST_F(PassFailWindowsTest, ClosingTheResultStopsAndSwitchingOffCloses) {

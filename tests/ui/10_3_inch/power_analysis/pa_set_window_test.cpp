@@ -14,7 +14,7 @@
 #include "widgets/kel_window.h"
 #include "data/lvgl_interface/kel_btn.h"
 #include "data/lvgl_interface/kel_label.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 #include "tests/ui/10_3_inch/power_analysis/pa_ui_rig.h"
 #include "ui/10_3_inch/power_analysis/power_analysis_windows.h"
 #include "usr_lib/window_services.h"
@@ -172,9 +172,9 @@ TEST_F(PaSetWindow, ASectionWithoutItsSecondEntryShowsWithoutMenuAndTwoMenuError
 
 TEST_F(PaSetWindow, TheMonitorOpensTheResultTableOnARemoteChangeAndJoinsTheMainScreen) {
     connect_power_analysis_windows();
-    main_screen_parts& p = get_main_screen_parts();
-    ASSERT_TRUE(p.create_monitors_before_bar[main_screen_parts::kPowerAnalysisMonitor]);
-    p.create_monitors_before_bar[main_screen_parts::kPowerAnalysisMonitor](gScreen());
+    power_analysis_screen_parts& p = get_main_screen_parts().power_analysis;
+    ASSERT_TRUE(p.create_monitor);
+    p.create_monitor(gScreen());
     EXPECT_EQ(kel_power_quality_table_win::instance(), nullptr);
 
     pa.set_analysis_switch(true, true);
@@ -185,12 +185,12 @@ TEST_F(PaSetWindow, TheMonitorOpensTheResultTableOnARemoteChangeAndJoinsTheMainS
     deliver();
     EXPECT_EQ(kel_power_quality_table_win::instance(), nullptr);
 
-    ASSERT_TRUE(p.app_actions[13]);
-    p.app_actions[13]();
+    ASSERT_TRUE(p.toggle_power_analysis);
+    p.toggle_power_analysis();
     EXPECT_NE(window(), nullptr);
-    p.app_actions[13]();
+    p.toggle_power_analysis();
     EXPECT_EQ(window(), nullptr);
-    p = main_screen_parts{};
+    p = power_analysis_screen_parts{};
 }
 
 } // namespace

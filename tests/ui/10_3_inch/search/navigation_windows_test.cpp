@@ -1,5 +1,5 @@
 // The MARK_SET and NAVIGATION windows and the mark list with its monitor on the memory display.
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 #include "data/lvgl_interface/kel_btn.h"
 #include "ui/10_3_inch/search/kel_event_list_mark.h"
 #include "data/lvgl_interface/kel_label.h"

@@ -5,7 +5,7 @@
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireModel.h"
 #include "core/acquire/AcquireSystem.h"
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 #include "tests/ui/10_3_inch/channel/channel_ui_rig.h"
 #include "ui/10_3_inch/storage/kel_ch_ref.h"
 #include "ui/10_3_inch/storage/kel_ch_scale_ref.h"

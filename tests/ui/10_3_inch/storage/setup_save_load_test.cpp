@@ -12,14 +12,15 @@
 #include <sys/stat.h>
 
 #include "core/measure/kel_meas_control.h"
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YLinks.h"
 #include "widgets/kel_msgbox.h"
 #include "ui/10_3_inch/storage/kel_save_workers.h"
+#include "ui/10_3_inch/storage/kel_storage.h"
 #include "plugins/storage/kel_storage_control.h"
 #include "tests/widgets/keyboard_fixture.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 #include "plugins/storage/setup_jobs.h"
 #include "plugins/storage/storage.h"
 #include "data/sys_param/sys_param.h"
@@ -86,8 +87,8 @@ TEST_F(SetupFiles, IndexRuleWritesASecondFileUnderAnIndexedName) {
     request(kel_storage_control::REQ_SETUP_SAVE);
     EXPECT_NE(take_prompt().find("Local:/setting/setup.set"), std::string::npos);
     // The second through the main screen's save hook, as the Quick key in setup mode asks.
-    connect_save_workers();
-    get_main_screen_parts().request_save(kel_storage_control::REQ_SETUP_SAVE);
+    connect_storage_windows();
+    get_main_screen_parts().storage.request_save(kel_storage_control::REQ_SETUP_SAVE);
     pump();
     const std::vector<std::string> f = files();
     ASSERT_EQ(f.size(), 2u);

@@ -20,7 +20,7 @@
 #include "base/long_task.h"
 #include "plugins/storage/storage.h"
 #include "ui/10_3_inch/storage/storage_cell_widgets.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 #include "widgets/kel_prompt_message.h"
 
 namespace osc::test {
@@ -212,7 +212,7 @@ TEST_F(StorageWindows, ImageSaveClosesTheWindowBeforeAskingForThePicture) {
 TEST_F(StorageWindows, QuickScreenshotTakesThePromptOffTheScreenFirst) {
     kel_prompt_message& prompts = kel_prompt_message::instance();
     prompts.create();
-    connect_save_workers();
+    connect_storage_windows();
     struct Case {
         const char* name;
         std::uint8_t level;
@@ -224,7 +224,7 @@ TEST_F(StorageWindows, QuickScreenshotTakesThePromptOffTheScreenFirst) {
         ASSERT_TRUE(show_prompt_text("Saved to Local:/picture/shot.png", 10, c.level, 5));
         ASSERT_TRUE(prompts.refresh());
         ASSERT_FALSE(prompts.main_box->has_flag(LV_OBJ_FLAG_HIDDEN));
-        get_main_screen_parts().save_screenshot_now();
+        get_main_screen_parts().storage.save_screenshot_now();
         EXPECT_EQ(!prompts.main_box->has_flag(LV_OBJ_FLAG_HIDDEN), c.stays)
             << "the prompt box by the time the picture is asked for";
         EXPECT_EQ(kel_storage_control::instance().get_save_request(), kel_storage_control::REQ_SCREENSHOT);

@@ -13,7 +13,7 @@
 #include "ui/10_3_inch/toolbar/kel_toolbar_edit_win.h"
 #include "ui/10_3_inch/toolbar/kel_toolbar_out_btn.h"
 #include "ui/10_3_inch/main_ui/kel_top_bar.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 
 #include <array>
 #include <filesystem>
@@ -38,11 +38,8 @@ protected:
         g_launches.fill(0);
         auto& p = get_main_screen_parts();
         for (int id = 0; id < kAppCount; ++id)
-            p.app_actions[static_cast<std::size_t>(id)] = [id] { g_launches[static_cast<std::size_t>(id)]++; };
-        p.toolbar_button = [](int id) -> kel_obj* {
-            auto& b = shortcut_btns();
-            return static_cast<std::size_t>(id) < b.size() ? b[static_cast<std::size_t>(id)] : nullptr;
-        };
+            if (std::function<void()>* action = main_screen_app_action(p, id))
+                *action = [id] { g_launches[static_cast<std::size_t>(id)]++; };
         set_list({19, 1, 0, 6});
         get_acquire_controller()->set_acq_mode(0, false);
         GestureAimModel::instance()->store(GESTURE_AIM_OFF);

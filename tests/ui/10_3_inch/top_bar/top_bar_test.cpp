@@ -14,7 +14,7 @@
 #include "ui/10_3_inch/top_bar/kel_T.h"
 #include "ui/10_3_inch/top_bar/kel_acq_state.h"
 #include "data/lvgl_interface/kel_label.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 #include "ui/10_3_inch/bott_bar/kel_mouse_scroll.h"
 
 #include <map>
@@ -146,7 +146,7 @@ TEST_F(AcquisitionButton, ModeTextAndPictureAndTheTouch) {
     EXPECT_STREQ(acq->mode_pic_name, "normal.png") << "ERes shows the normal picture";
     a->set_acq_mode(0, true);
     int opened = 0;
-    get_main_screen_parts().toggle_acquire_window = [&opened] { opened++; };
+    get_main_screen_parts().acquire.toggle_window = [&opened] { opened++; };
     std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
     acq->send_event(LV_EVENT_CLICKED, nullptr);
     EXPECT_EQ(opened, 1);
@@ -211,7 +211,7 @@ TEST_F(TriggerButton, SweepModeCouplingAndTheTouch) {
     t->set_trigger_mode(0, 0, false);
     t->set_trigger_coupling(0, 0, false);
     int opened = 0;
-    get_main_screen_parts().toggle_trigger_window = [&opened] { opened++; };
+    get_main_screen_parts().trigger.toggle_window = [&opened] { opened++; };
     std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
     trig->send_event(LV_EVENT_CLICKED, nullptr);
     EXPECT_EQ(opened, 1);

@@ -20,7 +20,7 @@
 #include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
 #include "widgets/knob_keys.h"
 #include "data/language/language_package.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 #include "tests/ui/10_3_inch/trigger/trigger_ui_fixture.h"
 
 namespace osc::test {

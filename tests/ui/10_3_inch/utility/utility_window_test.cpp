@@ -20,7 +20,7 @@
 #include "ui/10_3_inch/utility/kel_utility_pages.h"
 #include "ui/10_3_inch/utility/kel_utility_small_pages.h"
 #include "ui/10_3_inch/utility/kel_utility_set.h"
-#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 #include "runtime_utils/PrivateConfig.h"
 #include "core/utils/power_control.h"
 #include "data/language/utility_basic_control.h"
@@ -192,7 +192,7 @@ TEST_F(UtilityWindowTest, ReopensOnTheStoredPageAndRebuildsOnlyWhenOpen) {
     cycle();
     kel_utility_control::instance().set_utility_option(4, false);
     connect_utility_windows();
-    auto& rebuild = get_main_screen_parts().rebuild_utility_if_open;
+    auto& rebuild = get_main_screen_parts().utility.rebuild_if_open;
     {
         named_lock<timed_recursive_mutex> g(mtx_lvgl, "mtx_lvgl", "test");
         rebuild();
@@ -200,7 +200,7 @@ TEST_F(UtilityWindowTest, ReopensOnTheStoredPageAndRebuildsOnlyWhenOpen) {
     EXPECT_EQ(kel_utility_set::instance(), nullptr) << "a language change does not open it";
     {
         named_lock<timed_recursive_mutex> g(mtx_lvgl, "mtx_lvgl", "test");
-        get_main_screen_parts().app_actions[17]();
+        get_main_screen_parts().utility.toggle_utility();
     }
     kel_utility_set* w = kel_utility_set::instance();
     ASSERT_NE(w, nullptr) << "the toolbar's UTILITY button opens it";
@@ -215,7 +215,7 @@ TEST_F(UtilityWindowTest, ReopensOnTheStoredPageAndRebuildsOnlyWhenOpen) {
     EXPECT_NE(kel_utility_set::instance(), w) << "built again";
     EXPECT_EQ(kel_utility_set::instance()->selected_position(), 4);
     kel_utility_control::instance().set_quick_mode(2, false);
-    EXPECT_EQ(get_main_screen_parts().quick_mode(), 2);
+    EXPECT_EQ(get_main_screen_parts().utility.quick_mode(), 2);
     get_main_screen_parts() = main_screen_parts{};
 }
 

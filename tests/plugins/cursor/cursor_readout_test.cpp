@@ -1,7 +1,7 @@
 // The cursor readouts: trace values at the X cursors, the YT row list and the XY table, and
 // their CSV replies with the definite-length block header.
 #include "core/acquire/AcquireControl.h"
-#include "tests/ui/10_3_inch/cursor/cursor_rig.h"
+#include "tests/plugins/cursor/cursor_rig.h"
 #include "core/area_zoom/kel_area_trans.h"
 
 #include <gtest/gtest.h>

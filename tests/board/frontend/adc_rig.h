@@ -1,10 +1,12 @@
 #pragma once
 // The process's FPGA link on the simulated FPGA with the simulated ADC behind its bridge,
 // and a board temperature the test sets.
-#include "core/frontend/AAD12Q0250_Ctrl.h"
+#include "board/frontend/AAD12Q0250_Ctrl.h"
 #include "board/sim/adc/SimAdcBridge.h"
+#include "board/api/FrontEndLinks.h"
 #include "board/api/TEMPRATURE_Read.h"
 #include "core/calibrate/cFactoryCaliData.h"
+#include "core/hardware/hw_interface.h"
 #include "tests/board/channel/link_rig.h"
 
 #include <gtest/gtest.h>
@@ -39,10 +41,14 @@ public:
     }
 };
 
-// A fresh factory image (defaults) and a fresh ADC object aligned on the simulated ADC.
+// A fresh factory image (defaults) and a fresh ADC object aligned on the simulated ADC. The
+// front end's links answer as without an acquisition core (stopped, no data), but for the
+// channel mode, which goes to the FPGA through the register operations as in the program.
 class AdcTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        front_end_links() = {};
+        front_end_links().write_channel_mode = [](int mode) { create_hw_interface()->write_channel_mode(mode); };
         rig.bridge.hold_ready(false);
         cali = std::make_unique<cFactoryCaliData>();
         temp.celsius = cali->get_save_temp();
@@ -50,6 +56,7 @@ protected:
         rig.link.fpga.clear_logs();
         rig.bridge.clear_chip_writes();
     }
+    void TearDown() override { front_end_links() = {}; }
 
     // Chip registers written since the last clear, in order.
     std::vector<int> written_regs(int chip = 0) const {

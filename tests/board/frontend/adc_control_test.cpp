@@ -1,5 +1,5 @@
-#include "tests/board/channel/adc_rig.h"
-#include "core/hardware/AcqCoreProvider.h"
+#include "tests/board/frontend/adc_rig.h"
+#include "board/api/FrontEndLinks.h"
 #include "platform/mono_clock.h"
 
 #include <algorithm>
@@ -249,13 +249,12 @@ TEST_F(AdcTest, CleanPhaseOnlyInSingleMode) {
 // choose it, but the digital channels always take the four-input mode (a single-input mode
 // left from the stop would outlive the next run when only the digital channels are on).
 TEST_F(AdcTest, StoppedModeFollowsTheRecordAndTheDigitalChannels) {
-    struct Stopped : AcqCoreProvider {
-        int valid = 0;
-        bool digital = false;
-        int acq_status() override { return 0; }
-        bool is_data_valid(int ch) override { return ch < valid; }
-        bool digital_channels_on() override { return digital; }
-    } stopped;
+    int valid = 0;
+    bool digital = false;
+    FrontEndLinks& core = front_end_links();
+    core.acq_status = [] { return 0; };
+    core.data_valid = [&valid](int ch) { return ch < valid; };
+    core.digital_channels_on = [&digital] { return digital; };
     struct Case {
         const char* name;
         int valid;
@@ -267,16 +266,14 @@ TEST_F(AdcTest, StoppedModeFollowsTheRecordAndTheDigitalChannels) {
         {"one channel with data and the digital channels", 1, true, 2},
         {"only the digital channels", 0, true, 2},
     };
-    set_acq_core_provider(&stopped);
     for (const Case& c : cases) {
-        stopped.valid = c.valid;
-        stopped.digital = c.digital;
+        valid = c.valid;
+        digital = c.digital;
         rig.link.fpga.write(50, 7);
         CHANNEL_HW_INFO r = record(1, 5);
         adc->apply_channel_mode(0, &r);
         EXPECT_EQ(rig.link.fpga.peek(50), c.mode) << c.name;
     }
-    set_acq_core_provider(nullptr);
 }
 
 // The factory window's LVDS drive current: one code for the three lane groups of register 17.

@@ -1,4 +1,4 @@
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 
 #include "base/console_log.h"
 #include "board/api/fpga_irq_state.h"

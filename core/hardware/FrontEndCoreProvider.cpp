@@ -1,4 +1,4 @@
-#include "core/frontend/FrontEndCoreProvider.h"
+#include "core/hardware/FrontEndCoreProvider.h"
 
 #include "board/api/ChannelSet.h"
 

@@ -12,7 +12,7 @@
 
 class FPGA_Ctrl;
 class TEMPRATURE_Read;
-class cFactoryCaliData;
+class FactoryAdcCodes;
 
 struct AdcLaneWindow {
     std::int16_t value;
@@ -38,10 +38,10 @@ public:
     // How long a tap waits for the lane read-backs before it counts as invalid.
     static constexpr int kLaneReadyTimeoutMs = 20;
 
-    // The process's objects: the FPGA link, the factory image and the board temperature.
-    AAD12Q0250_Ctrl();
+    // The process's FPGA link and board temperature, on the factory image's codes.
+    explicit AAD12Q0250_Ctrl(FactoryAdcCodes* cali);
     // Objects of a test's own; construction talks to the chip (aligns the lanes).
-    AAD12Q0250_Ctrl(FPGA_Ctrl* link, cFactoryCaliData* cali, TEMPRATURE_Read* temperature);
+    AAD12Q0250_Ctrl(FPGA_Ctrl* link, FactoryAdcCodes* cali, TEMPRATURE_Read* temperature);
     ~AAD12Q0250_Ctrl() override = default;
 
     int get_status() override { return 0; }
@@ -57,6 +57,9 @@ public:
     int get_gain(int ch) override;
     void get_lane_table(std::int16_t (*out)[32]) override;
     void adc_channels_merge(int ch, int merge) override;
+    int lane_tap(int lane) const override { return lane >= 0 && lane < 12 ? taps[lane] : -1; }
+    void request_realign() override { realign_request = 1; }
+    void set_adc_lvds_current(int v) override;
 
     // Chip access through the bridge.
     void adc_reg_write(int chip, int reg, std::uint16_t value);
@@ -74,7 +77,6 @@ public:
     // Channel mode for the FPGA (0 single, 1 dual, 2 quad), from the open channels with data
     // while the acquisition runs.
     int get_channel_mode(int requested);
-    void set_adc_lvds_current(int v);
 
     void align_adc_lanes(int c);
     void find_lane_windows(int c);
@@ -83,8 +85,6 @@ public:
 
     const AdcLane& lane(int c, int l) const { return lanes[c][l]; }
     AdcLane& lane(int c, int l) { return lanes[c][l]; }
-    // The taps chosen for ADC 0's lanes, as the spectrum's ADC-error display reads them.
-    int lane_tap(int lane) const { return lane >= 0 && lane < 12 ? taps[lane] : -1; }
 
     std::atomic<std::uint8_t> realign_request{0};
 
@@ -100,13 +100,12 @@ private:
     unsigned open_mask_of(const CHANNEL_HW_INFO* record) const;
 
     FPGA_Ctrl* link;
-    cFactoryCaliData* cali;
+    FactoryAdcCodes* cali;
     TEMPRATURE_Read* temperature;
     AdcLane lanes[2][12]{};
     int taps[12]{};
     std::int8_t last_delta = 0;
 };
 
-void adc_module_init();
-// The process's instance, created on first use.
-AAD12Q0250_Ctrl* get_adc_ctrl();
+// Makes the process's instance (get_adc_ctrl()) on the factory image's codes, unless it exists.
+void adc_module_init(FactoryAdcCodes* cali);

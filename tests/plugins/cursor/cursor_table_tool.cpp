@@ -1,7 +1,7 @@
 // Writes the cursor tables as a remote client receives them: <dir>/yt.bin (every channel
 // selected, math channels in their own windows, screen type: 17 rows) and <dir>/xy.bin
 // (amplitude type, points A (1, 1) and B (-1, 3)).
-#include "tests/ui/10_3_inch/cursor/cursor_rig.h"
+#include "tests/plugins/cursor/cursor_rig.h"
 
 #include <cstdio>
 #include <string>

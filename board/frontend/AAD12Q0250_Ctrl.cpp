@@ -1,11 +1,10 @@
-#include "core/frontend/AAD12Q0250_Ctrl.h"
+#include "board/frontend/AAD12Q0250_Ctrl.h"
 
-#include "core/hardware/AcqCoreProvider.h"
 #include "board/api/FPGA_Ctrl.h"
+#include "board/api/FrontEndCalibration.h"
+#include "board/api/FrontEndLinks.h"
 #include "board/api/TEMPRATURE_Read.h"
-#include "core/calibrate/cFactoryCaliData.h"
 #include "base/console_log.h"
-#include "core/hardware/hw_interface.h"
 #include "platform/mono_clock.h"
 
 #include <cmath>
@@ -37,12 +36,12 @@ void pause_us(int us) { osc::sleep_us(us); }
 
 } // namespace
 
-AAD12Q0250_Ctrl::AAD12Q0250_Ctrl()
-    : link(FPGA_Ctrl::get_instance()), cali(&cFactoryCaliData::instance()), temperature(get_tmp464()) {
+AAD12Q0250_Ctrl::AAD12Q0250_Ctrl(FactoryAdcCodes* c)
+    : link(FPGA_Ctrl::get_instance()), cali(c), temperature(get_tmp464()) {
     construct();
 }
 
-AAD12Q0250_Ctrl::AAD12Q0250_Ctrl(FPGA_Ctrl* l, cFactoryCaliData* c, TEMPRATURE_Read* t)
+AAD12Q0250_Ctrl::AAD12Q0250_Ctrl(FPGA_Ctrl* l, FactoryAdcCodes* c, TEMPRATURE_Read* t)
     : link(l), cali(c), temperature(t) {
     construct();
 }
@@ -170,18 +169,19 @@ void AAD12Q0250_Ctrl::adc_apply_strobe() {
 
 int AAD12Q0250_Ctrl::get_channel_mode(int requested) {
     int mode = requested;
-    AcqCoreProvider& core = acq_core();
+    const FrontEndLinks& core = front_end_links();
+    const auto stopped = [&core] { return !core.acq_status || core.acq_status() == 0; };
     // Stopped, the converter keeps the mode the stored record was taken in: the analog
     // channels with data decide it, but beside the digital channels it is always the
     // four-input mode. A mode chosen from the analog channels alone outlives the stop when
     // no analog channel is on at the next run (nothing sets it again then): the digital
     // record would be taken at another rate than the one its registers were set for.
-    if (core.acq_status() == 0 && core.digital_channels_on()) {
+    if (stopped() && core.digital_channels_on && core.digital_channels_on()) {
         mode = 2;
-    } else if (core.acq_status() == 0) {
+    } else if (stopped()) {
         int opened = 0;
         for (int ch = 0; ch < 4; ++ch)
-            if (core.is_data_valid(ch))
+            if (core.data_valid && core.data_valid(ch))
                 ++opened;
         std::printf("CHANNEL_MODE opend_cnt = %d\n", opened);
         mode = opened == 2 ? 1 : (opened == 3 || opened == 4 ? 2 : 0);
@@ -190,7 +190,10 @@ int AAD12Q0250_Ctrl::get_channel_mode(int requested) {
     return mode;
 }
 
-void AAD12Q0250_Ctrl::write_channel_mode(int mode) { create_hw_interface()->write_channel_mode(mode); }
+void AAD12Q0250_Ctrl::write_channel_mode(int mode) {
+    if (const auto& write = front_end_links().write_channel_mode)
+        write(mode);
+}
 
 void AAD12Q0250_Ctrl::set_adc_lvds_current(int v) {
     link->write16(17, static_cast<std::uint16_t>(v | v << 4 | v << 8));
@@ -626,15 +629,11 @@ namespace {
 std::atomic<AAD12Q0250_Ctrl*> g_adc{nullptr};
 }
 
-void adc_module_init() {
+void adc_module_init(FactoryAdcCodes* cali) {
     static std::mutex mtx;
     std::lock_guard<std::mutex> lk(mtx);
     if (!g_adc.load())
-        g_adc.store(new AAD12Q0250_Ctrl());  // lives for the process
+        g_adc.store(new AAD12Q0250_Ctrl(cali));  // lives for the process
 }
 
-AAD12Q0250_Ctrl* get_adc_ctrl() {
-    while (!g_adc.load())
-        adc_module_init();
-    return g_adc.load();
-}
+ADC_Ctrl* get_adc_ctrl() { return g_adc.load(); }

@@ -1,4 +1,4 @@
-#include "core/mso/DeferredActions.h"
+#include "core/hardware/DeferredActions.h"
 
 #include <gtest/gtest.h>
 

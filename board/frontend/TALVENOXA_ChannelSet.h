@@ -3,11 +3,12 @@
 // coarse/fine offset converter pair, all sampled by one interleaving ADC.
 #include "board/api/ChannelSet.h"
 
-class AAD12Q0250_Ctrl;
+class ADC_Ctrl;
 class VGA_Ctrl;
 class DAC;
 class MSO_IO_Ctrl;
-class PhyParamCal;
+class ChannelOffsetCal;
+class FactoryAdcCodes;
 
 // Per-channel state as last set.
 struct ChannelFrontState {
@@ -19,8 +20,9 @@ struct ChannelFrontState {
     std::int32_t bandwidth = 0;
 };
 
-// Builds the FPGA link object's users: the front-end facade, which registers itself.
-void create_channel_set();
+// Builds the FPGA link object's users: the ADC controller on the factory image's codes, then
+// the front-end facade on the calibration's offsets, which registers itself.
+void create_channel_set(ChannelOffsetCal& offsets, FactoryAdcCodes& adc_codes);
 
 class TALVENOXA_ChannelSet : public ChannelSet {
 public:
@@ -30,9 +32,9 @@ public:
     static constexpr int kCoarseLine[4] = {4, 6, 12, 14};
 
     // The process's drivers, fetched (and retried) until each exists; registers itself.
-    TALVENOXA_ChannelSet();
+    explicit TALVENOXA_ChannelSet(ChannelOffsetCal* cal);
     // Drivers of a test's own; registers nothing.
-    TALVENOXA_ChannelSet(PhyParamCal* cal, AAD12Q0250_Ctrl* adc, VGA_Ctrl* vga, DAC* dac, MSO_IO_Ctrl* io);
+    TALVENOXA_ChannelSet(ChannelOffsetCal* cal, ADC_Ctrl* adc, VGA_Ctrl* vga, DAC* dac, MSO_IO_Ctrl* io);
 
     void init_reference_dacs() override;
     int set_input_impedance(int ch, int value) override;
@@ -65,15 +67,11 @@ public:
 
     const ChannelFrontState& state(int ch) const { return channel_state[ch & 3]; }
 
-    // The channel-model steps of the start-up set-up (input impedance 0, scale and position
-    // re-applied, probe ratio 1), which the vertical controller installs.
-    std::function<void(int ch, bool on)> model_init;
-
 private:
     bool range_ok(int ch, const char* op) const;
 
-    PhyParamCal* param_cal;
-    AAD12Q0250_Ctrl* adc;
+    ChannelOffsetCal* param_cal;
+    ADC_Ctrl* adc;
     VGA_Ctrl* vga;
     DAC* dac;
     MSO_IO_Ctrl* io;

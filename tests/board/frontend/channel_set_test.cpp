@@ -1,15 +1,17 @@
 #include "board/api/ChannelSet.h"
-#include "core/frontend/FrontEndCoreProvider.h"
+#include "board/api/FrontEndLinks.h"
 #include "core/calibrate/PhyParamCal.h"
 #include "board/sim/adc/SimAdcCodeModel.h"
 #include "board/sim/frontend/SimFrontEnd.h"
-#include "core/frontend/TALVENOXA_ChannelSet.h"
+#include "board/frontend/TALVENOXA_ChannelSet.h"
 #include "board/channel/DAC_MS5268_DUAL_CHIP.h"
 #include "board/channel/VGA_LMH6518_SPI.h"
-#include "tests/board/channel/adc_rig.h"
+#include "tests/board/frontend/adc_rig.h"
 #include "board/channel/talvenoxa_io.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -179,23 +181,26 @@ TEST_F(ChannelSetTest, UpdateTakesTheChannelModels) {
 }
 
 TEST_F(ChannelSetTest, StartUpSetsEveryChannel) {
-    struct Core : AcqCoreProvider {
-        void set_channel_active_checked(int id, bool on) override { active[id] = on; }
-        bool active[4] = {};
-    } core;
-    set_acq_core_provider(&core);
+    bool active[4] = {};
+    std::vector<std::pair<int, bool>> model_steps;
+    std::vector<std::string> pass;
+    FrontEndLinks& core = front_end_links();
+    core.set_channel_active = [&active](int ch, bool on) { active[ch] = on; };
+    core.model_init = [&model_steps](int ch, bool on) { model_steps.emplace_back(ch, on); };
+    core.push_channel_settings = [&pass] { pass.push_back("channel"); };
+    core.push_all_settings = [&pass] { pass.push_back("all"); };
+    core.execute = [&pass](bool run) { pass.push_back(run ? "execute running" : "execute"); };
     set_mso_io_sources({[](int ch, CHANNEL_HW_INFO* info) {
                             info->v_range = static_cast<std::int8_t>(4 + ch);
                             return true;
                         },
                         nullptr});
-    std::vector<std::pair<int, bool>> model_steps;
-    set->model_init = [&model_steps](int ch, bool on) { model_steps.emplace_back(ch, on); };
     int sends = io->sends;
     set->init_channels();
-    set_acq_core_provider(nullptr);
-    EXPECT_TRUE(core.active[0] && !core.active[1] && core.active[2] && !core.active[3]);
+    EXPECT_TRUE(active[0] && !active[1] && active[2] && !active[3]);
     EXPECT_EQ(model_steps, (std::vector<std::pair<int, bool>>{{0, true}, {1, false}, {2, true}, {3, false}}));
+    // The open channels' settings queued one by one, then everything, then one pass.
+    EXPECT_EQ(pass, (std::vector<std::string>{"channel", "channel", "all", "execute running"}));
     EXPECT_EQ(io->sends, sends + 2);
     for (int ch = 0; ch < 4; ++ch) {
         EXPECT_EQ(fe.channel_state(ch).filter_code, 1) << ch;
@@ -209,15 +214,6 @@ TEST_F(ChannelSetTest, OneChannelSetPerProcess) {
     ChannelSet* first = register_for_process();
     EXPECT_EQ(channel_set_instantiate(&other), 0);
     EXPECT_EQ(get_channel_set(), first);
-}
-
-TEST_F(ChannelSetTest, AcquisitionCoreAsksTheRegisteredFrontEnd) {
-    struct Core : FrontEndCoreProvider {
-        bool is_data_valid(int ch) override { return ch == 0 || ch == 3; }
-    } core;
-    register_for_process();
-    EXPECT_EQ(core.front_end_sample_rate(), 625e6);
-    core.front_end_update();  // no channel records yet: the update refuses, nothing breaks
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "core/counter/counter_wiring.h"
+#include "core/measure/counter_wiring.h"
 
 #include "core/trigger/TriggerControl.h"
 #include "core/vertical/YControl.h"

@@ -1,23 +1,13 @@
-#include "core/acquire/AcqCoreWiring.h"
+#include "core/acquire/AcqTriggerLinks.h"
 
 #include "core/acquire/AcquireControl.h"
-#include "core/acquire/AcquireCoreProvider.h"
 #include "core/acquire/AcquireSystem.h"
 #include "board/api/ChannelSet.h"
-#include "core/frontend/FrontEndCoreProvider.h"
-#include "core/hardware/HwPassHooks.h"
-#include "core/measure/MeasCoreProvider.h"
 #include "data/language/PromptManager.h"
-#include "core/trigger/TriggerAxisLinks.h"
 #include "core/trigger/TriggerControl.h"
-#include "core/trigger/TriggerLevelLinks.h"
 #include "core/trigger/TriggerSystem.h"
 #include "core/horizontal/XControl.h"
-#include "core/vertical/YCoreProvider.h"
 #include "core/vertical/YControl.h"
-#include "core/vertical/YXLinks.h"
-#include "core/counter/CounterXLinks.h"
-#include "core/acquire/acquire_modes.h"
 #include "core/horizontal/x_scale_table.h"
 #include "core/vertical/y_scale_table.h"
 
@@ -30,24 +20,7 @@ YModel* analog_model(int c) {
     return y && c >= 0 && c <= 3 ? y->get_model(c) : nullptr;
 }
 
-using CoreProvider = WithMeasureCore<WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>>;
-// A timebase reset sets the frequency counters' gate.
-using CoreXLinks = WithCounterXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>;
-using CoreYLinks = WithTriggerYLinks<YLinks>;
-
 // Process-wide, never destroyed: other threads may ask them until the very end.
-CoreProvider& core_provider() {
-    static auto* p = new CoreProvider();
-    return *p;
-}
-CoreXLinks& core_x_links() {
-    static auto* l = new CoreXLinks();
-    return *l;
-}
-CoreYLinks& core_y_links() {
-    static auto* l = new CoreYLinks();
-    return *l;
-}
 AcqTriggerLinks& core_trigger_links() {
     static auto* l = new AcqTriggerLinks();
     return *l;
@@ -131,39 +104,4 @@ bool link_trigger_system(AcquireSystem* system) {
     t->control()->set_level_links(acquire_trigger_level_links());
     set_trigger_system_links(&core_trigger_links());
     return true;
-}
-
-HwPassAcquisitionLinks acquire_hw_pass_links() {
-    return {
-        .acq_running = [] {
-            AcquireControl* a = get_acquire_controller();
-            return a && a->get_acq_status() != 0;
-        },
-        .channel_active = [](int ch) {
-            YModel* m = analog_model(ch);
-            return m && m->get_active();
-        },
-        // The settings in force when the pass re-arms are the ones the next data is taken with.
-        .update_phy_channel_exe_status = [](int ch) {
-            if (AcquireSystem* s = get_acquire_system())
-                s->update_phy_channel_exe_status(ch);
-        },
-        .is_scan_or_roll = [] { return ::is_scan_or_roll(); },
-        .set_draw_image_param = [](bool recorded) {
-            if (AcquireSystem* s = get_acquire_system())
-                s->set_draw_image_param(recorded);
-        },
-    };
-}
-
-void connect_hw_pass_hooks() { hw_pass_hooks().acquisition = acquire_hw_pass_links(); }
-
-bool connect_acquire_core(AcquireSystem* system) {
-    if (!system)
-        system = create_acquire_system();
-    set_acq_core_provider(&core_provider());
-    set_x_links(&core_x_links());
-    set_y_links(&core_y_links());
-    connect_hw_pass_hooks();
-    return link_trigger_system(system);
 }

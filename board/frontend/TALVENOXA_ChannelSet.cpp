@@ -1,11 +1,10 @@
-#include "core/frontend/TALVENOXA_ChannelSet.h"
+#include "board/frontend/TALVENOXA_ChannelSet.h"
 
-#include "core/frontend/AAD12Q0250_Ctrl.h"
-#include "core/hardware/AcqCoreProvider.h"
+#include "board/frontend/AAD12Q0250_Ctrl.h"
 #include "board/api/FPGA_Ctrl.h"
-#include "core/hardware/HW_TaskManager.h"
+#include "board/api/FrontEndCalibration.h"
+#include "board/api/FrontEndLinks.h"
 #include "board/api/MSO_IO_Ctrl.h"
-#include "core/calibrate/PhyParamCal.h"
 #include "board/api/VGA_Ctrl.h"
 #include "base/console_log.h"
 #include "board/api/DAC.h"
@@ -32,14 +31,15 @@ T* get_obj(Getter getter) {
 
 } // namespace
 
-void create_channel_set() {
+void create_channel_set(ChannelOffsetCal& offsets, FactoryAdcCodes& adc_codes) {
     FPGA_Ctrl::get_instance();
-    new TALVENOXA_ChannelSet();  // registers itself and lives for the process
+    adc_module_init(&adc_codes);
+    new TALVENOXA_ChannelSet(&offsets);  // registers itself and lives for the process
 }
 
-TALVENOXA_ChannelSet::TALVENOXA_ChannelSet()
-    : param_cal(&PhyParamCal::instance()),
-      adc(get_obj<AAD12Q0250_Ctrl>([] { return get_adc_ctrl(); })),
+TALVENOXA_ChannelSet::TALVENOXA_ChannelSet(ChannelOffsetCal* cal)
+    : param_cal(cal),
+      adc(get_obj<ADC_Ctrl>([] { return get_adc_ctrl(); })),
       vga(get_obj<VGA_Ctrl>([]() -> VGA_Ctrl* { return get_vga(); })),
       dac(get_obj<DAC>([] { return get_dac_ctrl(); })),
       io(get_obj<MSO_IO_Ctrl>([] { return get_mso_io(); })) {
@@ -47,7 +47,7 @@ TALVENOXA_ChannelSet::TALVENOXA_ChannelSet()
         ERROR_PRINT("channel set instance failed\r\n");
 }
 
-TALVENOXA_ChannelSet::TALVENOXA_ChannelSet(PhyParamCal* cal, AAD12Q0250_Ctrl* a, VGA_Ctrl* v, DAC* d, MSO_IO_Ctrl* i)
+TALVENOXA_ChannelSet::TALVENOXA_ChannelSet(ChannelOffsetCal* cal, ADC_Ctrl* a, VGA_Ctrl* v, DAC* d, MSO_IO_Ctrl* i)
     : param_cal(cal), adc(a), vga(v), dac(d), io(i) {}
 
 bool TALVENOXA_ChannelSet::range_ok(int ch, const char* op) const {
@@ -123,21 +123,25 @@ int TALVENOXA_ChannelSet::set_post_offset(int ch, float) { return range_ok(ch, _
 
 void TALVENOXA_ChannelSet::init_channels() {
     const MsoIoSources& src = mso_io_sources();
+    const FrontEndLinks& core = front_end_links();
     for (int ch = 0; ch < 4; ++ch) {
         bool on = ch == 0 || ch == 2;
-        acq_core().set_channel_active_checked(ch, on);
-        if (model_init)
-            model_init(ch, on);
-        if (on)
-            hw_push_command(kHwCmdChannel);
+        if (core.set_channel_active)
+            core.set_channel_active(ch, on);
+        if (core.model_init)
+            core.model_init(ch, on);
+        if (on && core.push_channel_settings)
+            core.push_channel_settings();
         update();
         CHANNEL_HW_INFO info;
         if (src.channel_hw_info && src.channel_hw_info(ch, &info))
             set_gain(ch, &info);
     }
-    hw_push_command(kHwCmdAll);
+    if (core.push_all_settings)
+        core.push_all_settings();
     update();
-    hw_execute(true);
+    if (core.execute)
+        core.execute(true);
     for (int ch = 0; ch < 4; ++ch)
         set_post_offset(ch, 1.4f);
     for (int ch = 0; ch < 4; ++ch)

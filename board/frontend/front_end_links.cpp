@@ -1,0 +1,6 @@
+#include "board/api/FrontEndLinks.h"
+
+FrontEndLinks& front_end_links() {
+    static FrontEndLinks links;
+    return links;
+}
