@@ -101,7 +101,6 @@
 #include "core/horizontal/XControl.h"
 #include "core/acquire/AcqLinks.h"
 #include "plugins/timing_analyze/analyze_links.h"
-#include "ui/10_3_inch/dock/kel_main_dock_win.h"
 #include "plugins/pass_fail/PassFailControl.h"
 #include "plugins/pass_fail/pass_fail_links.h"
 #include "core/acquire/AcquireCoreProvider.h"
@@ -623,11 +622,6 @@ void init_feature_controls() {
     OSC_FILL(navigation_system_init, "plugins/navigation/navigation_wiring.cpp");
     get_playback_links() = playback_program_links();
     connect_spi_report_links();
-    // The main waveform window refreshes when an analysis starts or stops.
-    get_main_dock_links().bind_analyze_state = [](kel_obj* window) {
-        if (AnalyzeControl* c = AnalyzeControl::instance())
-            c->bind_analyze_state(window);
-    };
     OSC_FILLED_IN("init_feature_controls()", "app/core_init.cpp");
 }
 
@@ -714,7 +708,7 @@ void core_init() {
     OSC_FILLED_IN("core_init()", "app/core_init.cpp");
     OSC_FILL(connect_calibration, "app/core_init.cpp");
     set_y_links(new InstalledYLinks());  // lives for the process
-    OSC_FILL(connect_math_dock_links, "ui/10_3_inch/math/math_dock_links.cpp");
+    connect_math_dock_links();
     OSC_FILL(connect_wave_views, "app/core_init.cpp");
     OSC_FILL(connect_cursor_links, "ui/10_3_inch/cursor/cursor_links.cpp");
     OSC_FILL(connect_cursor_measurement, "app/core_init.cpp");

@@ -86,12 +86,24 @@
 #include "plugins/math/FFTControl.h"
 #include "plugins/math/fft_views.h"
 #include "usr_lib/meas_rounding.h"
+#include "ui/10_3_inch/dock/main_dock_links.h"
+#include "ui/10_3_inch/dock/wave_dock_links.h"
+#include "ui/10_3_inch/area_histogram/area_links.h"
+#include "ui/10_3_inch/decode/kel_decode_bus.h"
+#include "ui/10_3_inch/search/search_windows.h"
+#include "ui/10_3_inch/main_ui/main_screen_watchers.h"
+#include "ui/10_3_inch/trigger/kel_trigger_set_view.h"
+#include "ui/10_3_inch/timing_analyze/timing_analyze_windows.h"
+#include "ui/10_3_inch/digital/digital_wiring.h"
+#include "ui/10_3_inch/cursor/cursor_links_connect.h"
+#include "ui/10_3_inch/meas/meas_wiring.h"
+#include "ui/10_3_inch/math/math_dock_links.h"
+#include "ui/10_3_inch/storage/ref_windows.h"
 #include "core/wave_display/wave_window/WaveDisplayHooks.h"
 #include "core/mso/wave_window_mso.h"
 #include "plugins/display/kel_display_control.h"
 #include "plugins/pass_fail/pass_fail_links.h"
 #include "ui/10_3_inch/pass_fail/pass_fail_windows.h"
-#include "ui/10_3_inch/cursor/cursor_links_connect.h"
 #include "core/wave_display/la_wave_overlay.h"
 #include "plugins/decode/DecodeBusDraw.h"
 #include "plugins/search/search_mark.h"
@@ -346,6 +358,44 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
         "PassFailScreenshotLinks", [] { return &pass_fail_screenshot_links(); },
         {{"storage_pass_fail_screenshot_links()", "ui/10_3_inch/storage/kel_save_workers.cpp",
           storage_pass_fail_screenshot_links}}));
+    // The waveform dock windows' questions, one struct per window family.
+    t.push_back(row<area_dock_links>(
+        "area_dock_links", [] { return &get_area_dock_links(); },
+        {{"area_dock_program_links()", "ui/10_3_inch/area_histogram/area_links.cpp", area_dock_program_links}}));
+    t.push_back(row<decode_dock_links>(
+        "decode_dock_links", [] { return &get_decode_dock_links(); },
+        {{"decode_dock_program_links()", "ui/10_3_inch/decode/kel_decode_bus.cpp", decode_dock_program_links}}));
+    t.push_back(row<search_dock_links>(
+        "search_dock_links", [] { return &get_search_dock_links(); },
+        {{"search_dock_program_links()", "ui/10_3_inch/search/search_windows.cpp", search_dock_program_links}}));
+    t.push_back(row<main_ui_dock_links>(
+        "main_ui_dock_links", [] { return &get_main_ui_dock_links(); },
+        {{"main_ui_dock_program_links()", "ui/10_3_inch/main_ui/main_screen_watchers.cpp", main_ui_dock_program_links}}));
+    t.push_back(row<trigger_dock_links>(
+        "trigger_dock_links", [] { return &get_trigger_dock_links(); },
+        {{"trigger_dock_program_links()", "ui/10_3_inch/trigger/trigger_ui_install.cpp", trigger_dock_program_links}}));
+    t.push_back(row<bott_bar_dock_links>(
+        "bott_bar_dock_links", [] { return &get_bott_bar_dock_links(); },
+        {{"bott_bar_dock_program_links()", "ui/10_3_inch/bott_bar/bott_bar_wiring.cpp", bott_bar_dock_program_links}}));
+    t.push_back(row<timing_analyze_dock_links>(
+        "timing_analyze_dock_links", [] { return &get_timing_analyze_dock_links(); },
+        {{"timing_analyze_dock_program_links()", "ui/10_3_inch/timing_analyze/timing_analyze_windows.cpp",
+          timing_analyze_dock_program_links}}));
+    t.push_back(row<digital_dock_links>(
+        "digital_dock_links", [] { return &get_digital_dock_links(); },
+        {{"digital_dock_program_links()", "ui/10_3_inch/digital/digital_wiring.cpp", digital_dock_program_links}}));
+    t.push_back(row<cursor_dock_links>(
+        "cursor_dock_links", [] { return &get_cursor_dock_links(); },
+        {{"cursor_dock_program_links()", "ui/10_3_inch/cursor/cursor_links.cpp", cursor_dock_program_links}}));
+    t.push_back(row<meas_dock_links>(
+        "meas_dock_links", [] { return &get_meas_dock_links(); },
+        {{"meas_dock_program_links()", "ui/10_3_inch/meas/meas_wiring.cpp", meas_dock_program_links}}));
+    t.push_back(row<math_dock_links>(
+        "math_dock_links", [] { return &get_math_dock_links(); },
+        {{"math_dock_program_links()", "ui/10_3_inch/math/math_dock_links.cpp", math_dock_program_links}}));
+    t.push_back(row<storage_dock_links>(
+        "storage_dock_links", [] { return &get_storage_dock_links(); },
+        {{"storage_dock_program_links()", "ui/10_3_inch/storage/ref_windows.cpp", storage_dock_program_links}}));
     t.push_back(row<bode_close_links>(
         "bode_close_links", [] { return &get_bode_close_links(); },
         {{"bode_program_close_links()", "app/core_init.cpp", bode_program_close_links}}));

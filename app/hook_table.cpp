@@ -28,10 +28,8 @@
 #include "ui/10_3_inch/acquire/kel_acquire_set.h"
 #include "ui/10_3_inch/factory/kel_factory_cali.h"
 #include "ui/10_3_inch/utility/kel_factory_restore_dialog_win.h"
-#include "ui/10_3_inch/dock/kel_main_dock_win.h"
 #include "plugins/utility/kel_utility_control.h"
 #include "ui/10_3_inch/utility/kel_utility_set.h"
-#include "ui/10_3_inch/dock/kel_wave_dock_win.h"
 #include "widgets/logic_analyzer_links.h"
 #include "ui/10_3_inch/meas/meas_app_links.h"
 #include "core/measure/meas_control_links.h"
@@ -262,51 +260,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(factory_mode);
     }
     {
-        main_dock_links& s = get_main_dock_links();
-        osc::HookStruct<main_dock_links> g(r, "main_dock_links", s);
-        OSC_HOOK(zoom_left_time);
-        OSC_HOOK(zoom_right_time);
-        OSC_HOOK(zoom_top_voltage);
-        OSC_HOOK(zoom_bottom_voltage);
-        OSC_HOOK(hor_mul);
-        OSC_HOOK(ver_mul);
-        OSC_HOOK(zoom_left_pos);
-        OSC_HOOK(zoom_right_pos);
-        OSC_HOOK(zoom_top_adc);
-        OSC_HOOK(zoom_bottom_adc);
-        OSC_HOOK(move_hor);
-        OSC_HOOK(move_ver);
-        OSC_HOOK(set_trigger_area);
-        OSC_HOOK(digital_set_open);
-        OSC_HOOK(digital_handle_knob);
-        OSC_HOOK(create_overlays);
-        OSC_HOOK(layout_overlays);
-        OSC_HOOK(math_indep_win);
-        OSC_HOOK(bind_math_indep_win);
-        OSC_HOOK(bind_analyze_state);
-    }
-    {
-        wave_dock_links& s = get_wave_dock_links();
-        osc::HookStruct<wave_dock_links> g(r, "wave_dock_links", s);
-        OSC_HOOK(cursor_on_off);
-        OSC_HOOK(cursor_type);
-        OSC_HOOK(cursor_together);
-        OSC_HOOK(meas_area_on);
-        OSC_HOOK(timebase_mode);
-        OSC_HOOK(math_range_on);
-        OSC_HOOK(xa_index);
-        OSC_HOOK(xb_index);
-        OSC_HOOK(move_xa);
-        OSC_HOOK(move_xb);
-        OSC_HOOK(bind_cursor_handles);
-        OSC_HOOK(notify_update_pos);
-        OSC_HOOK(xy_code);
-        OSC_HOOK(move_xy);
-        OSC_HOOK(open_math_settings);
-        OSC_HOOK(open_ref_settings);
-        OSC_HOOK(open_fft_settings);
-    }
-    {
         logic_analyzer_links& s = get_logic_analyzer_links();
         osc::HookStruct<logic_analyzer_links> g(r, "logic_analyzer_links", s);
         OSC_HOOK(get_la_active);
@@ -352,12 +305,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(open);
         OSC_HOOK(selected_path);
     }
-}
-
-// Slots of hook arrays that stay empty.
-void declare_empty_slots(osc::HookRegistry& r) {
-    r.declare_empty("main_dock_links", "layout_overlays[3]", "the speed readout is placed once, when created");
-    r.declare_empty("main_dock_links", "layout_overlays[5]", "the channel marks follow the window themselves");
 }
 
 // The file that holds each layer of the link stacks.
@@ -446,6 +393,5 @@ void describe_link_stacks(osc::HookRegistry& r) {
 void describe_hooks(osc::HookRegistry& r) {
     describe_hook_structs(r);
     describe_link_stacks(r);
-    declare_empty_slots(r);
 }
 

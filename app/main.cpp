@@ -219,7 +219,6 @@ struct WindowConnection {
 #define OSC_CONNECTION(f, file) WindowConnection{#f "() in " file, f}
 constexpr WindowConnection kWindowConnections[] = {
     OSC_CONNECTION(connect_fft_main_screen, "ui/10_3_inch/math/fft_main_screen.cpp"),
-    OSC_CONNECTION(connect_fft_windows, "ui/10_3_inch/math/fft_windows.cpp"),
     OSC_CONNECTION(connect_math_windows, "ui/10_3_inch/math/math_windows.cpp"),
     OSC_CONNECTION(connect_decode_windows, "ui/10_3_inch/decode/decode_windows.cpp"),
     OSC_CONNECTION(connect_decode_bus_strips, "ui/10_3_inch/decode/kel_decode_bus.cpp"),

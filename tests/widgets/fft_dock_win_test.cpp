@@ -62,7 +62,7 @@ protected:
     }
     static YControl* y() { return get_y_controller(); }
     static void reset() {
-        get_wave_dock_links() = wave_dock_links{};
+        get_cursor_dock_links() = cursor_dock_links{};
         split_window_list().clear();
         focus_win = nullptr;
         root_dock_cont = nullptr;
@@ -217,7 +217,7 @@ TEST_F(FftDockTest, VerticalDragOfTheBackgroundHeightMovesAbout4000Units) {
 }
 
 TEST_F(FftDockTest, CursorHandlesNeverShow) {
-    auto& l = get_wave_dock_links();
+    auto& l = get_cursor_dock_links();
     l.cursor_on_off = [] { return 1; };
     l.cursor_type = [] { return 2; };
     win->update_cursor_handle();

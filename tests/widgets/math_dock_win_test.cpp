@@ -58,7 +58,7 @@ protected:
         reset();
     }
     static void reset() {
-        get_wave_dock_links() = wave_dock_links{};
+        get_cursor_dock_links() = cursor_dock_links{};
         split_window_list().clear();
         focus_win = nullptr;
         root_dock_cont = nullptr;

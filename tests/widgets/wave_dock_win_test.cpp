@@ -23,11 +23,11 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         reset();
-        auto& l = get_wave_dock_links();
+        auto& l = get_cursor_dock_links();
         l.cursor_type = [this] { return type; };
         l.cursor_on_off = [this] { return on_off; };
         l.timebase_mode = [this] { return tb_mode; };
-        l.meas_area_on = [this] { return meas_area; };
+        get_meas_dock_links().meas_area_on = [this] { return meas_area; };
         l.move_xa = [this](int pts, int) { xa_moves.push_back(pts); };
         l.move_xb = [this](int pts, int) { xb_moves.push_back(pts); };
         win = new PlainWave();
@@ -40,7 +40,8 @@ protected:
         reset();
     }
     void reset() {
-        get_wave_dock_links() = wave_dock_links{};
+        get_cursor_dock_links() = cursor_dock_links{};
+        get_meas_dock_links() = meas_dock_links{};
         split_window_list().clear();
         focus_win = nullptr;
         root_dock_cont = nullptr;

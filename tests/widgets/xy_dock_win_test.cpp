@@ -32,7 +32,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         reset();
-        auto& l = get_wave_dock_links();
+        auto& l = get_cursor_dock_links();
         l.cursor_type = [this] { return type; };
         l.cursor_on_off = [this] { return on_off; };
         l.xy_code = [](bool, int line) { return line == 0 ? 2048 : 3048; };
@@ -49,7 +49,7 @@ protected:
         reset();
     }
     void reset() {
-        get_wave_dock_links() = wave_dock_links{};
+        get_cursor_dock_links() = cursor_dock_links{};
         split_window_list().clear();
         focus_win = nullptr;
         root_dock_cont = nullptr;

@@ -56,7 +56,7 @@ OWNED = [
     b"hook scpi_factory_services.toggle_factory_window: scpi_factory_program_services() in app/scpi_factory_wiring.cpp",
     b"hook UtilityLinks.toggle_factory_window: connect_factory_cali() in ui/10_3_inch/factory/factory_wiring.cpp",
     b"hook decode_screen_parts.create_event_list_monitor: decode_main_screen_parts() in ui/10_3_inch/decode/decode_windows.cpp",
-    b"hook main_dock_links.create_overlays[0]: connect_area_links() in ui/10_3_inch/area_histogram/area_links.cpp",
+    b"hook area_dock_links.create_overlay: area_dock_program_links() in ui/10_3_inch/area_histogram/area_links.cpp",
     b"hook DecodeLinks.la_zoom_info: decode_core_links() in plugins/decode/DecodeLinks.cpp",
     b"hook LaLinks.calibrating: la_program_links() in app/core_init.cpp",
     b"hook LaSystemLinks.calibrating: la_system_program_links() in app/core_init.cpp",

@@ -46,7 +46,6 @@
 #include "core/acquire/AcqEngineLinks.h"
 #include "plugins/pass_fail/PassFailControl.h"
 #include "core/wave_display/wave_window/WaveDisplayHooks.h"
-#include "ui/10_3_inch/dock/kel_main_dock_win.h"
 #include "plugins/pass_fail/pass_fail_links.h"
 #include "core/wave_display/wave_window/wave_views.h"
 #include "plugins/math/fft_views.h"
@@ -224,8 +223,6 @@ TEST(CoreInitSim, CellsOfLaterPartsExistBeforeTheSettingsLoad) {
     utility_basic_control::instance();
     const std::string late = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(late.find("DataCellAppend failed"), std::string::npos);
-    // The main waveform window, built later, observes the timing analysis's state.
-    EXPECT_TRUE(static_cast<bool>(get_main_dock_links().bind_analyze_state));
     for (const char* name : {"network_status", "udisk_status", "usbtmc_status", "hdmi_status", "mouse_status",
                              "keyboard_status", "logic_port_status", "is_over_temp", "language"})
         EXPECT_EQ(DataCellBase::param.count(name), 1u) << name;

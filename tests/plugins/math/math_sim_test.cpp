@@ -344,7 +344,7 @@ TEST_F(MathSim, TimebaseAndWindowsSeeTheMathSettings) {
     EXPECT_TRUE(x_links().math_controller_exists());
     mc->set_src1(7, 2, true);
     EXPECT_EQ(x_links().math_src1(7), 2);
-    auto& dock = get_wave_dock_links();
+    auto& dock = get_math_dock_links();
     ASSERT_TRUE(dock.math_range_on);
     mc->set_math_type(7, 1, true);
     mc->set_advance_range(7, 1, true);

@@ -13,31 +13,36 @@ area_histogram_screen_parts area_histogram_main_screen_parts() {
     return {.clear_histogram = [] { kel_area_histo_control::instance().clear_data(); }};
 }
 
+area_dock_links area_dock_program_links() {
+    auto z = [] () -> kel_area_zoom_control& { return kel_area_zoom_control::get_instance(); };
+    return {
+        .zoom_left_time = [z] { return z().get_left_time(); },
+        .zoom_right_time = [z] { return z().get_right_time(); },
+        .zoom_top_voltage = [z] { return z().get_top_voltage(); },
+        .zoom_bottom_voltage = [z] { return z().get_bottom_voltage(); },
+        .hor_mul = [z] { return z().get_hor_mul(); },
+        .ver_mul = [z] { return z().get_ver_mul(); },
+        .zoom_left_pos = [z] { return static_cast<int>(std::lround(z().get_left_pos())); },
+        .zoom_right_pos = [z] { return static_cast<int>(std::lround(z().get_right_pos())); },
+        .zoom_top_adc = [z] { return static_cast<int>(z().get_top_adc()); },
+        .zoom_bottom_adc = [z] { return static_cast<int>(z().get_bottom_adc()); },
+        .move_hor = [z](int steps) { z().move_horizontal(steps, true); },
+        .move_ver = [z](int steps) { z().move_vertical(steps, true); },
+        // The histogram view and the zoom marker over the waveform area.
+        .create_overlay = [](kel_main_dock_win* win) {
+            new kel_area_overlays(win); // lives as long as the window
+        },
+        .layout_overlay = [](kel_main_dock_win* win) {
+            if (kel_area_overlays* k = kel_area_overlays::of(win))
+                k->layout();
+        },
+    };
+}
+
 void connect_area_links() {
     get_main_screen_parts().area_histogram = area_histogram_main_screen_parts();
-    main_dock_links& l = get_main_dock_links();
+    get_area_dock_links() = area_dock_program_links();
     auto z = [] () -> kel_area_zoom_control& { return kel_area_zoom_control::get_instance(); };
-    l.zoom_left_time = [z] { return z().get_left_time(); };
-    l.zoom_right_time = [z] { return z().get_right_time(); };
-    l.zoom_top_voltage = [z] { return z().get_top_voltage(); };
-    l.zoom_bottom_voltage = [z] { return z().get_bottom_voltage(); };
-    l.hor_mul = [z] { return z().get_hor_mul(); };
-    l.ver_mul = [z] { return z().get_ver_mul(); };
-    l.zoom_left_pos = [z] { return static_cast<int>(std::lround(z().get_left_pos())); };
-    l.zoom_right_pos = [z] { return static_cast<int>(std::lround(z().get_right_pos())); };
-    l.zoom_top_adc = [z] { return static_cast<int>(z().get_top_adc()); };
-    l.zoom_bottom_adc = [z] { return static_cast<int>(z().get_bottom_adc()); };
-    l.move_hor = [z](int steps) { z().move_horizontal(steps, true); };
-    l.move_ver = [z](int steps) { z().move_vertical(steps, true); };
-
-    // The histogram view and the zoom marker over the waveform area.
-    l.create_overlays[main_dock_links::kAreaOverlays] = [](kel_main_dock_win* win) {
-        new kel_area_overlays(win); // lives as long as the window
-    };
-    l.layout_overlays[main_dock_links::kAreaOverlays] = [](kel_main_dock_win* win) {
-        if (kel_area_overlays* k = kel_area_overlays::of(win))
-            k->layout();
-    };
 
     // The zoom factor boxes.
     area_zoom_links& f = get_area_zoom_links();

@@ -35,6 +35,10 @@ public:
     void move_area_zoom(bool notify) override { kel_area_zoom_control::get_instance().move_vertical(0, notify); }
 };
 
+struct area_dock_links;
+// The main waveform window's zoom entries and overlays, filled whole.
+area_dock_links area_dock_program_links();
+
 // The main screen's histogram clearing and the main window's zoom entries.
 void connect_area_links();
 // The area histogram's part of the main screen, filled whole (connect_area_links puts it in

@@ -159,6 +159,12 @@ void connect_bottom_bar() {
 
     get_bott_bar_links() = bott_bar_program_links();
 
-    main_dock_links& d = get_main_dock_links();
-    d.create_overlays[main_dock_links::kChannelMarkOverlays] = bind_main_window_channel_marks;
+    get_bott_bar_dock_links() = bott_bar_dock_program_links();
+}
+
+bott_bar_dock_links bott_bar_dock_program_links() {
+    return {
+        .create_overlay = bind_main_window_channel_marks,
+        .layout_overlay = nullptr,  // the channel marks follow the window themselves
+    };
 }

@@ -17,3 +17,6 @@ bott_bar_screen_parts bott_bar_main_screen_parts();
 // and invert changes of the analog channels at once (part of connect_bottom_bar).
 class kel_main_dock_win;
 void bind_main_window_channel_marks(kel_main_dock_win* win);
+// That binding as the main waveform window's overlay, filled whole.
+struct bott_bar_dock_links;
+bott_bar_dock_links bott_bar_dock_program_links();

@@ -22,45 +22,46 @@ int xy_source_x() {
     return x ? x->get_xy_source_x() : 0;
 }
 
-void connect_dock_links() {
-    wave_dock_links& d = get_wave_dock_links();
-    d.cursor_on_off = [] { return static_cast<int>(cursors().get_cursor_on_off()); };
-    d.cursor_type = [] { return static_cast<int>(cursors().get_type()); };
-    d.cursor_together = [] { return cursors().get_cursor_together() != 0; };
-    d.timebase_mode = [] {
-        XControl* x = get_x_controller();
-        return x ? static_cast<int>(x->get_timebase_mode()) : 0;
-    };
-    d.xa_index = [](int src) { return static_cast<int>(cursors().get_xa_index(src)); };
-    d.xb_index = [](int src) { return static_cast<int>(cursors().get_xb_index(src)); };
-    d.move_xa = [](int points, int src) { cursors().adjust_xa_line(as_step(points), src, true); };
-    d.move_xb = [](int points, int src) { cursors().adjust_xb_line(as_step(points), src, true); };
-    d.notify_update_pos = [] { cursors().notify_update_pos(); };
-    d.xy_code = [](bool y_axis, int line) { return static_cast<int>(cursors().get_xy_code(y_axis, line)); };
-    d.move_xy = [](int handle, int codes) {
-        kel_cursor_control& c = cursors();
-        const std::int16_t step = as_step(codes);
-        switch (handle) {
-        case 0: c.adjust_xy_xa_line(step, true); break;
-        case 1: c.adjust_xy_xb_line(step, true); break;
-        case 2: c.adjust_xy_ya_line(step, true); break;
-        case 3: c.adjust_xy_yb_line(step, true); break;
-        default: break;
-        }
-    };
-    d.bind_cursor_handles = [](kel_obj* visibility, kel_obj* focus, kel_obj* position) {
-        kel_cursor_model* m = cursors().model();
-        if (!m)
-            return;
-        m->current_on_off->bind(visibility);
-        m->cursor_type->bind(visibility);
-        m->current_line->bind(focus);
-        m->current_update_pos->bind(position);
-        m->cursor_horiz_fix->bind(position);
+} // namespace
+
+cursor_dock_links cursor_dock_program_links() {
+    return {
+        .cursor_on_off = [] { return static_cast<int>(cursors().get_cursor_on_off()); },
+        .cursor_type = [] { return static_cast<int>(cursors().get_type()); },
+        .cursor_together = [] { return cursors().get_cursor_together() != 0; },
+        .timebase_mode = [] {
+            XControl* x = get_x_controller();
+            return x ? static_cast<int>(x->get_timebase_mode()) : 0;
+        },
+        .xa_index = [](int src) { return static_cast<int>(cursors().get_xa_index(src)); },
+        .xb_index = [](int src) { return static_cast<int>(cursors().get_xb_index(src)); },
+        .move_xa = [](int points, int src) { cursors().adjust_xa_line(as_step(points), src, true); },
+        .move_xb = [](int points, int src) { cursors().adjust_xb_line(as_step(points), src, true); },
+        .bind_cursor_handles = [](kel_obj* visibility, kel_obj* focus, kel_obj* position) {
+            kel_cursor_model* m = cursors().model();
+            if (!m)
+                return;
+            m->current_on_off->bind(visibility);
+            m->cursor_type->bind(visibility);
+            m->current_line->bind(focus);
+            m->current_update_pos->bind(position);
+            m->cursor_horiz_fix->bind(position);
+        },
+        .notify_update_pos = [] { cursors().notify_update_pos(); },
+        .xy_code = [](bool y_axis, int line) { return static_cast<int>(cursors().get_xy_code(y_axis, line)); },
+        .move_xy = [](int handle, int codes) {
+            kel_cursor_control& c = cursors();
+            const std::int16_t step = as_step(codes);
+            switch (handle) {
+            case 0: c.adjust_xy_xa_line(step, true); break;
+            case 1: c.adjust_xy_xb_line(step, true); break;
+            case 2: c.adjust_xy_ya_line(step, true); break;
+            case 3: c.adjust_xy_yb_line(step, true); break;
+            default: break;
+            }
+        },
     };
 }
-
-} // namespace
 
 WaveCursorSources cursor_view_sources() {
     return {
@@ -103,6 +104,6 @@ WaveCursorSources cursor_view_sources() {
 }
 
 void connect_cursor_links() {
-    connect_dock_links();
+    get_cursor_dock_links() = cursor_dock_program_links();
     wave_display_hooks().cursors = cursor_view_sources();
 }

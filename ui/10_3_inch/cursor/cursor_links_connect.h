@@ -5,6 +5,10 @@
 // Fills the waveform windows' cursor entries, the composition's XY-marker and crossing-point
 // sources, and the knob LED's keeper with the cursor control's answers.
 void connect_cursor_links();
+
+struct cursor_dock_links;
+// The waveform windows' cursor entries, filled whole.
+cursor_dock_links cursor_dock_program_links();
 // The XY markers' and cursor points' sources, filled whole (connect_cursor_links puts them in
 // place).
 struct WaveCursorSources;

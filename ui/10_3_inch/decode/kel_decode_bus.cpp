@@ -60,17 +60,20 @@ void kel_decode_bus::cb_update(kas_event_t*) {
     set_hidden(c->get_bus_switch(bus) == 0);
 }
 
-void connect_decode_bus_strips() {
+decode_dock_links decode_dock_program_links() {
     auto strips = std::make_shared<std::array<kel_decode_bus*, 4>>();
-    main_dock_links& l = get_main_dock_links();
-    l.create_overlays[main_dock_links::kDecodeBusOverlays] = [strips](kel_main_dock_win* win) {
-        kel_obj* bg = win->get_background() ? static_cast<kel_obj*>(win->get_background()) : win;
-        for (std::uint8_t b = 0; b < 4; ++b)
-            (*strips)[b] = new kel_decode_bus(bg, b); // live as long as the window
-    };
-    l.layout_overlays[main_dock_links::kDecodeBusOverlays] = [strips](kel_main_dock_win* win) {
-        for (kel_decode_bus* s : *strips)
-            if (s)
-                s->set_area(win->overlay_rect);
+    return {
+        .create_overlay = [strips](kel_main_dock_win* win) {
+            kel_obj* bg = win->get_background() ? static_cast<kel_obj*>(win->get_background()) : win;
+            for (std::uint8_t b = 0; b < 4; ++b)
+                (*strips)[b] = new kel_decode_bus(bg, b); // live as long as the window
+        },
+        .layout_overlay = [strips](kel_main_dock_win* win) {
+            for (kel_decode_bus* s : *strips)
+                if (s)
+                    s->set_area(win->overlay_rect);
+        },
     };
 }
+
+void connect_decode_bus_strips() { get_decode_dock_links() = decode_dock_program_links(); }

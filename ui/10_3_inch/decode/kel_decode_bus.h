@@ -27,3 +27,7 @@ private:
 
 // Creates the four strips on the main waveform window and keeps them fitted to its area.
 void connect_decode_bus_strips();
+
+struct decode_dock_links;
+// The strips as the main waveform window's overlay, filled whole.
+decode_dock_links decode_dock_program_links();

@@ -2,3 +2,7 @@
 // The knob hand-over to the open DIGITAL_SET window (the digital channel indicator at the end of
 // the bottom bar's tile strip is the bottom bar's, bott_bar_program_links()).
 void connect_digital_windows();
+
+struct digital_dock_links;
+// The main waveform window's questions to the DIGITAL_SET window, filled whole.
+digital_dock_links digital_dock_program_links();

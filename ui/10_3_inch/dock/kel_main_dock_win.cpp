@@ -37,8 +37,43 @@ double zoom_drag_accumulator[2] = {0.0, 0.0};
 float zoom_x_handle_accumulator[2] = {0.0f, 0.0f};
 double zoom_y_handle_accumulator[2] = {0.0, 0.0};
 
-main_dock_links& get_main_dock_links() {
-    static main_dock_links l;
+area_dock_links& get_area_dock_links() {
+    static area_dock_links l;
+    return l;
+}
+
+decode_dock_links& get_decode_dock_links() {
+    static decode_dock_links l;
+    return l;
+}
+
+search_dock_links& get_search_dock_links() {
+    static search_dock_links l;
+    return l;
+}
+
+main_ui_dock_links& get_main_ui_dock_links() {
+    static main_ui_dock_links l;
+    return l;
+}
+
+trigger_dock_links& get_trigger_dock_links() {
+    static trigger_dock_links l;
+    return l;
+}
+
+bott_bar_dock_links& get_bott_bar_dock_links() {
+    static bott_bar_dock_links l;
+    return l;
+}
+
+timing_analyze_dock_links& get_timing_analyze_dock_links() {
+    static timing_analyze_dock_links l;
+    return l;
+}
+
+digital_dock_links& get_digital_dock_links() {
+    static digital_dock_links l;
     return l;
 }
 
@@ -54,6 +89,18 @@ std::string dialog(const char* key) {
 
 template <typename T> T link_or(const std::function<T()>& f, T fallback) {
     return f ? f() : fallback;
+}
+
+// Calls f with the links of each family that puts an overlay on the window, in the order the
+// overlays are made and fitted: each is drawn over the ones before it.
+template <class F> void for_each_overlay_family(F&& f) {
+    f(get_area_dock_links());
+    f(get_decode_dock_links());
+    f(get_search_dock_links());
+    f(get_main_ui_dock_links());
+    f(get_trigger_dock_links());
+    f(get_bott_bar_dock_links());
+    f(get_timing_analyze_dock_links());
 }
 
 int current_channel() {
@@ -157,9 +204,9 @@ kel_main_dock_win::kel_main_dock_win() {
     zoom_cursor_xb->add_event(gesture, this, &kel_main_dock_win::cb_zoom_xb_pressing);
     zoom_cursor_ya->add_event(gesture, this, &kel_main_dock_win::cb_zoom_ya_pressing);
     zoom_cursor_yb->add_event(gesture, this, &kel_main_dock_win::cb_zoom_yb_pressing);
-    if (auto& l = get_main_dock_links(); l.bind_analyze_state)
+    if (auto& l = get_timing_analyze_dock_links(); l.bind_analyze_state)
         l.bind_analyze_state(this);
-    if (auto& l = get_main_dock_links(); l.bind_math_indep_win)
+    if (auto& l = get_math_dock_links(); l.bind_math_indep_win)
         l.bind_math_indep_win(this);
     for (int ch = 0; ch < 4; ch++) {
         if (YModel* m = model_of(ch)) {
@@ -213,9 +260,10 @@ kel_main_dock_win::kel_main_dock_win() {
             lv_obj_align(zoom_switch->obj, LV_ALIGN_RIGHT_MID, -4, 0);
         }
     }
-    for (const auto& create : get_main_dock_links().create_overlays)
-        if (create)
-            create(this);
+    for_each_overlay_family([this](const auto& l) {
+        if (l.create_overlay)
+            l.create_overlay(this);
+    });
     refresh();
 }
 
@@ -257,7 +305,7 @@ void kel_main_dock_win::update_math() {
     YControl* y = get_y_controller();
     if (!y)
         return;
-    const int indep = link_or<int>(get_main_dock_links().math_indep_win, 0);
+    const int indep = link_or<int>(get_math_dock_links().math_indep_win, 0);
     // A math channel drawn elsewhere (or not at all) keeps its marker here hidden, whatever
     // its cells tell the marker later.
     for (int id = 4; id <= 7; id++) {
@@ -305,7 +353,7 @@ void kel_main_dock_win::on_math_win_delete(kas_event_t* e) {
             continue;
         math_win[i] = nullptr;
         YControl* y = get_y_controller();
-        if (y && link_or<int>(get_main_dock_links().math_indep_win, 0) == 1) {
+        if (y && link_or<int>(get_math_dock_links().math_indep_win, 0) == 1) {
             y->set_channel_active_checked(i + 4, false, true);
             y->set_channel_active(i + 4, false);
         }
@@ -406,9 +454,10 @@ void kel_main_dock_win::on_layout() {
             overlay_rect[3] = wave_h < 0 ? 1 : wave_h;
         }
         if (!zoom || both)
-            for (const auto& layout : get_main_dock_links().layout_overlays)
-                if (layout)
-                    layout(this);
+            for_each_overlay_family([this](const auto& l) {
+                if (l.layout_overlay)
+                    l.layout_overlay(this);
+            });
     }
     if (kel_obj* title = get_title_bar(); title && miniature) {
         const int w = title->get_width();
@@ -491,7 +540,7 @@ void kel_main_dock_win::update_y_labels() {
 void kel_main_dock_win::update_zoom_x_labels() {
     if (!zoom_x_labels)
         return;
-    auto& l = get_main_dock_links();
+    auto& l = get_area_dock_links();
     const double a = link_or<double>(l.zoom_left_time, 0.0);
     const double b = link_or<double>(l.zoom_right_time, 0.0);
     for (int i = 0; i < 7; i++) {
@@ -509,7 +558,7 @@ void kel_main_dock_win::update_zoom_y_labels() {
     YModel* m = y ? y->get_model(c) : nullptr;
     if (m)
         zoom_y_labels->set_text_rgb(channel_display_rgb(c));
-    auto& l = get_main_dock_links();
+    auto& l = get_area_dock_links();
     const double top = link_or<double>(l.zoom_top_voltage, 0.0);
     const double bottom = link_or<double>(l.zoom_bottom_voltage, 0.0);
     const short unit = y ? (short)y->get_unit(c, false) : 0;
@@ -538,7 +587,7 @@ void kel_main_dock_win::handle_gesture(const GestureEvent& g) {
     // Record coordinates are screen pixels; relative to the window they decide the view.
     const int top = get_y();
     const bool in_zoom = zoom && (g.y0 - top) > l0->height && (g.y1 - top) > l0->height;
-    auto& l = get_main_dock_links();
+    auto& l = get_area_dock_links();
     switch (g.type) {
     case 7:
     case 8: {
@@ -724,7 +773,7 @@ void kel_main_dock_win::area_drag(int16_t qx, int16_t qy) {
 void kel_main_dock_win::area_release() {
     if (area_pts[0][0] != area_pts[2][0] && area_pts[0][1] != area_pts[2][1]) {
         DEBUG_PRINT("draw area end please add your code here\r");
-        if (auto& l = get_main_dock_links(); l.set_trigger_area)
+        if (auto& l = get_trigger_dock_links(); l.set_trigger_area)
             l.set_trigger_area(area_pts[0][0], area_pts[0][1], area_pts[2][0], area_pts[2][1]);
     }
     area_line->set_hidden(true);
@@ -733,7 +782,7 @@ void kel_main_dock_win::area_release() {
 // ------------------------------------------------------------------------------- keys
 
 void kel_main_dock_win::handle_key(uint32_t key_value) {
-    auto& l = get_main_dock_links();
+    auto& l = get_digital_dock_links();
     if (l.digital_set_open && l.digital_set_open()) {
         if (l.digital_handle_knob)
             l.digital_handle_knob(key_value);
@@ -772,8 +821,8 @@ void kel_main_dock_win::update_zoom_cursor_pos() {
         DEBUG_PRINT("sub_info0 is null\n");
         return;
     }
-    auto& lk = get_main_dock_links();
-    auto& w = get_wave_dock_links();
+    auto& lk = get_area_dock_links();
+    auto& w = get_cursor_dock_links();
     const int l = link_or<int>(lk.zoom_left_pos, 0), r = link_or<int>(lk.zoom_right_pos, 1000);
     DEBUG_PRINT("width_x=%d\r\n", r - l + 2);
     DEBUG_PRINT("center_x=%d\r\n", (r + l) / 2);
@@ -848,7 +897,7 @@ double kel_main_dock_win::get_mian_zoom_x_gain() {
         DEBUG_PRINT("sub_info0 is null\n");
         return 1.0;
     }
-    auto& lk = get_main_dock_links();
+    auto& lk = get_area_dock_links();
     const int span = link_or<int>(lk.zoom_right_pos, 1000) - link_or<int>(lk.zoom_left_pos, 0) + 1;
     return span > 0 ? 1000.0 / span : 1.0;
 }
@@ -857,7 +906,7 @@ double kel_main_dock_win::get_zoom_y_gain() {
     const WaveLayer *l0 = nullptr, *l1 = nullptr;
     zoom_layers(&l0, &l1);
     const int h = l1 ? l1->height : wave_h;
-    auto& lk = get_main_dock_links();
+    auto& lk = get_area_dock_links();
     const int T = link_or<int>(lk.zoom_top_adc, 4048), B = link_or<int>(lk.zoom_bottom_adc, 48);
     return h > 0 ? (double)(T - B) / h : 0.0;
 }

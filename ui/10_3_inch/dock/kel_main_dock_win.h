@@ -5,10 +5,9 @@
 // miniature, trigger position marker, zoom-view labels and handles), and reacts to touch
 // (drags, pinches, tapping a trace, drawing an area) and to the cursor knobs.
 #include <cstdint>
-#include <array>
-#include <functional>
 
 #include "ui/10_3_inch/dock/kel_wave_dock_win.h"
+#include "ui/10_3_inch/dock/main_dock_links.h"
 
 class kel_ch_pos_label;
 class kel_trigger_line;
@@ -22,45 +21,6 @@ class kel_fft_dock_win;
 class kel_zoom_hor_mul;
 class kel_zoom_ver_mul;
 class kel_zoom_switch;
-
-// What the window asks of parts of the instrument that join later (area zoom, trigger area
-// drawing, digital channels window, math and FFT windows and other overlays). An empty entry
-// gives the answer that holds while that part is absent.
-struct main_dock_links {
-    // The zoomed area: times in seconds, voltages in the channel's unit, positions in wave
-    // points and ADC codes; multipliers of 1 and a full-screen area without it.
-    std::function<double()> zoom_left_time, zoom_right_time;
-    std::function<double()> zoom_top_voltage, zoom_bottom_voltage;
-    std::function<double()> hor_mul, ver_mul;
-    std::function<int()> zoom_left_pos, zoom_right_pos, zoom_top_adc, zoom_bottom_adc;
-    std::function<void(int steps)> move_hor, move_ver;
-    // Hands a drawn rectangle (background pixels) to the trigger area.
-    std::function<void(int x0, int y0, int x1, int y1)> set_trigger_area;
-    // The digital channels window takes the knobs while it is open.
-    std::function<bool()> digital_set_open;
-    std::function<void(uint32_t key)> digital_handle_knob;
-    // Objects of other parts, created on the window's background once it is built and kept
-    // fitted after each layout: each part's in its own slot, created and fitted in slot order.
-    enum Overlay {
-        kAreaOverlays,
-        kDecodeBusOverlays,
-        kSearchCountOverlay,
-        kSpeedShowOverlay,
-        kTriggerOverlays,
-        kChannelMarkOverlays,
-        kTimingAnalysisOverlay,
-        kOverlays
-    };
-    std::array<std::function<void(kel_main_dock_win*)>, kOverlays> create_overlays;
-    std::array<std::function<void(kel_main_dock_win*)>, kOverlays> layout_overlays;
-    // 1 while math channels are shown in windows of their own; the window observes that cell.
-    std::function<int()> math_indep_win;
-    std::function<void(kel_obj* window)> bind_math_indep_win;
-    // Makes the window an observer of the timing analysis's "analyze_state", so that a start
-    // or stop of an analysis refreshes it.
-    std::function<void(kel_obj* window)> bind_analyze_state;
-};
-main_dock_links& get_main_dock_links();
 
 class kel_main_dock_win : public kel_wave_dock_win {
   public:

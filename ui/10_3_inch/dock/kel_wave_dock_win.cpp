@@ -16,28 +16,43 @@
 uint8_t last_cursor_handle = 255;
 double y_drag_accumulator[2] = {0.0, 0.0};
 
-wave_dock_links& get_wave_dock_links() {
-    static wave_dock_links l;
+cursor_dock_links& get_cursor_dock_links() {
+    static cursor_dock_links l;
+    return l;
+}
+
+meas_dock_links& get_meas_dock_links() {
+    static meas_dock_links l;
+    return l;
+}
+
+math_dock_links& get_math_dock_links() {
+    static math_dock_links l;
+    return l;
+}
+
+storage_dock_links& get_storage_dock_links() {
+    static storage_dock_links l;
     return l;
 }
 
 void open_channel_settings(int channel) {
-    wave_dock_links& l = get_wave_dock_links();
-    const auto& open = channel >= 4 && channel <= 7    ? l.open_math_settings
-                       : channel >= 8 && channel <= 11 ? l.open_ref_settings
-                       : channel >= 12 && channel <= 15 ? l.open_fft_settings
-                                                        : l.open_math_settings;
+    const math_dock_links& m = get_math_dock_links();
+    const auto& open = channel >= 4 && channel <= 7    ? m.open_math_settings
+                       : channel >= 8 && channel <= 11 ? get_storage_dock_links().open_ref_settings
+                       : channel >= 12 && channel <= 15 ? m.open_fft_settings
+                                                        : m.open_math_settings;
     if (channel >= 4 && channel <= 15 && open)
         open(channel);
 }
 
 namespace {
 int cursor_type() {
-    auto& l = get_wave_dock_links();
+    auto& l = get_cursor_dock_links();
     return l.cursor_type ? l.cursor_type() : 0;
 }
 bool cursor_together() {
-    auto& l = get_wave_dock_links();
+    auto& l = get_cursor_dock_links();
     return l.cursor_together && l.cursor_together();
 }
 // Picture pixels of a window whose LVGL rectangle starts at the root's default corner.
@@ -77,7 +92,7 @@ kel_wave_dock_win::kel_wave_dock_win() : kel_dock_window(wave_tag{}) {
     cursor_ya->add_event(upd, this, &kel_wave_dock_win::on_ya_update);
     update_cursor_handle();
     cursor_xb->add_event(upd, this, &kel_wave_dock_win::on_xb_update);
-    if (auto& l = get_wave_dock_links(); l.bind_cursor_handles)
+    if (auto& l = get_cursor_dock_links(); l.bind_cursor_handles)
         l.bind_cursor_handles(cursor_xa, cursor_ya, cursor_xb);
     x_off = 3;
     y_off = 0;
@@ -210,13 +225,15 @@ void kel_wave_dock_win::update_cursor_handle() {
 }
 
 void kel_wave_dock_win::update_cursor_visible() {
-    auto& l = get_wave_dock_links();
+    auto& l = get_cursor_dock_links();
     for (kel_cursor_line* h : {cursor_xa, cursor_xb, cursor_ya, cursor_yb})
         if (h)
             h->set_hidden(true);
-    bool range = l.meas_area_on && l.meas_area_on();
+    const auto& meas_area_on = get_meas_dock_links().meas_area_on;
+    const auto& math_range_on = get_math_dock_links().math_range_on;
+    bool range = meas_area_on && meas_area_on();
     for (uint16_t s : sources)
-        if (s >= 4 && s <= 7 && l.math_range_on && l.math_range_on(s))
+        if (s >= 4 && s <= 7 && math_range_on && math_range_on(s))
             range = true;
     if (range) {
         cursor_xa->set_hidden(false);
@@ -250,7 +267,7 @@ void kel_wave_dock_win::update_handle_focus() {
 }
 
 void kel_wave_dock_win::update_cursor_pos_base() {
-    auto& l = get_wave_dock_links();
+    auto& l = get_cursor_dock_links();
     const int src = sources.empty() ? 0 : sources[0];
     const int xa = l.xa_index ? l.xa_index(src) : 300;
     const int xb = l.xb_index ? l.xb_index(src) : 700;
@@ -347,14 +364,14 @@ void kel_wave_dock_win::cb_yb_pressing_handle(const GestureEvent* g) { move_y_dr
 // ---- cursor moves ----
 
 void kel_wave_dock_win::move_cursor_xa(int pixels) {
-    auto& l = get_wave_dock_links();
+    auto& l = get_cursor_dock_links();
     if (wave_w < 1 || !l.move_xa)
         return;
     l.move_xa((int)(pixels * 1000.0 / wave_w), sources.empty() ? 0 : sources[0]);
 }
 
 void kel_wave_dock_win::move_cursor_xb(int pixels) {
-    auto& l = get_wave_dock_links();
+    auto& l = get_cursor_dock_links();
     if (wave_w < 1 || !l.move_xb)
         return;
     l.move_xb((int)(pixels * 1000.0 / wave_w), sources.empty() ? 0 : sources[0]);
@@ -366,7 +383,7 @@ void kel_wave_dock_win::move_cursor_ya(int codes) {
     wave_win->set_cursor_y0((int16_t)(wave_win->get_cursor_y0() - codes), true);
     if (cursor_together())
         wave_win->set_cursor_y1((int16_t)(wave_win->get_cursor_y1() - codes), true);
-    if (auto& l = get_wave_dock_links(); l.notify_update_pos)
+    if (auto& l = get_cursor_dock_links(); l.notify_update_pos)
         l.notify_update_pos();
 }
 
@@ -376,7 +393,7 @@ void kel_wave_dock_win::move_cursor_yb(int codes) {
     wave_win->set_cursor_y1((int16_t)(wave_win->get_cursor_y1() - codes), true);
     if (cursor_together())
         wave_win->set_cursor_y0((int16_t)(wave_win->get_cursor_y0() - codes), true);
-    if (auto& l = get_wave_dock_links(); l.notify_update_pos)
+    if (auto& l = get_cursor_dock_links(); l.notify_update_pos)
         l.notify_update_pos();
 }
 

@@ -4,50 +4,19 @@
 // the time and level label rows, and converts between window pixels and wave coordinates.
 // Never created on its own: the main, math, FFT and XY windows derive from it.
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "data/lvgl_interface/kel_deferred.h"
 #include "widgets/kel_dock_window.h"
 #include "ui/10_3_inch/cursor/kel_cursor_line.h"
 #include "data/lvgl_interface/kel_img.h"
+#include "ui/10_3_inch/dock/wave_dock_links.h"
 
 class WaveWindow;
 struct GestureEvent;
 class kel_even_label;
 
-// What the waveform windows ask of the cursor and measurement side. An empty entry gives the
-// answer that holds while that side is absent: cursors off, type 0, nothing together, no
-// measurement area, no advanced math range, timebase mode YT, cursor indexes 300 and 700.
-struct wave_dock_links {
-    std::function<int()> cursor_on_off;   // "current_on_off"
-    std::function<int()> cursor_type;     // "cursor_type": 0 X, 1 Y, 2 both
-    std::function<bool()> cursor_together;
-    std::function<bool()> meas_area_on;
-    std::function<int()> timebase_mode;  // 1 is XY
-    // MATH channel id open with math type 1 and its advanced range on.
-    std::function<bool(int math_id)> math_range_on;
-    std::function<int(int src)> xa_index;
-    std::function<int(int src)> xb_index;
-    // Moves X cursor A or B by points for the source (and the other one when together).
-    std::function<void(int points, int src)> move_xa;
-    std::function<void(int points, int src)> move_xb;
-    // Makes the handles observers of the cursor cells: visibility (on/off and type), focus (the
-    // line the knobs move) and position (the cursor positions and X mode).
-    std::function<void(kel_obj* visibility, kel_obj* focus, kel_obj* position)> bind_cursor_handles;
-    // Every waveform window repositions its handles.
-    std::function<void()> notify_update_pos;
-    // The XY cursor lines as ADC codes (line 0 A, 1 B), 1048 and 3048 without the cursors; a
-    // move by codes of one XY handle (0 X-A, 1 X-B, 2 Y-A, 3 Y-B), which repositions every
-    // window's handles.
-    std::function<int(bool y_axis, int line)> xy_code;
-    std::function<void(int handle, int codes)> move_xy;
-    // Opens the settings window of a math (4..7), reference (8..11) or FFT (12..15) channel,
-    // or turns the open one to that channel.
-    std::function<void(int channel)> open_math_settings, open_ref_settings, open_fft_settings;
-};
-wave_dock_links& get_wave_dock_links();
-// The settings window of any of those channels, through the hook of its kind.
+// The settings window of a math, reference or FFT channel, through the hook of its kind.
 void open_channel_settings(int channel);
 
 class kel_wave_dock_win : public kel_dock_window {

@@ -25,17 +25,17 @@ constexpr int kCodeCentre = 2048;
 enum Handle { kXa = 0, kXb = 1, kYa = 2, kYb = 3 };
 
 int cursor_type() {
-    auto& l = get_wave_dock_links();
+    auto& l = get_cursor_dock_links();
     return l.cursor_type ? l.cursor_type() : 0;
 }
 
 int xy_code(bool y_axis, int line) {
-    auto& l = get_wave_dock_links();
+    auto& l = get_cursor_dock_links();
     return l.xy_code ? l.xy_code(y_axis, line) : (line == 0 ? 1048 : 3048);
 }
 
 void move_xy(int handle, int codes) {
-    if (auto& l = get_wave_dock_links(); l.move_xy)
+    if (auto& l = get_cursor_dock_links(); l.move_xy)
         l.move_xy(handle, codes);
 }
 
@@ -151,7 +151,7 @@ void kel_xy_dock_win::update_cursor_pos() {
 }
 
 void kel_xy_dock_win::update_cursor_visible() {
-    auto& l = get_wave_dock_links();
+    auto& l = get_cursor_dock_links();
     const bool on = l.cursor_on_off && l.cursor_on_off() == 1 && cursor_type() == 2;
     for (kel_cursor_line* h : {cursor_xa, cursor_xb, cursor_ya, cursor_yb})
         if (h)

@@ -10,11 +10,18 @@
 #include "widgets/logic_analyzer_links.h"
 #include "usr_lib/window_services.h"
 
+main_ui_dock_links main_ui_dock_program_links() {
+    return {
+        .create_overlay = [](kel_main_dock_win*) {
+            new kel_speed_show(); // lives as long as the screen
+        },
+        .layout_overlay = nullptr,  // the speed readout is placed once, when created
+    };
+}
+
 void connect_main_screen_watchers() {
     xy_window_factory() = []() -> kel_window* { return new kel_xy_dock_win(); };
-    get_main_dock_links().create_overlays[main_dock_links::kSpeedShowOverlay] = [](kel_main_dock_win*) {
-        new kel_speed_show(); // lives as long as the screen
-    };
+    get_main_ui_dock_links() = main_ui_dock_program_links();
     // A press inside an open drop list belongs to the list, not to the window under it.
     get_window_services().press_in_drop_list = press_in_drop_list;
 }

@@ -5,3 +5,7 @@
 void connect_main_screen_watchers();
 // The source pickers follow the logic analyzer.
 void connect_source_picker();
+
+struct main_ui_dock_links;
+// The playback speed indicator as the main waveform window's overlay, filled whole.
+main_ui_dock_links main_ui_dock_program_links();

@@ -5,11 +5,5 @@
 #include "ui/10_3_inch/math/kel_fft_set.h"
 #include "ui/10_3_inch/math/kel_marklist_result.h"
 #include "data/lvgl_interface/kel_obj_sample.h"
-#include "ui/10_3_inch/dock/kel_wave_dock_win.h"
 
 void close_fft_mark_list_window(int id) { kel_marklist_result::request_close(id); }
-
-void connect_fft_windows() {
-    auto& w = get_wave_dock_links();
-    w.open_fft_settings = [](int channel) { kel_fft_set::open_for_channel(gScreen(), channel); };
-}

@@ -1,11 +1,9 @@
 #pragma once
-// The FFT windows' places in the main screen: the waveform windows' settings requests, and the
-// mark list windows that the FFT controller closes (the FFT application and list monitor are the
-// math family's parts of the main screen, math_main_screen_parts(); the FFT tiles are the bottom
+// The FFT mark list windows that the FFT controller closes (the FFT application and list monitor
+// are the math family's parts of the main screen, math_main_screen_parts(); the waveform windows'
+// settings requests the math dock links', math_dock_program_links(); the FFT tiles the bottom
 // bar's, bott_bar_program_links()).
 #include "plugins/math/FftEngineLinks.h"
-
-void connect_fft_windows();
 
 // The FFT channel's mark list window closes at the monitor's next pass (any thread).
 void close_fft_mark_list_window(int id);

@@ -8,7 +8,6 @@
 #include "ui/10_3_inch/math/kel_fft_list_monitor.h"
 #include "ui/10_3_inch/math/kel_fft_set.h"
 #include "ui/10_3_inch/math/kel_math_set.h"
-#include "ui/10_3_inch/dock/kel_wave_dock_win.h"
 #include "data/lvgl_interface/kel_obj_sample.h"
 #include "ui/10_3_inch/main_ui/main_screen_parts.h"
 
@@ -25,16 +24,4 @@ math_screen_parts math_main_screen_parts() {
 
 void connect_math_windows() {
     get_main_screen_parts().math = math_main_screen_parts();
-    auto& d = get_main_dock_links();
-    d.math_indep_win = [] {
-        MathControl* m = get_math_controller();
-        return m ? m->get_math_indep_win() : 0;
-    };
-    d.bind_math_indep_win = [](kel_obj* window) {
-        if (MathControl* m = get_math_controller())
-            m->bind_math_indep_win(window);
-    };
-    auto& w = get_wave_dock_links();
-    w.open_math_settings = [](int channel) { kel_math_set::open_for_channel(gScreen(), channel); };
-    // The colour of a math channel: the COLOR_SET window.
 }

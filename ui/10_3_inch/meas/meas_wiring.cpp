@@ -24,8 +24,14 @@ void connect_measurement_links() {
             m->get_expression_unit(ch, text, sizeof text - 1);
         return std::string(text);
     };
-    get_wave_dock_links().meas_area_on = [] {
-        kel_meas_control& m = kel_meas_control::instance();
-        return m.model() && m.get_meas_area() == 1;
+    get_meas_dock_links() = meas_dock_program_links();
+}
+
+meas_dock_links meas_dock_program_links() {
+    return {
+        .meas_area_on = [] {
+            kel_meas_control& m = kel_meas_control::instance();
+            return m.model() && m.get_meas_area() == 1;
+        },
     };
 }

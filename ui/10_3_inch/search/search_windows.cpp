@@ -30,18 +30,23 @@ search_screen_parts search_main_screen_parts() {
 void connect_search_windows() {
     get_main_screen_parts().search = search_main_screen_parts();
 
+    get_search_dock_links() = search_dock_program_links();
+}
+
+search_dock_links search_dock_program_links() {
     auto box = std::make_shared<kel_search_cnt_view*>(nullptr);
-    main_dock_links& d = get_main_dock_links();
-    d.create_overlays[main_dock_links::kSearchCountOverlay] = [box](kel_main_dock_win* win) {
-        kel_obj* bg = win->get_background() ? static_cast<kel_obj*>(win->get_background()) : win;
-        *box = new kel_search_cnt_view(bg); // lives as long as the window
-    };
-    d.layout_overlays[main_dock_links::kSearchCountOverlay] = [box](kel_main_dock_win* win) {
-        if (!*box)
-            return;
-        const std::int16_t* r = win->overlay_rect;
-        const std::int16_t area[4] = {r[0], r[1], static_cast<std::int16_t>(r[0] + r[2]),
-                                      static_cast<std::int16_t>(r[1] + r[3])};
-        (*box)->place(area);
+    return {
+        .create_overlay = [box](kel_main_dock_win* win) {
+            kel_obj* bg = win->get_background() ? static_cast<kel_obj*>(win->get_background()) : win;
+            *box = new kel_search_cnt_view(bg); // lives as long as the window
+        },
+        .layout_overlay = [box](kel_main_dock_win* win) {
+            if (!*box)
+                return;
+            const std::int16_t* r = win->overlay_rect;
+            const std::int16_t area[4] = {r[0], r[1], static_cast<std::int16_t>(r[0] + r[2]),
+                                          static_cast<std::int16_t>(r[1] + r[3])};
+            (*box)->place(area);
+        },
     };
 }

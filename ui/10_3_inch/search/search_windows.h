@@ -6,3 +6,7 @@ void connect_search_windows();
 // monitors), filled whole (connect_search_windows puts them in place).
 struct search_screen_parts;
 search_screen_parts search_main_screen_parts();
+
+struct search_dock_links;
+// The count box as the main waveform window's overlay, filled whole.
+search_dock_links search_dock_program_links();

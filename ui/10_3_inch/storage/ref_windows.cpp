@@ -7,9 +7,14 @@
 #include <utility>
 
 void connect_ref_windows() {
-    auto& w = get_wave_dock_links();
-    w.open_ref_settings = [](int channel) {
-        if (kel_ref_set* r = open_ref_set(gScreen(), channel))
-            r->set_channel(channel);
+    get_storage_dock_links() = storage_dock_program_links();
+}
+
+storage_dock_links storage_dock_program_links() {
+    return {
+        .open_ref_settings = [](int channel) {
+            if (kel_ref_set* r = open_ref_set(gScreen(), channel))
+                r->set_channel(channel);
+        },
     };
 }

@@ -4,3 +4,7 @@
 // their tiles and the export folder that follows a USB disk are the bottom bar's,
 // bott_bar_program_links()).
 void connect_ref_windows();
+
+struct storage_dock_links;
+// The waveform windows' settings request for a reference, filled whole.
+storage_dock_links storage_dock_program_links();

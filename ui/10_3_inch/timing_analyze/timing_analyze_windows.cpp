@@ -58,12 +58,20 @@ timing_analyze_screen_parts timing_analyze_main_screen_parts() {
 void connect_timing_analyze_windows() {
     get_main_screen_parts().timing_analyze = timing_analyze_main_screen_parts();
     analyze_timing_entry() = [] { kel_timing_analyze::new_del_instance(gScreen()); };
-    main_dock_links& d = get_main_dock_links();
-    d.create_overlays[main_dock_links::kTimingAnalysisOverlay] = [](kel_main_dock_win* win) {
-        new overlay_watch(win); // lives as long as the window
-        place_overlay(win);
-    };
-    d.layout_overlays[main_dock_links::kTimingAnalysisOverlay] = [](kel_main_dock_win* win) {
-        place_overlay(win);
+    get_timing_analyze_dock_links() = timing_analyze_dock_program_links();
+}
+
+timing_analyze_dock_links timing_analyze_dock_program_links() {
+    return {
+        .create_overlay = [](kel_main_dock_win* win) {
+            new overlay_watch(win); // lives as long as the window
+            place_overlay(win);
+        },
+        .layout_overlay = [](kel_main_dock_win* win) { place_overlay(win); },
+        // The main waveform window refreshes when an analysis starts or stops.
+        .bind_analyze_state = [](kel_obj* window) {
+            if (AnalyzeControl* c = AnalyzeControl::instance())
+                c->bind_analyze_state(window);
+        },
     };
 }

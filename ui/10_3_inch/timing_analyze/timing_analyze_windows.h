@@ -6,3 +6,8 @@ void connect_timing_analyze_windows();
 // The timing analysis's part of the main screen (its monitors), filled whole.
 struct timing_analyze_screen_parts;
 timing_analyze_screen_parts timing_analyze_main_screen_parts();
+
+struct timing_analyze_dock_links;
+// The main waveform window's totals overlay and its refresh on an analysis's start or stop,
+// filled whole.
+timing_analyze_dock_links timing_analyze_dock_program_links();

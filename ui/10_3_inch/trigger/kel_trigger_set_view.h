@@ -66,6 +66,11 @@ private:
     }};
 };
 
+struct trigger_dock_links;
+// The main waveform window's trigger overlays (the slew-rate badge, the region-trigger zones)
+// and the trigger area a drawn rectangle is handed to, filled whole.
+trigger_dock_links trigger_dock_program_links();
+
 // The window's place in the rest of the screen: the slew-rate badge on the main waveform and
 // the TRIGGER window behind the front-panel TMENu key. Once at start-up, after the main
 // screen's own links and before the screen is built.

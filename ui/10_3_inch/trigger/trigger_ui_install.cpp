@@ -73,12 +73,17 @@ trigger_screen_parts trigger_main_screen_parts() {
     return {.toggle_window = [] { kel_trigger_set_view::new_del_instance(gScreen()); }};
 }
 
+trigger_dock_links trigger_dock_program_links() {
+    return {
+        .set_trigger_area = area_drawn,
+        .create_overlay = create_trigger_overlays,
+        .layout_overlay = layout_trigger_overlays,
+    };
+}
+
 void connect_trigger_ui() {
     register_trigger_views();
-    auto& d = get_main_dock_links();
-    d.create_overlays[main_dock_links::kTriggerOverlays] = create_trigger_overlays;
-    d.layout_overlays[main_dock_links::kTriggerOverlays] = layout_trigger_overlays;
-    d.set_trigger_area = area_drawn;
+    get_trigger_dock_links() = trigger_dock_program_links();
     trigger_area_display() = area_display_size;
     get_main_screen_parts().trigger = trigger_main_screen_parts();
 }

@@ -208,7 +208,7 @@ TEST_F(AreaZoom, UpdateHwProgramsTheZoomTimebaseAndCommand16WritesTheZoomGain) {
 TEST_F(AreaZoom, TheMainWindowAndTheZoomFactorBoxesReachTheZoomWindow) {
     connect_area_links();
     area_zoom_links& f = get_area_zoom_links();
-    main_dock_links& d = get_main_dock_links();
+    area_dock_links& d = get_area_dock_links();
     EXPECT_NEAR(f.get_hor_mul(), 2.5, 1e-9);
     f.step_hor_mul(1, true);
     EXPECT_NEAR(z.get_hor_mul(), 4, 1e-9);

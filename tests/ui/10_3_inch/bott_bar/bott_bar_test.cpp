@@ -223,7 +223,7 @@ TEST_F(Tiles, TheDigitalIndicatorCoversNoTile) {
         indicator = nullptr;
     }
     links = bott_bar_links{};
-    get_main_dock_links() = main_dock_links{};
+    get_bott_bar_dock_links() = bott_bar_dock_links{};
 }
 
 // The next button pages the strip one shown tile at a time past the hidden ones (the generator
@@ -290,7 +290,7 @@ TEST_F(Tiles, NextAndPreviousPageToTheDigitalIndicatorAndBack) {
     EXPECT_EQ(bar->first_visible_index(), 0);
     bar->close();
     links = bott_bar_links{};
-    get_main_dock_links() = main_dock_links{};
+    get_bott_bar_dock_links() = bott_bar_dock_links{};
 }
 
 // ------------------------------------------------------------------------ status bar
@@ -519,7 +519,7 @@ protected:
         stop_status_clock_thread();
         ChannelUi::TearDown();
         get_main_screen_parts() = main_screen_parts{};
-        get_main_dock_links() = main_dock_links{};
+        get_bott_bar_dock_links() = bott_bar_dock_links{};
         get_bott_bar_links() = bott_bar_links{};
         scpi_services().set_mouse_cells = nullptr;
         mouse_position_hook() = nullptr;

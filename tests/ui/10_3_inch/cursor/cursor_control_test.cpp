@@ -288,7 +288,7 @@ TEST_F(CursorControl, TheResultTickWrapsAndRestsWhileTheCursorsAreOff) {
 
 TEST_F(CursorControl, TheWaveformWindowsAndTheCompositionReachTheRealCursors) {
     connect_cursor_links();
-    wave_dock_links& d = get_wave_dock_links();
+    cursor_dock_links& d = get_cursor_dock_links();
     const WaveCursorSources& v = wave_display_hooks().cursors;
     c.set_x_mode(1, false);
     w().set_cursor_x0(300, false);

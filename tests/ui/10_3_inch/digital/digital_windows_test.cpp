@@ -129,8 +129,8 @@ TEST_F(DigitalWindows, KnobOverTheOpenWindowMovesTheSelectedChannel) {
     only({4});
     la->set_channel_position(L, 4, 3, false);
     la->set_select_channel(L, 4, false);
-    get_main_dock_links().digital_handle_knob = [](uint32_t k) { kel_digital_set::handle_knob(k); };
-    get_main_dock_links().digital_handle_knob(128);
+    get_digital_dock_links().digital_handle_knob = [](uint32_t k) { kel_digital_set::handle_knob(k); };
+    get_digital_dock_links().digital_handle_knob(128);
     EXPECT_EQ(la->get_channel_position(L, 4), 0) << "a lone channel goes to the top";
 
     only({0, 1, 2, 5, 6, 7});
@@ -141,7 +141,7 @@ TEST_F(DigitalWindows, KnobOverTheOpenWindowMovesTheSelectedChannel) {
     kel_digital_set::handle_knob(127);
     EXPECT_EQ(la->get_channel_position(L, 5), 2);
     EXPECT_EQ(la->get_channel_position(L, 2), 3);
-    get_main_dock_links() = main_dock_links{};
+    get_digital_dock_links() = digital_dock_links{};
 }
 
 TEST_F(DigitalWindows, ReopeningShowsTheBasicPage) {

@@ -81,7 +81,7 @@ class MainWaveWindow : public ::testing::Test {
         register_custom_events();
         gScreen_reset_for_test();
         get_window_services() = window_services{};
-        get_main_dock_links().bind_analyze_state = [](kel_obj* w) { analyze_observer = w; };
+        get_timing_analyze_dock_links().bind_analyze_state = [](kel_obj* w) { analyze_observer = w; };
         connect_trigger_ui();
         create_main_ui();
         win = dynamic_cast<kel_main_dock_win*>(root_dock_cont->window);
@@ -98,7 +98,8 @@ class MainWaveWindow : public ::testing::Test {
             kasv_font_manager::instance().reset_for_test();
         }
         get_main_screen_parts() = main_screen_parts{};
-        get_main_dock_links() = main_dock_links{};
+        get_trigger_dock_links() = trigger_dock_links{};
+        get_timing_analyze_dock_links() = timing_analyze_dock_links{};
         delete root;
     }
     void SetUp() override {
@@ -189,7 +190,7 @@ TEST_F(MainWaveWindow, MiddleLevelLabelShowsValuesAroundZeroWithTheirUnit) {
 }
 
 TEST_F(MainWaveWindow, ZoomTimeLabelsSplitTheZoomedSpanInEight) {
-    auto& l = get_main_dock_links();
+    auto& l = get_area_dock_links();
     l.zoom_left_time = [] { return -4e-6; };
     l.zoom_right_time = [] { return 4e-6; };
     win->update_zoom_x_labels();
@@ -210,6 +211,24 @@ TEST_F(MainWaveWindow, ZoomOffHidesZoomPartsAndGivesOverlaysTheDrawingRectangle)
     EXPECT_EQ(win->overlay_rect[0], win->x_off);
     EXPECT_EQ(win->overlay_rect[2], win->wave_w);
     EXPECT_EQ(win->overlay_rect[3], win->wave_h);
+}
+
+// The window fits the families' overlays in the order it makes them, each drawn over the ones
+// before it.
+TEST_F(MainWaveWindow, OverlaysAreFittedInTheFamiliesOrder) {
+    x->set_zoom_enable(false, true);
+    settle();
+    std::vector<std::string> fitted;
+    auto fit = [&fitted](const char* family) {
+        return [&fitted, family](kel_main_dock_win*) { fitted.push_back(family); };
+    };
+    fakes.install(get_area_dock_links().layout_overlay, fit("area"));
+    fakes.install(get_decode_dock_links().layout_overlay, fit("decode"));
+    fakes.install(get_search_dock_links().layout_overlay, fit("search"));
+    fakes.install(get_trigger_dock_links().layout_overlay, fit("trigger"));
+    fakes.install(get_timing_analyze_dock_links().layout_overlay, fit("timing analysis"));
+    win->on_layout();
+    EXPECT_EQ(fitted, (std::vector<std::string>{"area", "decode", "search", "trigger", "timing analysis"}));
 }
 
 // The wrapper of type T among the children of o, the first one; nullptr without one.
@@ -665,7 +684,7 @@ TEST_F(MainWaveWindow, TapNearATraceSelectsIt) {
 
 TEST_F(MainWaveWindow, AreaModeIgnoresGesturesAndDropsEmptyRectangles) {
     int handed = 0;
-    fakes.install(get_main_dock_links().set_trigger_area, [&](int, int, int, int) { handed++; });
+    fakes.install(get_trigger_dock_links().set_trigger_area, [&](int, int, int, int) { handed++; });
     GestureAimModel::set_gesture_aim(GestureAimModel::instance(), GESTURE_AIM_ON);
     YModel* ch1 = y->get_model(0);
     ch1->set_position(0, true);
@@ -778,7 +797,7 @@ TEST_F(MainWaveWindow, SlewRateBadgeSitsAtTheBottomCentreOfTheWaveformArea) {
 // Last in the suite: the FFT controller it starts stays for the rest of the process.
 TEST_F(MainWaveWindow, ChannelOnOpensItsWindowAndClosingTheWindowSwitchesItOff) {
     ASSERT_TRUE(fft_controller_init());
-    fakes.install(get_main_dock_links().math_indep_win, [] { return 1; });  // math in windows of its own
+    fakes.install(get_math_dock_links().math_indep_win, [] { return 1; });  // math in windows of its own
     auto window_of = [](int id) -> kel_wave_dock_win* {
         return id < 12 ? static_cast<kel_wave_dock_win*>(win->math_win[id - 4])
                        : static_cast<kel_wave_dock_win*>(win->fft_win[id - 12]);

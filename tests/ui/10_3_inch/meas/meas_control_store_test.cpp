@@ -159,7 +159,7 @@ TEST_F(MeasControlTest, ChannelViewResetAndWaveWindowsReachTheProcessControl) {
     set_acq_core_provider(nullptr);
     EXPECT_EQ(pc.get_indicator_param_index(), 24) << "the items were applied again";
 
-    auto& dock = get_wave_dock_links();
+    auto& dock = get_meas_dock_links();
     ASSERT_TRUE(dock.meas_area_on);
     pc.set_meas_area(1, true);
     EXPECT_TRUE(dock.meas_area_on());

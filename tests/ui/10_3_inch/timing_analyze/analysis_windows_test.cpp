@@ -1,6 +1,7 @@
 // The timing-analysis window and setting page, the parameter windows, the result list with
 // its monitor, and the information window and overlay, on the program's controller and
 // analyzers with fake surroundings.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,6 +26,8 @@
 #include "widgets/kel_slider_table.h"
 #include "widgets/kel_switch.h"
 #include "ui/10_3_inch/timing_analyze/kel_timing_analyze.h"
+#include "ui/10_3_inch/timing_analyze/timing_analyze_windows.h"
+#include "ui/10_3_inch/dock/main_dock_links.h"
 #include "toolkit/lv_label.h"
 #include "tests/ui/10_3_inch/timing_analyze/timing_ui_fixture.h"
 #include "core/horizontal/x_scale_table.h"
@@ -401,6 +404,17 @@ TEST_F(AnalysisWindows, OverlayMovesWhenShownTwiceAndKeepsItsVerdictWithoutOne) 
     kel_analyze_inform_win::hide();
     settle();
     EXPECT_EQ(kel_analyze_inform_win::instance(), nullptr);
+}
+
+// The main waveform window hands itself to its dock links when it is built; the analysis's
+// links make it an observer of the analysis state, so that a start or stop refreshes it.
+TEST_F(AnalysisWindows, TheMainWindowsDockLinksObserveTheAnalysisState) {
+    const timing_analyze_dock_links l = timing_analyze_dock_program_links();
+    ASSERT_TRUE(l.bind_analyze_state);
+    l.bind_analyze_state(host);
+    const std::vector<kel_obj*> seen = c->model().analyze_state->observers();
+    EXPECT_NE(std::find(seen.begin(), seen.end(), host), seen.end());
+    c->model().analyze_state->unbind(host);
 }
 
 } // namespace

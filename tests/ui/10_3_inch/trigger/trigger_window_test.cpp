@@ -215,7 +215,7 @@ TEST_F(TriggerWindowTest, TmenuKeyTogglesTheWindowWithoutATButton) {
     settle();
     EXPECT_EQ(kel_trigger_set_view::instance(), nullptr);
     get_main_screen_parts() = main_screen_parts{};
-    get_main_dock_links() = main_dock_links{};
+    get_trigger_dock_links() = trigger_dock_links{};
 }
 
 } // namespace
