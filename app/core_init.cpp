@@ -39,6 +39,7 @@
 #include "plugins/decode/DecodeModel.h"
 #include "plugins/decode/DecodeRecordStore.h"
 #include "core/wave_display/wave_window/WaveDisplayHooks.h"
+#include "core/wave_display/la_wave_overlay.h"
 #include "plugins/decode/DecodeSystem.h"
 #include "plugins/search/SearchLayers.h"
 #include "plugins/record/RecordControl.h"
@@ -324,50 +325,14 @@ void connect_calibration() {
     set_calibration_handler(calibration_handler);
 }
 
+// The composition's FFT traces and the overlays of the digital channels, the decoded buses and
+// the search marks.
 void connect_wave_views() {
-    WaveViewSources& s = wave_view_sources();
-    s.channel_open = [](int id) {
-        YControl* y = get_y_controller();
-        YModel* m = y ? y->get_model(id) : nullptr;
-        return m && m->get_active();
-    };
-    s.channel_colour = [](int id) {
-        YControl* y = get_y_controller();
-        YModel* m = y ? y->get_model(id) : nullptr;
-        return m ? m->get_colour() : 0xFFFFFFu;
-    };
-    // The frame is composed after the iteration has cleared the interrupt's flag, so the
-    // views ask whether a record was read since they last looked.
-    s.has_new_data = [] {
-        static std::atomic<std::uint64_t> seen{0};
-        AcquireSystem* a = get_acquire_system();
-        if (!a)
-            return false;
-        const std::uint64_t g = a->read_generation();
-        return seen.exchange(g) != g;
-    };
-    OSC_FILLED_IN("connect_wave_views()", "app/core_init.cpp");
-    OSC_FILL(install_wave_view_steps, "core/wave_display/wave_window/wave_views.cpp");
     OSC_FILL(connect_fft_views, "plugins/math/fft_views.cpp");
-    wave_display_hooks().draw_logic_analyzer = [](const WaveLayerTarget& t) {
-        draw_logic_analyzer(t.window, LaRect{t.rect.x, t.rect.y, t.rect.width, t.rect.height}, t.layer == 1);
-    };
-    wave_display_hooks().draw_decode_buses = [](const WaveLayerTarget& t) {
-        DecodeRecordStore* store = get_decode_bus();
-        if (!store || !t.window)
-            return;
-        const DecodeDrawRect r{t.rect.x, t.rect.y, t.rect.width, t.rect.height};
-        for (int bus = 0; bus < DECODE_BUS_COUNT; ++bus)
-            draw_decode_bus(store, t.window, r, t.layer, bus);
-    };
-    wave_display_hooks().draw_search_marks = [](const WaveLayerTarget& t) {
-        search_mark* m = search_mark::get_instance();
-        if (!m || !t.window)
-            return;
-        const canvas_window_info area{static_cast<std::int16_t>(t.rect.x), static_cast<std::int16_t>(t.rect.y),
-                                      static_cast<std::int16_t>(t.rect.width), static_cast<std::int16_t>(t.rect.height)};
-        m->display_search_mark(t.window, area, t.layer == 1);
-    };
+    WaveDisplayHooks& h = wave_display_hooks();
+    h.logic_analyzer = la_wave_overlay();
+    h.decode_buses = decode_wave_overlay();
+    h.search_marks = search_wave_overlay();
 }
 
 void select_first_open_channel(YControl* y) {
@@ -593,11 +558,9 @@ void init_feature_controls() {
     kel_utility_control::instance().init();
     OSC_FILLED_IN("kel_utility_control::init()", "plugins/utility/kel_utility_control.cpp");
     OSC_FILL(connect_utility, "app/core_init.cpp");
-    hw_pass_hooks().aux_out_mode = [] { return static_cast<int>(kel_utility_control::instance().get_aux_out_mode()); };
     get_key_lock_services() = key_lock_program_services();
     OSC_FILLED_IN("init_feature_controls()", "app/core_init.cpp");
     UtilityOutput::instance().init();
-    hw_pass_hooks().square_sel = [](int i) { return UtilityOutput::instance().get_square_sel(i); };
     // Created only: its status cells join the registry now, its thread starts later.
     HotplugCheck::instance();
     // The utility settings in this order: their EEPROM cells take their addresses by it.
@@ -654,6 +617,20 @@ void init_feature_controls() {
     OSC_FILLED_IN("init_feature_controls()", "app/core_init.cpp");
 }
 
+// What the hardware pass writes at its end besides the channel order: the square-wave
+// selections of the utility output, the relay word (out at the end of every pass in which it
+// changed) and the AUX output mode of the utility settings.
+HwPassOutputLinks hw_pass_output_links() {
+    return {
+        .square_sel = [](int i) { return UtilityOutput::instance().get_square_sel(i); },
+        .mso_io_send_cmd = [] {
+            if (MSO_IO_Ctrl* io = get_mso_io())
+                io->send_cmd();
+        },
+        .aux_out_mode = [] { return static_cast<int>(kel_utility_control::instance().get_aux_out_mode()); },
+    };
+}
+
 void core_init() {
     pll_init();
     // The front end on the calibration images (made and loaded here, by their access point).
@@ -688,12 +665,9 @@ void core_init() {
     std::printf("------------------------------------777------------\r");
     channel_set_init();
     // The channel order register follows the order of the channels on screen.
-    hw_pass_hooks().channel_order = [] { return ChannelOrder::instance().get_channel_order(); };
-    // The relay word goes out at the end of every hardware pass in which it changed.
-    hw_pass_hooks().mso_io_send_cmd = [] {
-        if (MSO_IO_Ctrl* io = get_mso_io())
-            io->send_cmd();
-    };
+    hw_pass_hooks().channels = channel_order_hw_pass_link();
+    // The outputs are read by the first pass, after the hardware manager is built further down.
+    hw_pass_hooks().outputs = hw_pass_output_links();
     fpga_info_test();
     OSC_FILLED_IN("core_init()", "app/core_init.cpp");
     // Before the hardware manager (callbacks are bound only before it is built) and before
@@ -718,9 +692,7 @@ void core_init() {
     set_fft_engine_links(new InstalledFftEngineLinks());  // lives for the process
     create_task_registry();
     OSC_FILLED_IN("create_task_registry()", "base/TaskRegistry.cpp");
-    // The mode dispatcher joins the acquisition to the loop when it is made.
     create_mode_dispatcher();
-    OSC_FILLED_IN("connect_acquisition_to_mso_loop()", "core/mso/mso_acquire_hooks.cpp");
     init_feature_controls();
     create_probe_calibration_infos();
     connect_probe_calibration();

@@ -24,7 +24,8 @@ void init_feature_controls();
 // After the settings load: when the current channel is not an open analog channel, the
 // first open one of CH1..CH4 becomes current (none open: it stays). y null: the process's.
 void select_first_open_channel(YControl* y = nullptr);
-// Fills the image, XY and SOA view steps of the window composition and what they read.
+// Puts the window composition's FFT links and the overlays of the digital channels, the
+// decoded buses and the search marks in place.
 void connect_wave_views();
 // The calibration object, its handler in the dispatcher and what its procedures reach outside the core.
 void connect_calibration();
@@ -59,3 +60,7 @@ UtilityLinks utility_program_links();
 // A factory calibration start that frees the waiting remote factory session when the
 // calibration core refuses it: with no calibration running nothing else would free it.
 std::function<int(int)> freeing_refused_start(std::function<int(int)> start);
+// What the hardware pass writes at its end: the square-wave selections, the relay word and
+// the AUX output mode.
+struct HwPassOutputLinks;
+HwPassOutputLinks hw_pass_output_links();

@@ -140,6 +140,22 @@
 #include "ui/10_3_inch/utility/utility_windows.h"
 #include "ui/10_3_inch/main_ui/default_setup.h"
 #include "ui/10_3_inch/main_ui/default_setup_wiring.h"
+#include "core/wave_display/wave_window/WaveDisplayHooks.h"
+#include "core/mso/wave_window_mso.h"
+#include "plugins/display/kel_display_control.h"
+#include "plugins/pass_fail/pass_fail_links.h"
+#include "ui/10_3_inch/pass_fail/pass_fail_windows.h"
+#include "core/wave_display/la_wave_overlay.h"
+#include "plugins/decode/DecodeBusDraw.h"
+#include "plugins/search/search_mark.h"
+#include "core/mso/MsoLoopHooks.h"
+#include "plugins/bode/bode_links.h"
+#include "core/hardware/HwPassHooks.h"
+#include "core/mso/AcqCoreWiring.h"
+#include "core/horizontal/XSystem.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/measure/meas_engine.h"
+#include "core/measure/counter_wiring.h"
 
 namespace {
 
@@ -598,6 +614,83 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
     t.push_back(row<default_setup_factory_steps>(
         "default_setup_factory_steps", [] { return &get_default_setup_factory_steps(); },
         {{"factory_default_steps()", "ui/10_3_inch/factory/factory_wiring.cpp", factory_default_steps}}));
+    // The waveform composition's links, one per part that answers.
+    t.push_back(row<WaveAcquisitionLinks>(
+        "WaveAcquisitionLinks", [] { return &wave_display_hooks().acquisition; },
+        {{"wave_acquisition_links()", "core/mso/wave_window_mso.cpp", wave_acquisition_links}}));
+    t.push_back(row<DisplaySettingsLinks>(
+        "DisplaySettingsLinks", [] { return &wave_display_hooks().display; },
+        {{"display_settings_links()", "plugins/display/kel_display_control.cpp", display_settings_links}}));
+    t.push_back(row<WaveMeasureLinks>(
+        "WaveMeasureLinks", [] { return &wave_display_hooks().measure; },
+        {{"meas_indicator_wave_links()", "core/wave_display/MeasIndicator.cpp", meas_indicator_wave_links}}));
+    t.push_back(row<WaveFftLinks>(
+        "WaveFftLinks", [] { return &wave_display_hooks().fft; },
+        {{"fft_wave_links()", "plugins/math/fft_views.cpp", fft_wave_links}}));
+    t.push_back(row<WaveOverlay>(
+        "WaveOverlay.logic_analyzer", [] { return &wave_display_hooks().logic_analyzer; },
+        {{"la_wave_overlay()", "core/wave_display/la_wave_overlay.cpp", la_wave_overlay}}));
+    t.push_back(row<WaveOverlay>(
+        "WaveOverlay.decode_buses", [] { return &wave_display_hooks().decode_buses; },
+        {{"decode_wave_overlay()", "plugins/decode/DecodeBusDraw.cpp", decode_wave_overlay}}));
+    t.push_back(row<WaveOverlay>(
+        "WaveOverlay.navigation_marks", [] { return &wave_display_hooks().navigation_marks; },
+        {{"navigation_wave_overlay()", "plugins/navigation/navigation_wiring.cpp", navigation_wave_overlay}}));
+    t.push_back(row<WaveOverlay>(
+        "WaveOverlay.search_marks", [] { return &wave_display_hooks().search_marks; },
+        {{"search_wave_overlay()", "plugins/search/search_mark.cpp", search_wave_overlay}}));
+    t.push_back(row<WavePassFailLinks>(
+        "WavePassFailLinks", [] { return &wave_display_hooks().pass_fail; },
+        {{"pass_fail_links::pass_fail_wave_links()", "plugins/pass_fail/pass_fail_links.cpp",
+          pass_fail_links::pass_fail_wave_links}}));
+    t.push_back(row<PassFailResultWindowLink>(
+        "PassFailResultWindowLink", [] { return &wave_display_hooks().pass_fail_result; },
+        {{"pass_fail_result_window_link()", "ui/10_3_inch/pass_fail/pass_fail_windows.cpp",
+          pass_fail_result_window_link}}));
+    t.push_back(row<WaveSoaSources>(
+        "WaveSoaSources", [] { return &wave_display_hooks().soa; },
+        {{"soa_view_sources()", "ui/10_3_inch/power_analysis/power_analysis_wiring.cpp", soa_view_sources}}));
+    t.push_back(row<WaveCursorSources>(
+        "WaveCursorSources", [] { return &wave_display_hooks().cursors; },
+        {{"cursor_view_sources()", "ui/10_3_inch/cursor/cursor_links.cpp", cursor_view_sources}}));
+    // The main acquisition iteration's links, and its seam for tests.
+    t.push_back(row<MsoLoopRecordLinks>(
+        "MsoLoopRecordLinks", [] { return &mso_loop_hooks().record; },
+        {{"record_loop_links()", "plugins/record/record_wiring.cpp", record_loop_links}}));
+    t.push_back(row<MsoLoopBodeLinks>(
+        "MsoLoopBodeLinks", [] { return &mso_loop_hooks().bode; },
+        {{"bode_loop_links()", "plugins/bode/bode_control.cpp", bode_loop_links}}));
+    t.push_back(row<MsoLoopStandIns>("MsoLoopStandIns", [] { return &mso_loop_hooks().stand_ins; }, {}));
+    // The hardware command pass's links.
+    t.push_back(row<HwPassAcquisitionLinks>(
+        "HwPassAcquisitionLinks", [] { return &hw_pass_hooks().acquisition; },
+        {{"acquire_hw_pass_links()", "core/mso/AcqCoreWiring.cpp", acquire_hw_pass_links}}));
+    t.push_back(row<HwPassTimebaseLinks>(
+        "HwPassTimebaseLinks", [] { return &hw_pass_hooks().timebase; },
+        {{"x_system_hw_pass_links()", "core/horizontal/XSystem.cpp", x_system_hw_pass_links}}));
+    t.push_back(row<HwPassChannelOrderLink>(
+        "HwPassChannelOrderLink", [] { return &hw_pass_hooks().channels; },
+        {{"channel_order_hw_pass_link()", "core/channel_order/ChannelOrder.cpp", channel_order_hw_pass_link}}));
+    t.push_back(row<HwPassOutputLinks>(
+        "HwPassOutputLinks", [] { return &hw_pass_hooks().outputs; },
+        {{"hw_pass_output_links()", "app/core_init.cpp", hw_pass_output_links}}));
+    // The measurement engine's links.
+    t.push_back(row<MeasSourceLoader>(
+        "MeasSourceLoader", [] { return &meas_engine_links().source; },
+        {{"meas_source_loader()", "core/measure/MeasDriver.cpp", [] { return meas_source_loader(meas_driver()); }}}));
+    t.push_back(row<MeasReadoutLinks>(
+        "MeasReadoutLinks.counter", [] { return &meas_engine_links().counter; },
+        {{"counter_readout_links()", "core/measure/counter_wiring.cpp", counter_readout_links}}));
+    t.push_back(row<MeasReadoutLinks>(
+        "MeasReadoutLinks.dvm", [] { return &meas_engine_links().dvm; },
+        {{"dvm_readout_links()", "plugins/dvm/dvm_wiring.cpp", dvm_readout_links}}));
+    t.push_back(row<MeasIndicatorItemLink>(
+        "MeasIndicatorItemLink", [] { return &meas_engine_links().indicator; },
+        {{"meas_indicator_item_link()", "core/wave_display/MeasIndicator.cpp", meas_indicator_item_link}}));
+    t.push_back(row<MeasEnginePowerLinks>(
+        "MeasEnginePowerLinks", [] { return &meas_engine_links().power; },
+        {{"power_analysis_meas_links()", "ui/10_3_inch/power_analysis/power_analysis_wiring.cpp",
+          power_analysis_meas_links}}));
     return t;
 }
 

@@ -345,8 +345,7 @@ int main(int argc, char** argv) {
     create_frame_ring();
     create_mode_dispatcher();
     OSC_FILLED_IN("main()", "app/main.cpp");
-    OSC_FILL(install_wave_window_hooks, "core/mso/wave_window_mso.cpp");
-    OSC_FILL(connect_wave_window_to_acquire_core, "core/mso/wave_window_mso.cpp");
+    connect_wave_window_to_acquire_core();
     if (!get_key_panel())
         create_key_panel();
     OSC_FILLED_IN("main()", "app/main.cpp");

@@ -19,12 +19,6 @@
 
 namespace {
 
-bool la_on() {
-    Logic_Analyzer_System* s = logic_analyzer_system_instance();
-    Logic_Analyzer_Control* c = s ? s->get_controller() : nullptr;
-    return c && c->get_la_active(0);
-}
-
 bool source_disp_info(int src, DATA_ZOOM_INFO* out, bool* record_based) {
     *record_based = true;
     if (MeasIndicator::is_digital(static_cast<std::uint8_t>(src))) {
@@ -50,35 +44,8 @@ void connect_indicator(kel_meas_control& control) {
     ind->links() = meas_indicator_links();
     // The settings load has already chosen the item; later changes come through the link.
     ind->set_item({control.get_indicator_param_index(), control.get_indicator_src1(), control.get_indicator_src2()});
-    meas_engine_links().indicator_set_item = [ind](std::uint8_t item, std::uint8_t s1, std::uint8_t s2) {
-        ind->set_item({item, s1, s2});
-    };
-
-    WaveDisplayHooks& h = wave_display_hooks();
-    h.measure_sources = [ind](int* first, int* second) {
-        const MeasIndicatorItem it = ind->item();
-        *first = *second = -1;
-        if (it.item > MeasIndicator::kLastItem || it.src1 > MeasIndicator::kLastSource)
-            return;
-        *first = MeasIndicator::channel_of(it.src1);
-        if (it.src2 <= MeasIndicator::kLastSource && MeasIndicator::channel_of(it.src2) != *first)
-            *second = MeasIndicator::channel_of(it.src2);
-    };
-    // The digital lines show in the analog windows while the logic analyzer is on.
-    h.measure_enabled = [](int id) { return id == 16 && la_on(); };
-    h.draw_measure_markers = [ind](WaveWindow& w, bool first, bool second) {
-        const MeasIndicatorItem it = ind->item();
-        // Both sources on one channel: the window shows the second as well.
-        const bool same = MeasIndicator::channel_of(it.src1) == MeasIndicator::channel_of(it.src2);
-        WaveWindow* a = first ? &w : nullptr;
-        WaveWindow* b = (second || (same && first)) && it.src2 <= MeasIndicator::kLastSource ? &w : nullptr;
-        ind->set_windows(a, b);
-        ind->draw();
-    };
-    h.draw_trend = [ind](WaveWindow& w, int id) {
-        ind->set_windows(&w, nullptr);
-        ind->draw_trend(id);
-    };
+    meas_engine_links().indicator = meas_indicator_item_link();
+    wave_display_hooks().measure = meas_indicator_wave_links();
 }
 
 } // namespace
@@ -97,7 +64,7 @@ MeasIndicatorLinks meas_indicator_links() {
         .disp_info = source_disp_info,
         // The traces' own colours: the palette's for CH1..CH4, the model's for math and reference.
         .colour = [](int ch) -> std::uint32_t {
-            const auto& colour = wave_display_hooks().channel_colour;
+            const auto& colour = wave_display_hooks().acquisition.channel_colour;
             if (colour)
                 return colour(ch);
             YControl* y = get_y_controller();

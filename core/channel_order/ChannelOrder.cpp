@@ -115,8 +115,8 @@ std::uint16_t ChannelOrder::get_channel_order() {
     return static_cast<std::uint16_t>(R);
 }
 
-void bind_channel_order_to_pass() {
-    hw_pass_hooks().channel_order = [] { return ChannelOrder::instance().get_channel_order(); };
+HwPassChannelOrderLink channel_order_hw_pass_link() {
+    return {.channel_order = [] { return ChannelOrder::instance().get_channel_order(); }};
 }
 
 void reset_channel_view() {

@@ -51,8 +51,10 @@ private:
     std::atomic<std::int16_t> analog_[kAnalogCount] = {};
 };
 
-// Makes the hardware-command pass write this order to ch_order (core initialisation).
-void bind_channel_order_to_pass();
+// What the hardware-command pass writes to ch_order: this order, filled whole (the core
+// initialisation puts it in place).
+struct HwPassChannelOrderLink;
+HwPassChannelOrderLink channel_order_hw_pass_link();
 
 // Resets the reference channels, selects the first active analog channel and refreshes
 // the measurement and area-histogram views, then re-syncs the front end (command 26).

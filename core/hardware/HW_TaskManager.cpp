@@ -116,16 +116,17 @@ bool HW_TaskManager::execute(bool rst) {
         return false;
     HwPassHooks& h = *hooks_;
     std::printf("TEST_ACQ: update\r\n");
+    const HwPassAcquisitionLinks& acq = h.acquisition;
     for (int ch = 0; ch < 4; ++ch)
-        if (h.channel_active && h.channel_active(ch) && h.update_phy_channel_exe_status)
-            h.update_phy_channel_exe_status(ch);
+        if (acq.channel_active && acq.channel_active(ch) && acq.update_phy_channel_exe_status)
+            acq.update_phy_channel_exe_status(ch);
     std::printf("\n\n ************ bool HW_TaskManager::execute(bool rst) ************* \n\n ");
     // The front-end IO, LEDs and open-channel bits follow every pass.
     push_command(kHwCmdIoAndLeds);
-    if (h.refresh_scale_table)
-        h.refresh_scale_table();
-    if (h.refresh_master_scale)
-        h.refresh_master_scale();
+    if (h.timebase.refresh_scale_table)
+        h.timebase.refresh_scale_table();
+    if (h.timebase.refresh_master_scale)
+        h.timebase.refresh_master_scale();
     build_exe_list();
     if (OSC_LOG_ON()) {
         log_header(LogKind::debug, __FILE__, __func__, __LINE__);
@@ -142,16 +143,16 @@ bool HW_TaskManager::execute(bool rst) {
         float ms = static_cast<float>(get_time_us() - t0) / 1000.0f;
         log_error("%s:%s(%d) Elapse: %.4fms\r\n", "", "execute", 504, static_cast<double>(ms));
     }
-    std::uint16_t order = h.channel_order ? h.channel_order() : 0;
+    std::uint16_t order = h.channels.channel_order ? h.channels.channel_order() : 0;
     std::printf("ch_order.get_order_value() = %x\r\n", order);
     pass_hw().set_ch_order(order);
-    std::uint16_t sel0 = h.square_sel ? h.square_sel(0) : 0;
-    std::uint16_t sel1 = h.square_sel ? h.square_sel(1) : 0;
+    std::uint16_t sel0 = h.outputs.square_sel ? h.outputs.square_sel(0) : 0;
+    std::uint16_t sel1 = h.outputs.square_sel ? h.outputs.square_sel(1) : 0;
     pass_hw().set_square_sel(sel1 * 256 + sel0);
-    if (running && !(h.is_scan_or_roll && h.is_scan_or_roll()) && h.set_draw_image_param)
-        h.set_draw_image_param(false);
-    if (h.mso_io_send_cmd)
-        h.mso_io_send_cmd();
+    if (running && !(acq.is_scan_or_roll && acq.is_scan_or_roll()) && acq.set_draw_image_param)
+        acq.set_draw_image_param(false);
+    if (h.outputs.mso_io_send_cmd)
+        h.outputs.mso_io_send_cmd();
     FPGA_Ctrl::get_instance()->wait_irq(0, false);
     std::printf("set_acquire_clean...\r\n");
     pass_hw().set_acq_en(rst ? 1 : 0);

@@ -266,8 +266,8 @@ void hw_interface::set_force_arm_read_en(std::uint8_t flag) { w16(r::FORCE_ARM_R
 void hw_interface::set_square_sel(int value) { w16(fpga_reg::SquareSel, static_cast<std::uint32_t>(value)); }
 
 void hw_interface::update_aux_output() {
-    const HwPassHooks& h = hw_pass_hooks();
-    const int mode = h.aux_out_mode ? h.aux_out_mode() : 0;
+    const HwPassOutputLinks& o = hw_pass_hooks().outputs;
+    const int mode = o.aux_out_mode ? o.aux_out_mode() : 0;
     w16(fpga_reg::Output, static_cast<std::uint32_t>(mode * 2 + 1));
 }
 

@@ -126,13 +126,18 @@ bool create_x_system() {
     reg.bind(kHwCbDepth, sys, &XSystem::depth_hw_sync);
     reg.bind(kHwCbSample, sys, &XSystem::sample_hw_sync);
     reg.bind(kHwCbZoomMode, sys, &XSystem::zoom_mode_hw_sync);
-    HwPassHooks& hooks = hw_pass_hooks();
-    hooks.refresh_scale_table = [] { refresh_pre_sample(); };
-    hooks.refresh_master_scale = [] {
-        if (XControl* x = get_x_controller())
-            x->refresh_master_scale(0, 0, false);
-    };
+    hw_pass_hooks().timebase = x_system_hw_pass_links();
     return true;
+}
+
+HwPassTimebaseLinks x_system_hw_pass_links() {
+    return {
+        .refresh_scale_table = [] { refresh_pre_sample(); },
+        .refresh_master_scale = [] {
+            if (XControl* x = get_x_controller())
+                x->refresh_master_scale(0, 0, false);
+        },
+    };
 }
 
 XSystem* get_x_system() { return g_system.load(); }

@@ -31,3 +31,6 @@ private:
 // scale-table refreshes. True when both exist.
 bool create_x_system();
 XSystem* get_x_system();
+// The command pass's scale-table refreshes, filled whole (create_x_system puts them in place).
+struct HwPassTimebaseLinks;
+HwPassTimebaseLinks x_system_hw_pass_links();

@@ -87,8 +87,8 @@ bool controller_digital(MeasDigitalData* out) {
 MeasDriver::MeasDriver(kel_meas_control& control) : control_(control) {}
 
 MeasDriver::~MeasDriver() {
-    if (meas_engine_links().load_source && g_driver == this)
-        meas_engine_links().load_source = nullptr;
+    if (meas_engine_links().source.load && g_driver == this)
+        meas_engine_links().source = MeasSourceLoader{};
 }
 
 bool MeasDriver::init() {
@@ -98,7 +98,7 @@ bool MeasDriver::init() {
         ERROR_PRINT("common_resources_init failed\n");
         return false;
     }
-    meas_engine_links().load_source = [this](std::uint8_t src, int kind) { return load_source(src, kind); };
+    meas_engine_links().source = meas_source_loader(this);
     return true;
 }
 
@@ -391,12 +391,12 @@ void MeasDriver::calculate_cycle() {
             for (int s = 0; s < kSources; ++s)
                 if (mask & (1u << s))
                     control_.prepare_source(static_cast<std::uint8_t>(s));
-        if (const auto& run = meas_engine_links().power_run_analysis)
+        if (const auto& run = meas_engine_links().power.run_analysis)
             run(power);
         control_.update_snapshot(fresh);
         control_.update_items(fresh);
         control_.update_trend(fresh);
-        if (const auto& harmonics = meas_engine_links().power_update_harmonics)
+        if (const auto& harmonics = meas_engine_links().power.update_harmonics)
             harmonics(fresh);
     }
     const std::int64_t now = osc::mono_us();
@@ -406,11 +406,15 @@ void MeasDriver::calculate_cycle() {
         control_.set_disp_count(control_.get_disp_count() + 1, true);
     }
     control_.set_meas_count(control_.get_meas_count() + 1, true);
-    if (const auto& count = meas_engine_links().power_count_cycle)
+    if (const auto& count = meas_engine_links().power.count_cycle)
         count();
 }
 
 MeasDriver* meas_driver() { return g_driver; }
+
+MeasSourceLoader meas_source_loader(MeasDriver* driver) {
+    return {.load = [driver](std::uint8_t src, int kind) { return driver && driver->load_source(src, kind); }};
+}
 
 MeasDriverLinks meas_driver_core_links() {
     return {

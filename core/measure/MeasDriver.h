@@ -165,6 +165,9 @@ private:
 
 // The process's driver (null before meas_calculate_init).
 MeasDriver* meas_driver();
+// The engine's source load from the driver's table (MeasDriver::init puts it in place).
+struct MeasSourceLoader;
+MeasSourceLoader meas_source_loader(MeasDriver* driver);
 // The driver's links to the acquisition: running, and the new-acquisition flag (the channel
 // data, the digital lines and the rescale stay empty: the driver reads the controllers).
 MeasDriverLinks meas_driver_core_links();

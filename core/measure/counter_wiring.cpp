@@ -8,6 +8,14 @@
 #include "core/measure/kel_meas_control.h"
 #include "core/measure/meas_engine.h"
 
+MeasReadoutLinks counter_readout_links() {
+    return {
+        .open_num = [] { return kel_counter_control::instance().get_counter_open_num(); },
+        .set_statistics_limit = [](int limit) { kel_counter_control::instance().set_statistics_limit(limit); },
+        .clear_statistics = [] { kel_counter_control::instance().clear_all_statistics(); },
+    };
+}
+
 CounterLinks counter_program_links() {
     return {
         .channel_on = [](int ch) {
@@ -28,10 +36,7 @@ CounterLinks counter_program_links() {
 void connect_counter() {
     counter_links() = counter_program_links();
 
-    MeasEngineLinks& e = meas_engine_links();
-    e.counter_open_num = [] { return kel_counter_control::instance().get_counter_open_num(); };
-    e.counter_set_statistics_limit = [](int limit) { kel_counter_control::instance().set_statistics_limit(limit); };
-    e.counter_clear_statistics = [] { kel_counter_control::instance().clear_all_statistics(); };
+    meas_engine_links().counter = counter_readout_links();
 
     kel_counter_control::instance().init();
 }

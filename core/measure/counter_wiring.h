@@ -9,3 +9,7 @@ struct CounterLinks;
 // The counter's links in the program: the channel models, the trigger source and the
 // measurement result area.
 CounterLinks counter_program_links();
+// The counter's answers to the measurement engine, filled whole (connect_counter puts them in
+// place).
+struct MeasReadoutLinks;
+MeasReadoutLinks counter_readout_links();

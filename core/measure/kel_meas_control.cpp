@@ -133,8 +133,8 @@ bool kel_meas_control::has_free_tiles(int n) {
         used = static_cast<int>(items_.size());
     }
     const MeasEngineLinks& e = meas_engine_links();
-    used += e.counter_open_num ? e.counter_open_num() : 0;
-    used += e.dvm_open_num ? e.dvm_open_num() : 0;
+    used += e.counter.open_num ? e.counter.open_num() : 0;
+    used += e.dvm.open_num ? e.dvm.open_num() : 0;
     if (n + used <= MEAS_MAX_TILES)
         return true;
     show_prompt(kPromptParamFull, 2, PROMPT_LEVEL_AUTO, 5);
@@ -413,10 +413,10 @@ void kel_meas_control::apply_statistics_limit(int limit) {
 void kel_meas_control::apply_limit_to_all(int limit) {
     apply_statistics_limit(limit);
     const MeasEngineLinks& e = meas_engine_links();
-    if (e.dvm_set_statistics_limit)
-        e.dvm_set_statistics_limit(limit);
-    if (e.counter_set_statistics_limit)
-        e.counter_set_statistics_limit(limit);
+    if (e.dvm.set_statistics_limit)
+        e.dvm.set_statistics_limit(limit);
+    if (e.counter.set_statistics_limit)
+        e.counter.set_statistics_limit(limit);
 }
 
 void kel_meas_control::set_stati_unlimit(bool on, bool notify) {
@@ -437,10 +437,10 @@ void kel_meas_control::set_stati_max_count(std::uint16_t count, bool notify) {
 void kel_meas_control::set_stati_is_on(bool on, bool notify) {
     clear_statistics();
     const MeasEngineLinks& e = meas_engine_links();
-    if (e.dvm_clear_statistics)
-        e.dvm_clear_statistics();
-    if (e.counter_clear_statistics)
-        e.counter_clear_statistics();
+    if (e.dvm.clear_statistics)
+        e.dvm.clear_statistics();
+    if (e.counter.clear_statistics)
+        e.counter.clear_statistics();
     model_->stati_is_on->set(on, notify);
 }
 
@@ -459,7 +459,7 @@ void kel_meas_control::set_indicator(std::uint8_t item, std::uint8_t src1, std::
     model_->indicator_src1->set(src1, false);
     model_->indicator_src2->set(src2, false);
     model_->indicator_param_index->set(item, notify);
-    const auto& take = meas_engine_links().indicator_set_item;
+    const auto& take = meas_engine_links().indicator.set_item;
     if (take)
         take(item, src1, src2);
 }

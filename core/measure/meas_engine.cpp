@@ -77,7 +77,7 @@ bool meas_wait_fresh_snapshot(const FreshSnapshotTicket& ticket, long ms) {
 }
 
 bool meas_load_source(std::uint8_t src, int mode) {
-    const auto& load = meas_engine_links().load_source;
+    const auto& load = meas_engine_links().source.load;
     if (load && load(src, mode))
         return true;
     meas_reset_source(src);

@@ -4,6 +4,8 @@
 // the measurement library, and the engine's answers about the counter and voltmeter readouts
 // and the indicator lines. Until the measurement thread and the readout engines exist, every
 // answer is what is true without them: no snapshot source, no readout switched on.
+#include "runtime_utils/hook_members.h"
+
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -36,23 +38,80 @@ bool meas_wait_fresh_snapshot(const FreshSnapshotTicket& ticket, long ms);
 // false when the source is not ready, its library state being reset then.
 bool meas_load_source(std::uint8_t src, int mode);
 
-// What the engine asks of parts that are not built into it. Every empty entry answers as the
-// part being absent.
+// What the engine asks of parts that are not built into it, one link per part that answers,
+// each filled whole beside it and put in place when the part is made. Every empty entry answers
+// as the part being absent.
+
+// The driver's source table: filled whole by meas_source_loader() (core/measure/MeasDriver.cpp)
+// when the driver is initialised. The measurement control, on which the driver is built, asks
+// for the load (meas_load_source): a direct call would make the two libraries need each other.
+// Empty: no source ready.
+struct MeasSourceLoader {
+    std::function<bool(std::uint8_t src, int mode)> load;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = MeasSourceLoader;
+        OSC_FILLS(load);
+    }
+};
+
+// A readout engine's statistics: the frequency counter's (counter_readout_links(),
+// core/measure/counter_wiring.cpp) and the voltmeter's (dvm_readout_links(),
+// plugins/dvm/dvm_wiring.cpp). Empty: no readout switched on (0), nothing to limit or clear.
+struct MeasReadoutLinks {
+    std::function<int()> open_num;
+    std::function<void(int limit)> set_statistics_limit;  // -1 unlimited
+    std::function<void()> clear_statistics;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = MeasReadoutLinks;
+        OSC_FILLS(open_num);
+        OSC_FILLS(set_statistics_limit);
+        OSC_FILLS(clear_statistics);
+    }
+};
+
+// The indicator-line object takes the item whose lines it draws: filled whole by
+// meas_indicator_item_link() (core/wave_display/MeasIndicator.cpp). Empty: no indicator.
+struct MeasIndicatorItemLink {
+    std::function<void(std::uint8_t item, std::uint8_t src1, std::uint8_t src2)> set_item;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = MeasIndicatorItemLink;
+        OSC_FILLS(set_item);
+    }
+};
+
+// The power analysis in each measurement cycle: its computation (power items displayed or
+// not) and its harmonics collection (new acquisition or not) with the engine mutex held,
+// then its cycle count after the mutex is released. Filled whole by power_analysis_meas_links()
+// (ui/10_3_inch/power_analysis/power_analysis_wiring.cpp). Empty: no power analysis.
+struct MeasEnginePowerLinks {
+    std::function<void(bool power_items)> run_analysis;
+    std::function<void(bool new_acquisition)> update_harmonics;
+    std::function<void()> count_cycle;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = MeasEnginePowerLinks;
+        OSC_FILLS(run_analysis);
+        OSC_FILLS(update_harmonics);
+        OSC_FILLS(count_cycle);
+    }
+};
+
 struct MeasEngineLinks {
-    std::function<bool(std::uint8_t src, int mode)> load_source;  // empty: no source ready
-    std::function<int()> counter_open_num;                         // empty: 0
-    std::function<int()> dvm_open_num;                             // empty: 0
-    std::function<void(int limit)> counter_set_statistics_limit;  // -1 unlimited
-    std::function<void(int limit)> dvm_set_statistics_limit;
-    std::function<void()> counter_clear_statistics;
-    std::function<void()> dvm_clear_statistics;
-    // The indicator-line object takes the item whose lines it draws.
-    std::function<void(std::uint8_t item, std::uint8_t src1, std::uint8_t src2)> indicator_set_item;
-    // The power analysis in each measurement cycle: its computation (power items displayed or
-    // not) and its harmonics collection (new acquisition or not) with the engine mutex held,
-    // then its cycle count after the mutex is released. Empty: no power analysis.
-    std::function<void(bool power_items)> power_run_analysis;
-    std::function<void(bool new_acquisition)> power_update_harmonics;
-    std::function<void()> power_count_cycle;
+    MeasSourceLoader source;
+    MeasReadoutLinks counter;
+    MeasReadoutLinks dvm;
+    MeasIndicatorItemLink indicator;
+    MeasEnginePowerLinks power;
 };
 MeasEngineLinks& meas_engine_links();

@@ -42,27 +42,30 @@ CoreYLinks& core_y_links() {
 
 } // namespace
 
-void connect_hw_pass_hooks() {
-    HwPassHooks& h = hw_pass_hooks();
-    h.acq_running = [] {
-        AcquireControl* a = get_acquire_controller();
-        return a && a->get_acq_status() != 0;
-    };
-    h.channel_active = [](int ch) {
-        YModel* m = analog_model(ch);
-        return m && m->get_active();
-    };
-    // The settings in force when the pass re-arms are the ones the next data is taken with.
-    h.update_phy_channel_exe_status = [](int ch) {
-        if (AcquireSystem* s = get_acquire_system())
-            s->update_phy_channel_exe_status(ch);
-    };
-    h.is_scan_or_roll = [] { return ::is_scan_or_roll(); };
-    h.set_draw_image_param = [](bool recorded) {
-        if (AcquireSystem* s = get_acquire_system())
-            s->set_draw_image_param(recorded);
+HwPassAcquisitionLinks acquire_hw_pass_links() {
+    return {
+        .acq_running = [] {
+            AcquireControl* a = get_acquire_controller();
+            return a && a->get_acq_status() != 0;
+        },
+        .channel_active = [](int ch) {
+            YModel* m = analog_model(ch);
+            return m && m->get_active();
+        },
+        // The settings in force when the pass re-arms are the ones the next data is taken with.
+        .update_phy_channel_exe_status = [](int ch) {
+            if (AcquireSystem* s = get_acquire_system())
+                s->update_phy_channel_exe_status(ch);
+        },
+        .is_scan_or_roll = [] { return ::is_scan_or_roll(); },
+        .set_draw_image_param = [](bool recorded) {
+            if (AcquireSystem* s = get_acquire_system())
+                s->set_draw_image_param(recorded);
+        },
     };
 }
+
+void connect_hw_pass_hooks() { hw_pass_hooks().acquisition = acquire_hw_pass_links(); }
 
 bool connect_acquire_core(AcquireSystem* system) {
     if (!system)

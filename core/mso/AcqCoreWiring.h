@@ -22,7 +22,10 @@
 // Links that other parts stack on later replace these with set_*_links() of their own.
 class AcquireSystem;
 
-// The acquisition core's hooks of the hardware command pass.
+// The acquisition core's links of the hardware command pass, filled whole; connect_hw_pass_hooks
+// puts them in place.
+struct HwPassAcquisitionLinks;
+HwPassAcquisitionLinks acquire_hw_pass_links();
 void connect_hw_pass_hooks();
 
 // Everything above; `system` is the pipeline (null: the process's, created when missing).

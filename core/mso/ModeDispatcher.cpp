@@ -2,7 +2,6 @@
 
 #include "base/console_log.h"
 #include "base/lock_order.h"
-#include "core/mso/mso_acquire_hooks.h"
 #include "core/mso/mso_thread.h"
 #include "base/named_lock.h"
 
@@ -86,8 +85,6 @@ bool create_mode_dispatcher() {
     if (g_dispatcher)
         return true;  // created once; its handlers are registered
     g_dispatcher = std::make_unique<ModeDispatcher>();
-    // The main iteration reaches the acquisition control and system through its hooks.
-    connect_acquisition_to_mso_loop();
     ModeDispatcher& d = *g_dispatcher;
     bool ok = d.task_register(&main_handler, 0);
     ok = d.task_register(&calibration_trampoline, 1) && ok;

@@ -1,52 +1,83 @@
 #pragma once
-// What the main acquisition iteration asks of parts of the instrument that are built
-// elsewhere: the acquisition control and system (run state, read, math channels, scan), the
-// recorder, the frequency-response sweep, the display settings and the frame composition.
-// Each of those subsystems fills its hooks when it is created (before the acquisition thread
-// starts); connect_acquisition_to_mso_loop (mso_acquire_hooks.h) fills those of the
-// acquisition control and system, the recorder its record state. An empty hook means the part does not exist yet, and the iteration gets the answer
-// that is true without it:
-//   need_process            the FPGA's acquisition-changed flag, or scan running
-//   clear_acq_changed       clears that flag
-//   get_acq_status          acq_core().acq_status() (0, stopped, until a provider is connected)
-//   update_acq_status_code  nothing
-//   read                    nothing
-//   set_draw_image_param    hw_pass_hooks().set_draw_image_param when set, else nothing
-//   update_math_channels    nothing (connected: the post-processing, unless a scan runs)
-//   force_trigger_reset     nothing
-//   is_scan_running         false
-//   is_scan_or_roll         hw_pass_hooks().is_scan_or_roll when set, else false
-//   get_record_state        0 (no recording); check_recording: nothing
-//   restore_depth           nothing; is_sweeping: false (no sweep)
-//   get_stop_afterglow      0 (persistence off)
-//   wave_window_disp        hands the current write frame to the display thread, with
-//                           "mtxMainThread" released meanwhile (see mso_unlocked)
+// What the main acquisition iteration asks of the subsystems built above the acquisition
+// core: the recorder and the frequency-response sweep, one link each, filled whole beside it
+// and put in place when it is made (before the acquisition thread starts). An empty hook means
+// the part does not exist yet, and the iteration gets the answer that is true without it.
+// The acquisition control and system (mso_acquire_hooks.h) and the frame composition
+// (wave_window_disp) are called directly; the persistence of a stopped acquisition is the
+// display settings' (DisplaySettingsLinks::stop_afterglow, WaveDisplayHooks.h).
+#include "runtime_utils/hook_members.h"
+
 #include <functional>
 
-struct MsoLoopHooks {
-    // AcquireControl
+// The recorder: filled whole by record_loop_links() (plugins/record/record_wiring.cpp).
+// Without it: record_state 0 (no recording); check_recording nothing.
+struct MsoLoopRecordLinks {
+    std::function<int()> record_state;
+    std::function<void(bool take_data)> check_recording;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = MsoLoopRecordLinks;
+        OSC_FILLS(record_state);
+        OSC_FILLS(check_recording);
+    }
+};
+
+// The frequency-response sweep: filled whole by bode_loop_links() (plugins/bode/bode_control.cpp).
+// Without it: restore_depth nothing; sweeping false (no sweep).
+struct MsoLoopBodeLinks {
+    std::function<void()> restore_depth;
+    std::function<bool()> sweeping;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = MsoLoopBodeLinks;
+        OSC_FILLS(restore_depth);
+        OSC_FILLS(sweeping);
+    }
+};
+
+// A seam for tests: the event sequences of the iteration's paths (main_function_test) come
+// from stand-ins for the acquisition's answers and for the frame step. The program leaves
+// every member empty, and the iteration then asks the acquisition (mso_acquire_hooks.h) and
+// composes the frame (wave_window_disp) itself.
+struct MsoLoopStandIns {
     std::function<bool()> need_process;
-    std::function<void()> clear_acq_changed;
-    std::function<int()> get_acq_status;
-    // AcquireSystem
-    std::function<void()> update_acq_status_code;
+    std::function<int()> acq_status;
+    std::function<bool()> scan_running;
+    std::function<bool()> scan_or_roll;
     std::function<void(bool flag)> read;
     std::function<void(bool recorded)> set_draw_image_param;
     std::function<void()> update_math_channels;
     std::function<void(bool reset, int value)> force_trigger_reset;
-    std::function<bool()> is_scan_running;
-    std::function<bool()> is_scan_or_roll;
-    // RecordControl
-    std::function<int()> get_record_state;
-    std::function<void(bool)> check_recording;
-    // bode_control
-    std::function<void()> restore_depth;
-    std::function<bool()> is_sweeping;
-    // kel_display_control
-    std::function<int()> get_stop_afterglow;
-    // Frame composition: composes the windows, and inside calls mso_unlocked() around the
-    // copy into the write frame and FrameRing::produce.
-    std::function<void(bool bode_sweeping, bool hand_over)> wave_window_disp;
+    // Composes the windows; the composition calls mso_unlocked() around the copy into the
+    // write frame and FrameRing::produce.
+    std::function<void(bool bode_sweeping, bool hand_over)> compose;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = MsoLoopStandIns;
+        OSC_FILLS_NOT(need_process, "a seam for tests: empty, the iteration asks the acquisition control itself");
+        OSC_FILLS_NOT(acq_status, "a seam for tests: empty, the iteration asks the acquisition control itself");
+        OSC_FILLS_NOT(scan_running, "a seam for tests: empty, the iteration asks the acquisition system itself");
+        OSC_FILLS_NOT(scan_or_roll, "a seam for tests: empty, the iteration asks the acquisition modes itself");
+        OSC_FILLS_NOT(read, "a seam for tests: empty, the iteration reads through the acquisition system itself");
+        OSC_FILLS_NOT(set_draw_image_param, "a seam for tests: empty, the iteration asks the acquisition system itself");
+        OSC_FILLS_NOT(update_math_channels, "a seam for tests: empty, the iteration post-processes through the acquisition system itself");
+        OSC_FILLS_NOT(force_trigger_reset, "a seam for tests: empty, the iteration restarts the trigger itself");
+        OSC_FILLS_NOT(compose, "a seam for tests: empty, the iteration composes the frame itself (wave_window_disp)");
+    }
+};
+
+// The links the iteration holds.
+struct MsoLoopHooks {
+    MsoLoopRecordLinks record;
+    MsoLoopBodeLinks bode;
+    MsoLoopStandIns stand_ins;
 };
 
 // The program's hooks.

@@ -1,15 +1,16 @@
 #include "core/mso/mso_thread.h"
 
 #include "board/api/ADC_Ctrl.h"
-#include "core/hardware/AcqCoreProvider.h"
 #include "core/hardware/DeferredActions.h"
 #include "core/mso/acq_memory_loan.h"
 #include "board/api/FPGA_Ctrl.h"
 #include "core/wave_display/FrameRing.h"
 #include "core/hardware/HW_TaskManager.h"
-#include "core/hardware/HwPassHooks.h"
 #include "core/mso/ModeDispatcher.h"
 #include "core/mso/MsoLoopHooks.h"
+#include "core/mso/mso_acquire_hooks.h"
+#include "core/wave_display/wave_window/WaveDisplayHooks.h"
+#include "core/wave_display/wave_window/WaveWindow.h"
 #include "base/TaskRegistry.h"
 #include "base/ThreadNameRegistry.h"
 #include "base/ThreadStartBarrier.h"
@@ -48,33 +49,59 @@ constexpr long kLetInMs = 50;
 constexpr std::uint64_t kLongHoldoffTenthsNs = 2'000'000'000ULL;
 
 MsoLoopHooks& H() { return mso_loop_hooks(); }
+// The tests' stand-ins (empty in the program): each answer below takes a stand-in when one is
+// set and asks the acquisition itself otherwise.
+const MsoLoopStandIns& stand_ins() { return mso_loop_hooks().stand_ins; }
 
 bool running() {
-    const int status = H().get_acq_status ? H().get_acq_status() : acq_core().acq_status();
+    const int status = stand_ins().acq_status ? stand_ins().acq_status() : loop_acquisition::acq_status();
     return status != 0;
 }
 
-bool scan_running() { return H().is_scan_running && H().is_scan_running(); }
-
-bool scan_or_roll() {
-    if (H().is_scan_or_roll)
-        return H().is_scan_or_roll();
-    return hw_pass_hooks().is_scan_or_roll && hw_pass_hooks().is_scan_or_roll();
+bool scan_running() {
+    return stand_ins().scan_running ? stand_ins().scan_running() : loop_acquisition::scan_running();
 }
 
-int record_state() { return H().get_record_state ? H().get_record_state() : 0; }
-int stop_afterglow() { return H().get_stop_afterglow ? H().get_stop_afterglow() : 0; }
+bool scan_or_roll() {
+    return stand_ins().scan_or_roll ? stand_ins().scan_or_roll() : loop_acquisition::scan_or_roll();
+}
+
+int record_state() { return H().record.record_state ? H().record.record_state() : 0; }
+int stop_afterglow() {
+    const DisplaySettingsLinks& d = wave_display_hooks().display;
+    return d.stop_afterglow ? d.stop_afterglow() : 0;
+}
 
 void read(bool flag) {
-    if (H().read)
-        H().read(flag);
+    if (stand_ins().read)
+        stand_ins().read(flag);
+    else
+        loop_acquisition::read(flag);
 }
 
 void set_draw_image_param(bool recorded) {
-    if (H().set_draw_image_param)
-        H().set_draw_image_param(recorded);
-    else if (hw_pass_hooks().set_draw_image_param)
-        hw_pass_hooks().set_draw_image_param(recorded);
+    if (stand_ins().set_draw_image_param)
+        stand_ins().set_draw_image_param(recorded);
+    else
+        loop_acquisition::set_draw_image_param(recorded);
+}
+
+bool need_process() {
+    return stand_ins().need_process ? stand_ins().need_process() : loop_acquisition::need_process();
+}
+
+void update_math_channels() {
+    if (stand_ins().update_math_channels)
+        stand_ins().update_math_channels();
+    else
+        loop_acquisition::update_math_channels();
+}
+
+void force_trigger_reset(bool reset, int value) {
+    if (stand_ins().force_trigger_reset)
+        stand_ins().force_trigger_reset(reset, value);
+    else
+        loop_acquisition::force_trigger_reset(reset, value);
 }
 
 void set_acq_en(bool on) {
@@ -107,14 +134,11 @@ void hand_over_frame() {
     // Frame drawing runs under "mtxMainThread" and the window locks; the UI thread holds
     // "mtx_lvgl" while it waits for the window-list mutex, so drawing must never take it.
     lock_order::ForbidScope no_ui(LockRank::lvgl, "frame drawing");
-    const bool sweeping = H().is_sweeping && H().is_sweeping();
-    if (H().wave_window_disp) {
-        H().wave_window_disp(sweeping, true);
-        return;
-    }
-    // Nothing composes the windows yet: hand the write frame over as it is.
-    if (FrameRing* ring = get_frame_ring())
-        mso_unlocked([ring] { ring->produce(); });
+    const bool sweeping = H().bode.sweeping && H().bode.sweeping();
+    if (stand_ins().compose)
+        stand_ins().compose(sweeping, true);
+    else
+        wave_window_disp(sweeping, true);
 }
 
 } // namespace
@@ -158,8 +182,8 @@ bool main_function() {
         osc::sleep_ms(kIdleLookMs);
         return false;
     }
-    if (H().restore_depth)
-        H().restore_depth();
+    if (H().bode.restore_depth)
+        H().bode.restore_depth();
 
     // Gate.
     const std::uint64_t now = get_time_ms();
@@ -167,7 +191,7 @@ bool main_function() {
         g_state.started = true;
         g_state.last_iteration_ms = now;
     }
-    const bool need = H().need_process ? H().need_process() : (get_acq_changed() || scan_running());
+    const bool need = need_process();
     if (!need && !deferred_actions().has_pending() && now - g_state.last_iteration_ms <= 499) {
         // Sleeps until the interrupt or a posted action wakes it, or the 500 ms mark; the
         // sources nothing signals (scan or recording starting) are looked at every
@@ -186,14 +210,10 @@ bool main_function() {
     if (acquisition_memory_lent())
         return false;
 
-    if (H().clear_acq_changed)
-        H().clear_acq_changed();
-    else
-        clear_acq_changed();
+    loop_acquisition::clear_acq_changed();
     g_state.last_iteration_ms = now;
 
-    if (H().update_acq_status_code)
-        H().update_acq_status_code();
+    loop_acquisition::update_acq_status_code();
 
     g_main_lock = &lk;
     struct Forget {
@@ -214,16 +234,15 @@ bool main_function() {
         } else if (wait_acq(20)) {
             next = Next::read;
         } else {
-            if (record_state() == 1 && H().check_recording)
-                H().check_recording(true);
+            if (record_state() == 1 && H().record.check_recording)
+                H().record.check_recording(true);
             next = Next::post;
         }
     } else if (scan_running()) {
         // B
         hw_execute(running());
         set_acq_en(true);
-        if (H().force_trigger_reset)
-            H().force_trigger_reset(true, 0);
+        force_trigger_reset(true, 0);
         g_state.redraw_deferred = false;
         next = Next::post;
     } else if (enable_and_wait(2)) {
@@ -269,8 +288,7 @@ bool main_function() {
         next = Next::post;
     }
     if (next == Next::post) {
-        if (H().update_math_channels)
-            H().update_math_channels();
+        update_math_channels();
         next = Next::phase1;
     }
     if (next == Next::phase1) {

@@ -1,5 +1,7 @@
 #include "core/wave_display/MeasIndicator.h"
 
+#include "core/logic_analyzer/Logic_Analyzer_System.h"
+#include "core/wave_display/wave_window/WaveDisplayHooks.h"
 #include "core/wave_display/wave_window/WaveWindow.h"
 #include "core/measure/meas_engine.h"
 #include "meas_lib/meas_lib.h"
@@ -192,4 +194,61 @@ void MeasIndicator::draw_trend(int slot) {
         prev_y = y;
         first = false;
     }
+}
+
+namespace {
+
+bool la_on() {
+    Logic_Analyzer_System* s = logic_analyzer_system_instance();
+    Logic_Analyzer_Control* c = s ? s->get_controller() : nullptr;
+    return c && c->get_la_active(0);
+}
+
+} // namespace
+
+WaveMeasureLinks meas_indicator_wave_links() {
+    return {
+        .sources = [](int* first, int* second) {
+            *first = *second = -1;
+            MeasIndicator* ind = MeasIndicator::instance();
+            if (!ind)
+                return;
+            const MeasIndicatorItem it = ind->item();
+            if (it.item > MeasIndicator::kLastItem || it.src1 > MeasIndicator::kLastSource)
+                return;
+            *first = MeasIndicator::channel_of(it.src1);
+            if (it.src2 <= MeasIndicator::kLastSource && MeasIndicator::channel_of(it.src2) != *first)
+                *second = MeasIndicator::channel_of(it.src2);
+        },
+        // The digital lines show in the analog windows while the logic analyzer is on.
+        .enabled = [](int id) { return id == 16 && la_on(); },
+        .draw_markers = [](WaveWindow& w, bool first, bool second) {
+            MeasIndicator* ind = MeasIndicator::instance();
+            if (!ind)
+                return;
+            const MeasIndicatorItem it = ind->item();
+            // Both sources on one channel: the window shows the second as well.
+            const bool same = MeasIndicator::channel_of(it.src1) == MeasIndicator::channel_of(it.src2);
+            WaveWindow* a = first ? &w : nullptr;
+            WaveWindow* b = (second || (same && first)) && it.src2 <= MeasIndicator::kLastSource ? &w : nullptr;
+            ind->set_windows(a, b);
+            ind->draw();
+        },
+        .draw_trend = [](WaveWindow& w, int id) {
+            MeasIndicator* ind = MeasIndicator::instance();
+            if (!ind)
+                return;
+            ind->set_windows(&w, nullptr);
+            ind->draw_trend(id);
+        },
+    };
+}
+
+MeasIndicatorItemLink meas_indicator_item_link() {
+    return {
+        .set_item = [](std::uint8_t item, std::uint8_t src1, std::uint8_t src2) {
+            if (MeasIndicator* ind = MeasIndicator::instance())
+                ind->set_item({item, src1, src2});
+        },
+    };
 }

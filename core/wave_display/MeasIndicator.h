@@ -114,3 +114,12 @@ private:
     WaveWindow* win_[2] = {nullptr, nullptr};
     WaveRect rect_[2];
 };
+
+// The painter's links into the frame composition (the markers of the indicated measurement in
+// the windows that show its sources, the trend curve in the trend window) and the measurement
+// control's hand-over of the indicated item, both filled whole and answering through the one
+// painter (nothing before it is created).
+struct WaveMeasureLinks;
+WaveMeasureLinks meas_indicator_wave_links();
+struct MeasIndicatorItemLink;
+MeasIndicatorItemLink meas_indicator_item_link();

@@ -409,14 +409,17 @@ void bode_control::set_export_path(const char* dir) {
         model_.set_save_file_path(dir, static_cast<int>(std::strlen(dir)), true);
 }
 
-void connect_bode_loop_hooks() {
-    MsoLoopHooks& h = mso_loop_hooks();
-    h.restore_depth = [] {
-        if (bode_control* b = bode_control::instance())
-            b->restore_auto_depth();
-    };
-    h.is_sweeping = [] {
-        bode_control* b = bode_control::instance();
-        return b && b->get_bode_display();
+MsoLoopBodeLinks bode_loop_links() {
+    return {
+        .restore_depth = [] {
+            if (bode_control* b = bode_control::instance())
+                b->restore_auto_depth();
+        },
+        .sweeping = [] {
+            bode_control* b = bode_control::instance();
+            return b && b->get_bode_display();
+        },
     };
 }
+
+void connect_bode_loop_hooks() { mso_loop_hooks().bode = bode_loop_links(); }

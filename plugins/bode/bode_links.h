@@ -16,5 +16,8 @@ public:
     }
 };
 
-// The acquisition loop's depth restore and the sweeping flag it hands to the frame drawing.
+// The acquisition loop's depth restore and the sweeping flag it hands to the frame drawing,
+// filled whole (bode_control.cpp); connect_bode_loop_hooks puts them in place.
+struct MsoLoopBodeLinks;
+MsoLoopBodeLinks bode_loop_links();
 void connect_bode_loop_hooks();

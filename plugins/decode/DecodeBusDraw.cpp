@@ -6,6 +6,8 @@
 #include "plugins/decode/DecodeRecordStore.h"
 #include "plugins/decode/DecodeSystem.h"
 #include "core/area_zoom/kel_area_zoom_control.h"
+#include "core/wave_display/wave_window/WaveDisplayHooks.h"
+#include "core/wave_display/wave_window/WaveWindow.h"
 #include "usr_lib/draw/kel_draw_font_manager.h"
 #include "usr_lib/draw/txt_painter.h"
 
@@ -201,4 +203,17 @@ void draw_decode_bus(DecodeRecordStore* store, wave_canvas* p, const DecodeDrawR
     }
     idle_line(p, r, y0, prev, r.width - 1);
     draw_bus_label(p, r, y0, bus, c->get_decode_type(bus), c->get_lable_switch(bus) == DECODE_ON);
+}
+
+WaveOverlay decode_wave_overlay() {
+    return {
+        .draw = [](const WaveLayerTarget& t) {
+            DecodeRecordStore* store = get_decode_bus();
+            if (!store || !t.window)
+                return;
+            const DecodeDrawRect r{t.rect.x, t.rect.y, t.rect.width, t.rect.height};
+            for (int bus = 0; bus < DECODE_BUS_COUNT; ++bus)
+                draw_decode_bus(store, t.window, r, t.layer, bus);
+        },
+    };
 }

@@ -17,3 +17,7 @@ void draw_decode_bus(DecodeRecordStore* store, wave_canvas* painter, const Decod
 // One field segment between pixel columns from and to of rect (band y0 .. y0 + 36).
 void draw_decode_segment(wave_canvas* painter, const DecodeDrawRect& rect, int y0, double from, double to,
                          std::uint32_t value, std::uint8_t code_flag, int bus);
+// The decoded buses' overlay of the analog waveform windows (every bus of the program's
+// store), filled whole.
+struct WaveOverlay;
+WaveOverlay decode_wave_overlay();

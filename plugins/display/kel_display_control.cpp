@@ -2,7 +2,6 @@
 
 #include "core/hardware/HW_TaskManager.h"
 #include "core/hardware/HwCallbackRegistry.h"
-#include "core/mso/MsoLoopHooks.h"
 #include "core/wave_display/wave_window/WaveDisplayHooks.h"
 #include "base/console_log.h"
 #include "core/hardware/hw_interface.h"
@@ -136,14 +135,19 @@ void kel_display_control::set_persist_time_to_hw() {
         hw->write_register(kRegPersist, static_cast<std::uint16_t>(v));
 }
 
-void connect_display_settings() {
+DisplaySettingsLinks display_settings_links() {
     auto c = [] () -> kel_display_control& { return kel_display_control::instance(); };
-    WaveDisplayHooks& h = wave_display_hooks();
-    h.grid_type = [c] { return static_cast<int>(c().get_grid_type()); };
-    h.grid_brightness = [c] { return static_cast<int>(c().get_grid_birght()); };
-    h.wave_brightness = [c] { return static_cast<int>(c().get_wave_birght()); };
-    h.colour_temper = [c] { return c().get_color_temper() != 0; };
-    mso_loop_hooks().get_stop_afterglow = [c] { return static_cast<int>(c().get_stop_afterglow()); };
+    return {
+        .grid_type = [c] { return static_cast<int>(c().get_grid_type()); },
+        .grid_brightness = [c] { return static_cast<int>(c().get_grid_birght()); },
+        .wave_brightness = [c] { return static_cast<int>(c().get_wave_birght()); },
+        .colour_temper = [c] { return c().get_color_temper() != 0; },
+        .stop_afterglow = [c] { return static_cast<int>(c().get_stop_afterglow()); },
+    };
+}
+
+void connect_display_settings() {
+    wave_display_hooks().display = display_settings_links();
     get_display_window_services() = display_window_program_services();
 }
 

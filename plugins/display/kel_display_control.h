@@ -72,8 +72,11 @@ private:
     kel_display_model* model_ = nullptr; // lives for the process
 };
 
-// Feeds the composition, the acquisition loop, the windows and the trigger core from the
-// display settings (start-up, after init).
+// What the composition and the acquisition loop read of the display settings, filled whole.
+struct DisplaySettingsLinks;
+DisplaySettingsLinks display_settings_links();
+// Feeds the composition, the acquisition loop and the windows from the display settings
+// (start-up, after init): display_settings_links() and the windows' opacity.
 void connect_display_settings();
 // The windows' transparency and its cell.
 struct display_window_services;

@@ -84,13 +84,18 @@ DvmLinks dvm_program_links() {
     };
 }
 
+MeasReadoutLinks dvm_readout_links() {
+    return {
+        .open_num = [] { return kel_dvm_control::instance().get_dvm_open_num(); },
+        .set_statistics_limit = [](int limit) { kel_dvm_control::instance().set_statistics_limit(limit); },
+        .clear_statistics = [] { kel_dvm_control::instance().clear_all_statistics(); },
+    };
+}
+
 void connect_dvm() {
     dvm_links() = dvm_program_links();
 
-    MeasEngineLinks& e = meas_engine_links();
-    e.dvm_open_num = [] { return kel_dvm_control::instance().get_dvm_open_num(); };
-    e.dvm_set_statistics_limit = [](int limit) { kel_dvm_control::instance().set_statistics_limit(limit); };
-    e.dvm_clear_statistics = [] { kel_dvm_control::instance().clear_all_statistics(); };
+    meas_engine_links().dvm = dvm_readout_links();
     pass_fail_dvm_links() = pass_fail_dvm_program_links();
 
     temperature_test_ops() = temperature_test_program_ops();

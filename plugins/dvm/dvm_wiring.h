@@ -15,3 +15,7 @@ TemperatureTestOps temperature_test_program_ops();
 // The pass/fail test's question whether the voltmeter holds the AUX output.
 struct PassFailDvmLinks;
 PassFailDvmLinks pass_fail_dvm_program_links();
+// The voltmeter's answers to the measurement engine, filled whole (connect_dvm puts them in
+// place).
+struct MeasReadoutLinks;
+MeasReadoutLinks dvm_readout_links();

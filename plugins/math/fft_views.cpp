@@ -8,7 +8,6 @@
 #include "usr_lib/draw/txt_painter.h"
 #include "plugins/math/MathFFT.h"
 #include "core/wave_display/wave_window/WaveDisplayHooks.h"
-#include "core/wave_display/wave_window/wave_views.h"
 
 #include <array>
 #include <mutex>
@@ -83,72 +82,73 @@ void clear_fft_engine_hold(int id) {
         e->clear_hold();
 }
 
-void connect_fft_views() {
-    WaveViewSources& s = wave_view_sources();
-    s.fft_newest_row = [](int id) {
-        MathFFT* e = fft_engine(id);
-        return e ? e->get_write_line() : -1;
-    };
-    s.fft_waterfall_mode = [](int id) {
-        MathFFT* e = fft_engine(id);
-        return e ? e->get_wrapped() : 0;
-    };
-    s.set_fft_history_depth = [](int id, int depth) {
-        if (MathFFT* e = fft_engine(id))
-            e->set_depth(depth);
-    };
-    s.fft_row = [](int id, int row) -> const std::uint8_t* {
-        MathFFT* e = fft_engine(id);
-        return e ? e->pixel_row(row) : nullptr;
-    };
-    s.fft_palette = [](int id) -> const std::uint32_t* { return fft_engine(id) ? fft_waterfall_palette() : nullptr; };
-    s.fft_frequency_labels = [](int id, std::wstring out[3]) {
-        MathFFT* e = fft_engine(id);
-        if (!e)
-            return false;
-        const std::array<std::wstring, 3> labels = e->frequency_labels();
-        for (int k = 0; k < 3; ++k)
-            out[k] = labels[k];
-        return true;
-    };
-    s.fft_axis_labels = [](int id) {
-        MathFFT* e = fft_engine(id);
-        if (!e)
-            return std::vector<std::wstring>();
-        const std::array<std::wstring, 9> labels = e->vertical_labels();
-        return std::vector<std::wstring>(labels.begin(), labels.end());
-    };
-
-    WaveDisplayHooks& h = wave_display_hooks();
-    h.fft_source_open = [](int id) {
-        FFTControl* c = controller();
-        return c && c->model(id) && fft_engine_links().channel_open(c->get_fft_src(id));
-    };
-    h.fft_waterfall_on = [](int id) {
-        FFTControl* c = controller();
-        MathFFT* e = c ? c->engine(id) : nullptr;
-        return e && c->get_fft_displaymode(id) == 1 && e->waterfall_active();
-    };
-    h.draw_fft_markers = [](WaveWindow& w, int id) {
-        MathFFT* e = fft_engine(id);
-        if (!e)
-            return;
-        const WaveLayer* l = w.get_layer(0);
-        const WaveRect r = l ? l->rect() : w.rect();
-        WindowMarkCanvas canvas(w);
-        e->draw_marks(canvas, r.x, r.y, r.width, r.height);
-    };
-    h.fft_extra_flags = [](int id) {
-        MathFFT* e = fft_engine(id);
-        return e ? e->get_trace_mask() & 0xE : 0;
-    };
-    h.fft_buffer = [](int id, int which, int* columns) -> const float* {
-        *columns = 0;
-        AcquireControl* a = get_acquire_controller();
-        float* buf = a && id >= 12 && id <= 15 && which >= 0 && which < 4 ? a->get_main_disp_buffer(id) : nullptr;
-        if (!buf)
-            return nullptr;
-        *columns = MathFFT::kPoints;
-        return buf + which * MathFFT::kDispBlock;
+WaveFftLinks fft_wave_links() {
+    return {
+        .source_open = [](int id) {
+            FFTControl* c = controller();
+            return c && c->model(id) && fft_engine_links().channel_open(c->get_fft_src(id));
+        },
+        .waterfall_on = [](int id) {
+            FFTControl* c = controller();
+            MathFFT* e = c ? c->engine(id) : nullptr;
+            return e && c->get_fft_displaymode(id) == 1 && e->waterfall_active();
+        },
+        .extra_flags = [](int id) {
+            MathFFT* e = fft_engine(id);
+            return e ? e->get_trace_mask() & 0xE : 0;
+        },
+        .buffer = [](int id, int which, int* columns) -> const float* {
+            *columns = 0;
+            AcquireControl* a = get_acquire_controller();
+            float* buf = a && id >= 12 && id <= 15 && which >= 0 && which < 4 ? a->get_main_disp_buffer(id) : nullptr;
+            if (!buf)
+                return nullptr;
+            *columns = MathFFT::kPoints;
+            return buf + which * MathFFT::kDispBlock;
+        },
+        .draw_markers = [](WaveWindow& w, int id) {
+            MathFFT* e = fft_engine(id);
+            if (!e)
+                return;
+            const WaveLayer* l = w.get_layer(0);
+            const WaveRect r = l ? l->rect() : w.rect();
+            WindowMarkCanvas canvas(w);
+            e->draw_marks(canvas, r.x, r.y, r.width, r.height);
+        },
+        .newest_row = [](int id) {
+            MathFFT* e = fft_engine(id);
+            return e ? e->get_write_line() : -1;
+        },
+        .waterfall_mode = [](int id) {
+            MathFFT* e = fft_engine(id);
+            return e ? e->get_wrapped() : 0;
+        },
+        .set_history_depth = [](int id, int depth) {
+            if (MathFFT* e = fft_engine(id))
+                e->set_depth(depth);
+        },
+        .row = [](int id, int row) -> const std::uint8_t* {
+            MathFFT* e = fft_engine(id);
+            return e ? e->pixel_row(row) : nullptr;
+        },
+        .palette = [](int id) -> const std::uint32_t* { return fft_engine(id) ? fft_waterfall_palette() : nullptr; },
+        .frequency_labels = [](int id, std::wstring out[3]) {
+            MathFFT* e = fft_engine(id);
+            if (!e)
+                return false;
+            const std::array<std::wstring, 3> labels = e->frequency_labels();
+            for (int k = 0; k < 3; ++k)
+                out[k] = labels[k];
+            return true;
+        },
+        .axis_labels = [](int id) {
+            MathFFT* e = fft_engine(id);
+            if (!e)
+                return std::vector<std::wstring>();
+            const std::array<std::wstring, 9> labels = e->vertical_labels();
+            return std::vector<std::wstring>(labels.begin(), labels.end());
+        },
     };
 }
+
+void connect_fft_views() { wave_display_hooks().fft = fft_wave_links(); }

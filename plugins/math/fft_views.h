@@ -33,8 +33,10 @@ FftEngineLookup& fft_engine_lookup();
 // Colour of each waterfall colour index: 0 black, then blue through green and yellow to red.
 const std::uint32_t* fft_waterfall_palette();
 
-// Fills the waterfall, label and trace entries of the window composition (WaveViewSources,
-// WaveDisplayHooks) from the engines.
+// The window composition's FFT traces, markers, waterfall and labels from the engines, filled
+// whole; connect_fft_views puts them in place.
+struct WaveFftLinks;
+WaveFftLinks fft_wave_links();
 void connect_fft_views();
 
 // Resets the holds of the channel's engine (the hold clearing of vertical changes).

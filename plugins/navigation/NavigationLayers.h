@@ -17,6 +17,9 @@ public:
 // The marks' and navigation's links to the timebase, the acquisition, the hardware queue, the
 // search and the area zoom, filled whole.
 NavigationLinks navigation_core_links();
+// The marks drawn over the analog waveform windows, filled whole.
+struct WaveOverlay;
+WaveOverlay navigation_wave_overlay();
 // The program's marks and navigation: their cells (the playback state among them, which the
 // main screen's key dispatch reads), links to the timebase, search and area zoom, and the mark
 // drawing of the waveform windows (before the settings load).

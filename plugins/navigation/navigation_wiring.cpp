@@ -97,16 +97,23 @@ NavigationLinks navigation_core_links() {
     return l;
 }
 
+WaveOverlay navigation_wave_overlay() {
+    return {
+        .draw = [](const WaveLayerTarget& t) {
+            MarkSystem* m = MarkSystem::instance();
+            if (!m || !t.window)
+                return;
+            const canvas_window_info area{static_cast<std::int16_t>(t.rect.x), static_cast<std::int16_t>(t.rect.y),
+                                          static_cast<std::int16_t>(t.rect.width),
+                                          static_cast<std::int16_t>(t.rect.height)};
+            m->draw_marks(t.window, area, t.layer == 1);
+        },
+    };
+}
+
 void navigation_system_init() {
     navigation_links() = navigation_core_links();
     MarkControl::instance().init();
     kel_navigation_control::instance().init();
-    wave_display_hooks().draw_navigation_marks = [](const WaveLayerTarget& t) {
-        MarkSystem* m = MarkSystem::instance();
-        if (!m || !t.window)
-            return;
-        const canvas_window_info area{static_cast<std::int16_t>(t.rect.x), static_cast<std::int16_t>(t.rect.y),
-                                      static_cast<std::int16_t>(t.rect.width), static_cast<std::int16_t>(t.rect.height)};
-        m->draw_marks(t.window, area, t.layer == 1);
-    };
+    wave_display_hooks().navigation_marks = navigation_wave_overlay();
 }

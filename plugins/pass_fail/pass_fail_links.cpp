@@ -14,7 +14,6 @@
 #include "core/vertical/YModel.h"
 #include "core/acquire/acquire_modes.h"
 #include "platform/mono_clock.h"
-#include "core/wave_display/wave_window/wave_views.h"
 #include "plugins/utility/kel_utility_control.h"
 
 PassFailScreenshotLinks& pass_fail_screenshot_links() {
@@ -63,6 +62,32 @@ bool mask(int* channel, const std::uint8_t** columns) {
 void stop_running() {
     if (running())
         pf()->set_run_stop(0, true);
+}
+
+WavePassFailLinks pass_fail_wave_links() {
+    return {
+        .on = [] { return on(); },
+        .source = [] { return pf() ? static_cast<int>(pf()->get_src()) : -1; },
+        .columns = []() -> std::uint8_t* { return pf() ? pf()->get_column_flags() : nullptr; },
+        .skip_frame = [] {
+            bool refresh = false;
+            if (pf()) {
+                pf()->get_column_flags(&refresh);
+                pf()->take_requested_screenshot();
+            }
+            return refresh;
+        },
+        .refresh_status = [] {
+            if (pf())
+                pf()->handle_stop_reached();
+        },
+        .on_open_source = [] {
+            if (!on())
+                return false;
+            YModel* m = y_model(pf()->get_src());
+            return m && m->get_active();
+        },
+    };
 }
 
 } // namespace pass_fail_links
@@ -137,29 +162,7 @@ namespace pass_fail_links {
 void connect_core() {
     pass_fail_env() = pass_fail_program_env();
 
-    WaveDisplayHooks& h = wave_display_hooks();
-    h.pass_fail_on = [] { return on(); };
-    h.pass_fail_source = [] { return pf() ? static_cast<int>(pf()->get_src()) : -1; };
-    h.pass_fail_columns = []() -> std::uint8_t* { return pf() ? pf()->get_column_flags() : nullptr; };
-    h.pass_fail_skip_frame = [] {
-        bool refresh = false;
-        if (pf()) {
-            pf()->get_column_flags(&refresh);
-            pf()->take_requested_screenshot();
-        }
-        return refresh;
-    };
-    h.pass_fail_refresh_status = [] {
-        if (pf())
-            pf()->handle_stop_reached();
-    };
-
-    wave_view_sources().pass_fail_on_open_source = [] {
-        if (!on())
-            return false;
-        YModel* m = y_model(pf()->get_src());
-        return m && m->get_active();
-    };
+    wave_display_hooks().pass_fail = pass_fail_wave_links();
 }
 
 } // namespace pass_fail_links

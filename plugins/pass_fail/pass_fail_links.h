@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+struct WavePassFailLinks;
+
 namespace pass_fail_links {
 bool on();
 bool running();
@@ -20,9 +22,11 @@ void set_operation(int op, bool notify);
 bool mask(int* channel, const std::uint8_t** columns);
 // Stops a running test (the FFT length moved the acquisition depth under it).
 void stop_running();
-// Fills the controller's environment from the running core, and the display's and the wave
-// views' pass/fail hooks.
+// Fills the controller's environment from the running core, and puts the composition's
+// pass/fail links (pass_fail_wave_links()) in place.
 void connect_core();
+// The frame composition's and the image step's pass/fail links, filled whole.
+WavePassFailLinks pass_fail_wave_links();
 } // namespace pass_fail_links
 
 // The controller's environment in the program: the FPGA, the buzzer, prompts, the acquisition,

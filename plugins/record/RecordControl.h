@@ -175,6 +175,10 @@ private:
 
 // The record's links, filled whole (now_us stays empty: the record keeps the platform's clock).
 RecordLinks record_links();
+// The record's answers to the main acquisition iteration (record state, the recording's poll),
+// filled whole.
+struct MsoLoopRecordLinks;
+MsoLoopRecordLinks record_loop_links();
 // The program's record: the cells, its links to the acquisition core, timebase, trigger and
 // prompts, and the slot-41 callback bound by name (before the hardware manager is built).
 void record_system_init();

@@ -111,6 +111,13 @@ RecordLinks record_links() {
     };
 }
 
+MsoLoopRecordLinks record_loop_links() {
+    return {
+        .record_state = [] { return rc().get_record_state(); },
+        .check_recording = [](bool take_data) { rc().poll_recording(take_data); },
+    };
+}
+
 void record_system_init() {
     RecordControl& r = rc();
     r.init();
@@ -120,7 +127,5 @@ void record_system_init() {
     // each iteration; the iteration's gate opens for it (AcquireControl::need_process).
     if (TaskRegistry* t = TaskRegistry::instance())
         t->task_register(&pace_task, 1000, 0, -1, "record_pace");
-    MsoLoopHooks& h = mso_loop_hooks();
-    h.get_record_state = [] { return rc().get_record_state(); };
-    h.check_recording = [](bool take_data) { rc().poll_recording(take_data); };
+    mso_loop_hooks().record = record_loop_links();
 }

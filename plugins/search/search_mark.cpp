@@ -9,6 +9,8 @@
 #include "base/named_lock.h"
 #include "usr_lib/draw/txt_painter.h"
 #include "usr_lib/draw/wave_canvas.h"
+#include "core/wave_display/wave_window/WaveDisplayHooks.h"
+#include "core/wave_display/wave_window/WaveWindow.h"
 
 #include <algorithm>
 #include <atomic>
@@ -464,4 +466,18 @@ std::vector<search_record> search_export_events(const std::vector<search_record>
     if (rows.size() >= 2 && rows.back().number == rows[rows.size() - 2].number)
         rows.pop_back();
     return rows;
+}
+
+WaveOverlay search_wave_overlay() {
+    return {
+        .draw = [](const WaveLayerTarget& t) {
+            search_mark* m = search_mark::get_instance();
+            if (!m || !t.window)
+                return;
+            const canvas_window_info area{static_cast<std::int16_t>(t.rect.x), static_cast<std::int16_t>(t.rect.y),
+                                          static_cast<std::int16_t>(t.rect.width),
+                                          static_cast<std::int16_t>(t.rect.height)};
+            m->display_search_mark(t.window, area, t.layer == 1);
+        },
+    };
 }

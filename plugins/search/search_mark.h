@@ -131,3 +131,7 @@ private:
 // The whole record's event rows for the exports and the remote event block: every event but
 // a trailing one that repeats the previous event number.
 std::vector<search_record> search_export_events(const std::vector<search_record>& events);
+
+// The search marks' overlay of the analog waveform windows (the process's store), filled whole.
+struct WaveOverlay;
+WaveOverlay search_wave_overlay();

@@ -11,7 +11,6 @@
 #include "board/sim/fpga/SimPassFail.h"
 #include "board/sim/fpga/SimScanFifo.h"
 #include "core/wave_display/wave_window/WaveWindow.h"
-#include "core/mso/mso_acquire_hooks.h"
 #include "tests/support/sim_core_board.h"
 #include "usr_lib/wave_palette.h"
 #include "core/wave_display/wave_window/wave_views.h"
@@ -32,10 +31,7 @@ struct SimFrameBoard {
     SimFrameBoard() {
         pass_fail.attach(core.fpga);
         osc::sim::attach_acquisition_board(core.fpga, core.acq, fifo, display, &pass_fail);
-        connect_acquisition_to_mso_loop();
-        install_wave_window_hooks();
         connect_wave_window_to_acquire_core();
-        install_wave_view_steps();
         build_wave_palette(50, false, false, false);
         window = std::make_unique<WaveWindow>(0, 0, 100, 100);
         for (int id = 0; id < 4; ++id)

@@ -30,7 +30,7 @@ void BM_ComposeFrameFourTraces(benchmark::State& state) {
     for (int ch = 0; ch < 4; ++ch)
         data[ch] = sine_columns(ch);
     build_wave_palette(50, false, false, false);
-    auto& h = wave_display_hooks();
+    auto& h = wave_display_hooks().acquisition;
     h.scan_or_roll = [] { return true; };
     h.channel_open = [](int id) { return id >= 0 && id <= 3; };
     h.display_buffer = [&](int id, bool, int* n) -> const float* {
@@ -46,7 +46,7 @@ void BM_ComposeFrameFourTraces(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(wave_window_disp(false, false));
     state.SetItemsProcessed(state.iterations());
-    h = WaveDisplayHooks{};
+    wave_display_hooks() = WaveDisplayHooks{};
 }
 BENCHMARK(BM_ComposeFrameFourTraces)->Unit(benchmark::kMicrosecond);
 
@@ -66,19 +66,18 @@ void BM_ComposeFrameFourChannelImage(benchmark::State& state) {
                 image[std::size_t(y + dy) * 1000 + x] = colours[ch] >> (std::abs(dy) * 1);
         }
     build_wave_palette(50, false, false, false);
-    auto& h = wave_display_hooks();
+    auto& h = wave_display_hooks().acquisition;
     h.channel_open = [](int id) { return id >= 0 && id <= 3; };
     h.display_buffer = [&](int id, bool, int* n) -> const float* {
         *n = 1000;
         return id >= 0 && id <= 3 ? data[id].data() : nullptr;
     };
-    wave_view_sources().build_image = [&](std::uint32_t* out, std::size_t cap, int width, bool, bool) {
+    h.build_image = [&](std::uint32_t* out, std::size_t cap, int width, bool, bool) {
         if (width != 1000 || cap < image.size())
             return false;
         std::copy(image.begin(), image.end(), out);
         return true;
     };
-    install_wave_view_steps();
     if (!get_frame_ring())
         create_frame_ring();
     WaveWindow w(0, 0, 100, 100);
@@ -88,8 +87,7 @@ void BM_ComposeFrameFourChannelImage(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(wave_window_disp(false, false));
     state.SetItemsProcessed(state.iterations());
-    h = WaveDisplayHooks{};
-    wave_view_sources() = WaveViewSources{};
+    wave_display_hooks() = WaveDisplayHooks{};
 }
 BENCHMARK(BM_ComposeFrameFourChannelImage)->Unit(benchmark::kMicrosecond);
 

@@ -7,8 +7,8 @@ WaveDisplayHooks& wave_display_hooks() {
 
 void refresh_pass_fail_status() {
     WaveDisplayHooks& h = wave_display_hooks();
-    if (h.pass_fail_result_refresh && h.pass_fail_result_refresh())
+    if (h.pass_fail_result.refresh && h.pass_fail_result.refresh())
         return;
-    if (h.pass_fail_refresh_status)
-        h.pass_fail_refresh_status();
+    if (h.pass_fail.refresh_status)
+        h.pass_fail.refresh_status();
 }

@@ -24,8 +24,8 @@ void ensure_image_buffer() {
 }
 
 double scale_time_s() {
-    auto& h = wave_display_hooks();
-    return h.current_scale_time_s ? h.current_scale_time_s() : 0.0;
+    const WaveAcquisitionLinks& a = wave_display_hooks().acquisition;
+    return a.current_scale_time_s ? a.current_scale_time_s() : 0.0;
 }
 
 template <class T, class D, class L, class H>
@@ -175,8 +175,8 @@ const WaveLayer* WaveWindow::get_layer(std::size_t index) const {
 }
 
 void WaveWindow::update_layers(bool analog) {
-    auto& h = wave_display_hooks();
-    const bool zoom = analog && h.zoom_on && h.zoom_on();
+    const WaveAcquisitionLinks& a = wave_display_hooks().acquisition;
+    const bool zoom = analog && a.zoom_on && a.zoom_on();
     while (layers_.size() < 2)
         layers_.push_back(std::make_unique<WaveLayer>());
     auto set = [](WaveLayer& l, int x, int y, int w, int hh) {

@@ -3,6 +3,7 @@
 // centre cross, and the frame.
 #include "core/wave_display/wave_window/WaveDisplayHooks.h"
 #include "core/wave_display/wave_window/WaveWindow.h"
+#include "core/wave_display/wave_window/wave_views.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,13 +14,13 @@ constexpr int kDefaultGridType = 0;
 constexpr int kDefaultGridBrightness = 50;
 
 int grid_type() {
-    auto& h = wave_display_hooks();
-    return h.grid_type ? h.grid_type() : kDefaultGridType;
+    const DisplaySettingsLinks& d = wave_display_hooks().display;
+    return d.grid_type ? d.grid_type() : kDefaultGridType;
 }
 
 int grid_brightness() {
-    auto& h = wave_display_hooks();
-    return h.grid_brightness ? h.grid_brightness() : kDefaultGridBrightness;
+    const DisplaySettingsLinks& d = wave_display_hooks().display;
+    return d.grid_brightness ? d.grid_brightness() : kDefaultGridBrightness;
 }
 
 // ceil() of a ratio that is a whole number up to rounding (width / (width / 8)).
@@ -116,8 +117,8 @@ void WaveWindow::draw_grid(const WaveRect& r) {
 }
 
 void WaveWindow::draw_grids() {
-    auto& h = wave_display_hooks();
-    const bool zoom = h.zoom_on && h.zoom_on();
+    const WaveDisplayHooks& h = wave_display_hooks();
+    const bool zoom = h.acquisition.zoom_on && h.acquisition.zoom_on();
     if (!xy_ && zoom && analog_) {
         const int main_h = int(std::floor(height_ * 0.5)) - kZoomGap;
         const int zoom_top = int(std::floor(height_ * 0.5 + kZoomGap));
@@ -126,15 +127,14 @@ void WaveWindow::draw_grids() {
         return;
     }
     const bool single_fft = sources_.size() == 1 && sources_[0] >= 12 && sources_[0] <= 15;
-    if (single_fft && h.fft_waterfall_on && h.fft_waterfall_on(sources_[0])) {
+    if (single_fft && h.fft.waterfall_on && h.fft.waterfall_on(sources_[0])) {
         const WaveLayer* l = layers_.empty() ? nullptr : layers_[0].get();
         const WaveRect lr = l ? l->rect() : rect();
         draw_grid({lr.x, std::int16_t(lr.y + lr.height / 2), lr.width, std::int16_t(lr.height / 2)});
-        if (h.draw_fft_labels)
-            h.draw_fft_labels(*this);
+        draw_fft_labels(*this);
         return;
     }
     draw_grid(rect());
-    if (single_fft && h.draw_fft_labels)
-        h.draw_fft_labels(*this);
+    if (single_fft)
+        draw_fft_labels(*this);
 }

@@ -1,6 +1,5 @@
 #include "core/wave_display/wave_window/wave_views.h"
 
-#include "core/wave_display/wave_window/WaveDisplayHooks.h"
 #include "core/wave_display/wave_window/WaveWindow.h"
 #include "usr_lib/draw/kel_draw_font_manager.h"
 #include "usr_lib/draw/bilinear_scale.h"
@@ -29,19 +28,14 @@ int zoom_image_width(double r, int main_width) {
 }
 
 double ratio(bool zoom) {
-    auto& s = wave_view_sources();
-    return s.display_ratio ? s.display_ratio(zoom) : 1.0;
+    const WaveAcquisitionLinks& a = wave_display_hooks().acquisition;
+    return a.display_ratio ? a.display_ratio(zoom) : 1.0;
 }
 
 std::mutex g_soa_mtx;
 std::map<const WaveWindow*, SoaHistory> g_soa;
 
 } // namespace
-
-WaveViewSources& wave_view_sources() {
-    static WaveViewSources s;
-    return s;
-}
 
 int image_row_offset(int e) {
     return static_cast<int>(std::floor(std::ceil(e / 200.0 - 1.0) * 0.5)) + 1;
@@ -135,7 +129,8 @@ bool copy_private_image(WaveWindow& w, int f, int e) {
 }
 
 bool draw_image(WaveWindow& w) {
-    auto& s = wave_view_sources();
+    const WaveDisplayHooks& h = wave_display_hooks();
+    const WaveAcquisitionLinks& s = h.acquisition;
     const WaveRect r = w.rect();
     std::uint32_t* priv = w.private_buffer();
     std::uint32_t* image = get_image_buffer();
@@ -144,7 +139,7 @@ bool draw_image(WaveWindow& w) {
     const bool xy = w.is_xy();
     const int side = std::min(r.width, r.height);
     const int f = xy ? side : r.width, e = xy ? side : r.height;
-    const bool pf = s.pass_fail_on_open_source && s.pass_fail_on_open_source();
+    const bool pf = h.pass_fail.on_open_source && h.pass_fail.on_open_source();
     const int main_w = main_image_width(ratio(false));
     // Only the part of the image buffer the blit reads is cleared and looked at. A blank
     // image (no trace on) would scale to a blank private image, which puts nothing on the
@@ -256,8 +251,9 @@ bool draw_soa_mask(WaveWindow& w, const SoaSettings& s) {
 }
 
 bool draw_soa_trace(WaveWindow& w, const SoaSettings& s, SoaHistory& h) {
-    auto& src = wave_view_sources();
-    auto open = [&](int ch) { return ch >= 0 && ch <= 3 && src.channel_open && src.channel_open(ch); };
+    const WaveAcquisitionLinks& acq = wave_display_hooks().acquisition;
+    const WaveSoaSources& src = wave_display_hooks().soa;
+    auto open = [&](int ch) { return ch >= 0 && ch <= 3 && acq.channel_open && acq.channel_open(ch); };
     if (!open(s.voltage_channel) || !open(s.current_channel)) {
         h.records.clear();
         return false;
@@ -265,13 +261,13 @@ bool draw_soa_trace(WaveWindow& w, const SoaSettings& s, SoaHistory& h) {
     if (!h.records.empty() &&
         (h.records.back().v_channel != s.voltage_channel || h.records.back().i_channel != s.current_channel))
         h.records.clear();
-    const bool fresh = src.has_new_data && src.has_new_data();
+    const bool fresh = acq.has_new_data && acq.has_new_data();
     if (fresh) {
         SoaRecord rec;
         rec.v_channel = s.voltage_channel;
         rec.i_channel = s.current_channel;
-        if (!src.soa_channel || !src.soa_channel(s.voltage_channel, &rec.v) ||
-            !src.soa_channel(s.current_channel, &rec.i) || rec.v.samples.empty() ||
+        if (!src.channel || !src.channel(s.voltage_channel, &rec.v) ||
+            !src.channel(s.current_channel, &rec.i) || rec.v.samples.empty() ||
             rec.v.samples.size() != rec.i.samples.size())
             return false;
         rec.count = static_cast<int>(rec.v.samples.size());
@@ -282,7 +278,7 @@ bool draw_soa_trace(WaveWindow& w, const SoaSettings& s, SoaHistory& h) {
     SoaFrame f;
     bool violation = false;
     if (soa_frame(w, s, &f)) {
-        const std::uint32_t colour = src.channel_colour ? src.channel_colour(s.voltage_channel) : kDefaultTraceColour;
+        const std::uint32_t colour = acq.model_colour ? acq.model_colour(s.voltage_channel) : kDefaultTraceColour;
         for (const SoaRecord& rec : h.records)
             for (int k = 0; k < rec.count; ++k) {
                 const float vs = rec.v.samples[k], is = rec.i.samples[k];
@@ -303,15 +299,15 @@ bool draw_soa_trace(WaveWindow& w, const SoaSettings& s, SoaHistory& h) {
                 }
             }
     }
-    if (src.soa_report && (fresh || (h.records.empty() && src.soa_report_requested && src.soa_report_requested())))
-        src.soa_report(!violation);
+    if (src.report && (fresh || (h.records.empty() && src.report_requested && src.report_requested())))
+        src.report(!violation);
     return true;
 }
 
 void draw_soa(WaveWindow& w) {
-    auto& src = wave_view_sources();
+    const WaveSoaSources& src = wave_display_hooks().soa;
     SoaSettings s;
-    if (!src.soa_settings || !src.soa_settings(&s))
+    if (!src.settings || !src.settings(&s))
         return;
     draw_soa_mask(w, s);
     std::lock_guard<std::mutex> lk(g_soa_mtx);
@@ -326,11 +322,12 @@ void forget_soa_history(const WaveWindow* w) {
 // --- XY markers and cursor points ------------------------------------------------------------
 
 bool draw_xy_markers(WaveWindow& w) {
-    auto& src = wave_view_sources();
+    const WaveAcquisitionLinks& acq = wave_display_hooks().acquisition;
+    const WaveCursorSources& src = wave_display_hooks().cursors;
     int xc = -1, yc = -1;
     if (!src.xy_sources || !src.xy_sources(&xc, &yc) || xc < 0 || yc < 0 || xc > 15 || yc > 15)
         return false;
-    if (!src.channel_open || !src.channel_open(xc) || !src.channel_open(yc) || !src.cursor_index || !src.sample_at)
+    if (!acq.channel_open || !acq.channel_open(xc) || !acq.channel_open(yc) || !src.cursor_index || !src.sample_at)
         return false;
     const WaveRect r = w.rect();
     const int side = std::min(r.width, r.height);
@@ -362,10 +359,10 @@ bool draw_xy_markers(WaveWindow& w) {
 }
 
 void draw_cursor_points(WaveWindow& w) {
-    auto& src = wave_view_sources();
-    if (!src.cursor_points_shown || !src.cursor_points_shown() || !src.cursor_crossing)
+    const WaveCursorSources& src = wave_display_hooks().cursors;
+    if (!src.points_shown || !src.points_shown() || !src.crossing)
         return;
-    const std::uint32_t mask = src.cursor_source_mask ? src.cursor_source_mask() : 0;
+    const std::uint32_t mask = src.source_mask ? src.source_mask() : 0;
     const WaveLayer* l = w.get_layer(0);
     if (!l)
         return;
@@ -375,7 +372,7 @@ void draw_cursor_points(WaveWindow& w) {
         for (int cursor = 0; cursor < 2; ++cursor) {
             int column = 0;
             float code = 0;
-            if (!src.cursor_crossing(w, cursor, id, &column, &code))
+            if (!src.crossing(w, cursor, id, &column, &code))
                 continue;
             const int x = l->x + column * l->width / 1000;
             const int y = l->y + static_cast<int>(wave_y_from_code(code, l->height));
@@ -386,17 +383,18 @@ void draw_cursor_points(WaveWindow& w) {
 
 bool draw_fft_waterfall(WaveWindow& w, int id, const WaveRect& upper) {
     (void)w;
-    auto& src = wave_view_sources();
-    if (!src.fft_newest_row || !src.fft_row || !src.fft_palette || upper.width <= 0 || upper.height <= 0)
+    const WaveFftLinks& src = wave_display_hooks().fft;
+    const WaveAcquisitionLinks& acq = wave_display_hooks().acquisition;
+    if (!src.newest_row || !src.row || !src.palette || upper.width <= 0 || upper.height <= 0)
         return false;
-    const std::uint32_t* palette = src.fft_palette(id);
+    const std::uint32_t* palette = src.palette(id);
     if (!palette)
         return false;
     constexpr int kHistoryRows = 212;
-    const int newest = src.fft_newest_row(id);
-    const int mode = src.fft_waterfall_mode ? src.fft_waterfall_mode(id) : 0;
-    if (src.acquisition_running && src.acquisition_running() && src.set_fft_history_depth)
-        src.set_fft_history_depth(id, mode == 1 ? upper.height / 2 : (newest > 3 ? newest / 2 : 1));
+    const int newest = src.newest_row(id);
+    const int mode = src.waterfall_mode ? src.waterfall_mode(id) : 0;
+    if (acq.acquisition_running && acq.acquisition_running() && src.set_history_depth)
+        src.set_history_depth(id, mode == 1 ? upper.height / 2 : (newest > 3 ? newest / 2 : 1));
     // Bytes per column: the largest of the bytes a column covers, so narrow peaks stay visible.
     const int span = static_cast<int>(std::floor(1000.0 / upper.width + 0.5));
     const int bottom = upper.y + upper.height - 1;
@@ -407,7 +405,7 @@ bool draw_fft_waterfall(WaveWindow& w, int id, const WaveRect& upper) {
                 break;
             row = kHistoryRows - 1;
         }
-        const std::uint8_t* bytes = src.fft_row(id, row);
+        const std::uint8_t* bytes = src.row(id, row);
         if (!bytes)
             break;
         for (int j = 0; j + 1 < upper.width; ++j) {
@@ -431,9 +429,9 @@ std::wstring fft_label_text(const std::wstring& text) {
 }
 
 bool draw_fft_labels(WaveWindow& w, int id, const WaveRect& rect) {
-    auto& src = wave_view_sources();
+    const WaveFftLinks& src = wave_display_hooks().fft;
     std::wstring freq[3];
-    if (!src.fft_frequency_labels || !src.fft_frequency_labels(id, freq))
+    if (!src.frequency_labels || !src.frequency_labels(id, freq))
         return false;
     const int size = kel_draw_font_manager::instance().get_size();
     const int bottom = rect.y + rect.height - 10;
@@ -450,8 +448,8 @@ bool draw_fft_labels(WaveWindow& w, int id, const WaveRect& rect) {
         const painter_rect r{x1, bottom - size, x1 + tw, bottom};
         TxtPainterRect(&w, &r, 0, text.c_str(), kFftLabelColour, 0);
     }
-    if (rect.height > 150 && src.fft_axis_labels) {
-        const std::vector<std::wstring> axis = src.fft_axis_labels(id);
+    if (rect.height > 150 && src.axis_labels) {
+        const std::vector<std::wstring> axis = src.axis_labels(id);
         for (std::size_t k = 0; k < axis.size() && k < 8; ++k) {
             const int y = rect.y + static_cast<int>(k) * rect.height / 8 + (k == 0 ? 10 : 5);
             const painter_rect r{rect.x, y, rect.x + rect.width - 5, y + size};
@@ -461,24 +459,15 @@ bool draw_fft_labels(WaveWindow& w, int id, const WaveRect& rect) {
     return true;
 }
 
-void install_wave_view_steps() {
-    WaveDisplayHooks& h = wave_display_hooks();
-    h.draw_image = [](WaveWindow& w) { return draw_image(w); };
-    h.draw_soa = [](WaveWindow& w) { draw_soa(w); };
-    h.draw_xy_markers = [](WaveWindow& w) { draw_xy_markers(w); };
-    h.draw_cursor_points = [](WaveWindow& w) { draw_cursor_points(w); };
-    h.draw_waterfall = [](WaveWindow& w, int id, const WaveRect& upper) { draw_fft_waterfall(w, id, upper); };
-    // The window shows one FFT channel; with its waterfall the labels go to the lower half.
-    h.draw_fft_labels = [](WaveWindow& w) {
-        const std::vector<std::int16_t>& ids = w.drawn_sources();
-        if (ids.empty())
-            return;
-        const int id = ids.front();
-        const WaveLayer* l = w.get_layer(0);
-        WaveRect r = l ? l->rect() : w.rect();
-        auto& h = wave_display_hooks();
-        if (h.fft_waterfall_on && h.fft_waterfall_on(id))
-            r = {r.x, std::int16_t(r.y + r.height / 2), r.width, std::int16_t(r.height / 2)};
-        draw_fft_labels(w, id, r);
-    };
+void draw_fft_labels(WaveWindow& w) {
+    const std::vector<std::int16_t>& ids = w.drawn_sources();
+    if (ids.empty())
+        return;
+    const int id = ids.front();
+    const WaveLayer* l = w.get_layer(0);
+    WaveRect r = l ? l->rect() : w.rect();
+    const WaveFftLinks& fft = wave_display_hooks().fft;
+    if (fft.waterfall_on && fft.waterfall_on(id))
+        r = {r.x, std::int16_t(r.y + r.height / 2), r.width, std::int16_t(r.height / 2)};
+    draw_fft_labels(w, id, r);
 }

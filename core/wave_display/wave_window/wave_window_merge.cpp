@@ -5,6 +5,7 @@
 #include "core/wave_display/wave_window/WaveUiQueue.h"
 #include "core/wave_display/wave_window/WaveWindow.h"
 #include "core/wave_display/wave_window/WaveWindowList.h"
+#include "core/wave_display/wave_window/wave_views.h"
 #include "base/console_log.h"
 #include "usr_lib/wave_palette.h"
 
@@ -22,24 +23,27 @@ constexpr std::uint32_t kFftExtraColours[3] = {0x0066CC, 0xFFF200, 0x01F801};
 WaveDisplayHooks& H() {
     return wave_display_hooks();
 }
+WaveAcquisitionLinks& acquisition() {
+    return wave_display_hooks().acquisition;
+}
 
 bool controllers_ready() {
-    return !H().controllers_ready || H().controllers_ready();
+    return !acquisition().controllers_ready || acquisition().controllers_ready();
 }
 bool channel_open(int id) {
-    return H().channel_open && H().channel_open(id);
+    return acquisition().channel_open && acquisition().channel_open(id);
 }
 int current_channel() {
-    return H().current_channel ? H().current_channel() : 0;
+    return acquisition().current_channel ? acquisition().current_channel() : 0;
 }
 
 const float* display_buffer(int id, bool zoom, int* columns) {
     *columns = 0;
-    return H().display_buffer ? H().display_buffer(id, zoom, columns) : nullptr;
+    return acquisition().display_buffer ? acquisition().display_buffer(id, zoom, columns) : nullptr;
 }
 
 long draw_start(int id, bool zoom) {
-    return H().draw_start ? H().draw_start(id, zoom) : 0;
+    return acquisition().draw_start ? acquisition().draw_start(id, zoom) : 0;
 }
 
 // The status display belongs to the UI thread: the merge only asks for a refresh, once
@@ -47,7 +51,7 @@ long draw_start(int id, bool zoom) {
 std::atomic<bool> g_status_refresh_pending{false};
 
 void post_pass_fail_refresh() {
-    if (!H().pass_fail_refresh_status || g_status_refresh_pending.exchange(true))
+    if (!H().pass_fail.refresh_status || g_status_refresh_pending.exchange(true))
         return;
     const bool posted = wave_ui_queue().post(
         [] {
@@ -62,15 +66,16 @@ void post_pass_fail_refresh() {
 } // namespace
 
 std::uint32_t WaveWindow::colour_of(int id) const {
-    if (H().channel_colour)
-        return H().channel_colour(id);
+    if (acquisition().channel_colour)
+        return acquisition().channel_colour(id);
     if (id >= 0 && id <= 3)
         return get_palette_entry(short(id));
     return 0xFFFFFF;
 }
 
 void WaveWindow::draw_pass_fail() {
-    if (!H().pass_fail_on || sources_.size() <= 1 || !H().pass_fail_on())
+    const WavePassFailLinks& pf = H().pass_fail;
+    if (!pf.on || sources_.size() <= 1 || !pf.on())
         return;
     int n_up = 0, n_lo = 0;
     const float* upper = display_buffer(kPassFailUpper, false, &n_up);
@@ -81,14 +86,14 @@ void WaveWindow::draw_pass_fail() {
     if (lower)
         line_wave(this, lower, 0, kPassFailMaskColour, n_lo, main);
 
-    const int src = H().pass_fail_source ? H().pass_fail_source() : -1;
-    if (src < 0 || src > 15 || !channel_open(src) || !H().pass_fail_columns)
+    const int src = pf.source ? pf.source() : -1;
+    if (src < 0 || src > 15 || !channel_open(src) || !pf.columns)
         return;
-    std::uint8_t* result = H().pass_fail_columns();
+    std::uint8_t* result = pf.columns();
     if (!result)
         return;
     std::memset(result, 1, kScreenWidth);
-    if (H().pass_fail_skip_frame && H().pass_fail_skip_frame())
+    if (pf.skip_frame && pf.skip_frame())
         return;
     int n_src = 0;
     const float* data = display_buffer(src, false, &n_src);
@@ -112,40 +117,41 @@ void WaveWindow::draw_channel_trace(int id) {
 }
 
 void WaveWindow::draw_fft(int id) {
-    if (!H().fft_source_open || !H().fft_source_open(id))
+    const WaveFftLinks& fft = H().fft;
+    if (!fft.source_open || !fft.source_open(id))
         return;
     WaveRect r = layers_[std::max<std::uint32_t>(active_layers_, 1) - 1]->rect();
-    if (H().fft_waterfall_on && H().fft_waterfall_on(id)) {
+    if (fft.waterfall_on && fft.waterfall_on(id)) {
         const WaveRect upper{r.x, r.y, r.width, std::int16_t(r.height / 2)};
-        if (H().draw_waterfall)
-            H().draw_waterfall(*this, id, upper);
+        draw_fft_waterfall(*this, id, upper);
         r = {r.x, std::int16_t(r.y + r.height / 2), r.width, std::int16_t(r.height - r.height / 2)};
     }
     auto buffer = [&](int which, int* n) -> const float* {
         *n = 0;
-        if (H().fft_buffer)
-            return H().fft_buffer(id, which, n);
+        if (fft.buffer)
+            return fft.buffer(id, which, n);
         return which == 0 ? display_buffer(id, false, n) : nullptr;
     };
     int n = 0;
     if (const float* spectrum = buffer(0, &n))
         line_wave(this, spectrum, draw_start(id, false), colour_of(id), n, r);
-    const int flags = H().fft_extra_flags ? H().fft_extra_flags(id) : 0;
+    const int flags = fft.extra_flags ? fft.extra_flags(id) : 0;
     for (int k = 0; k < 3; ++k) {
         if (!(flags & (2 << k)))
             continue;
         if (const float* extra = buffer(k + 1, &n))
             line_wave(this, extra, draw_start(id, false), kFftExtraColours[k], n, r);
     }
-    if (H().draw_fft_markers)
-        H().draw_fft_markers(*this, id);
+    if (fft.draw_markers)
+        fft.draw_markers(*this, id);
 }
 
 void WaveWindow::draw_traces(bool sweeping) {
-    const bool channels_as_traces = sweeping || (H().scan_or_roll && H().scan_or_roll());
+    const bool channels_as_traces = sweeping || (acquisition().scan_or_roll && acquisition().scan_or_roll());
     if (channels_as_traces && sweeping) {
-        const int wb = H().wave_brightness ? H().wave_brightness() : 50;
-        const bool temper = H().colour_temper && H().colour_temper();
+        const DisplaySettingsLinks& d = H().display;
+        const int wb = d.wave_brightness ? d.wave_brightness() : 50;
+        const bool temper = d.colour_temper && d.colour_temper();
         build_wave_palette(wb, temper, false, false);
     }
     const int current = current_channel();
@@ -175,38 +181,38 @@ void WaveWindow::draw_traces(bool sweeping) {
 }
 
 void WaveWindow::draw_overlays() {
-    if (H().draw_cursor_points)
-        H().draw_cursor_points(*this);
+    draw_cursor_points(*this);
     draw_grids();
     if (analog_) {
-        const bool zoom = active_layers_ == 2 && H().zoom_on && H().zoom_on();
-        auto per_layer = [&](const std::function<void(const WaveLayerTarget&)>& fn, bool zoom_layer_too) {
-            if (!fn)
+        const bool zoom = active_layers_ == 2 && acquisition().zoom_on && acquisition().zoom_on();
+        auto per_layer = [&](const WaveOverlay& overlay, bool zoom_layer_too) {
+            if (!overlay.draw)
                 return;
-            fn({this, 0, layers_[0]->rect()});
+            overlay.draw({this, 0, layers_[0]->rect()});
             if (zoom_layer_too)
-                fn({this, 1, layers_[1]->rect()});
+                overlay.draw({this, 1, layers_[1]->rect()});
         };
-        per_layer(H().draw_logic_analyzer, zoom);
-        per_layer(H().draw_decode_buses, active_layers_ == 2);
-        per_layer(H().draw_navigation_marks, active_layers_ == 2);
-        per_layer(H().draw_search_marks, active_layers_ == 2);
+        per_layer(H().logic_analyzer, zoom);
+        per_layer(H().decode_buses, active_layers_ == 2);
+        per_layer(H().navigation_marks, active_layers_ == 2);
+        per_layer(H().search_marks, active_layers_ == 2);
     }
-    if (H().measure_sources && H().draw_measure_markers) {
+    const WaveMeasureLinks& measure = H().measure;
+    if (measure.sources && measure.draw_markers) {
         int ids[2] = {-1, -1};
-        H().measure_sources(&ids[0], &ids[1]);
+        measure.sources(&ids[0], &ids[1]);
         bool shown[2] = {false, false};
         for (int k = 0; k < 2; ++k) {
             const int id = ids[k];
             if (id < 0)
                 continue;
             const bool held = std::find(sources_.begin(), sources_.end(), id) != sources_.end();
-            const bool enabled = analog_ && H().measure_enabled && H().measure_enabled(id);
+            const bool enabled = analog_ && measure.enabled && measure.enabled(id);
             shown[k] = held || enabled;
         }
         // One call per window: both sources in one window draw their lines together.
         if (shown[0] || shown[1])
-            H().draw_measure_markers(*this, shown[0], shown[1]);
+            measure.draw_markers(*this, shown[0], shown[1]);
     }
     post_pass_fail_refresh();
 }
@@ -225,32 +231,29 @@ bool WaveWindow::draw_wave(bool sweeping) {
     draw_pass_fail();
 
     if (soa_) {
-        if (H().draw_soa)
-            H().draw_soa(*this);
+        draw_soa(*this);
         draw_grid(rect());
         return true;
     }
     if (trend_) {
         for (std::int16_t id : sources_)
-            if (id == 21 && H().draw_trend)
-                H().draw_trend(*this, id);
+            if (id == 21 && H().measure.draw_trend)
+                H().measure.draw_trend(*this, id);
         draw_grid(rect());
         return true;
     }
 
     auto image_step = [&] {
-        return !get_image_buffer() ? false : H().draw_image ? H().draw_image(*this) : true;
+        return get_image_buffer() && draw_image(*this);
     };
     if (xy_) {
         if (sweeping) {
-            if (H().draw_xy_markers)
-                H().draw_xy_markers(*this);
+            draw_xy_markers(*this);
         } else {
             if (!image_step())
                 return false;
             analog_ = false;
-            if (H().draw_xy_markers)
-                H().draw_xy_markers(*this);
+            draw_xy_markers(*this);
         }
     } else if (analog_ && !sweeping) {
         if (!image_step())
@@ -306,8 +309,8 @@ bool compose(bool sweeping, bool hand_over, bool release_main) {
         if (hand_over)
             ring->produce();
     };
-    if (release_main && H().run_unlocked)
-        H().run_unlocked(copy_and_hand_over);
+    if (release_main && acquisition().run_unlocked)
+        acquisition().run_unlocked(copy_and_hand_over);
     else
         copy_and_hand_over();
     return true;
@@ -318,8 +321,8 @@ bool compose(bool sweeping, bool hand_over, bool release_main) {
 bool wave_window_disp(bool sweeping, bool hand_over) {
     if (!compose(sweeping, hand_over, true))
         return false;
-    if (H().frame_shown)
-        H().frame_shown();
+    if (acquisition().frame_shown)
+        acquisition().frame_shown();
     return true;
 }
 

@@ -51,8 +51,8 @@ OWNED = [
     b"hook channel_links.rerun_fft: channel_program_links() in ui/10_3_inch/channel/channel_wiring.cpp",
     b"hook channel_links.open_color_set: channel_program_links() in ui/10_3_inch/channel/channel_wiring.cpp",
     b"hook scpi_display_services.color_table: scpi_display_program_services() in plugins/scpi/scpi_cmd/scpi_special_services.cpp",
-    b"hook WaveDisplayHooks.current_scale_time_s: connect_wave_window_to_acquire_core() in core/mso/wave_window_mso.cpp",
-    b"hook HwPassHooks.mso_io_send_cmd: core_init() in app/core_init.cpp",
+    b"hook WaveAcquisitionLinks.current_scale_time_s: wave_acquisition_links() in core/mso/wave_window_mso.cpp",
+    b"hook HwPassOutputLinks.mso_io_send_cmd: hw_pass_output_links() in app/core_init.cpp",
     b"hook scpi_factory_services.toggle_factory_window: scpi_factory_program_services() in app/scpi_factory_wiring.cpp",
     b"hook UtilityFactoryWindowLinks.toggle_factory_window: factory_window_links() in ui/10_3_inch/factory/factory_wiring.cpp",
     b"hook decode_screen_parts.create_event_list_monitor: decode_main_screen_parts() in ui/10_3_inch/decode/decode_windows.cpp",
@@ -107,6 +107,9 @@ SEAMS = {
     "Stream": "a data stream the simulated FPGA reads from one of its own parts",
     "Fifo": "a FIFO fill level the simulated FPGA reads from one of its own parts",
 }
+# Structs described under another name.
+GROUP_OF = {"WaveOverlay": "WaveOverlay.logic_analyzer",
+            "MeasReadoutLinks": "MeasReadoutLinks.counter"}
 # Not the program's sources: the build, the UI library, the runtime root, the tests and benches.
 SCAN_SKIP = {"build", "thirdpart", "run-root", ".git", "tests", "fuzz", "bench"}
 
@@ -143,7 +146,7 @@ def check_registry_covers_the_sources(text):
     structs = link_structs()
     check(len(structs) > 50, "the scan finds the link structs (%d)" % len(structs))
     missing = sorted("%s (%s)" % (s, f) for s, f in structs.items()
-                     if s not in NOT_LINKS and s not in SEAMS and s not in groups)
+                     if s not in NOT_LINKS and s not in SEAMS and GROUP_OF.get(s, s) not in groups)
     check(not missing, "every link struct of the sources is in the hook registry; missing:\n  " + "\n  ".join(missing))
     stale = sorted(s for s in list(NOT_LINKS) + list(SEAMS) if s not in structs)
     check(not stale, "the structs listed as no links still exist: %s" % stale)

@@ -137,9 +137,9 @@ TEST_F(Order, ChannelViewResetAndPassBinding) {
     EXPECT_EQ(p.cleared, 0);
     EXPECT_TRUE(get_hw_manager()->is_pending(kHwCmdIoAndLeds));
 
-    bind_channel_order_to_pass();
-    ASSERT_TRUE(hw_pass_hooks().channel_order);
-    EXPECT_EQ(hw_pass_hooks().channel_order(), o.get_channel_order());
+    const HwPassChannelOrderLink pass = channel_order_hw_pass_link();
+    ASSERT_TRUE(pass.channel_order);
+    EXPECT_EQ(pass.channel_order(), o.get_channel_order());
 }
 
 TEST(AcqDisplaySettingsCells, SevenEepromCellsInLayoutOrder) {

@@ -205,14 +205,14 @@ TEST_F(HwTable, PassEndsWithTheFixedRegisterWrites) {
     HwCallbackRegistry none;
     HW_TaskManager m(&hooks);
     m.register_commands(none);
-    hooks.acq_running = [] { return true; };
-    hooks.channel_order = [] { return std::uint16_t{0xE4E4}; };
-    hooks.square_sel = [](int i) { return std::uint8_t(i == 0 ? 3 : 2); };
+    hooks.acquisition.acq_running = [] { return true; };
+    hooks.channels.channel_order = [] { return std::uint16_t{0xE4E4}; };
+    hooks.outputs.square_sel = [](int i) { return std::uint8_t(i == 0 ? 3 : 2); };
     std::vector<int> order;
-    hooks.channel_active = [](int ch) { return ch == 1 || ch == 3; };
-    hooks.update_phy_channel_exe_status = [&order](int ch) { order.push_back(ch); };
+    hooks.acquisition.channel_active = [](int ch) { return ch == 1 || ch == 3; };
+    hooks.acquisition.update_phy_channel_exe_status = [&order](int ch) { order.push_back(ch); };
     bool drawn = false;
-    hooks.set_draw_image_param = [&drawn](bool recorded) { drawn = !recorded; };
+    hooks.acquisition.set_draw_image_param = [&drawn](bool recorded) { drawn = !recorded; };
 
     m.push_command(kHwCmdZoomWindow);
     std::vector<osc::sim::RegWrite> running = {{2, 15}, {166, 0xE4E4}, {252, 0x0203},
@@ -221,7 +221,7 @@ TEST_F(HwTable, PassEndsWithTheFixedRegisterWrites) {
     EXPECT_EQ(order, (std::vector<int>{1, 3}));
     EXPECT_TRUE(drawn);
 
-    hooks.acq_running = [] { return false; };
+    hooks.acquisition.acq_running = [] { return false; };
     drawn = false;
     m.push_command(kHwCmdZoomWindow);
     std::vector<osc::sim::RegWrite> stopped = {{2, 0}, {166, 0xE4E4}, {252, 0x0203},
@@ -238,9 +238,9 @@ TEST_F(HwTable, RegisterCallbacksWriteTheirRegisters) {
     m.register_commands(reg);
     rig().fpga.clear_logs();
     m.exe_this_command(kHwCmdAcqClean);
-    hw_pass_hooks().aux_out_mode = [] { return 2; };
+    hw_pass_hooks().outputs.aux_out_mode = [] { return 2; };
     m.exe_this_command(kHwCmdAuxOutput);
-    hw_pass_hooks().aux_out_mode = nullptr;
+    hw_pass_hooks().outputs.aux_out_mode = nullptr;
     std::vector<osc::sim::RegWrite> expect = {{352, 0}, {352, 1}, {12, 5}};
     EXPECT_EQ(rig().fpga.write_log(), expect);
 }

@@ -209,7 +209,7 @@ TEST(XSystemInstance, CreatedOnceWithItsTasksBound) {
     HwTaskItem item;
     for (const char* name : {kHwCbDepth, kHwCbSample, kHwCbZoomMode})
         EXPECT_TRUE(hw_callbacks().find(name, &item)) << name;
-    EXPECT_TRUE(static_cast<bool>(hw_pass_hooks().refresh_scale_table));
+    EXPECT_TRUE(static_cast<bool>(hw_pass_hooks().timebase.refresh_scale_table));
     get_x_system()->associate_with_acquire_system(nullptr);  // logged, link kept unset
     EXPECT_EQ(x->acquire_system(), nullptr);
     get_x_system()->associate_with_acquire_system(fake_acquire_system());

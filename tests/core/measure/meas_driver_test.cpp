@@ -153,7 +153,7 @@ TEST_F(Driver, MidLineStopsAtOneTrace) {
 TEST_F(Driver, CycleWithoutItemsResetsEverySourceAndCounts) {
     control->set_meas_is_on(true, false);
     int loads = 0;
-    fakes.install(meas_engine_links().load_source, [&](std::uint8_t s, int k) {
+    fakes.install(meas_engine_links().source.load, [&](std::uint8_t s, int k) {
         ++loads;
         return driver->load_source(s, k);
     });
@@ -289,13 +289,13 @@ TEST_F(Driver, PowerAnalysisComputesInsideTheEngineAndCountsAfterIt) {
     control->set_meas_is_on(true, false);
     std::vector<std::string> steps;
     auto held = [] { return lock_order::held_count() > 0 ? " held" : ""; };
-    fakes.install(meas_engine_links().power_run_analysis, [&](bool items) {
+    fakes.install(meas_engine_links().power.run_analysis, [&](bool items) {
         steps.push_back(std::string("run ") + (items ? "1" : "0") + held());
     });
-    fakes.install(meas_engine_links().power_update_harmonics, [&](bool fresh) {
+    fakes.install(meas_engine_links().power.update_harmonics, [&](bool fresh) {
         steps.push_back(std::string("harmonics ") + (fresh ? "1" : "0") + held());
     });
-    fakes.install(meas_engine_links().power_count_cycle, [&] { steps.push_back(std::string("count") + held()); });
+    fakes.install(meas_engine_links().power.count_cycle, [&] { steps.push_back(std::string("count") + held()); });
     driver->take_snapshot();
     cycle();
     control->add_item(67, 1, 1);  // INRUSH: a power item

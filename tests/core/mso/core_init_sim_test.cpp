@@ -135,7 +135,7 @@ TEST(CoreInitSim, StartsUpAndGoesOnPastABrokenReadBack) {
     // The pipeline is joined to the trigger and the pass, the main iteration has its
     // dispatcher, and the vertical links answer both the trigger and the probe/drift questions.
     EXPECT_NE(get_trigger_system(), nullptr);
-    EXPECT_TRUE(static_cast<bool>(hw_pass_hooks().acq_running));
+    EXPECT_TRUE(static_cast<bool>(hw_pass_hooks().acquisition.acq_running));
     EXPECT_NE(get_mode_dispatcher(), nullptr);
     EXPECT_NE(dynamic_cast<WithTriggerYLinks<WithCoreYLinks<YLinks>>*>(&y_links()), nullptr);
     ASSERT_NE((dynamic_cast<WithUtilityYLinks<WithLaYLinks<WithDecodeYLinks<WithFftYLinks<
@@ -289,8 +289,8 @@ TEST(CoreInitSim, PassFailJoinsTheCoreDisabled) {
     started();
     ASSERT_NE(dynamic_cast<WithPassFailEngineLinks<WithLaEngineLinks<AcqEngineLinks>>*>(&acq_engine_links()), nullptr);
     ASSERT_NE(dynamic_cast<WithPassFailFftEngineLinks<FftEngineLinks>*>(&fft_engine_links()), nullptr);
-    EXPECT_TRUE(static_cast<bool>(wave_display_hooks().pass_fail_refresh_status));
-    ASSERT_TRUE(static_cast<bool>(wave_view_sources().pass_fail_on_open_source));
+    EXPECT_TRUE(static_cast<bool>(wave_display_hooks().pass_fail.refresh_status));
+    ASSERT_TRUE(static_cast<bool>(wave_display_hooks().pass_fail.on_open_source));
 
     PassFailControl* pf = PassFailControl::instance();
     ASSERT_NE(pf, nullptr);
@@ -298,7 +298,7 @@ TEST(CoreInitSim, PassFailJoinsTheCoreDisabled) {
     int ch = -1;
     const std::uint8_t* mask = nullptr;
     EXPECT_FALSE(acq_engine_links().pass_fail_mask(&ch, &mask));
-    EXPECT_FALSE(wave_view_sources().pass_fail_on_open_source());
+    EXPECT_FALSE(wave_display_hooks().pass_fail.on_open_source());
 
     // Enabled and running: the display engine gets the source's column mask, the channel
     // keys are refused; an FFT depth change stops the run but leaves the test enabled.

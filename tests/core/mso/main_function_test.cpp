@@ -1,10 +1,12 @@
 // The main iteration on the simulated FPGA and its program link, with a stepped clock; the
-// parts of the acquisition core built elsewhere answer through the loop hooks.
+// acquisition's answers and the frame step come from the loop's stand-ins (MsoLoopStandIns),
+// the persistence from the display settings' link.
 #include "board/channel/BRISKA_FPGA.h"
 #include "core/hardware/DeferredActions.h"
 #include "core/wave_display/FrameRing.h"
 #include "core/hardware/HW_TaskManager.h"
 #include "core/mso/MsoLoopHooks.h"
+#include "core/wave_display/wave_window/WaveDisplayHooks.h"
 #include "board/sim/fpga/SimFpga.h"
 #include "base/TaskRegistry.h"
 #include "core/trigger/TriggerControl.h"
@@ -100,13 +102,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(r.attached);
         reset_main_iteration_state();
-        MsoLoopHooks& h = mso_loop_hooks();
-        h = MsoLoopHooks{};
+        mso_loop_hooks() = MsoLoopHooks{};
+        MsoLoopStandIns& h = mso_loop_hooks().stand_ins;
         fakes.install(h.need_process, [] { return true; });  // ungated, unless a test looks at the gate
-        fakes.install(h.get_acq_status, [this] { return status; });
-        fakes.install(h.is_scan_running, [this] { return scan && status != 0; });
-        fakes.install(h.is_scan_or_roll, [this] { return scan; });
-        fakes.install(h.get_stop_afterglow, [this] { return afterglow; });
+        fakes.install(h.acq_status, [this] { return status; });
+        fakes.install(h.scan_running, [this] { return scan && status != 0; });
+        fakes.install(h.scan_or_roll, [this] { return scan; });
+        fakes.install(wave_display_hooks().display.stop_afterglow, [this] { return afterglow; });
         auto ev = [this](std::string e) {
             flush_fpga(r);
             g_events.push_back(std::move(e));
@@ -115,7 +117,7 @@ protected:
         fakes.install(h.set_draw_image_param, [ev](bool f) { ev(f ? "image1" : "image0"); });
         fakes.install(h.update_math_channels, [ev] { ev("math"); });
         fakes.install(h.force_trigger_reset, [ev](bool, int) { ev("force_trigger_reset"); });
-        fakes.install(h.wave_window_disp, [ev](bool, bool) { ev("frame"); });
+        fakes.install(h.compose, [ev](bool, bool) { ev("frame"); });
         r.manager->execute(false);  // nothing left over from an earlier case
         r.fpga.clear_logs();
         g_events.clear();
@@ -195,7 +197,7 @@ TEST_F(MainIteration, StoppedWithPersistenceTheFirstChangeSkipsThePulseTheSecond
 }
 
 TEST_F(MainIteration, IdleIterationsAreGatedTo500ms) {
-    fakes.install(mso_loop_hooks().need_process, nullptr);  // no acquisition changed, no scan
+    fakes.install(mso_loop_hooks().stand_ins.need_process, nullptr);  // no acquisition changed, no scan
     const std::int64_t t0 = osc::mono_ms();
     EXPECT_FALSE(main_function());  // the first call starts the 500 ms, then sleeps until woken
     const std::int64_t slept = osc::mono_ms() - t0;
@@ -209,7 +211,7 @@ TEST_F(MainIteration, IdleIterationsAreGatedTo500ms) {
 }
 
 TEST_F(MainIteration, ADeferredActionRunsUnderTheMainLockWithinOneIteration) {
-    fakes.install(mso_loop_hooks().need_process, nullptr);
+    fakes.install(mso_loop_hooks().stand_ins.need_process, nullptr);
     EXPECT_FALSE(main_function());
     std::vector<std::string> ran;
     {
@@ -237,14 +239,12 @@ TEST_F(MainIteration, ADeferredActionRunsUnderTheMainLockWithinOneIteration) {
     EXPECT_FALSE(deferred_actions().has_pending());
 }
 
-TEST_F(MainIteration, ConnectedToTheAcquisitionCoreBeforeItExistsRunsAsStopped) {
+TEST_F(MainIteration, WithoutStandInsTheIterationAsksTheAcquisitionCoreBeforeItExistsAndRunsAsStopped) {
+    fakes.restore();
     mso_loop_hooks() = MsoLoopHooks{};
-    connect_acquisition_to_mso_loop();
-    MsoLoopHooks& h = mso_loop_hooks();
-    ASSERT_TRUE(h.get_acq_status && h.read && h.is_scan_running && h.force_trigger_reset);
-    EXPECT_EQ(h.get_acq_status(), 0);
-    EXPECT_FALSE(h.is_scan_running());
-    EXPECT_FALSE(h.get_record_state) << "the recorder's own: not part of the acquisition core";
+    EXPECT_EQ(loop_acquisition::acq_status(), 0);
+    EXPECT_FALSE(loop_acquisition::scan_running());
+    EXPECT_FALSE(loop_acquisition::scan_or_roll());
     change_a_setting(1);
     EXPECT_FALSE(main_function());  // nothing acquired, not scanning: gated
     clock->advance_ms(500);
@@ -261,9 +261,9 @@ TEST_F(MainIteration, ThreadStartShowsAClearedFrameAndResynchronisesEverything) 
     ring->consume();
 }
 
-TEST_F(MainIteration, WithoutFrameCompositionTheWriteFrameIsHandedOverUnlocked) {
+TEST_F(MainIteration, WithoutAStandInTheFrameStepComposesTheWindowsIntoTheRing) {
     FrameRing* ring = create_frame_ring();
-    fakes.install(mso_loop_hooks().wave_window_disp, nullptr);
+    fakes.install(mso_loop_hooks().stand_ins.compose, nullptr);
     EXPECT_TRUE(main_function());
     EXPECT_EQ(ring->filled_count(), 1);
     ring->consume();
@@ -279,7 +279,7 @@ TEST_F(MainIteration, WithoutFrameCompositionTheWriteFrameIsHandedOverUnlocked) 
 TEST_F(MainIteration, RemoteHandlersWaitingForTheLockGetItBetweenTwoIterations) {
     // Each iteration holds the lock a while, as composing a frame does (no acquisition comes:
     // each also waits 20 ms of the instrument's clock for one).
-    fakes.install(mso_loop_hooks().wave_window_disp,
+    fakes.install(mso_loop_hooks().stand_ins.compose,
                   [](bool, bool) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
     struct Loop {
         std::atomic<bool> stop{false};

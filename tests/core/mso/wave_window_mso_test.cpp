@@ -1,6 +1,5 @@
 // The composition as the acquisition thread's frame step.
 #include "core/wave_display/FrameRing.h"
-#include "core/mso/MsoLoopHooks.h"
 #include "board/sim/power_board/SimPowerBoard.h"
 #include "core/utils/power_control.h"
 #include "tests/support/stand_ins.h"
@@ -13,17 +12,17 @@
 
 TEST_F(WaveTest, AcquisitionIterationComposesThroughTheWindows) {
     FrameRing* ring = get_frame_ring() ? get_frame_ring() : create_frame_ring();
-    install_wave_window_hooks();
-    ASSERT_TRUE(mso_loop_hooks().wave_window_disp);
-    ASSERT_TRUE(wave_display_hooks().run_unlocked);
+    connect_wave_window_to_acquire_core();
+    ASSERT_TRUE(wave_display_hooks().acquisition.run_unlocked);
+    // No vertical or acquisition controller in this program: the window draws as if they were made.
+    fakes.install(wave_display_hooks().acquisition.controllers_ready, [] { return true; });
     add_window({0, 0, 1000, 424}, {4});
 
     const int filled = ring->filled_count();
-    mso_loop_hooks().wave_window_disp(false, true);
+    wave_window_disp(false, true);
     EXPECT_EQ(ring->filled_count(), filled + 1);
     ring->consume();
     EXPECT_EQ(ring->read_buffer()[0], 0x7F7F7Fu) << "the window's graticule reached the frame";
-    mso_loop_hooks() = MsoLoopHooks{};
 }
 
 TEST_F(WaveTest, PowerOnIsAnsweredAfterTheFirstComposedFrameNotBefore) {
@@ -42,18 +41,17 @@ TEST_F(WaveTest, PowerOnIsAnsweredAfterTheFirstComposedFrameNotBefore) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_GT(pc.bytes_read(), read_before) << "the link did not read the board's power-on";
     FrameRing* ring = get_frame_ring() ? get_frame_ring() : create_frame_ring();
-    install_wave_window_hooks();
+    connect_wave_window_to_acquire_core();
     add_window({0, 0, 1000, 424}, {4});
 
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(board.received_bytes(), 0u) << "no answer before a frame is composed";
 
-    mso_loop_hooks().wave_window_disp(false, true);
+    wave_window_disp(false, true);
     ASSERT_TRUE(board.wait_lines(3, 5000));
     for (const auto& l : board.received())
         EXPECT_EQ(l.text, "power on\n");
     ring->consume();
     pc.shutdown();
     board.stop();
-    mso_loop_hooks() = MsoLoopHooks{};
 }

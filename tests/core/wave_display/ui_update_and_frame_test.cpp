@@ -78,9 +78,9 @@ protected:
         };
         add_window({0, 0, 1000, 424}, {0});
         auto& h = wave_display_hooks();
-        fakes.install(h.controllers_ready, [] { return true; });
+        fakes.install(h.acquisition.controllers_ready, [] { return true; });
         std::uint8_t drawn = 0xFF;
-        fakes.install(h.draw_search_marks, [&](const WaveLayerTarget&) {
+        fakes.install(h.search_marks.draw, [&](const WaveLayerTarget&) {
             frame_holds_list_.set_value();
             asked.wait();
             cell_->get_buffer(&drawn, sizeof drawn);

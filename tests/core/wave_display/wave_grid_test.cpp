@@ -30,7 +30,7 @@ class WaveGridTest : public WaveTest, public ::testing::WithParamInterface<GridC
 
 TEST_P(WaveGridTest, TypeDecidesGridAndCross) {
     const GridCase& c = GetParam();
-    fakes.install(wave_display_hooks().grid_type, [&] { return c.type; });
+    fakes.install(wave_display_hooks().display.grid_type, [&] { return c.type; });
     WaveWindow& w = add_window(kWin, {4});
     w.draw_grid(w.rect());
 
@@ -63,7 +63,7 @@ TEST_F(WaveTest, GridBrightnessSetsItsGrey) {
     };
     for (const Row& r : {Row{0, 0}, Row{50, 0x7F7F7F}, Row{100, 0xFFFFFF}}) {
         clear_screen_buffer();
-        fakes.install(wave_display_hooks().grid_brightness, [&] { return r.brightness; });
+        fakes.install(wave_display_hooks().display.grid_brightness, [&] { return r.brightness; });
         WaveWindow& w = add_window(kWin, {4});
         w.draw_grid(w.rect());
         if (r.colour == 0) {
@@ -93,7 +93,7 @@ TEST_F(WaveTest, XyGraticuleHasSquareDivisions) {
 
 TEST_F(WaveTest, ZoomDrawsTwoGraticulesAroundTheBand) {
     bool zoom = true;
-    fakes.install(wave_display_hooks().zoom_on, [&] { return zoom; });
+    fakes.install(wave_display_hooks().acquisition.zoom_on, [&] { return zoom; });
     WaveWindow& w = add_window({0, 0, 1000, 424}, {0});
     ASSERT_TRUE(w.is_analog());
     w.draw_grids();

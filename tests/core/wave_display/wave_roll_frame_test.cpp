@@ -44,7 +44,7 @@ TEST_F(WaveTest, RollFrameShowsCh1SineOnTheGraticuleInItsColour) {
     const std::uint32_t ch1_colour = get_palette_entry(0);
     ASSERT_NE(ch1_colour, 0u);
 
-    auto& h = wave_display_hooks();
+    auto& h = wave_display_hooks().acquisition;
     fakes.install(h.scan_or_roll, [] { return true; });
     fakes.install(h.channel_open, [](int id) { return id == 0; });
     fakes.install(h.display_buffer, [&](int id, bool, int* n) -> const float* {

@@ -21,18 +21,7 @@ namespace {
 
 constexpr std::uint32_t kMain = 0x00AA00, kZoom = 0x0000CC;
 
-class ViewTest : public WaveTest {
-protected:
-    void SetUp() override {
-        WaveTest::SetUp();
-        wave_view_sources() = WaveViewSources{};
-        install_wave_view_steps();
-    }
-    void TearDown() override {
-        wave_view_sources() = WaveViewSources{};
-        WaveTest::TearDown();
-    }
-};
+using ViewTest = WaveTest;
 
 TEST(ImageRowOffset, ByHeight) {
     const int cases[][2] = {{424, 2}, {200, 1}, {100, 1}, {201, 1}, {600, 2}, {601, 2}};
@@ -59,7 +48,7 @@ TEST(ScaleImage, SameSizeCopiesAndEnlargingInterpolatesEachColour) {
 }
 
 TEST_F(ViewTest, ImageIsScaledToTheWindowAndMovedDown) {
-    wave_view_sources().build_image = [](std::uint32_t* out, std::size_t cap, int width, bool xy, bool) {
+    wave_display_hooks().acquisition.build_image = [](std::uint32_t* out, std::size_t cap, int width, bool xy, bool) {
         EXPECT_FALSE(xy);
         EXPECT_EQ(width, 1000);
         std::fill(out, out + std::min<std::size_t>(cap, std::size_t(width) * 200), kMain);
@@ -84,7 +73,7 @@ TEST_F(ViewTest, ImageIsScaledToTheWindowAndMovedDown) {
 }
 
 TEST_F(ViewTest, BlackPixelsOfTheImageLeaveTheScreenAsItWas) {
-    wave_view_sources().build_image = [](std::uint32_t* out, std::size_t, int width, bool, bool) {
+    wave_display_hooks().acquisition.build_image = [](std::uint32_t* out, std::size_t, int width, bool, bool) {
         for (int x = 0; x < width; ++x)
             out[100 * width + x] = kMain;  // one lit row in the middle
         return true;
@@ -97,9 +86,9 @@ TEST_F(ViewTest, BlackPixelsOfTheImageLeaveTheScreenAsItWas) {
 }
 
 TEST_F(ViewTest, WithZoomTheMainImageFillsTheUpperLayerAndTheZoomImageTheLower) {
-    fakes.install(wave_display_hooks().zoom_on, [] { return true; });
+    fakes.install(wave_display_hooks().acquisition.zoom_on, [] { return true; });
     // The display buffers span the 1000 columns in both layers (the program's ratio 1).
-    fakes.install(wave_view_sources().build_zoom_image, [](std::uint32_t* out, std::size_t size, int main_w, int zoom_w, bool) {
+    fakes.install(wave_display_hooks().acquisition.build_zoom_image, [](std::uint32_t* out, std::size_t size, int main_w, int zoom_w, bool) {
         EXPECT_EQ(main_w, 1000);
         EXPECT_EQ(zoom_w, 1000);
         if (size < static_cast<std::size_t>(main_w + zoom_w) * 100)
@@ -139,17 +128,18 @@ class SoaTest : public ViewTest {
 protected:
     void SetUp() override {
         ViewTest::SetUp();
-        auto& src = wave_view_sources();
-        src.channel_open = [](int) { return true; };
-        src.channel_colour = [](int id) { return id == 0 ? 0x123456u : 0x654321u; };
-        src.has_new_data = [] { return true; };
-        src.soa_channel = [this](int ch, SoaChannelData* out) {
+        auto& acq = wave_display_hooks().acquisition;
+        acq.channel_open = [](int) { return true; };
+        acq.model_colour = [](int id) { return id == 0 ? 0x123456u : 0x654321u; };
+        acq.has_new_data = [] { return true; };
+        auto& src = wave_display_hooks().soa;
+        src.channel = [this](int ch, SoaChannelData* out) {
             out->samples = ch == 0 ? volts : amps;
             out->scale = ch == 0 ? 1.0f : 0.1f;  // 1 V and 0.1 A per code
             out->zero = 2048;
             return true;
         };
-        src.soa_report = [this](bool pass) { reports.push_back(pass); };
+        src.report = [this](bool pass) { reports.push_back(pass); };
     }
     void point(double v, double i) {
         volts = {static_cast<float>(2048 + v)};
@@ -212,7 +202,7 @@ TEST_F(SoaTest, TheEleventhAcquisitionDropsTheFirst) {
     ASSERT_TRUE(draw_soa_trace(w, other, history));
     EXPECT_EQ(history.records.size(), 1u);
     // A closed source clears it and draws nothing.
-    wave_view_sources().channel_open = [](int id) { return id != 1; };
+    wave_display_hooks().acquisition.channel_open = [](int id) { return id != 1; };
     EXPECT_FALSE(draw_soa_trace(w, s, history));
     EXPECT_TRUE(history.records.empty());
 }
@@ -248,11 +238,11 @@ TEST_F(SoaTest, DegenerateRangesEdgesAndPolygons) {
 }
 
 TEST_F(SoaTest, TheWindowCompositionDrawsTheMaskAndTheTrace) {
-    wave_view_sources().soa_settings = [](SoaSettings* out) {
+    wave_display_hooks().soa.settings = [](SoaSettings* out) {
         *out = limits();
         return true;
     };
-    fakes.install(wave_display_hooks().controllers_ready, [] { return true; });
+    fakes.install(wave_display_hooks().acquisition.controllers_ready, [] { return true; });
     WaveWindow& w = add_window({0, 0, 200, 200}, {20});
     point(91, 1.1);
     ASSERT_TRUE(w.draw_wave(false));
@@ -263,11 +253,11 @@ TEST_F(SoaTest, TheWindowCompositionDrawsTheMaskAndTheTrace) {
 }
 
 TEST_F(SoaTest, AWindowMadeWhereAClosedOneWasDrawsNoOldTrace) {
-    wave_view_sources().soa_settings = [](SoaSettings* out) {
+    wave_display_hooks().soa.settings = [](SoaSettings* out) {
         *out = limits();
         return true;
     };
-    fakes.install(wave_display_hooks().controllers_ready, [] { return true; });
+    fakes.install(wave_display_hooks().acquisition.controllers_ready, [] { return true; });
     // The second window takes the first one's address, as the allocator may give it.
     void* storage = ::operator new(sizeof(WaveWindow));
     auto make = [storage] {
@@ -282,7 +272,7 @@ TEST_F(SoaTest, AWindowMadeWhereAClosedOneWasDrawsNoOldTrace) {
     ASSERT_EQ(px(20, 180), 0x123456u);
     w->~WaveWindow();
 
-    wave_view_sources().has_new_data = [] { return false; };
+    wave_display_hooks().acquisition.has_new_data = [] { return false; };
     w = make();
     w->draw_wave(false);
     EXPECT_NE(px(20, 180), 0x123456u) << "the closed window's trace came back";
@@ -291,13 +281,13 @@ TEST_F(SoaTest, AWindowMadeWhereAClosedOneWasDrawsNoOldTrace) {
 }
 
 TEST_F(ViewTest, XyMarkersFromTheTraceOriginToEachCursorPoint) {
-    auto& src = wave_view_sources();
+    auto& src = wave_display_hooks().cursors;
     src.xy_sources = [](int* x, int* y) {
         *x = 0;
         *y = 1;
         return true;
     };
-    src.channel_open = [](int) { return true; };
+    wave_display_hooks().acquisition.channel_open = [](int) { return true; };
     src.cursor_index = [](int cursor) { return cursor == 0 ? 100 : 200; };
     float codes[2][2] = {{2548, 2548}, {1048, 2048}};  // [cursor][x, y]
     src.sample_at = [&](int ch, int index, float* code) {
@@ -321,13 +311,13 @@ TEST_F(ViewTest, XyMarkersFromTheTraceOriginToEachCursorPoint) {
 // The cursor side finds the window showing the X channel while the composition holds the
 // window list: the frame must still be drawn (it used to wait for itself for ever).
 TEST_F(ViewTest, XyMarkersLookUpTheCursorWindowDuringTheComposition) {
-    auto& src = wave_view_sources();
+    auto& src = wave_display_hooks().cursors;
     src.xy_sources = [](int* x, int* y) {
         *x = 0;
         *y = 1;
         return true;
     };
-    src.channel_open = [](int) { return true; };
+    wave_display_hooks().acquisition.channel_open = [](int) { return true; };
     src.cursor_index = [](int cursor) {
         WaveWindow* shows_x = find_window_by_source(0);
         return shows_x ? (cursor == 0 ? 100 : 200) : -1;
@@ -336,7 +326,7 @@ TEST_F(ViewTest, XyMarkersLookUpTheCursorWindowDuringTheComposition) {
         *code = index == 100 ? 2548.0f : 1048.0f;
         return index >= 0;
     };
-    fakes.install(wave_display_hooks().controllers_ready, [] { return true; });
+    fakes.install(wave_display_hooks().acquisition.controllers_ready, [] { return true; });
     WaveWindow& yt = add_window({0, 0, 400, 400}, {0, 1});
     WaveWindow& xy = add_window({500, 0, 400, 400}, {17});
     (void)yt;
@@ -358,10 +348,10 @@ TEST_F(ViewTest, XyMarkersLookUpTheCursorWindowDuringTheComposition) {
 }
 
 TEST_F(ViewTest, CursorCrossingPointsOfTheSourcesInTheMask) {
-    auto& src = wave_view_sources();
-    src.cursor_points_shown = [] { return true; };
-    src.cursor_source_mask = [] { return 0x1u; };
-    src.cursor_crossing = [](const WaveWindow&, int cursor, int id, int* column, float* code) {
+    auto& src = wave_display_hooks().cursors;
+    src.points_shown = [] { return true; };
+    src.source_mask = [] { return 0x1u; };
+    src.crossing = [](const WaveWindow&, int cursor, int id, int* column, float* code) {
         *column = cursor == 0 ? 500 : 250;
         *code = 2048;
         return id == 0 || id == 1;
@@ -381,14 +371,14 @@ TEST_F(ViewTest, FftWaterfallNewestRowAtTheBottomOlderAbove) {
     static std::uint32_t palette[256];
     for (int v = 0; v < 256; ++v)
         palette[v] = 0x010000u | static_cast<std::uint32_t>(v);
-    auto& src = wave_view_sources();
+    auto& src = wave_display_hooks().fft;
     int mode = 0, depth = -1;
-    src.fft_newest_row = [](int) { return 5; };
-    src.fft_waterfall_mode = [&](int) { return mode; };
-    src.acquisition_running = [] { return true; };
-    src.set_fft_history_depth = [&](int, int d) { depth = d; };
-    src.fft_row = [](int, int r) -> const std::uint8_t* { return r >= 0 && r < 212 ? rows[r] : nullptr; };
-    src.fft_palette = [](int) -> const std::uint32_t* { return palette; };
+    src.newest_row = [](int) { return 5; };
+    src.waterfall_mode = [&](int) { return mode; };
+    wave_display_hooks().acquisition.acquisition_running = [] { return true; };
+    src.set_history_depth = [&](int, int d) { depth = d; };
+    src.row = [](int, int r) -> const std::uint8_t* { return r >= 0 && r < 212 ? rows[r] : nullptr; };
+    src.palette = [](int) -> const std::uint32_t* { return palette; };
     WaveWindow& w = add_window({0, 0, 1000, 424}, {12});
     const WaveRect upper{0, 0, 500, 200};  // two bytes per column
 
@@ -422,14 +412,14 @@ protected:
         lv_init();
         kel_draw_font_manager::init();
         kel_draw_font::instance().set_size(16);
-        auto& src = wave_view_sources();
-        src.fft_frequency_labels = [](int, std::wstring out[3]) {
+        auto& src = wave_display_hooks().fft;
+        src.frequency_labels = [](int, std::wstring out[3]) {
             out[0] = L"0Hz";
             out[1] = L"50kHz";
             out[2] = L"100kHz";
             return true;
         };
-        src.fft_axis_labels = [](int) {
+        src.axis_labels = [](int) {
             return std::vector<std::wstring>{L"10dBV", L"0dBV", L"-10dBV", L"-20dBV", L"-30dBV",
                                              L"-40dBV", L"-50dBV", L"-60dBV", L"-70dBV"};
         };

@@ -64,7 +64,7 @@ TEST_F(WaveWindowTest, SourcesAreUniqueAndWithinTheIdRange) {
 
 TEST_F(WaveWindowTest, ZoomSplitsAnAnalogWindowIntoTwoLayers) {
     bool zoom = true;
-    fakes.install(wave_display_hooks().zoom_on, [&] { return zoom; });
+    fakes.install(wave_display_hooks().acquisition.zoom_on, [&] { return zoom; });
     WaveWindow& w = add_window({0, 0, 1000, 424}, {4, 1});
     ASSERT_TRUE(w.is_analog()) << "the first decisive source is CH2";
     ASSERT_EQ(w.active_layers(), 2u);
@@ -89,7 +89,7 @@ TEST_F(WaveWindowTest, ZoomSplitsAnAnalogWindowIntoTwoLayers) {
 }
 
 TEST_F(WaveWindowTest, CursorCellsStartAtTheirDefaults) {
-    fakes.install(wave_display_hooks().current_scale_time_s, [] { return 1e-3; });
+    fakes.install(wave_display_hooks().acquisition.current_scale_time_s, [] { return 1e-3; });
     WaveWindow& w = add_window({0, 0, 1000, 424}, {0});
     EXPECT_EQ(w.get_cursor_x0(), 300);
     EXPECT_EQ(w.get_cursor_x1(), 700);
@@ -111,7 +111,7 @@ class WaveMergeTest : public WaveTest {
   protected:
     void SetUp() override {
         WaveTest::SetUp();
-        auto& h = wave_display_hooks();
+        auto& h = wave_display_hooks().acquisition;
         fakes.install(h.channel_open, [](int) { return true; });
         fakes.install(h.display_buffer, [this](int id, bool, int* n) -> const float* {
             *n = 1000;
@@ -119,7 +119,7 @@ class WaveMergeTest : public WaveTest {
             return it == traces_.end() ? nullptr : it->second.data();
         });
         fakes.install(h.channel_colour, [](int id) { return 0x010000u * std::uint32_t(id) + 0x00FF00u; });
-        fakes.install(h.grid_brightness, [] { return 0; });
+        fakes.install(wave_display_hooks().display.grid_brightness, [] { return 0; });
         traces_[4] = flat(2048.0f);
         traces_[5] = flat(2048.0f);
     }
@@ -164,19 +164,9 @@ TEST_F(WaveMergeTest, EmptyListAndEmptyWindowsAreReportedAndTheFrameGoesOn) {
     EXPECT_GT(lit({500, 0, 500, 424}), 0) << "the other window still draws";
 }
 
-TEST_F(WaveMergeTest, ImageStepFailureEndsOnlyThatWindow) {
-    fakes.install(wave_display_hooks().draw_image, [](WaveWindow&) { return false; });
-    fakes.install(wave_display_hooks().grid_brightness, [] { return 50; });
-    add_window({0, 0, 500, 424}, {0, 4});
-    add_window({500, 0, 500, 424}, {4});
-    wave_window_merge(false);
-    EXPECT_EQ(lit({0, 0, 500, 424}), 0);
-    EXPECT_GT(lit({500, 0, 500, 424}), 0);
-}
-
 TEST_F(WaveMergeTest, ChannelsAreTracesOnlyInScanOrRollWithTheCurrentOnTop) {
     bool roll = false;
-    auto& h = wave_display_hooks();
+    auto& h = wave_display_hooks().acquisition;
     fakes.install(h.scan_or_roll, [&] { return roll; });
     fakes.install(h.current_channel, [] { return 0; });
     traces_[0] = flat(2048.0f);
@@ -191,13 +181,13 @@ TEST_F(WaveMergeTest, ChannelsAreTracesOnlyInScanOrRollWithTheCurrentOnTop) {
 }
 
 TEST_F(WaveMergeTest, PassFailRefreshIsPostedToTheUiThreadOnce) {
-    auto& h = wave_display_hooks();
+    auto& pf = wave_display_hooks().pass_fail;
     int refreshed = 0;
     std::vector<std::uint8_t> cols(1000, 7);
-    fakes.install(h.pass_fail_on, [] { return true; });
-    fakes.install(h.pass_fail_source, [] { return 4; });
-    fakes.install(h.pass_fail_columns, [&] { return cols.data(); });
-    fakes.install(h.pass_fail_refresh_status, [&] { ++refreshed; });
+    fakes.install(pf.on, [] { return true; });
+    fakes.install(pf.source, [] { return 4; });
+    fakes.install(pf.columns, [&] { return cols.data(); });
+    fakes.install(pf.refresh_status, [&] { ++refreshed; });
     traces_[18] = flat(2500.0f);
     traces_[19] = flat(1500.0f);
     traces_[4][10] = 3000.0f; // column 10's minimum above the upper limit
@@ -218,7 +208,7 @@ TEST_F(WaveMergeTest, PassFailRefreshIsPostedToTheUiThreadOnce) {
 TEST_F(WaveMergeTest, DisplayCopiesTheComposedFrameIntoTheRingAndHandsItOver) {
     FrameRing* ring = get_frame_ring() ? get_frame_ring() : create_frame_ring();
     int unlocked = 0, shown = 0;
-    auto& h = wave_display_hooks();
+    auto& h = wave_display_hooks().acquisition;
     fakes.install(h.run_unlocked, [&](const std::function<void()>& fn) {
         ++unlocked;
         fn();

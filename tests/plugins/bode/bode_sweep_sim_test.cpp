@@ -12,7 +12,6 @@
 #include "plugins/bode/bode_links.h"
 #include "plugins/awg/control/kel_awg_set_contr.h"
 #include "platform/mono_clock.h"
-#include "core/mso/mso_acquire_hooks.h"
 #include "core/mso/mso_thread.h"
 #include "tests/support/sim_core_board.h"
 #include "core/horizontal/XControl.h"
@@ -78,7 +77,6 @@ TEST(BodeSweepSim, SingleSweepThroughAnRcLowPass) {
 
     BoardClock clock(b.acq);
     osc::set_clock(&clock);
-    connect_acquisition_to_mso_loop();
     set_acq_links(new CountingBodeLinks());  // lives for the process
     get_bode_panel_links().set_key_lock_state = [](int state, bool) { g_key_lock = state; };
     ASSERT_NE(kel_awg_set_contr::create(), nullptr);

@@ -164,21 +164,21 @@ TEST_F(FftSim, SpectrumAfterATimebaseChangeShowsTheSineAtItsFrequency) {
 TEST_F(FftSim, TheDisplayDrawsTheMarksOfAnOpenSource) {
     for (int k = 0; k < 4; ++k)
         iterate();
-    WaveDisplayHooks& h = wave_display_hooks();
-    EXPECT_TRUE(h.fft_source_open(12));
-    EXPECT_FALSE(h.fft_waterfall_on(12));
+    const WaveFftLinks& h = wave_display_hooks().fft;
+    EXPECT_TRUE(h.source_open(12));
+    EXPECT_FALSE(h.waterfall_on(12));
     ensure_screen_buffer();
     clear_screen_buffer();
     WaveWindow w(0, 0, 100, 100);
     w.add_source(12);
     w.set_window_info({0, 0, 1000, 424});
-    h.draw_fft_markers(w, 12);
+    h.draw_markers(w, 12);
     int lit = 0;
     for (int i = 0; i < kScreenWidth * 424; ++i)
         lit += (get_screen_buffer()[i] & 0xFFFFFFu) == MathFFT::kMarkColour;
     EXPECT_GT(lit, 0);
     y->get_model(0)->set_active(false, true);
-    EXPECT_FALSE(h.fft_source_open(12));
+    EXPECT_FALSE(h.source_open(12));
     y->get_model(0)->set_active(true, true);
 }
 

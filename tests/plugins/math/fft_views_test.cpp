@@ -14,14 +14,12 @@ protected:
     void SetUp() override {
         FftEngineTest::SetUp();
         make_engine(12);
-        wave_view_sources() = WaveViewSources{};
         wave_display_hooks() = WaveDisplayHooks{};
         set_fft_engine_lookup({[this](int id) { return id == 12 ? engine.get() : nullptr; }});
         connect_fft_views();
     }
     void TearDown() override {
         set_fft_engine_lookup({});
-        wave_view_sources() = WaveViewSources{};
         wave_display_hooks() = WaveDisplayHooks{};
         FftEngineTest::TearDown();
     }
@@ -55,7 +53,7 @@ TEST_F(ViewsTest, WaterfallDrawingShowsTheEnginesRows) {
 }
 
 TEST_F(ViewsTest, HistoryDepthIsClampedByTheEngine) {
-    wave_view_sources().set_fft_history_depth(12, 1000);
+    wave_display_hooks().fft.set_history_depth(12, 1000);
     EXPECT_EQ(engine->get_depth(), MathFFT::kWaterfallRows);
 }
 
@@ -65,15 +63,16 @@ TEST_F(ViewsTest, LabelsAndTraceFlags) {
     e.set_start(0);
     e.set_end(6.25e8);
     std::wstring freq[3];
-    ASSERT_TRUE(wave_view_sources().fft_frequency_labels(12, freq));
+    const WaveFftLinks& fft = wave_display_hooks().fft;
+    ASSERT_TRUE(fft.frequency_labels(12, freq));
     EXPECT_EQ(freq[0], L"0Hz");
     EXPECT_EQ(freq[2], e.frequency_labels()[2]);
-    EXPECT_EQ(wave_view_sources().fft_axis_labels(12).size(), 9u);
-    EXPECT_FALSE(wave_view_sources().fft_frequency_labels(14, freq));
-    EXPECT_EQ(wave_display_hooks().fft_extra_flags(12), 0);
+    EXPECT_EQ(fft.axis_labels(12).size(), 9u);
+    EXPECT_FALSE(fft.frequency_labels(14, freq));
+    EXPECT_EQ(fft.extra_flags(12), 0);
     e.set_maxhold(1);
     e.set_average(2);
-    EXPECT_EQ(wave_display_hooks().fft_extra_flags(12), 2 | 4);
+    EXPECT_EQ(fft.extra_flags(12), 2 | 4);
 }
 
 TEST_F(ViewsTest, HoldClearingReachesTheEngine) {

@@ -8,7 +8,6 @@
 #include "plugins/math/FFTControl.h"
 #include "plugins/math/MathControl.h"
 #include "plugins/math/MathOpt.h"
-#include "core/mso/MsoLoopHooks.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/horizontal/XControl.h"
 #include "core/horizontal/XLinks.h"
@@ -48,7 +47,6 @@ protected:
         y = get_y_controller();
         TriggerControl* tc = get_trigger_controller();
         ASSERT_TRUE(mc && fft && sys && ctl && x && y && tc);
-        connect_acquisition_to_mso_loop();
         opt->set_scale_adapter(nullptr);
 
         b.acq.set_signals(SimBoardSignals{});  // 1 kHz sine on CH1, square on CH2
@@ -82,7 +80,7 @@ protected:
         settle();
         b.acq.complete_acquisition();
         sys->read(false);
-        mso_loop_hooks().update_math_channels();
+        loop_acquisition::update_math_channels();
     }
     void math_basic(int ch, int s1, int s2, int op, int scale) {
         mc->set_math_type(ch, 0, true);

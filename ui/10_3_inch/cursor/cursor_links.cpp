@@ -22,45 +22,6 @@ int xy_source_x() {
     return x ? x->get_xy_source_x() : 0;
 }
 
-void connect_view_sources() {
-    WaveViewSources& s = wave_view_sources();
-    s.xy_sources = [](int* x, int* y) {
-        XControl* xc = get_x_controller();
-        if (!xc || !x || !y)
-            return false;
-        *x = xc->get_xy_source_x();
-        *y = xc->get_xy_source_y();
-        return true;
-    };
-    s.cursor_index = [](int cursor) {
-        const int src = xy_source_x();
-        return static_cast<int>(cursor == 0 ? cursors().get_xa_index(src) : cursors().get_xb_index(src));
-    };
-    s.sample_at = [](int ch, int index, float* code) {
-        AcquireControl* a = get_acquire_controller();
-        float* buf = a && code ? a->get_main_disp_buffer(ch) : nullptr;
-        if (!buf)
-            return false;
-        float v = buf[std::clamp(index, 0, 999)];
-        if (v == FLT_MAX)
-            return false;
-        // The record was drawn at the position of its acquisition; the markers follow the present one.
-        a->scale_trace_to_screen(ch, &v, 1);
-        *code = v;
-        return true;
-    };
-    s.channel_position = [](int ch) {
-        YControl* y = get_y_controller();
-        YModel* m = y && ch >= 0 && ch <= 15 ? y->get_model(ch) : nullptr;
-        return m ? static_cast<int>(m->get_position()) : 0;
-    };
-    s.cursor_points_shown = [] { return cursors().get_cursor_on_off() != 0 && cursors().get_type() == 0; };
-    s.cursor_source_mask = [] { return cursors().get_channel_sel(); };
-    s.cursor_crossing = [](const WaveWindow& w, int cursor, int id, int* column, float* code) {
-        return cursors().wave_crossing(w, cursor, id, column, code);
-    };
-}
-
 } // namespace
 
 cursor_dock_links cursor_dock_program_links() {
@@ -102,7 +63,47 @@ cursor_dock_links cursor_dock_program_links() {
     };
 }
 
+WaveCursorSources cursor_view_sources() {
+    return {
+        .xy_sources = [](int* x, int* y) {
+            XControl* xc = get_x_controller();
+            if (!xc || !x || !y)
+                return false;
+            *x = xc->get_xy_source_x();
+            *y = xc->get_xy_source_y();
+            return true;
+        },
+        .cursor_index = [](int cursor) {
+            const int src = xy_source_x();
+            return static_cast<int>(cursor == 0 ? cursors().get_xa_index(src) : cursors().get_xb_index(src));
+        },
+        .sample_at = [](int ch, int index, float* code) {
+            AcquireControl* a = get_acquire_controller();
+            float* buf = a && code ? a->get_main_disp_buffer(ch) : nullptr;
+            if (!buf)
+                return false;
+            float v = buf[std::clamp(index, 0, 999)];
+            if (v == FLT_MAX)
+                return false;
+            // The record was drawn at the position of its acquisition; the markers follow the present one.
+            a->scale_trace_to_screen(ch, &v, 1);
+            *code = v;
+            return true;
+        },
+        .channel_position = [](int ch) {
+            YControl* y = get_y_controller();
+            YModel* m = y && ch >= 0 && ch <= 15 ? y->get_model(ch) : nullptr;
+            return m ? static_cast<int>(m->get_position()) : 0;
+        },
+        .points_shown = [] { return cursors().get_cursor_on_off() != 0 && cursors().get_type() == 0; },
+        .source_mask = [] { return cursors().get_channel_sel(); },
+        .crossing = [](const WaveWindow& w, int cursor, int id, int* column, float* code) {
+            return cursors().wave_crossing(w, cursor, id, column, code);
+        },
+    };
+}
+
 void connect_cursor_links() {
     get_cursor_dock_links() = cursor_dock_program_links();
-    connect_view_sources();
+    wave_display_hooks().cursors = cursor_view_sources();
 }

@@ -21,12 +21,18 @@ pass_fail_screen_parts pass_fail_main_screen_parts() {
 
 void connect_pass_fail_windows() {
     get_main_screen_parts().pass_fail = pass_fail_main_screen_parts();
-    // With the result window open its refresh carries out the stop actions; without it the
-    // controller's own handling stays in place.
-    wave_display_hooks().pass_fail_result_refresh = [] {
-        kel_passfail_result* w = current_passfail_result();
-        if (w)
-            w->refresh();
-        return w != nullptr;
+    wave_display_hooks().pass_fail_result = pass_fail_result_window_link();
+}
+
+PassFailResultWindowLink pass_fail_result_window_link() {
+    return {
+        // With the result window open its refresh carries out the stop actions; without it the
+        // controller's own handling stays in place.
+        .refresh = [] {
+            kel_passfail_result* w = current_passfail_result();
+            if (w)
+                w->refresh();
+            return w != nullptr;
+        },
     };
 }

@@ -463,56 +463,53 @@ MeasPowerLinks meas_power_program_links() {
     };
 }
 
-namespace {
-
-void connect_engine_and_measurement_control() {
-    MeasEngineLinks& e = meas_engine_links();
-    e.power_run_analysis = [](bool power_items) { pa().run_analysis(power_items); };
-    e.power_update_harmonics = [](bool fresh) { pa().run_harmonics_statistics(fresh); };
-    e.power_count_cycle = [] { pa().count_meas_cycle(); };
-    meas_power_links() = meas_power_program_links();
+MeasEnginePowerLinks power_analysis_meas_links() {
+    return {
+        .run_analysis = [](bool power_items) { pa().run_analysis(power_items); },
+        .update_harmonics = [](bool fresh) { pa().run_harmonics_statistics(fresh); },
+        .count_cycle = [] { pa().count_meas_cycle(); },
+    };
 }
 
-void connect_soa_view() {
-    WaveViewSources& s = wave_view_sources();
-    s.soa_settings = [](SoaSettings* out) {
-        kel_power_analysis_control& c = pa();
-        if (!c.has_model() || !out)
-            return false;
-        const power_analysis_info i = c.get_analysis_info();
-        out->voltage_channel = kel_power_analysis_control::kSourceChannel[std::min<int>(i.input_vol_src, 4)];
-        out->current_channel = kel_power_analysis_control::kSourceChannel[std::min<int>(i.input_cur_src, 4)];
-        out->x_min = c.get_soa_x_min();
-        out->x_max = c.get_soa_x_max();
-        out->y_min = c.get_soa_y_min();
-        out->y_max = c.get_soa_y_max();
-        out->mask_mode = c.get_soa_mask_type() == 0 ? 0 : 1;
-        out->v_max = c.get_soa_vol_lim();
-        out->i_max = c.get_soa_cur_lim();
-        out->p_max = c.get_soa_power_lim();
-        out->polygon.clear();
-        for (const soa_mask_point& p : c.get_soa_mask_points(false))
-            out->polygon.push_back({p.voltage, p.current});
-        return true;
+WaveSoaSources soa_view_sources() {
+    return {
+        .settings = [](SoaSettings* out) {
+            kel_power_analysis_control& c = pa();
+            if (!c.has_model() || !out)
+                return false;
+            const power_analysis_info i = c.get_analysis_info();
+            out->voltage_channel = kel_power_analysis_control::kSourceChannel[std::min<int>(i.input_vol_src, 4)];
+            out->current_channel = kel_power_analysis_control::kSourceChannel[std::min<int>(i.input_cur_src, 4)];
+            out->x_min = c.get_soa_x_min();
+            out->x_max = c.get_soa_x_max();
+            out->y_min = c.get_soa_y_min();
+            out->y_max = c.get_soa_y_max();
+            out->mask_mode = c.get_soa_mask_type() == 0 ? 0 : 1;
+            out->v_max = c.get_soa_vol_lim();
+            out->i_max = c.get_soa_cur_lim();
+            out->p_max = c.get_soa_power_lim();
+            out->polygon.clear();
+            for (const soa_mask_point& p : c.get_soa_mask_points(false))
+                out->polygon.push_back({p.voltage, p.current});
+            return true;
+        },
+        .channel = [](int ch, SoaChannelData* out) {
+            AcquireControl* a = get_acquire_controller();
+            YControl* y = get_y_controller();
+            YModel* m = channel_model(ch);
+            const DATA_ZOOM_INFO* d = a ? a->get_main_data_info(ch) : nullptr;
+            const float* w = a ? a->get_main_wave_buffer(ch) : nullptr;
+            if (!out || !y || !m || !d || !w || d->End <= d->Start || d->Start < 0)
+                return false;
+            out->samples.assign(w + d->Start, w + d->End);
+            out->scale = static_cast<float>(y->get_scale_value(ch) / 500.0);
+            out->zero = static_cast<float>(m->get_position() + 2048);
+            return true;
+        },
+        .report = [](bool pass) { pa().record_soa_result(pass); },
+        .report_requested = [] { return pa().soa_report_requested(); },
     };
-    s.soa_channel = [](int ch, SoaChannelData* out) {
-        AcquireControl* a = get_acquire_controller();
-        YControl* y = get_y_controller();
-        YModel* m = channel_model(ch);
-        const DATA_ZOOM_INFO* d = a ? a->get_main_data_info(ch) : nullptr;
-        const float* w = a ? a->get_main_wave_buffer(ch) : nullptr;
-        if (!out || !y || !m || !d || !w || d->End <= d->Start || d->Start < 0)
-            return false;
-        out->samples.assign(w + d->Start, w + d->End);
-        out->scale = static_cast<float>(y->get_scale_value(ch) / 500.0);
-        out->zero = static_cast<float>(m->get_position() + 2048);
-        return true;
-    };
-    s.soa_report = [](bool pass) { pa().record_soa_result(pass); };
-    s.soa_report_requested = [] { return pa().soa_report_requested(); };
 }
-
-} // namespace
 
 default_setup_power_steps power_analysis_default_steps() {
     return {
@@ -532,8 +529,9 @@ default_setup_power_steps power_analysis_default_steps() {
 
 void connect_power_analysis() {
     pa().links() = power_analysis_links();
-    connect_engine_and_measurement_control();
-    connect_soa_view();
+    meas_engine_links().power = power_analysis_meas_links();
+    meas_power_links() = meas_power_program_links();
+    wave_display_hooks().soa = soa_view_sources();
     get_default_setup_power_steps() = power_analysis_default_steps();
 }
 

@@ -19,3 +19,9 @@ default_setup_power_steps power_analysis_default_steps();
 // and trend switch, filled whole.
 struct MeasPowerLinks;
 MeasPowerLinks meas_power_program_links();
+// The measurement thread's per-cycle steps of the analysis, filled whole.
+struct MeasEnginePowerLinks;
+MeasEnginePowerLinks power_analysis_meas_links();
+// The SOA view's sources, filled whole.
+struct WaveSoaSources;
+WaveSoaSources soa_view_sources();

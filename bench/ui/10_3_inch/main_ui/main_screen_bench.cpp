@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     }
 
     build_wave_palette(50, false, false, false);
-    auto& h = wave_display_hooks();
+    auto& h = wave_display_hooks().acquisition;
     h.scan_or_roll = [] { return true; };
     h.channel_open = [y](int id) { return id >= 0 && id < 2 && y->get_model(id)->get_active(); };
     h.display_buffer = [ctl](int id, bool, int* n) -> const float* {

@@ -27,7 +27,7 @@ constexpr int kLimit = 10000;
 struct Rig {
     explicit Rig(bool power) {
         sys_param_reset_for_restart();
-        meas_engine_links().load_source = [](std::uint8_t, int) { return true; };
+        meas_engine_links().source.load = [](std::uint8_t, int) { return true; };
         meas_power_links().power_sources = [](MeasPowerSources* s) {
             *s = {0, 1, 2, 3};
             return true;

@@ -46,7 +46,7 @@ struct Ui {
         std::vector<meas_thresh_cfg> th(24, meas_thresh_cfg{15, 0, 90.0, 50.0, 10.0});
         meas_common_resources res{24, 4096, th.data(), 0, 0.001, 0, 0};
         common_resources_init(&res);
-        meas_engine_links().load_source = [](std::uint8_t, int) { return true; };
+        meas_engine_links().source.load = [](std::uint8_t, int) { return true; };
         samples.resize(1000);
     }
     void set_pass(int k) {

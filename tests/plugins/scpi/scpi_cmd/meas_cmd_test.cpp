@@ -172,7 +172,7 @@ TEST_F(MeasCmd, ItemsAreAddedOnceAndBadNamesOrAFullAreaAreReported) {
     });
     EXPECT_EQ(meas().get_item_list().size(), 3u);
     // Every tile taken by counter readouts: the item is refused, with its prompt.
-    meas_engine_links().counter_open_num = [] { return MEAS_MAX_TILES; };
+    meas_engine_links().counter.open_num = [] { return MEAS_MAX_TILES; };
     send(":MEAS:ITEM VMIN,CHAN1\n");
     EXPECT_EQ(errors(), std::vector<int>{-221});
     EXPECT_EQ(meas().get_item_list().size(), 3u);

@@ -289,7 +289,7 @@ TEST_F(CursorControl, TheResultTickWrapsAndRestsWhileTheCursorsAreOff) {
 TEST_F(CursorControl, TheWaveformWindowsAndTheCompositionReachTheRealCursors) {
     connect_cursor_links();
     cursor_dock_links& d = get_cursor_dock_links();
-    WaveViewSources& v = wave_view_sources();
+    const WaveCursorSources& v = wave_display_hooks().cursors;
     c.set_x_mode(1, false);
     w().set_cursor_x0(300, false);
     w().set_cursor_x1(700, false);
@@ -307,11 +307,11 @@ TEST_F(CursorControl, TheWaveformWindowsAndTheCompositionReachTheRealCursors) {
     c.set_channel_sel(1u << 0, false);
     c.model()->current_on_off->set(1, false);
     EXPECT_EQ(d.cursor_on_off(), 1);
-    EXPECT_TRUE(v.cursor_points_shown());
-    EXPECT_EQ(v.cursor_source_mask(), 1u);
+    EXPECT_TRUE(v.points_shown());
+    EXPECT_EQ(v.source_mask(), 1u);
     int column = 0;
     float code = 0;
-    ASSERT_TRUE(v.cursor_crossing(w(), 1, 0, &column, &code));
+    ASSERT_TRUE(v.crossing(w(), 1, 0, &column, &code));
     EXPECT_EQ(column, 750);
     EXPECT_EQ(code, 1500);
     // The composition asks while it holds the window: the answer must not look it up again
@@ -323,7 +323,7 @@ TEST_F(CursorControl, TheWaveformWindowsAndTheCompositionReachTheRealCursors) {
     EXPECT_EQ(xs, 0);
     EXPECT_EQ(ys, 1);
     c.set_type(1, false);
-    EXPECT_FALSE(v.cursor_points_shown()) << "crossing points belong to time cursors";
+    EXPECT_FALSE(v.points_shown()) << "crossing points belong to time cursors";
 }
 
 // ---- the cursor LEDs on the simulated key panel ----

@@ -3,7 +3,6 @@
 // acquisition loop and the windows read of the cells.
 #include "core/hardware/HW_TaskManager.h"
 #include "core/hardware/HwCallbackRegistry.h"
-#include "core/mso/MsoLoopHooks.h"
 #include "core/wave_display/wave_window/WaveDisplayHooks.h"
 #include "plugins/display/kel_display_control.h"
 #include "tests/support/sim_core_board.h"
@@ -109,14 +108,13 @@ TEST_F(DisplaySettings, CompositionLoopAndWindowsReadTheCells) {
     c.set_color_temper(1, false);
     c.set_stop_afterglow(1, false);
     c.set_win_opa(30, false);
-    WaveDisplayHooks& h = wave_display_hooks();
-    ASSERT_TRUE(h.grid_type && h.grid_brightness && h.wave_brightness && h.colour_temper);
+    const DisplaySettingsLinks& h = wave_display_hooks().display;
+    ASSERT_TRUE(h.grid_type && h.grid_brightness && h.wave_brightness && h.colour_temper && h.stop_afterglow);
     EXPECT_EQ(h.grid_type(), 2);
     EXPECT_EQ(h.grid_brightness(), 0) << "0 draws no grid";
     EXPECT_EQ(h.wave_brightness(), 1) << "never below 1";
     EXPECT_TRUE(h.colour_temper());
-    ASSERT_TRUE(mso_loop_hooks().get_stop_afterglow);
-    EXPECT_EQ(mso_loop_hooks().get_stop_afterglow(), 1);
+    EXPECT_EQ(h.stop_afterglow(), 1);
     ASSERT_NE(get_display_window_services().get_win_opa, nullptr);
     EXPECT_EQ(get_display_window_services().get_win_opa(), 30);
     c.set_grid_type(0, false);

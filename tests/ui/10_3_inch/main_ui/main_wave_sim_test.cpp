@@ -187,7 +187,7 @@ TEST_F(MainWaveOnSimBoard, ScreenShowsTheLiveSineWithItsMarkersAndLabels) {
     ASSERT_NE(win, nullptr);
     ASSERT_TRUE(acquire());
     build_wave_palette(50, false, false, false);
-    auto& h = wave_display_hooks();
+    auto& h = wave_display_hooks().acquisition;
     h.scan_or_roll = [] { return true; };
     h.channel_open = [this](int id) { return id == 0 && y->get_model(0)->get_active(); };
     h.display_buffer = [this](int id, bool, int* n) -> const float* {

@@ -69,8 +69,8 @@ TEST_F(MeasAppTest, ClearAllSwitchesTheReadoutsOffAndDropsEveryItem) {
     static int counter_on, dvm_on;
     counter_on = 2;
     dvm_on = 1;
-    fakes.install(meas_engine_links().counter_open_num, [] { return counter_on; });
-    fakes.install(meas_engine_links().dvm_open_num, [] { return dvm_on; });
+    fakes.install(meas_engine_links().counter.open_num, [] { return counter_on; });
+    fakes.install(meas_engine_links().dvm.open_num, [] { return dvm_on; });
     fakes.install(get_meas_app_links().counter_readouts_off, [] { counter_on = 0; });
     fakes.install(get_meas_app_links().dvm_readouts_off, [] { dvm_on = 0; });
     m().set_meas_is_on(true, true);

@@ -38,8 +38,8 @@ TEST_F(MeasControlTest, CapacityCountsItemsAndReadoutsSwitchedOn) {
         SCOPED_TRACE(c.name);
         m->clear_items();
         m->clear_actions();
-        fakes.install(meas_engine_links().counter_open_num, [&] { return c.counters; });
-        fakes.install(meas_engine_links().dvm_open_num, [&] { return c.dvms; });
+        fakes.install(meas_engine_links().counter.open_num, [&] { return c.counters; });
+        fakes.install(meas_engine_links().dvm.open_num, [&] { return c.dvms; });
         add_distinct(*m, c.items);
         drain_prompts();
         const auto list_before = listed();
@@ -195,8 +195,8 @@ TEST_F(MeasControlTest, MeasurementAndSnapshotDisplaysExcludeEachOther) {
 
 TEST_F(MeasControlTest, StatisticsSettingsResetEveryRecord) {
     int counter_limit = 0, dvm_limit = 0;
-    fakes.install(meas_engine_links().counter_set_statistics_limit, [&](int l) { counter_limit = l; });
-    fakes.install(meas_engine_links().dvm_set_statistics_limit, [&](int l) { dvm_limit = l; });
+    fakes.install(meas_engine_links().counter.set_statistics_limit, [&](int l) { counter_limit = l; });
+    fakes.install(meas_engine_links().dvm.set_statistics_limit, [&](int l) { dvm_limit = l; });
     m->add_item(MAX, 0, 0);
     struct Case {
         const char* name;

@@ -25,10 +25,10 @@ public:
         meas_common_resources res{kSources, 4096, th.data(), 0, 0.001, 0, 0};
         EXPECT_EQ(common_resources_init(&res), 1);
         // The sources set in the library are the snapshot: loading one always succeeds.
-        meas_engine_links().load_source = [](std::uint8_t, int) { return true; };
+        meas_engine_links().source.load = [](std::uint8_t, int) { return true; };
     }
     ~MeasLibSources() {
-        meas_engine_links().load_source = nullptr;
+        meas_engine_links().source.load = nullptr;
         meas_context_select(prev_);
         meas_context_destroy(ctx_);
     }

@@ -41,13 +41,13 @@ protected:
         sys_param_init();
         c->after_settings_load();
         // The engine's loads keep what the fixture described; they are recorded.
-        meas_engine_links().load_source = [this](std::uint8_t s, int mode) {
+        meas_engine_links().source.load = [this](std::uint8_t s, int mode) {
             loads.push_back(s * 10 + mode);
             return true;
         };
     }
     void TearDown() override {
-        meas_engine_links().load_source = nullptr;
+        meas_engine_links().source.load = nullptr;
         MeasFixture::TearDown();
     }
     void on(int type) {

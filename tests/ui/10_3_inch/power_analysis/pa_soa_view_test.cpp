@@ -18,18 +18,16 @@ protected:
     void SetUp() override {
         WaveTest::SetUp();
         std::filesystem::create_directories(root.host("/run/media/mmcblk0p7"));
-        wave_view_sources() = WaveViewSources{};
-        install_wave_view_steps();
         kel_power_analysis_control& c = kel_power_analysis_control::instance();
         sys_param_reset_for_restart();
         c.init();
         connect_power_analysis();
-        auto& src = wave_view_sources();
         // The acquisition's side: CH1 in volts and CH2 in amperes, one pair per acquisition.
-        src.channel_open = [](int ch) { return ch == 0 || ch == 1; };
-        src.channel_colour = [](int) { return 0x123456u; };
-        src.has_new_data = [] { return true; };
-        src.soa_channel = [this](int ch, SoaChannelData* out) {
+        auto& acq = wave_display_hooks().acquisition;
+        acq.channel_open = [](int ch) { return ch == 0 || ch == 1; };
+        acq.model_colour = [](int) { return 0x123456u; };
+        acq.has_new_data = [] { return true; };
+        wave_display_hooks().soa.channel = [this](int ch, SoaChannelData* out) {
             out->samples = {ch == 0 ? volts : amps};
             out->scale = 0.01f;  // 10 mV (10 mA) per code
             out->zero = 2048;
@@ -50,7 +48,6 @@ protected:
     void TearDown() override {
         for (auto& w : windows_)
             forget_soa_history(w.get());
-        wave_view_sources() = WaveViewSources{};
         WaveTest::TearDown();
     }
     void pair(double v, double i) {
