@@ -66,7 +66,6 @@
 #include "core/mso/FactoryTest.h"
 #include "data/language/GestureAimModel.h"
 #include "core/hardware/HW_TaskManager.h"
-#include "app/fill_steps.h"
 #include "runtime_utils/HookRegistry.h"
 #include "board/api/HotplugCheck.h"
 #include "core/hardware/HwPassHooks.h"
@@ -328,7 +327,7 @@ void connect_calibration() {
 // The composition's FFT traces and the overlays of the digital channels, the decoded buses and
 // the search marks.
 void connect_wave_views() {
-    OSC_FILL(connect_fft_views, "plugins/math/fft_views.cpp");
+    connect_fft_views();
     WaveDisplayHooks& h = wave_display_hooks();
     h.logic_analyzer = la_wave_overlay();
     h.decode_buses = decode_wave_overlay();
@@ -545,10 +544,9 @@ void init_feature_controls() {
     // bound before the hardware manager is built; the composition, the acquisition loop and the
     // windows read them from now on.
     kel_display_control::instance().init();
-    OSC_FILL(connect_display_settings, "plugins/display/kel_display_control.cpp");
+    connect_display_settings();
     // The toolbar list comes back with the load.
     kel_toolbar_control::instance().init();
-    OSC_FILLED_IN("kel_toolbar_control::init()", "ui/10_3_inch/toolbar/kel_toolbar_control.cpp");
     GestureAimModel::create();
     if (GestureAimModel* g = GestureAimModel::instance())
         g->queries() = gesture_aim_queries();
@@ -556,10 +554,8 @@ void init_feature_controls() {
     kel_temp_control::instance();
     // The utility options before the square outputs: their EEPROM cells come first.
     kel_utility_control::instance().init();
-    OSC_FILLED_IN("kel_utility_control::init()", "plugins/utility/kel_utility_control.cpp");
-    OSC_FILL(connect_utility, "app/core_init.cpp");
+    connect_utility();
     get_key_lock_services() = key_lock_program_services();
-    OSC_FILLED_IN("init_feature_controls()", "app/core_init.cpp");
     UtilityOutput::instance().init();
     // Created only: its status cells join the registry now, its thread starts later.
     HotplugCheck::instance();
@@ -570,20 +566,17 @@ void init_feature_controls() {
     ProbeControl::instance();
     // The autoset options ("auto_channel", "auto_trigger", "auto_acquire", "auto_signal") come
     // back with the load.
-    OSC_FILLED_IN("init_feature_controls()", "app/core_init.cpp");
     AutoSetControl& autoset = AutoSetControl::create();
     // The measurement settings (stored items, thresholds, switches) come back with the load.
     kel_meas_control::instance().init();
-    OSC_FILLED_IN("kel_meas_control::init()", "core/measure/kel_meas_control.cpp");
-    OSC_FILL(connect_measurement_links, "ui/10_3_inch/meas/meas_wiring.cpp");
+    connect_measurement_links();
     // The frequency counter and the voltmeter: cells, registers and update tasks.
-    OSC_FILL(connect_counter, "core/measure/counter_wiring.cpp");
-    OSC_FILL(connect_dvm, "plugins/dvm/dvm_wiring.cpp");
+    connect_counter();
+    connect_dvm();
     // Autoset counts the signal's frequency with the same counter.
     autoset.counter() = autoset_counter_links();
     autoset.features() = autoset_feature_links();
     // Its file cells (on/off, type, track, channel selection) come back with the settings load.
-    OSC_FILLED_IN("init_feature_controls()", "app/core_init.cpp");
     kel_cursor_control::instance().init();
     kel_area_histo_control::instance().init();
     // The generator: its cells, sending thread, register link and start-up state, before
@@ -591,30 +584,24 @@ void init_feature_controls() {
     kel_awg_set_contr::create();
     // The Bode sweep drives the generator: made after it, before the settings load.
     bode_controller_init();
-    OSC_FILLED_IN("bode_controller_init()", "plugins/bode/bode_control.cpp");
-    OSC_FILL(connect_bode_loop_hooks, "plugins/bode/bode_control.cpp");
+    connect_bode_loop_hooks();
     // A running sweep holds the front-panel keys.
     get_bode_panel_links() = bode_panel_program_links();
-    OSC_FILLED_IN("init_feature_controls()", "app/core_init.cpp");
     // The power analysis: its cells before the settings load, its SOA mask from its file, its
     // joins to the measurement thread, the SOA view and the Bode sweep.
     kel_power_analysis_control::instance().init();
-    OSC_FILLED_IN("kel_power_analysis_control::init()", "plugins/power_analysis/kel_power_analysis_control.cpp");
-    OSC_FILL(connect_power_analysis, "ui/10_3_inch/power_analysis/power_analysis_wiring.cpp");
+    connect_power_analysis();
     get_bode_close_links() = bode_program_close_links();
     // The analyzers' cells exist before the stored settings are loaded; the worker runs for
     // the life of the process.
-    OSC_FILLED_IN("init_feature_controls()", "app/core_init.cpp");
     if (analyze_controller_init())
         start_analyze_worker();
-    OSC_FILLED_IN("analyze_controller_init()", "plugins/timing_analyze/AnalyzeControl.cpp");
     // The waveform record (slot 41 bound by name before the manager is built) and the marks
     // and navigation: their cells exist before the settings load.
-    OSC_FILL(record_system_init, "plugins/record/record_wiring.cpp");
-    OSC_FILL(navigation_system_init, "plugins/navigation/navigation_wiring.cpp");
+    record_system_init();
+    navigation_system_init();
     get_playback_links() = playback_program_links();
     connect_spi_report_links();
-    OSC_FILLED_IN("init_feature_controls()", "app/core_init.cpp");
 }
 
 // What the hardware pass writes at its end besides the channel order: the square-wave
@@ -636,11 +623,9 @@ void core_init() {
     // The front end on the calibration images (made and loaded here, by their access point).
     PhyParamCal& calibration = PhyParamCal::instance();
     create_channel_set(calibration, *calibration.factory_data());
-    OSC_FILLED_IN("create_channel_set()", "board/frontend/TALVENOXA_ChannelSet.cpp");
     // The acquisition system makes the timebase's system first, which joins the hardware pass.
-    OSC_FILL(create_x_system, "core/horizontal/XSystem.cpp");
+    create_x_system();
     create_acquire_system();
-    OSC_FILLED_IN("create_acquire_system()", "core/acquire/AcquireSystem.cpp");
     // A key-panel image waiting from an upgrade is flashed while the link is still closed.
     key_board_upgrade_power_on();
     // The key-panel link, before the panel LEDs send their first frame.
@@ -648,7 +633,7 @@ void core_init() {
         create_key_panel();
     // The pipeline's links to the timebase, vertical and trigger parts and the pass hooks;
     // the vertical links installed further down stack on the trigger answers it sets.
-    OSC_FILL(connect_acquire_core, "core/mso/AcqCoreWiring.cpp");
+    connect_acquire_core();
     // The read's FFT hand-off, the timebase's FFT reload and the math channels' steps stack on
     // the pipeline's links; the decoders read their records, the timing analysis and the
     // pass/fail test check each acquisition.
@@ -669,21 +654,19 @@ void core_init() {
     // The outputs are read by the first pass, after the hardware manager is built further down.
     hw_pass_hooks().outputs = hw_pass_output_links();
     fpga_info_test();
-    OSC_FILLED_IN("core_init()", "app/core_init.cpp");
     // Before the hardware manager (callbacks are bound only before it is built) and before
     // the settings load (the cells must be registered by then).
     decode_system_init();
-    OSC_FILLED_IN("decode_system_init()", "plugins/decode/DecodeSystem.cpp");
     // The search runs on decode bus 4: its cells, store and slot-35 callbacks likewise.
-    OSC_FILL(search_system_init, "plugins/search/kel_search_system.cpp");
-    OSC_FILL(connect_search_report_picture, "app/spi_report_setup.cpp");
+    search_system_init();
+    connect_search_report_picture();
     kel_area_zoom_control::get_instance().init();
     fpga_register_self_test();
     ChannelOrder::instance().reset_order();
     // The math and FFT channels' cells exist before the stored settings are loaded.
-    OSC_FILL(math_opt_init, "plugins/math/MathOpt.cpp");
+    math_opt_init();
     PassFailControl::create_instance();
-    OSC_FILL(pass_fail_links::connect_core, "plugins/pass_fail/pass_fail_links.cpp");
+    pass_fail_links::connect_core();
     // The display engine marks the columns outside the mask, takes its zoom gain and offset
     // from the area zoom window and its custom-bandwidth FIR from the math filters; an FFT
     // length that moves the acquisition depth stops a running test. The scan read reaches the
@@ -691,28 +674,24 @@ void core_init() {
     set_acq_engine_links(new InstalledAcqEngineLinks());  // lives for the process
     set_fft_engine_links(new InstalledFftEngineLinks());  // lives for the process
     create_task_registry();
-    OSC_FILLED_IN("create_task_registry()", "base/TaskRegistry.cpp");
     create_mode_dispatcher();
     init_feature_controls();
     create_probe_calibration_infos();
     connect_probe_calibration();
     connect_probe_calibration_ops();
-    OSC_FILLED_IN("core_init()", "app/core_init.cpp");
-    OSC_FILL(connect_calibration, "app/core_init.cpp");
+    connect_calibration();
     set_y_links(new InstalledYLinks());  // lives for the process
     connect_math_dock_links();
-    OSC_FILL(connect_wave_views, "app/core_init.cpp");
-    OSC_FILL(connect_cursor_links, "ui/10_3_inch/cursor/cursor_links.cpp");
-    OSC_FILL(connect_cursor_measurement, "app/core_init.cpp");
-    OSC_FILL(connect_area_links, "ui/10_3_inch/area_histogram/area_links.cpp");
-    OSC_FILL(connect_cursor_windows, "ui/10_3_inch/cursor/cursor_windows.cpp");
-    OSC_FILL(connect_meas_windows, "ui/10_3_inch/meas/meas_windows.cpp");
+    connect_wave_views();
+    connect_cursor_links();
+    connect_cursor_measurement();
+    connect_area_links();
+    connect_cursor_windows();
+    connect_meas_windows();
     PanelLedControl::create();
-    OSC_FILLED_IN("PanelLedControl::create()", "core/panel_leds/PanelLedControl.cpp");
     // The digital channels' cells exist before the settings load; the digital key's LED
     // shows whether the analyzer is on.
     get_logic_analyzer_control();
-    OSC_FILLED_IN("get_logic_analyzer_control()", "core/logic_analyzer/Logic_Analyzer_Control.cpp");
     set_panel_led_state_source([] {
         PanelLedState s = default_panel_led_state();
         s.digital_active = la_is_active();
@@ -720,10 +699,8 @@ void core_init() {
     });
     // The digital channels' working side; slot 28 is bound by name before the manager is built.
     logic_analyzer_system_init();
-    OSC_FILLED_IN("logic_analyzer_system_init()", "core/logic_analyzer/Logic_Analyzer_System.cpp");
     la_system_decode_links() = la_decode_threshold_links();
     create_hw_manager();
-    OSC_FILLED_IN("create_hw_manager()", "core/hardware/HW_TaskManager.cpp");
     hw_push_command(kHwCmdAll);
     hw_execute(true);
     osc::sleep_ms(10);
@@ -752,5 +729,4 @@ void core_init() {
     if (AcquireSystem* a = get_acquire_system())
         a->refresh_current_source();
     temperature_drift_compensation();
-    OSC_FILLED_IN("core_init()", "app/core_init.cpp");
 }

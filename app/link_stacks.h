@@ -1,7 +1,7 @@
 #pragma once
 // The link stacks the start-up installs, each subsystem's answers one layer over the base
-// (the outermost layer last to land). core_init builds them; the hook list of the composition
-// reads from their types which layer answers each question.
+// (the outermost layer last to land). core_init builds them; the hook report reads from their
+// types which layer answers each question (describe_link_stacks, in link_stacks.cpp).
 #include "core/acquire/AcqTriggerLinks.h"
 #include "core/acquire/AcquireCoreProvider.h"
 #include "core/mso/CoreYLinks.h"
@@ -53,3 +53,9 @@ using InstalledYLinks = WithRecordGuardLinks<WithAreaZoomYLinks<WithPassFailYLin
 // the logic analyzer whether the digital channels are on.
 using InstalledAcqCoreProvider = WithLaCore<WithMeasureCore<WithAreaHistogramCore<WithPanelLedCore<WithDecodeCore<
     WithAcquireCore<WithXScaleTable<WithVerticalCore<FrontEndCoreProvider>>>>>>>>;
+
+namespace osc {
+class HookRegistry;
+}
+// Describes every link stack's answers with the layer that gives each.
+void describe_link_stacks(osc::HookRegistry& r);

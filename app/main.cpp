@@ -39,9 +39,7 @@
 #include "ui/10_3_inch/pass_fail/pass_fail_windows.h"
 #include "ui/10_3_inch/math/math_windows.h"
 #include "base/global_mutexes.h"
-#include "app/fill_steps.h"
-#include "app/held_links.h"
-#include "app/hook_table.h"
+#include "app/link_registry.h"
 #include "core/hardware/hw_interface.h"
 #include "board/input/ka_indev_devices.h"
 #include "usr_lib/draw/kel_draw_font_manager.h"
@@ -184,7 +182,7 @@ void create_remaining_components() {
     create_navigation_event_task();
     create_navigation_time_task();
     // After the settings load: the stored clock-sync mode is applied.
-    OSC_FILL(create_rear_panel, "plugins/utility/utility_wiring.cpp");
+    create_rear_panel();
     kel_indev_net::create();
     // After the network model (core start-up) and the task list: it registers its tasks. Its
     // module loads and supplicant start take a process each and nothing in the start-up waits
@@ -208,41 +206,36 @@ void create_remaining_components() {
 
 // The windows' and UI services' joins to the core and to each other, in this order: a later
 // one may extend what an earlier one set up.
-struct WindowConnection {
-    const char* owner;  // the function and its file
-    void (*connect)();
-};
-#define OSC_CONNECTION(f, file) WindowConnection{#f "() in " file, f}
-constexpr WindowConnection kWindowConnections[] = {
-    OSC_CONNECTION(connect_fft_main_screen, "ui/10_3_inch/math/fft_main_screen.cpp"),
-    OSC_CONNECTION(connect_math_windows, "ui/10_3_inch/math/math_windows.cpp"),
-    OSC_CONNECTION(connect_decode_windows, "ui/10_3_inch/decode/decode_windows.cpp"),
-    OSC_CONNECTION(connect_decode_bus_strips, "ui/10_3_inch/decode/kel_decode_bus.cpp"),
-    OSC_CONNECTION(connect_search_windows, "ui/10_3_inch/search/search_windows.cpp"),
-    OSC_CONNECTION(connect_pass_fail_windows, "ui/10_3_inch/pass_fail/pass_fail_windows.cpp"),
-    OSC_CONNECTION(connect_main_screen_watchers, "ui/10_3_inch/main_ui/main_screen_watchers.cpp"),
-    OSC_CONNECTION(connect_power_analysis_windows, "ui/10_3_inch/power_analysis/power_analysis_windows.cpp"),
-    OSC_CONNECTION(connect_help_window, "ui/10_3_inch/help/kel_help_win.cpp"),
-    OSC_CONNECTION(connect_source_picker, "ui/10_3_inch/main_ui/main_screen_watchers.cpp"),
-    OSC_CONNECTION(connect_trigger_ui, "ui/10_3_inch/trigger/trigger_ui_install.cpp"),
-    OSC_CONNECTION(connect_awg_windows, "ui/10_3_inch/awg/view/awg_view_install.cpp"),
-    OSC_CONNECTION(connect_bottom_bar, "ui/10_3_inch/bott_bar/bott_bar_wiring.cpp"),
-    OSC_CONNECTION(connect_top_bar_items, "ui/10_3_inch/top_bar/top_bar_wiring.cpp"),
-    OSC_CONNECTION(connect_toolbar, "ui/10_3_inch/toolbar/toolbar_wiring.cpp"),
-    OSC_CONNECTION(connect_horiz_windows, "ui/10_3_inch/horiz/horiz_wiring.cpp"),
-    OSC_CONNECTION(connect_factory_cali, "ui/10_3_inch/factory/factory_wiring.cpp"),
-    OSC_CONNECTION(connect_utility_windows, "ui/10_3_inch/utility/utility_windows.cpp"),
-    OSC_CONNECTION(connect_acquire_window, "ui/10_3_inch/acquire/acquire_windows.cpp"),
-    OSC_CONNECTION(connect_record_windows, "ui/10_3_inch/record/record_windows.cpp"),
-    OSC_CONNECTION(connect_bode_windows, "ui/10_3_inch/bode/bode_windows.cpp"),
-    OSC_CONNECTION(connect_timing_analyze_windows, "ui/10_3_inch/timing_analyze/timing_analyze_windows.cpp"),
-    OSC_CONNECTION(connect_default_setup, "ui/10_3_inch/main_ui/default_setup_wiring.cpp"),
-    OSC_CONNECTION(connect_save_workers, "ui/10_3_inch/storage/kel_save_workers.cpp"),
-    OSC_CONNECTION(connect_ref_windows, "ui/10_3_inch/storage/ref_windows.cpp"),
-    OSC_CONNECTION(connect_storage_windows, "ui/10_3_inch/storage/kel_storage.cpp"),
-    OSC_CONNECTION(connect_file_chooser, "ui/10_3_inch/storage/kel_file_explorer.cpp"),
-    OSC_CONNECTION(connect_digital_windows, "ui/10_3_inch/digital/digital_wiring.cpp"),
-    OSC_CONNECTION(connect_channel_windows, "ui/10_3_inch/channel/channel_wiring.cpp"),
+constexpr void (*kWindowConnections[])() = {
+    connect_fft_main_screen,
+    connect_math_windows,
+    connect_decode_windows,
+    connect_decode_bus_strips,
+    connect_search_windows,
+    connect_pass_fail_windows,
+    connect_main_screen_watchers,
+    connect_power_analysis_windows,
+    connect_help_window,
+    connect_source_picker,
+    connect_trigger_ui,
+    connect_awg_windows,
+    connect_bottom_bar,
+    connect_top_bar_items,
+    connect_toolbar,
+    connect_horiz_windows,
+    connect_factory_cali,
+    connect_utility_windows,
+    connect_acquire_window,
+    connect_record_windows,
+    connect_bode_windows,
+    connect_timing_analyze_windows,
+    connect_default_setup,
+    connect_save_workers,
+    connect_ref_windows,
+    connect_storage_windows,
+    connect_file_chooser,
+    connect_digital_windows,
+    connect_channel_windows,
 };
 
 // With "hook_report" on the command line or OSC_HOOK_REPORT set, every hook is listed with its
@@ -299,9 +292,6 @@ int main(int argc, char** argv) {
     take_pid_lock();
     install_shutdown_on_signals();
     register_thread_name("main");
-    // Before anything fills a hook: the owner of each is the step after which it is filled,
-    // named by the function that filled it and its file.
-    describe_hooks(osc::hook_registry());
     fpga_debug_reset();
     std::perror("main start\n");
     // Ends before anything else starts: the copy lays the staged files over the root, the
@@ -314,7 +304,6 @@ int main(int argc, char** argv) {
 
     if (!sim_board_start())
         std::fprintf(stderr, "oscillograph: the simulated board did not start completely\n");
-    OSC_FILLED_IN("sim_board_start()", "app/sim_board.cpp");
 
     // Before the core start-up, which flashes a waiting key-panel image through the engine.
     connect_upgrade_engine();
@@ -331,7 +320,6 @@ int main(int argc, char** argv) {
     kel_ref_control::instance().init();
     // The upgrade cells are settings cells too: they exist before the settings load.
     upgrade_model::create();
-    OSC_FILLED_IN("main()", "app/main.cpp");
     core_init();
     // The generator's link, calibration and calibration commands, before any transport runs.
     // The output switch goes through the controller, so the output's cell, its tile and the
@@ -339,25 +327,20 @@ int main(int argc, char** argv) {
     awg_start();
     get_scpi_awg_services() = awg_scpi_services();
     get_scpi_awg_channel_services() = awg_channel_scpi_services();
-    OSC_FILLED_IN("awg_start()", "plugins/awg/awg_start.cpp");
     // The acquisition thread's parts (idempotent where the core start-up made them already).
     create_task_registry();
     create_frame_ring();
     create_mode_dispatcher();
-    OSC_FILLED_IN("main()", "app/main.cpp");
     connect_wave_window_to_acquire_core();
     if (!get_key_panel())
         create_key_panel();
-    OSC_FILLED_IN("main()", "app/main.cpp");
 
     language_init();
-    OSC_FILL(ui_start, "app/main.cpp");
-    for (const WindowConnection& c : kWindowConnections) {
-        c.connect();
-        osc::hooks_filled_by(c.owner);
-    }
-    OSC_FILL(build_main_screen, "app/main.cpp");
-    OSC_FILL(create_remaining_components, "app/main.cpp");
+    ui_start();
+    for (void (*connect)() : kWindowConnections)
+        connect();
+    build_main_screen();
+    create_remaining_components();
 
     scpi_cmd_special_register();
     scpi_cmd_acquire_register();
@@ -390,8 +373,7 @@ int main(int argc, char** argv) {
     scpi_cmd_manufacture_register();
     scpi_cmd_factory_register();
     scpi_cmd_self_register();
-    OSC_FILLED_IN("main()", "app/main.cpp");
-    OSC_FILL(connect_scpi_factory, "app/scpi_factory_wiring.cpp");
+    connect_scpi_factory();
     // Remote saves go through the savers of the storage windows, made when missing.
     get_scpi_file_links() = scpi_file_program_links();
     set_shutdown_work(program_shutdown_work());
@@ -399,13 +381,13 @@ int main(int argc, char** argv) {
     get_scpi_display_services() = scpi_display_program_services();
     // A key pressed in the browser's keyboard presses the on-screen key with its caption.
     get_web_keyboard_links() = web_keyboard_program_links();
-    OSC_FILLED_IN("main()", "app/main.cpp");
-    OSC_FILL(sim_board_run, "app/sim_board.cpp");
+    sim_board_run();
     // A stick in at power-on is a save target from the first remote command and the first
     // window on, not only after the hot-plug monitor's first pass.
     HotplugCheck::instance().list_udisks_at_start();
-    // The link structs the objects hold, each filled whole by its owners' named functions.
-    describe_held_links(osc::hook_registry());
+    // Every link struct the objects hold, each filled whole by its owner's one function, and
+    // every link stack, for the hook check.
+    describe_links(osc::hook_registry());
     check_hooks(argc, argv);
 
     pthread_t handles[kThreadCount] = {};

@@ -1,6 +1,5 @@
 #include "app/meas_setup.h"
 
-#include "app/fill_steps.h"
 
 #include "core/acquire/AcquireControl.h"
 #include "core/logic_analyzer/Logic_Analyzer_System.h"
@@ -108,10 +107,8 @@ bool meas_setup() {
     // measurement monitor, which runs before this; a second pass here would find every item
     // already listed.
     connect_indicator(control);
-    OSC_FILLED_IN("connect_indicator()", "app/meas_setup.cpp");
     if (!meas_calculate_init())
         return false;
-    OSC_FILLED_IN("MeasDriver::init()", "core/measure/MeasDriver.cpp");
     meas_driver()->cursor_links() = meas_driver_cursor_links();
     return true;
 }

@@ -36,39 +36,6 @@ HookRegistry::Hook& HookRegistry::push(const std::string& group, const std::stri
     return h;
 }
 
-void HookRegistry::add(const std::string& group, const std::string& name, Probe probe, const void* where) {
-    Hook& h = push(group, name);
-    h.where = where;
-    h.probe = std::move(probe);
-    h.seen = &h.probe();
-    // Filled before the description: the struct's own default.
-    if (*h.seen != typeid(void))
-        h.owner = "default of " + group;
-}
-
-void HookRegistry::add_empty(const std::string& group, const std::string& name, const std::string& reason, Probe probe,
-                             const void* where) {
-    add(group, name, std::move(probe), where);
-    hooks_.back().declared_empty = true;
-    hooks_.back().reason = reason;
-}
-
-void HookRegistry::declare_empty(const std::string& group, const std::string& name, const std::string& reason) {
-    for (Hook& h : hooks_)
-        if (h.group == group && h.name == name) {
-            h.declared_empty = true;
-            h.reason = reason;
-            return;
-        }
-    push(group, name).reason = "declared empty but not described: " + reason;
-}
-
-void HookRegistry::add_wrapped(const std::string& group, const std::string& name, const std::string& reason,
-                               Probe probe, const void* where) {
-    add(group, name, std::move(probe), where);
-    hooks_.back().wrap_reason = reason;
-}
-
 void HookRegistry::add_link(const std::string& group, const std::string& name, const std::string& layer) {
     push(group, name).owner = layer;
 }
@@ -91,32 +58,11 @@ void HookRegistry::add_filled(const std::string& group, const std::string& name,
     Hook& h = push(group, name);
     h.where = where;
     h.probe = std::move(probe);
-    h.seen = &h.probe();
     h.filler = filler;
     h.given = &given;
     h.owner = filler;
     h.declared_empty = !reason.empty();
     h.reason = reason;
-}
-
-void HookRegistry::defaults_by(const std::string& group, const std::string& filler) {
-    for (Hook& h : hooks_)
-        if (h.group == group && h.owner == "default of " + group)
-            h.owner = filler;
-}
-
-void HookRegistry::filled_by(const std::string& owner) {
-    for (Hook& h : hooks_) {
-        if (!h.probe || !h.filler.empty())
-            continue;
-        const std::type_info& now = h.probe();
-        if (now == *h.seen)
-            continue;
-        if (*h.seen != typeid(void) && now != typeid(void))
-            h.replaced.push_back(h.owner);
-        h.owner = now == typeid(void) ? std::string() : owner;
-        h.seen = &now;
-    }
 }
 
 HookRegistry::Hook* HookRegistry::find(const void* where) {
@@ -131,20 +77,16 @@ HookRegistry::Hook* HookRegistry::find(const void* where) {
 void HookRegistry::install_fake(const void* where, const std::string& what) {
     Hook* h = find(where);
     fakes_.push_back(Fake{where, h ? h->group + "." + h->name : what, h ? h->owner : std::string()});
-    if (h) {
+    if (h)
         h->owner = "test";
-        h->seen = &h->probe();
-    }
 }
 
 void HookRegistry::withdraw_fake(const void* where) {
     for (auto it = fakes_.rbegin(); it != fakes_.rend(); ++it) {
         if (it->where != where)
             continue;
-        if (Hook* h = find(where)) {
+        if (Hook* h = find(where))
             h->owner = it->owner;
-            h->seen = &h->probe();
-        }
         fakes_.erase(std::next(it).base());
         return;
     }
@@ -177,20 +119,11 @@ std::vector<std::string> HookRegistry::problems() const {
                 out.push_back(id + ": holds an answer " + h.filler + " does not give");
             continue;
         }
+        // A link stack's answer: its layer, or the base's declared truth.
         if (!filled && !h.declared_empty)
             out.push_back(id + ": empty, with no owner and no reason");
-        if (filled && !h.declared_empty && h.owner.empty())
-            out.push_back(id + ": filled after the last named step");
-        if (filled && h.declared_empty && h.owner == "test")
-            out.push_back(id + ": a test answers it, but the program leaves it empty (" + h.reason + ")");
         else if (filled && h.declared_empty)
             out.push_back(id + ": declared empty (" + h.reason + ") but filled by " + h.owner);
-        if (!h.replaced.empty() && h.wrap_reason.empty()) {
-            std::string who;
-            for (const std::string& r : h.replaced)
-                who += r + ", ";
-            out.push_back(id + ": filled by " + who + "then replaced by " + h.owner);
-        }
     }
     // A struct's members are hooks and a few plain fields; what the description leaves out is
     // at least a pointer's size, padding less.
@@ -208,9 +141,6 @@ void HookRegistry::print(std::FILE* out) const {
                          h.reason.c_str(), h.filler.c_str());
         else if (h.declared_empty)
             std::fprintf(out, "hook %s.%s: empty: %s\n", h.group.c_str(), h.name.c_str(), h.reason.c_str());
-        else if (!h.replaced.empty() && !h.wrap_reason.empty())
-            std::fprintf(out, "hook %s.%s: %s, wrapped by %s: %s\n", h.group.c_str(), h.name.c_str(),
-                         h.replaced.front().c_str(), h.owner.c_str(), h.wrap_reason.c_str());
         else
             std::fprintf(out, "hook %s.%s: %s\n", h.group.c_str(), h.name.c_str(),
                          h.owner.empty() ? "(no owner)" : h.owner.c_str());

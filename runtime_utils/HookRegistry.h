@@ -1,14 +1,14 @@
 #pragma once
-// The joins between subsystems in one list: every hook of a hook struct and every answer of a
+// The joins between subsystems in one list: every hook of a link struct and every answer of a
 // link stack is filled by a named owner or declared empty with the reason why its empty answer
-// is the truth. The composition describes the hooks once, before anything fills them, and
-// names the owner after each start-up step (filled_by): the function that filled them, with its
-// file, so that who fills a hook is found in one file; the hooks that changed since the step
-// before belong to that owner. At the end of start-up problems() lists every hook that is
-// empty without a declaration, filled against one, filled by two owners, or not described.
-// Tests put their stand-ins in through the same list (install_fake / withdraw_fake, by way of
-// osc::test::TestHooks): a stand-in for a hook the program leaves empty is a problem, since
-// the test would then answer what the program never does.
+// is the truth. A link struct is filled whole by one function beside its owner; the program
+// describes each struct it holds at the end of start-up with the function that fills it and its
+// file (FilledStruct), and each link stack with the layer that answers each question
+// (LinkStack). problems() then lists every hook that is empty without a declaration, filled
+// against one, holding an answer its filler does not give, described twice, or left out of its
+// struct's description. Tests put their stand-ins in through the same list (install_fake /
+// withdraw_fake, by way of osc::test::TestHooks): a stand-in for a hook the program leaves empty
+// is a problem, since the test would then answer what the program never does.
 #include <array>
 #include <cstddef>
 #include <cstdio>
@@ -28,20 +28,8 @@ public:
     // What a hook holds now: the type of its target, typeid(void) while empty.
     using Probe = std::function<const std::type_info&()>;
 
-    // A hook that an owner fills at start-up.
-    // `where` is the hook's address, by which a test's stand-in finds it.
-    void add(const std::string& group, const std::string& name, Probe probe, const void* where = nullptr);
-    // A hook that stays empty: its empty answer is the truth, for the reason given.
-    void add_empty(const std::string& group, const std::string& name, const std::string& reason, Probe probe,
-                   const void* where = nullptr);
-    // Declares one described hook (an element of a hook array) empty, for the reason given.
-    void declare_empty(const std::string& group, const std::string& name, const std::string& reason);
-    // A hook whose first owner's answer a later one wraps on purpose (calling it), for the
-    // reason given; the wrap is then no problem.
-    void add_wrapped(const std::string& group, const std::string& name, const std::string& reason, Probe probe,
-                     const void* where = nullptr);
     // An answer of a link stack: `layer` is the layer that answers it, empty when only the
-    // base's placeholder does. Layers are types, so the answer is known without a step.
+    // base's placeholder does. Layers are types, so the answer is known from the installed stack.
     void add_link(const std::string& group, const std::string& name, const std::string& layer);
     void add_empty_link(const std::string& group, const std::string& name, const std::string& layer,
                         const std::string& reason);
@@ -54,14 +42,8 @@ public:
     // in from anywhere else shows. Empty `reason`: the filler must fill it.
     void add_filled(const std::string& group, const std::string& name, const std::string& filler,
                     const std::type_info& given, const std::string& reason, Probe probe, const void* where);
-    // The hooks of `group` filled before the description are filled by `filler`, the function
-    // that makes the struct's first value ("scpi_default_services() in plugins/...").
-    void defaults_by(const std::string& group, const std::string& filler);
     // Keeps `held` alive as long as the registry (a copy described in place of the program's).
     void keep(std::shared_ptr<void> held) { kept_.push_back(std::move(held)); }
-
-    // The hooks filled or replaced since the last call belong to `owner`.
-    void filled_by(const std::string& owner);
 
     // A test's stand-in now answers the hook at `where` (`what` names it when the hook is not
     // described here); withdraw_fake, once the hook holds its earlier answer again, gives it
@@ -81,12 +63,9 @@ private:
     struct Hook {
         std::string group, name;
         Probe probe;              // null for links
-        const std::type_info* seen = nullptr;
-        std::string owner;        // the step (or layer) that filled it
+        std::string owner;        // the function (or layer) that fills it; "test" for a stand-in
         std::string reason;       // declared empty
         bool declared_empty = false;
-        std::string wrap_reason;  // a later owner wraps the answer on purpose
-        std::vector<std::string> replaced;  // earlier owners whose answer another replaced
         bool duplicate = false;
         const void* where = nullptr;
         std::string filler;                  // the one function that fills the hook's struct
@@ -114,74 +93,6 @@ HookRegistry& hook_registry();
 
 // A type's name without its scope and template arguments ("WithAcquireXLinks").
 std::string layer_name(const std::type_info& t);
-
-// Describes the members of one hook struct: hook() for each std::function member (or array of
-// them), empty() for one left empty on purpose, data() for a member that is no hook. done()
-// records the sizes so that a member added to the struct and not here is noticed.
-// `defaults_by` names the function, with its file, that makes the struct's first value, for a
-// struct whose first value fills hooks.
-template <class S>
-class HookStruct {
-public:
-    HookStruct(HookRegistry& r, std::string group, S& s, const char* defaults_by = nullptr)
-        : r_(r), group_(std::move(group)), defaults_by_(defaults_by) { (void)s; }
-    ~HookStruct() {
-        r_.add_struct(group_, sizeof(S), described_);
-        if (defaults_by_)
-            r_.defaults_by(group_, defaults_by_);
-    }
-    HookStruct(const HookStruct&) = delete;
-    HookStruct& operator=(const HookStruct&) = delete;
-
-    template <class F>
-    void hook(const char* name, std::function<F>& f) {
-        r_.add(group_, name, probe(f), &f);
-        described_ += sizeof f;
-    }
-    template <class F, std::size_t N>
-    void hook(const char* name, std::array<std::function<F>, N>& fs) {
-        for (std::size_t i = 0; i < N; ++i)
-            r_.add(group_, std::string(name) + "[" + std::to_string(i) + "]", probe(fs[i]), &fs[i]);
-        described_ += sizeof fs;
-    }
-    template <class R, class... A>
-    void hook(const char* name, R (*&f)(A...)) {
-        r_.add(group_, name, probe(f), &f);
-        described_ += sizeof f;
-    }
-    template <class R, class... A>
-    void empty(const char* name, R (*&f)(A...), const char* reason) {
-        r_.add_empty(group_, name, reason, probe(f), &f);
-        described_ += sizeof f;
-    }
-    template <class F>
-    void wrapped(const char* name, std::function<F>& f, const char* reason) {
-        r_.add_wrapped(group_, name, reason, probe(f), &f);
-        described_ += sizeof f;
-    }
-    template <class F>
-    void empty(const char* name, std::function<F>& f, const char* reason) {
-        r_.add_empty(group_, name, reason, probe(f), &f);
-        described_ += sizeof f;
-    }
-    template <class T>
-    void data(const T& m) { described_ += sizeof m; }
-
-private:
-    template <class F>
-    static HookRegistry::Probe probe(std::function<F>& f) {
-        return [&f]() -> const std::type_info& { return f.target_type(); };
-    }
-    // A plain function pointer shows only whether it is set.
-    template <class R, class... A>
-    static HookRegistry::Probe probe(R (*&f)(A...)) {
-        return [&f]() -> const std::type_info& { return f ? typeid(f) : typeid(void); };
-    }
-    HookRegistry& r_;
-    std::string group_;
-    const char* defaults_by_;
-    std::size_t described_ = 0;
-};
 
 // Describes the members of a link struct that one function fills whole, beside its owner
 // (the way an ops table is filled beside its driver). `held` is the struct the program holds;
@@ -299,14 +210,6 @@ private:
 
 } // namespace osc
 
-// Table rows: `s` is the described struct, `g` its HookStruct / LinkStack, `Stack` the stack type.
-#define OSC_HOOK(m) g.hook(#m, s.m)
-#define OSC_HOOK_EMPTY(m, why) g.empty(#m, s.m, why)
-#define OSC_HOOK_WRAPPED(m, why) g.wrapped(#m, s.m, why)
 // Rows of a filled struct's description (`S` the struct, `g` its FilledStruct): OSC_FILLS and
 // the rest, in runtime_utils/hook_members.h.
 
-namespace osc {
-// The hooks filled since the last step belong to owner (the program's registry).
-inline void hooks_filled_by(const char* owner) { hook_registry().filled_by(owner); }
-} // namespace osc

@@ -1,7 +1,7 @@
 // The table of link structs that objects hold: every row's fill, made fresh, fills each member
 // or leaves it empty with a declared reason, and the report names for each member the function
 // and file that fill it; emptying any one member is caught.
-#include "app/held_links.h"
+#include "app/link_registry.h"
 
 #include "runtime_utils/HookRegistry.h"
 
@@ -40,28 +40,28 @@ std::vector<std::pair<std::string, std::string>> members(const std::string& text
     return out;
 }
 
-TEST(HeldLinks, EveryMemberIsFilledByANamedFunctionOrEmptyForAReason) {
-    ASSERT_FALSE(held_links_table().empty());
-    for (const auto& row : held_links_table()) {
+TEST(LinkRegistry, EveryMemberIsFilledByANamedFunctionOrEmptyForAReason) {
+    ASSERT_FALSE(link_table().empty());
+    for (const auto& row : link_table()) {
         SCOPED_TRACE(row->group());
         osc::HookRegistry r;
         row->describe(r, true);
         EXPECT_EQ(r.problems(), std::vector<std::string>{});
-        const std::vector<std::string> fillers = row->fillers();
+        const std::string filler = row->filler();
         const auto listed = members(report(r), row->group());
         EXPECT_EQ(listed.size(), r.size());
         for (const auto& [member, owner] : listed) {
-            bool named = fillers.empty() && owner.rfind("empty: ", 0) == 0;
-            for (const std::string& f : fillers)
-                named = named || owner == f ||
-                        (owner.rfind("empty: ", 0) == 0 && owner.find("(left so by " + f + ")") != std::string::npos);
+            const bool empty = owner.rfind("empty: ", 0) == 0;
+            const bool named = filler.empty() ? empty
+                                              : owner == filler ||
+                                                    (empty && owner.find("(left so by " + filler + ")") != std::string::npos);
             EXPECT_TRUE(named) << member << ": " << owner;
         }
     }
 }
 
-TEST(HeldLinks, AnyMemberLeftEmptyFailsTheCheck) {
-    for (const auto& row : held_links_table()) {
+TEST(LinkRegistry, AnyMemberLeftEmptyFailsTheCheck) {
+    for (const auto& row : link_table()) {
         osc::HookRegistry whole;
         row->describe(whole, true);
         for (const auto& [member, owner] : members(report(whole), row->group())) {

@@ -1,28 +1,13 @@
-// The process-wide hooks between the subsystems, described once: the hook structs still filled
-// member by member, and the link stacks (each base names its answers in answers()). A hook's owner is the function that
-// filled it, with its file, named by the start-up step after it (OSC_FILL / OSC_FILLED_IN in the
-// composition), or the stack layer that answers it, with its file; a hook that stays empty says
-// why here. The link structs that objects hold are in held_links.cpp, each with the functions
-// that fill it whole and their files.
-#include "app/hook_table.h"
+// The link stacks the start-up installs, described for the hook report: each base names its
+// answers (answers()), and the installed stack's type tells which layer gives each, named with
+// the file that holds the layer. An answer only the base gives says why in the base.
+#include "app/link_stacks.h"
 
 #include <string>
 
 #include "runtime_utils/HookRegistry.h"
-#include "app/link_stacks.h"
-
-#include "core/calibrate/Calibration.h"
-#include "core/logic_analyzer/Logic_Analyzer_Control.h"
-#include "core/logic_analyzer/Logic_Analyzer_System.h"
-#include "ui/10_3_inch/bott_bar/bott_bar_links.h"
-#include "ui/10_3_inch/channel/channel_links.h"
-#include "ui/10_3_inch/meas/meas_app_links.h"
-#include "plugins/scpi/scpi_cmd/scpi_factory_services.h"
 
 namespace {
-
-void describe_hook_structs(osc::HookRegistry& r) {
-}
 
 // The file that holds each layer of the link stacks.
 struct LayerFile {
@@ -95,6 +80,8 @@ void stack(osc::HookRegistry& r, const char* group) {
     Base::answers(g);
 }
 
+} // namespace
+
 void describe_link_stacks(osc::HookRegistry& r) {
     stack<InstalledAcqLinks, AcqLinks>(r, "AcqLinks");
     stack<InstalledAcqEngineLinks, AcqEngineLinks>(r, "AcqEngineLinks");
@@ -105,10 +92,4 @@ void describe_link_stacks(osc::HookRegistry& r) {
     stack<InstalledAcqCoreProvider, AcqCoreProvider>(r, "AcqCoreProvider");
 }
 
-} // namespace
-
-void describe_hooks(osc::HookRegistry& r) {
-    describe_hook_structs(r);
-    describe_link_stacks(r);
-}
 
