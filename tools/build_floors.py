@@ -321,11 +321,23 @@ def anonymous_namespaces_out(text):
         text = text[:m.start()] + ";" + text[i:]
 
 
-def misplaced_definitions(src, files, floor_of):
+def misplaced_definitions(src, files, floor_of, sub_floor_of=None):
     """(definition file, name, the headers declaring it) for each function defined on a higher
-    floor than every header that declares it."""
+    floor than every header that declares it; with sub_floor_of (a path's sub-floor within its
+    top folder, None where its top folder has none), also on a higher sub-floor of the same
+    floor."""
     classes, free = declarations(src, files)
     out = []
+
+    def below(header, here, f):
+        there = floor_of(header)
+        if there is None or there != here:
+            return there is not None and there < here
+        if sub_floor_of is None:
+            return False
+        a, b = sub_floor_of(header), sub_floor_of(f)
+        return a is not None and b is not None and a < b
+
     for f, name in definitions(src, files):
         parts = name.split("::")
         if len(parts) > 1:
@@ -335,7 +347,6 @@ def misplaced_definitions(src, files, floor_of):
         here = floor_of(f)
         if not headers or here is None:
             continue
-        floors = [floor_of(h) for h in headers]
-        if all(x is not None and x < here for x in floors):
+        if all(below(h, here, f) for h in headers):
             out.append((f, name, sorted(headers)))
     return out

@@ -15,14 +15,14 @@ usage: include_floors.py <source dir> [--check] [--files] [--table FILE]
                `wiring` line that matches no include any more; on a source compiled by another
                folder's CMakeLists.txt, on a library that links a library of a higher floor (or
                of a higher sub-floor of its top folder), and on a function declared in a header
-               of one floor and defined on a higher one
+               of one floor (or sub-floor) and defined on a higher one
   --files      each upward include, file by file
 
 A top folder may be ordered within by `subfloor` lines (its subfolders, bottom up): between its
 subfolders an include pointing up the sub-floors, a cycle and a subfolder without a sub-floor
 fail as they do between top folders, and `allow` and `cycle` lines by subfolder declare them; a
-library of a subfolder that links a library of a higher sub-floor fails as a link up the floors
-does (no line declares one).
+library of a subfolder that links a library of a higher sub-floor, and a function declared on one
+sub-floor and defined on a higher one, fail as they do between floors (no line declares one).
 
 A file's folder is the longest folder of the table its path starts with; its floor is that
 folder's floor. An include from a lower floor to a higher one is an upward include: it fails
@@ -111,6 +111,11 @@ class Table:
             return None
         rest = path[len(top):]
         return top + rest.split("/", 1)[0] + "/" if "/" in rest else top
+
+    def sub_floor_of(self, path):
+        """The sub-floor of the path's subfolder within its top folder (0 the lowest); None where
+        the top folder has no sub-floors or the path lies in the top folder itself."""
+        return self.sub_level.get(self.subfolder_of(path))
 
     def folder_of(self, path):
         best = None
@@ -256,7 +261,7 @@ def check_build(src, table, files):
             up.append((target, folder, other, other_folder))
             failures.append("library links a higher sub-floor: %s (%s/) -> %s (%s/)"
                             % (target, folder, other, other_folder))
-    misplaced = build_floors.misplaced_definitions(src, files, table.floor_of)
+    misplaced = build_floors.misplaced_definitions(src, files, table.floor_of, table.sub_floor_of)
     for f, name, headers in misplaced:
         failures.append("declared on a lower floor, defined on a higher one: %s declared in %s,"
                         " defined in %s" % (name, " ".join(headers), f))

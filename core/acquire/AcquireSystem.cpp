@@ -1,6 +1,8 @@
 // Construction, depth rules, DDR record layout, the channel mappings and the settings
 // recorded with the data.
 #include "core/acquire/AcquireSystem.h"
+#include "core/acquire/zoom_info_init.h"
+#include "core/hardware/nice_lengths.h"
 
 #include "core/acquire/AcqTriggerLinks.h"
 #include "core/acquire/AcqLinks.h"
@@ -212,7 +214,7 @@ bool AcquireSystem::get_data_info(int ch, DATA_ZOOM_INFO* src, DATA_ZOOM_INFO* d
         *src = m->source_info;
     else
         calculate_ddr_data_info(ch, src, ch <= 15 && acq_links().channel_open(ch) ? 1 : 0, false);
-    dst->init(ch, kDisplayColumns, zoom, left, right, true);
+    init_zoom_info(*dst, ch, kDisplayColumns, zoom, left, right, true);
     // A channel that holds no record (switched off, or nothing acquired since its data went
     // invalid, as at a start) has nothing to map: the normal state of such a channel, not a
     // fault of the mapping.
@@ -251,7 +253,7 @@ bool AcquireSystem::prepare_main_data_info(int ch) {
     const bool interp = l.scale_time(ch, false) / get_points_per_div() < s.SampleTime;
 
     DATA_ZOOM_INFO& r = m->record(false).data_info;
-    r.init(ch, interp ? kDisplayColumns : std::min(get_acquire_depth(x), d), false, -1, -1, interp);
+    init_zoom_info(r, ch, interp ? kDisplayColumns : std::min(get_acquire_depth(x), d), false, -1, -1, interp);
     r.bValid = s.bValid == 2 ? 2 : 1;
     r.calculate_sample_and_insert_ratio(s, kDisplayColumns, interp);
     bool ok;

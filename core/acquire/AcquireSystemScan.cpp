@@ -3,6 +3,7 @@
 // with a blank gap ahead of the write position; roll mode scrolls the window from right to
 // left with new points entering at the right and never ends a sweep.
 #include "core/acquire/AcquireSystem.h"
+#include "core/acquire/zoom_info_init.h"
 
 #include "core/acquire/AcqEngineLinks.h"
 #include "core/acquire/AcqLinks.h"
@@ -48,7 +49,7 @@ std::int64_t AcquireSystem::get_fifo_sample(int ch, int xscale_index) {
         d = std::min({get_acquire_depth(l.scale_index(ch, false)), get_acquire_depth(xscale_index),
                       static_cast<std::int64_t>(kMainRecordMax)});
     DATA_ZOOM_INFO q;
-    q.init(ch, d, false, 0, -1, false);
+    init_zoom_info(q, ch, d, false, 0, -1, false);
     q.calculate_sample_and_insert_ratio(p, kDisplayColumns, false);
     if (q.calculate_sample_and_insert_range(&p, false, 1, 20, false, false))
         return trunc64(q.sample);

@@ -2,6 +2,7 @@
 // the 1000 columns, the conversion to the current vertical settings, interpolation where
 // the screen needs more points than were acquired, and the math and FFT step.
 #include "core/acquire/WaveTransform.h"
+#include "core/acquire/zoom_info_init.h"
 
 #include "core/acquire/AcqLinks.h"
 #include "core/acquire/AcquireSystem.h"
@@ -121,7 +122,7 @@ bool AcquireSystem::map_zoom_from_main(int ch, bool zoom, bool allow_insert) {
     // zoom decimation reads a mapping made for it.
     const DATA_ZOOM_INFO src = zoom && ch < 4 ? m->source_info : m->record(false).data_info;
     DATA_ZOOM_INFO* dst = &m->record(zoom).disp_info;
-    dst->init(ch, kCols, zoom, -1, -1, true);
+    init_zoom_info(*dst, ch, kCols, zoom, -1, -1, true);
     dst->calculate_sample_and_insert_ratio(src, kCols, allow_insert);
     return dst->calculate_sample_and_insert_range(&src, true, 1, 20, false, false);
 }
@@ -211,7 +212,7 @@ void AcquireSystem::scale_to_display(int ch, bool zoom) {
 
 bool AcquireSystem::map_record(int ch, const DATA_ZOOM_INFO& src, DATA_ZOOM_INFO* dst, std::int64_t count,
                                bool zoom, double step) {
-    dst->init(ch, count, zoom, 0, -1, false);
+    init_zoom_info(*dst, ch, count, zoom, 0, -1, false);
     dst->calculate_sample_and_insert_ratio(src, kCols, true);
     return dst->calculate_sample_and_insert_range(&src, true, step, 20, false, true);
 }

@@ -5,11 +5,10 @@
 // point indices from the start of each record, times are picoseconds; the trigger is the
 // point both records share. Plain data, copied by value.
 //
-// Mapping is three calls on the destination record: init (describe it from the timebase),
-// calculate_sample_and_insert_ratio (choose the ratio against the source) and
-// calculate_sample_and_insert_range (choose the overlapping windows). Those operations
-// consult the timebase and live with the acquisition core (core/acquire); this layer only
-// carries the record.
+// Mapping is three calls on the destination record: init_zoom_info (describe it from the
+// timebase: the acquisition's, core/acquire/zoom_info_init.h), calculate_sample_and_insert_ratio
+// (choose the ratio against the source) and calculate_sample_and_insert_range (choose the
+// overlapping windows), which need nothing but the two records.
 #include <cstdint>
 
 struct DATA_ZOOM_INFO {
@@ -31,9 +30,6 @@ struct DATA_ZOOM_INFO {
     double insert = 0;               // destination points per source point (1 when decimating)
 
     void clear() { *this = DATA_ZOOM_INFO{}; }
-    // Describes a destination of `depth` points for channel `ch` on the main or zoom
-    // timebase; `left`/`right` limit the usable window (-1: not limited).
-    void init(int ch, std::int64_t depth, bool zoom, std::int64_t left, std::int64_t right, bool use_fine);
     // Chooses decimation or interpolation against `src` for `points` screen points;
     // returns the new Trigger.
     std::int64_t calculate_sample_and_insert_ratio(const DATA_ZOOM_INFO& src, std::int64_t points,

@@ -25,8 +25,6 @@ constexpr const char* kLabels[kXScaleCount] = {
 };
 
 constexpr std::int64_t kPowerOfTwoMerges[] = {16, 8, 4, 2, 1};
-constexpr std::int64_t kNiceLengths[] = {1000, 800, 625, 500, 400, 250, 200, 125, 100, 80, 50,
-                                         40,   32,  25,  20,  16,  10,  8,   5,   4,   2};
 constexpr std::int8_t kInitialCachedIndex = XSCALE_1MS;
 
 struct Table {
@@ -237,20 +235,6 @@ std::int64_t calulate_real_pre_sample(std::int64_t a, std::int64_t b, std::int64
     }
     const std::int64_t merge = v > 0 ? w / v : w;
     return merge > 0 ? merge : 1;
-}
-
-std::int64_t round_to_nice_length(std::int64_t m, std::int64_t value) {
-    if (m <= 0)
-        m = 1;
-    std::int64_t d = 1;
-    while (d * 1000 < value && d <= std::numeric_limits<std::int64_t>::max() / 1000000)
-        d *= 1000;
-    for (std::int64_t n : kNiceLengths) {
-        const std::int64_t p = n * d;
-        if (p <= value && p % m == 0)
-            return p;
-    }
-    return value;
 }
 
 void reset_scale_table() {

@@ -73,9 +73,6 @@ bool calculate_pre_sample_new(int index, std::int64_t depth, std::int64_t points
 // Merge that the hardware supports for `b` ADC samples per point when `a` stored samples
 // per point are available, `real_sample` the sample rate in units of 156.25 MSa/s.
 std::int64_t calulate_real_pre_sample(std::int64_t a, std::int64_t b, std::int64_t real_sample);
-// Largest "nice" length (1000, 800, 625, ... 2 times a power of 1000) not above value and
-// divisible by multiple; value itself when none fits.
-std::int64_t round_to_nice_length(std::int64_t multiple, std::int64_t value);
 
 // Entries back to never calculated and the cached index to 27 (tests).
 void reset_scale_table();

@@ -1,4 +1,5 @@
 #include "core/logic_analyzer/Logic_Analyzer_System.h"
+#include "core/acquire/zoom_info_init.h"
 
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireModel.h"
@@ -105,7 +106,7 @@ bool la_zoom_info(bool stopped, DATA_ZOOM_INFO* record, DATA_ZOOM_INFO* screen) 
         a->calculate_ddr_data_info(LA_RECORD_ID, record, 1, false);
     // The read alignment: 2 points at 1.25 GSa/s, 1 at 625 MSa/s, 0 below.
     const auto step = static_cast<double>(static_cast<std::int64_t>(a->get_sample_rate()) / 625000000);
-    screen->init(LA_RECORD_ID, LA_COLUMNS, false, -1, -1, true);
+    init_zoom_info(*screen, LA_RECORD_ID, LA_COLUMNS, false, -1, -1, true);
     screen->calculate_sample_and_insert_ratio(*record, LA_COLUMNS, true);
     bool ok;
     if (record->bValid == 2) {
@@ -243,7 +244,7 @@ bool Logic_Analyzer_System::source_mapping(bool zoom, bool running) {
     if (w.bValid == 2 && running && roll)
         w.Start = w.End - static_cast<std::int64_t>(w.sample) * m->record(false).scan_index;
     DATA_ZOOM_INFO& t = tb_[zoom].source;
-    t.init(LA_RECORD_ID, std::min<std::int64_t>(a->get_acquire_depth(x->get_scale_index(0, false)), n), zoom, -1, -1, true);
+    init_zoom_info(t, LA_RECORD_ID, std::min<std::int64_t>(a->get_acquire_depth(x->get_scale_index(0, false)), n), zoom, -1, -1, true);
     t.calculate_sample_and_insert_ratio(w, LA_COLUMNS, false);
     const bool ok = t.calculate_sample_and_insert_range(&w, false, 1, 20, false, false);
     if (roll && w.bValid == 2 && ok)
@@ -491,7 +492,7 @@ void Logic_Analyzer_System::process_timebase(bool zoom) {
     Timebase& tb = tb_[zoom];
     std::fill(tb.display.begin(), tb.display.end(), LA_NO_DATA);
     DATA_ZOOM_INFO& d = tb.display_map;
-    d.init(LA_RECORD_ID, LA_COLUMNS, zoom, -1, -1, true);
+    init_zoom_info(d, LA_RECORD_ID, LA_COLUMNS, zoom, -1, -1, true);
     d.calculate_sample_and_insert_ratio(tb.source, LA_COLUMNS, true);
     if (!d.calculate_sample_and_insert_range(&tb.source, true, 1, 0, false, false)) {
         d.bValid = 0;

@@ -1,4 +1,5 @@
 #include "plugins/decode/DecodeLinks.h"
+#include "core/acquire/zoom_info_init.h"
 
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireModel.h"
@@ -82,7 +83,7 @@ DecodeLinks decode_core_links(YControl* y) {
         return true;
     };
     l.display_mapping = [](int source, const DATA_ZOOM_INFO& record, DATA_ZOOM_INFO* display) {
-        display->init(source, 1000, false, -1, -1, true);
+        init_zoom_info(*display, source, 1000, false, -1, -1, true);
         display->calculate_sample_and_insert_ratio(record, 1000, true);
         return display->calculate_sample_and_insert_range(&record, true, 1, 20, false, false);
     };

@@ -126,6 +126,15 @@ CASES = [
                     "mid/m.cpp": '#include "low/a.h"\nnamespace ns {\n}\nvoid C::m() {\n}\n'}),
      TABLE, False, "declared on a lower floor, defined on a higher one: C::m declared in low/a.h,"
      " defined in mid/m.cpp"),
+    ("a function declared on a lower sub-floor and defined on a higher one fails",
+     dict(SUB_BUILT, **{"mid/bus/b.h": "int g(int x);\n",
+                        "mid/view/v.cpp": '#include "mid/bus/b.h"\nint g(int x) { return x; }\n'}),
+     SUBS, False, "declared on a lower floor, defined on a higher one: g declared in mid/bus/b.h,"
+     " defined in mid/view/v.cpp"),
+    ("a function defined on its declaration's sub-floor passes",
+     dict(SUB_BUILT, **{"mid/bus/b.h": "int g(int x);\n", "mid/bus/b.cpp": '#include "mid/bus/b.h"\n'
+                                                                          'int g(int x) { return x; }\n'}),
+     SUBS, True, None),
     ("a higher floor's own functions of the same name, file-local or in a class of its own, pass",
      dict(BUILT, **{"top/c.cpp": '#include "low/a.h"\nnamespace {\nint f(int x) { return -x; }\n}'
                                  '\nstatic int g() { return 1; }\nstruct D { void m(); };\n'

@@ -1,4 +1,5 @@
 #include "tests/core/acquire/acq_fixture.h"
+#include "core/acquire/zoom_info_init.h"
 
 #include <cmath>
 #include <string>
@@ -67,21 +68,21 @@ TEST_F(ZoomInfoTest, InitDescribesTheTimebaseWindow) {
     links.index[0] = XSCALE_1MS;
     links.trig[0] = 2e8; // 25 points right of centre
     DATA_ZOOM_INFO d;
-    d.init(0, 1000, false, -1, -1, false);
+    init_zoom_info(d, 0, 1000, false, -1, -1, false);
     EXPECT_EQ(d.bValid, 1);
     EXPECT_EQ(d.Trigger, 475);
     EXPECT_EQ(d.Left, 0);
     EXPECT_EQ(d.Right, 1000);
     EXPECT_DOUBLE_EQ(d.SampleTime, 1e9 / 125);
-    d.init(0, 1000, false, 1000, -1, false);
+    init_zoom_info(d, 0, 1000, false, 1000, -1, false);
     EXPECT_EQ(d.bValid, 0);
-    d.init(0, 1000, false, 100, 900, false);
+    init_zoom_info(d, 0, 1000, false, 100, 900, false);
     EXPECT_EQ(d.bValid, 1);
     EXPECT_EQ(d.Left, 100);
     EXPECT_EQ(d.Right, 900);
     links.xsys = false;
     DATA_ZOOM_INFO untouched = whole_record(5, 1, 2);
-    untouched.init(0, 1000, false, -1, -1, false);
+    init_zoom_info(untouched, 0, 1000, false, -1, -1, false);
     EXPECT_EQ(untouched.DataDepth, 5);
 }
 

@@ -44,17 +44,6 @@ TEST(XScaleTable, MergeForARatio) {
         EXPECT_EQ(calulate_real_pre_sample(c.a, c.b, c.real), c.merge) << c.a << " " << c.b << " " << c.real;
 }
 
-TEST(XScaleTable, NiceLengths) {
-    struct Case {
-        std::int64_t m, value, nice;
-    } cases[] = {
-        {1, 3000, 2000}, {1, 25000, 25000}, {1, 1500, 1500}, {1, 2500000, 2000000},
-        {0, 3000, 2000}, {3, 3000, 3000},   {16, 1000, 800},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(round_to_nice_length(c.m, c.value), c.nice) << c.m << " " << c.value;
-}
-
 class XTable : public XTest {};
 
 TEST_F(XTable, PreSampleEntries) {

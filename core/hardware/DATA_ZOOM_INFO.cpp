@@ -1,10 +1,10 @@
-// The mapping operations of DATA_ZOOM_INFO (the record itself is declared with the
-// hardware layer, which reads it).
+// The mapping operations of DATA_ZOOM_INFO: which source points feed which destination points,
+// at which ratio (describing a destination from the timebase is the acquisition's,
+// init_zoom_info() in core/acquire/zoom_info_init.h).
 #include "core/hardware/DATA_ZOOM_INFO.h"
 
-#include "core/acquire/AcqLinks.h"
 #include "base/console_log.h"
-#include "core/horizontal/x_scale_table.h"
+#include "core/hardware/nice_lengths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr double kPointsPerDiv = 125.0;
 constexpr int kFirBorder = 59; // half the 117-tap FIR filter
 
 std::int64_t trunc64(double v) {
@@ -24,39 +23,6 @@ void dst_invalid_error() {
 }
 
 } // namespace
-
-void DATA_ZOOM_INFO::init(int ch, std::int64_t depth, bool zoom, std::int64_t left, std::int64_t right,
-                          bool use_fine) {
-    AcqLinks& l = acq_links();
-    if (!l.x_system_exists()) {
-        ERROR_PRINT("x_system is null \r\n");
-        return;
-    }
-    const double scale = use_fine ? l.scale_time(ch, zoom) : get_scale_table_time(l.scale_index(ch, zoom));
-    const double trig_time = l.trig_time(ch, zoom);
-    const int trig_point = l.time_to_point(scale, trig_time);
-    clear();
-    bValid = 1;
-    DataDepth = depth;
-    Trigger = trig_point;
-    End = Right = depth;
-    Start = Left = 0;
-    TrigTime = trig_time;
-    ScaleTime = scale;
-    SampleTime = scale / kPointsPerDiv;
-    if (left >= 0) {
-        if (left < depth)
-            Start = Left = left;
-        else
-            bValid = 0;
-    }
-    if (right >= 0) {
-        if (left < right && right < depth)
-            End = Right = right;
-        if (left >= right)
-            bValid = 0;
-    }
-}
 
 std::int64_t DATA_ZOOM_INFO::calculate_sample_and_insert_ratio(const DATA_ZOOM_INFO& src, std::int64_t points,
                                                                bool allow_insert) {
