@@ -1,8 +1,8 @@
 // The register operations' front-end answers: the process's channel set is asked for the rate
 // of the analog channels that hold data and for its relay update; before one is registered the
 // answers are those of no front end.
-#include "board/api/ChannelSet.h"
 #include "core/hardware/FrontEndCoreProvider.h"
+#include "tests/support/quiet_channel_set.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 namespace {
 
 // A channel set that keeps the masks it was asked the rate of and counts its updates.
-struct AskedSet : ChannelSet {
+struct AskedSet : QuietChannelSet {
     std::vector<unsigned> masks;
     int updates = 0;
 
@@ -20,33 +20,6 @@ struct AskedSet : ChannelSet {
         return 625000000u;
     }
     int update() override { return ++updates; }
-
-    void init_reference_dacs() override {}
-    int set_input_impedance(int, int) override { return 1; }
-    int set_invert(int, int) override { return 1; }
-    int set_coupling(int, int) override { return 1; }
-    int set_pre_damping(int, int) override { return 1; }
-    int set_pre_offset(int, float) override { return 1; }
-    float get_pre_offset_resolution(int) override { return 1; }
-    int set_gain(int, const CHANNEL_HW_INFO*) override { return 1; }
-    int set_post_offset(int, float) override { return 1; }
-    void init_channels() override {}
-    std::uint64_t get_sample_rate(ChannelStates) override { return 0; }
-    int get_adc_bits() override { return 12; }
-    int adc_gain_preset(int, const CHANNEL_HW_INFO*) override { return 0; }
-    unsigned adc_calibration_gain(int, const CHANNEL_HW_INFO*, const float*) override { return 0; }
-    unsigned adc_calibration_offset(int, const CHANNEL_HW_INFO*, const float*) override { return 0; }
-    int adc_phase_adjust(int, const CHANNEL_HW_INFO*, float*) override { return 0; }
-    int adc_clean_phase(int, const CHANNEL_HW_INFO*) override { return 0; }
-    int adc_step_fullscale(int, int, const float*) override { return 0; }
-    int adc_set_gain(int, int) override { return 0; }
-    int adc_preset(int, int) override { return 0; }
-    int adc_set_phase(int, int) override { return 0; }
-    int adc_get_gain(int) override { return 0; }
-    int adc_reserved_a() override { return 0; }
-    int adc_reserved_b() override { return 0; }
-    int set_vertical_offset(int, const CHANNEL_HW_INFO*, float, float) override { return 1; }
-    int ensure_adc() override { return 1; }
 };
 
 // The registration lasts for the process: the one test sees the provider before and after it.
