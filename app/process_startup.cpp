@@ -20,12 +20,26 @@
 namespace {
 
 // Held open for the whole process: closing it would drop the record lock and let a second
-// instance drive the same FPGA, serial links and EEPROM. The lock belongs to this open file
-// description, so a read of the pid file elsewhere in the process cannot drop it either (a
-// classic record lock goes with the first close of any descriptor of the file).
+// instance drive the same FPGA, serial links and EEPROM. A classic record lock, owned by this
+// process alone, so it goes when the process ends, however it ends. A lock of the open file
+// description would be shared by every copy of the descriptor, and each command the
+// instrument starts holds a copy from its fork until its exec: a command caught half-started
+// at the end kept the lock, and the restarted instrument refused to come up. In exchange, a
+// close of any other descriptor of the pid file in this process would drop the lock: nothing
+// else in the process opens that file.
 int pid_fd = -1;
 
 ThreadCreator thread_creator = &pthread_create;
+
+// Which process keeps the instance from starting: the one to look at when a restart refuses.
+void report_lock_holder(int fd) {
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK && fl.l_pid > 0)
+        std::fprintf(stderr, "Pid:lock held by process %d\n", static_cast<int>(fl.l_pid));
+}
 
 } // namespace
 
@@ -39,7 +53,7 @@ int try_take_pid_lock() {
     }
     struct flock fl;
     std::memset(&fl, 0, sizeof fl);
-    if (::fcntl(fd, F_OFD_GETLK, &fl) < 0) {
+    if (::fcntl(fd, F_GETLK, &fl) < 0) {
         std::perror("Pid:Fail to fcntl F_GETLK");
         ::close(fd);
         return 2;
@@ -49,8 +63,9 @@ int try_take_pid_lock() {
     fl.l_whence = SEEK_SET;
     fl.l_start = 0;
     fl.l_len = 0;
-    if (::fcntl(fd, F_OFD_SETLK, &fl) < 0) {
+    if (::fcntl(fd, F_SETLK, &fl) < 0) {
         std::perror("Pid:Fail to fcntl F_SETLK");
+        report_lock_holder(fd);
         ::close(fd);
         return 3;
     }

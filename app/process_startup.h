@@ -9,9 +9,11 @@ inline constexpr const char* kPidFilePath = "/var/run/this.pid";
 
 // Takes the single-instance lock: the pid file is locked for writing and keeps its lock for
 // the life of the process (the descriptor is never closed), then holds exactly "<pid>\n".
-// Returns 0, or the step that failed after its system error report: 1 open ("Pid:Fail to
-// open"), 2 lock query ("Pid:Fail to fcntl F_GETLK"), 3 lock ("Pid:Fail to fcntl F_SETLK",
-// another instance runs), 4 write ("Pid:Fail to write").
+// The lock is this process's own: no process it starts shares it, and it goes when the
+// process ends. Returns 0, or the step that failed after its system error report: 1 open
+// ("Pid:Fail to open"), 2 lock query ("Pid:Fail to fcntl F_GETLK"), 3 lock ("Pid:Fail to fcntl
+// F_SETLK", another instance runs; "Pid:lock held by process <pid>" follows when the holder
+// is known), 4 write ("Pid:Fail to write").
 int try_take_pid_lock();
 // try_take_pid_lock, ending the process with status 1 on failure.
 void take_pid_lock();

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -84,18 +85,76 @@ int second_instance_result() {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The pid file as another process reads it: a read in the holding process would drop the
+// lock at its close, as any close of a descriptor of the file there does.
+std::string read_elsewhere(const osc::test::TempRoot& root, std::string_view path) {
+    int out[2];
+    if (pipe(out) != 0)
+        return "(no pipe)";
+    const pid_t child = fork();
+    if (child == 0) {
+        const std::string text = root.read(path);
+        _exit(write(out[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 1);
+    }
+    close(out[1]);
+    std::string text;
+    char buf[64];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
+        text.append(buf, static_cast<std::size_t>(n));
+    close(out[0]);
+    waitpid(child, nullptr, 0);
+    return text;
+}
+
 TEST(PidLock, HeldForTheLifeOfTheProcessWithExactlyThePid) {
     osc::test::TempRoot root;
     root.write(kPidFilePath, "1234567890123\n");  // a longer pid of an earlier run
     ASSERT_EQ(try_take_pid_lock(), 0);
-    EXPECT_EQ(root.read(kPidFilePath), std::to_string(getpid()) + "\n");
-    // Still held after start-up went on: a second instance fails at the lock, every time.
+    const std::string pid = std::to_string(getpid());
+    EXPECT_EQ(read_elsewhere(root, kPidFilePath), pid + "\n");
+    // Still held after start-up went on: a second instance fails at the lock, every time, and
+    // names the holder.
     testing::internal::CaptureStderr();
     EXPECT_EQ(second_instance_result(), 3);
     EXPECT_EQ(second_instance_result(), 3);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("Pid:Fail to fcntl F_SETLK"), std::string::npos) << err;
-    EXPECT_EQ(root.read(kPidFilePath), std::to_string(getpid()) + "\n");
+    EXPECT_NE(err.find("Pid:lock held by process " + pid + "\n"), std::string::npos) << err;
+    EXPECT_EQ(read_elsewhere(root, kPidFilePath), pid + "\n");
+}
+
+// Every command the instrument starts is a child holding a copy of its descriptors until the
+// child's exec. One caught half-started as the instrument ends must not keep the instrument's
+// lock: the next start comes up while that child still lives.
+TEST(PidLock, EndsWithItsProcessThoughAChildStillHoldsTheDescriptor) {
+    osc::test::TempRoot root;
+    root.write(kPidFilePath, "");
+    int held[2], release[2];
+    ASSERT_EQ(pipe(held), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t instance = fork();
+    if (instance == 0) {
+        close(release[1]);
+        if (try_take_pid_lock() != 0)
+            _exit(1);
+        if (fork() == 0) {  // the half-started command: every descriptor copied, no exec
+            char c;
+            (void)!write(held[1], "h", 1);
+            (void)!read(release[0], &c, 1);  // until the test lets it go
+            _exit(0);
+        }
+        _exit(0);  // the instrument ends at once
+    }
+    close(release[0]);
+    close(held[1]);
+    char c;
+    EXPECT_EQ(read(held[0], &c, 1), 1);
+    close(held[0]);
+    int status = 0;
+    waitpid(instance, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(second_instance_result(), 0);
+    close(release[1]);
 }
 
 TEST(PidLock, SecondInstanceEndsWithStatusOne) {
