@@ -1,6 +1,7 @@
 #include "app/shutdown_signals.h"
 
 #include "base/global_mutexes.h"
+#include "platform/command_runner.h"
 
 #include <csignal>
 #include <cstdio>
@@ -14,6 +15,8 @@ namespace {
 constexpr long kLockWaitMs = 2000;
 // Saves in flight on the simulated board take well under a second; a stuck medium is given up.
 constexpr long kFinishWaitMs = 20000;
+// The board's commands end within a second or two even on a busy machine; a hung one is left.
+constexpr long kCommandWaitMs = 10000;
 
 // The work is set on the main thread after the waiting thread has started (a signal may come
 // at any time of the start-up): it is set and read under this mutex, and the shutdown runs a
@@ -36,7 +39,7 @@ void* wait_for_shutdown(void*) {
     int sig = 0;
     while (sigwait(&set, &sig) != 0) {
     }
-    shutdown_in_order(sig, kLockWaitMs, kFinishWaitMs);
+    shutdown_in_order(sig, kLockWaitMs, kFinishWaitMs, kCommandWaitMs);
     // The worker threads never end on their own, so the process ends here; the objects
     // they still use stay alive until then.
     _exit(0);
@@ -54,7 +57,7 @@ void set_shutdown_work(ShutdownWork work) {
     shutdown_work() = std::move(work);
 }
 
-void shutdown_in_order(int signal_number, long wait_ms, long finish_ms) {
+void shutdown_in_order(int signal_number, long wait_ms, long finish_ms, long command_ms) {
     std::function<void()> stop;
     std::function<bool(long)> finish;
     {
@@ -71,9 +74,13 @@ void shutdown_in_order(int signal_number, long wait_ms, long finish_ms) {
     // Lock order as everywhere: "mtxMainThread" before "mtx_lvgl".
     const bool main_held = mtxMainThread.timed_lock(wait_ms);
     const bool ui_held = mtx_lvgl.timed_lock(wait_ms);
-    std::fprintf(stderr, "oscillograph: %s, shutting down%s%s\n", strsignal(signal_number),
+    // After the locks: a worker that holds one may still run a command on its way to giving it
+    // back, and from here on no command starts.
+    const bool commands_ended = osc::end_commands(command_ms);
+    std::fprintf(stderr, "oscillograph: %s, shutting down%s%s%s\n", strsignal(signal_number),
                  main_held && ui_held ? "" : " (a worker did not finish in time)",
-                 finished ? "" : " (an acknowledged save did not finish in time)");
+                 finished ? "" : " (an acknowledged save did not finish in time)",
+                 commands_ended ? "" : " (a command did not end in time)");
     std::fflush(stdout);
     std::fflush(stderr);
 }

@@ -37,7 +37,8 @@ ShutdownWork& shutdown_work();
 // The shutdown itself (what the waiting thread runs when a signal arrives), apart from the
 // final exit: stops the work to stop, finishes the work set above (for at most `finish_ms`),
 // then takes "mtxMainThread" then "mtx_lvgl" (each for at most `wait_ms`, so an
-// iteration or a UI pass ends first and no setting is written half way), reports the signal
-// on standard error and flushes both console streams. Returns with both locks held when it
-// got them.
-void shutdown_in_order(int signal_number, long wait_ms, long finish_ms = 0);
+// iteration or a UI pass ends first and no setting is written half way), ends the commands
+// (none starts any more; the running ones are waited for, at most `command_ms`, so the
+// process leaves none behind), reports the signal on standard error and flushes both console
+// streams. Returns with both locks held when it got them.
+void shutdown_in_order(int signal_number, long wait_ms, long finish_ms = 0, long command_ms = 0);

@@ -4,11 +4,15 @@
 #include "platform/mono_clock.h"
 #include "platform/sys_path.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <regex>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -51,6 +55,46 @@ struct ChildEnv {
     }
 };
 
+// The commands between their start and the wait for their end, and whether the process is
+// ending. A command's child holds a copy of every descriptor of the instrument from its fork
+// until its exec, and then runs in the root as the instrument's: the end waits for every one
+// of them, and none starts after it, so nothing the instrument started outlives it.
+struct Commands {
+    std::mutex m;
+    std::condition_variable cv;
+    int running = 0;
+    bool ending = false;
+};
+
+Commands& commands() {
+    static Commands* c = new Commands;  // lives for the process: threads may start a command as it ends
+    return *c;
+}
+
+// One command's place among the running ones, from before its child exists until the child
+// has been waited for.
+class CommandTurn {
+public:
+    CommandTurn() {
+        Commands& c = commands();
+        std::unique_lock<std::mutex> lk(c.m);
+        // Once the end has begun the thread waits here until the process is gone: the command
+        // neither starts nor reports a failure that would make its caller do more.
+        c.cv.wait(lk, [&] { return !c.ending; });
+        ++c.running;
+    }
+    ~CommandTurn() {
+        Commands& c = commands();
+        {
+            std::lock_guard<std::mutex> lk(c.m);
+            --c.running;
+        }
+        c.cv.notify_all();
+    }
+    CommandTurn(const CommandTurn&) = delete;
+    CommandTurn& operator=(const CommandTurn&) = delete;
+};
+
 std::string find_program(const std::string& name, const std::string& path) {
     if (name.find('/') != std::string::npos)
         return name;
@@ -85,6 +129,7 @@ CommandResult spawn_and_read(const std::string& program, const std::vector<std::
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
+    CommandTurn turn;
     int fds[2] = {-1, -1};
     if (output && ::pipe2(fds, O_CLOEXEC) != 0) {
         *output += kCommandStartFailure;
@@ -277,6 +322,22 @@ CommandResult run_shell(const std::string& line, std::string* output, const Comm
         }
     }
     return spawn_and_read("/bin/sh", {"sh", "-c", line}, output, opt);
+}
+
+bool end_commands(long wait_ms) {
+    Commands& c = commands();
+    const std::int64_t deadline = mono_ms() + std::max<long>(wait_ms, 0);
+    std::unique_lock<std::mutex> lk(c.m);
+    c.ending = true;
+    while (c.running > 0) {
+        const std::int64_t left = deadline - mono_ms();
+        if (left <= 0)
+            return false;
+        // Short slices, so that a replaced (test) clock is noticed; a command's end wakes the
+        // wait at once.
+        c.cv.wait_for(lk, std::chrono::milliseconds(std::min<std::int64_t>(left, 10)));
+    }
+    return true;
 }
 
 CommandResult run_argv(const std::vector<std::string>& argv, std::string* output, const CommandOptions& opt) {

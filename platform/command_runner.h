@@ -43,4 +43,11 @@ CommandResult run_shell(const std::string& line, std::string* output, const Comm
 // argv[0] is looked up on the command PATH when it holds no '/'.
 CommandResult run_argv(const std::vector<std::string>& argv, std::string* output, const CommandOptions& opt = {});
 
+// The end of the instrument's commands as the process ends: from the call on no command starts
+// (a thread asking for one waits there until the process is gone), and the commands already
+// started are waited for, at most wait_ms on the monotonic clock. True when none is left
+// running: a command half-started or still running would outlive the instrument, in its root
+// and with a copy of its descriptors.
+bool end_commands(long wait_ms);
+
 } // namespace osc

@@ -6,11 +6,14 @@
 #include "tests/support/stand_ins.h"
 #include "platform/sys_path.h"
 #include "platform/system_printf.h"
+#include "tests/support/eventually.h"
 #include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -168,6 +171,54 @@ TEST_F(CommandRunner, CommandsOfDifferentThreadsRunSideBySide) {
     reader.join();
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(out, "started\nseen\n");
+}
+
+// The end of the process's commands: a command running when the end comes keeps it waiting
+// until the command has ended (the child waited for), up to the bound and no longer. The end
+// is for the rest of the process, so it runs in a child of the test.
+TEST_F(CommandRunner, EndWaitsForTheRunningCommandUpToItsBound) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            osc::test::add_stand_in(root, "holder",
+                                    "touch \"$OSC_ROOT/started\"; read line < \"$OSC_ROOT/release\"\n"
+                                    "touch \"$OSC_ROOT/ended\"");
+            const std::string fifo = R("/release");
+            if (::mkfifo(fifo.c_str(), 0600) != 0)
+                _exit(2);
+            bool released = false;
+            // The command opens its end of the fifo in its own time.
+            auto release = [&] {
+                int fd = -1;
+                osc::test::eventually([&] { return (fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; },
+                                      std::chrono::seconds(30));
+                released = fd >= 0 && ::write(fd, "\n", 1) == 1;
+                if (fd >= 0)
+                    ::close(fd);
+                return released;
+            };
+            // A failing step still lets the command go: it would hold the test's output open.
+            auto fail = [&](const char* why) {
+                std::fprintf(stderr, "%s\n", why);
+                if (!released)
+                    release();
+                _exit(1);
+            };
+            std::thread command([] { osc::run_shell("holder", nullptr); });
+            command.detach();
+            if (!osc::test::eventually([&] { return root.exists("/started"); }, std::chrono::seconds(30)))
+                fail("the command did not start");
+            if (osc::end_commands(50))
+                fail("the end did not wait for the command still running");
+            if (!release())
+                fail("the command could not be let go");
+            if (!osc::end_commands(static_cast<long>(osc::test::ceiling(std::chrono::seconds(30)).count())))
+                fail("the command let go did not end within the bound");
+            if (!root.exists("/ended"))
+                fail("the end came before the command's end");
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Module loads and removals started by different threads keep every module in the board's

@@ -105,11 +105,80 @@ def _tell_threads_of_failing_check(proc):
         print("no thread report: %s" % e, flush=True)
 
 
+# The programs started through launch() and launch_updater(): their own children are theirs
+# while they run, not processes a stopped program left behind.
+_launched = []
+
+
+def _start_time(pid):
+    """The start of a process in clock ticks since boot (/proc), or None once it is gone."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return int(f.read().rsplit(")", 1)[1].split()[19])
+    except (OSError, IndexError, ValueError):
+        return None
+
+
+def _keep_launched(proc, root):
+    proc.osc_root = root.rstrip("/") or "/"
+    proc.osc_started = _start_time(proc.pid)
+    _launched[:] = [p for p in _launched if p.poll() is None] + [proc]
+
+
+def left_behind(proc):
+    """The processes, as "pid command" lines, still running in the root of a program that has
+    ended and started after it: what the program starts gets its root as OSC_ROOT, so one of
+    them still there outlives the program (a command half-started or still running as it
+    ended, with a copy of the program's descriptors). Left out: what the check itself started
+    there, programs and their children while they run, and its own commands."""
+    root, started = getattr(proc, "osc_root", None), getattr(proc, "osc_started", None)
+    if root is None or started is None:
+        return []
+    marks = {b"OSC_ROOT=" + os.fsencode(r) for r in (root, os.path.realpath(root))}
+    running = {p.pid for p in _launched if p is not proc and p.poll() is None} | {os.getpid()}
+    parents, found = {}, []
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        pid = int(name)
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                parents[pid] = int(f.read().rsplit(")", 1)[1].split()[1])
+            with open("/proc/%d/environ" % pid, "rb") as f:
+                if marks & set(f.read().split(b"\0")):
+                    found.append(pid)
+        except (OSError, IndexError, ValueError):
+            continue  # ended meanwhile, or not ours to read
+    left = []
+    for pid in found:
+        up = pid
+        while up > 1 and up not in running:
+            up = parents.get(up, 0)
+        begun = _start_time(pid)
+        if up in running or begun is None or begun < started:
+            continue
+        command = read("/proc/%d/cmdline" % pid).replace(b"\0", b" ").decode("latin-1").strip()
+        left.append("%d %s" % (pid, command))
+    return left
+
+
+def _fail(what):
+    """A failed check of the running script: through e2e_checks when the script uses it, else
+    through the script's own check(), else on the output alone."""
+    import sys
+    for module in (sys.modules.get("e2e_checks"), sys.modules.get("__main__")):
+        if module is not None and callable(getattr(module, "check", None)):
+            module.check(False, what)
+            return
+    print("FAIL " + what, flush=True)
+
+
 def stop(proc, seconds=15):
     """SIGTERM, then a kill when it does not end in time; the exit status. A program that had
     ended on a take against the lock order says so on the check's output; one that is stopped
     by a failing check first shows what its threads were doing, and one that had ended by itself
-    shows how, with the end of its error output."""
+    shows how, with the end of its error output. A program that ended in order must leave no
+    process behind in its root (see left_behind): the check fails, naming them, when it does."""
     if proc.poll() is None:
         _tell_threads_of_failing_check(proc)
         proc.send_signal(signal.SIGTERM)
@@ -118,6 +187,10 @@ def stop(proc, seconds=15):
         except subprocess.TimeoutExpired:
             proc.kill()
             proc.wait()
+        if proc.returncode == 0:
+            left = left_behind(proc)
+            if left:
+                _fail("the program left nothing running in its root as it ended: %s" % "; ".join(left))
     elif proc.returncode != 0 and not getattr(proc, "osc_end_told", False):
         proc.osc_end_told = True
         path, start = getattr(proc, "osc_error_output", (None, 0))
@@ -232,6 +305,7 @@ def launch(build, root, args=("uart",), screen=None, out="stdout.txt", err="stde
         proc = subprocess.Popen([os.path.join(build, "bin", "oscillograph")] + list(args), cwd=root, env=env,
                                 stdout=o, stderr=e if err else subprocess.STDOUT)
         proc.osc_error_output = (os.path.join(root, err or out), e.tell() if err else 0)
+        _keep_launched(proc, root)
         _watch_for_abort(proc)
         return proc
 
@@ -456,6 +530,7 @@ def launch_updater(src, build, root, screen=None, out="stdout.txt", err="stderr.
     with open(os.path.join(root, out), "wb") as o, open(os.path.join(root, err), "ab") as e:
         proc = subprocess.Popen(cmd, cwd=root, env=env, stdout=o, stderr=e)
         proc.osc_error_output = (os.path.join(root, err), e.tell())
+        _keep_launched(proc, root)
         _watch_for_abort(proc)
         return proc
 
