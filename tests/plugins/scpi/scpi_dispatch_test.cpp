@@ -89,8 +89,9 @@ TEST_F(DispatchTest, UnitsOfAnotherQuantityAreRefused) {
         send(std::string(":TEST:TIM ") + c.param + "\n");
         ASSERT_EQ(rec().calls.size(), c.errors.empty() ? 1u : 0u) << c.param;
         EXPECT_EQ(error_codes(), c.errors) << c.param;
-        if (c.errors.empty())
+        if (c.errors.empty()) {
             EXPECT_DOUBLE_EQ(rec().calls[0].values[0].number, c.number) << c.param;
+        }
     }
 }
 
