@@ -86,8 +86,6 @@ public:
     const AdcLane& lane(int c, int l) const { return lanes[c][l]; }
     AdcLane& lane(int c, int l) { return lanes[c][l]; }
 
-    std::atomic<std::uint8_t> realign_request{0};
-
 private:
     void construct();
     void write_channel_mode(int mode);
@@ -105,6 +103,8 @@ private:
     AdcLane lanes[2][12]{};
     int taps[12]{};
     std::int8_t last_delta = 0;
+    // Set by the factory window's thread (request_realign), taken by the next channel-mode change.
+    std::atomic<std::uint8_t> realign_request{0};
 };
 
 // Makes the process's instance (get_adc_ctrl()) on the factory image's codes, unless it exists.

@@ -42,8 +42,8 @@ private:
 };
 
 // Creates the dispatcher and registers the main iteration (0), calibration (1) and upgrade
-// (2), and connects the main iteration to the acquisition core (mso_acquire_hooks.h); true
-// when all three registrations succeeded.
+// (2); true when all three registrations succeeded. The main iteration asks the acquisition
+// core itself (mso_acquire_hooks.h): nothing is connected for it here.
 bool create_mode_dispatcher();
 ModeDispatcher* get_mode_dispatcher();
 

@@ -60,7 +60,6 @@ WaveAcquisitionLinks wave_acquisition_links() {
             XControl* x = get_x_controller();
             return x ? x->get_scale_time(ChannelOrder::instance().get_current_channel(), false) * 1e-12 : 0.0;
         },
-        .display_ratio = nullptr,  // the display buffers always span the 1000 columns
         .build_image = [](std::uint32_t* out, std::size_t capacity, int width, bool xy, bool pass_fail) {
             AcquireSystem* a = get_acquire_system();
             return a && a->convert_dpx_image(out, capacity, width, xy, pass_fail);

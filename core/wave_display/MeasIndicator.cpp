@@ -1,6 +1,6 @@
 #include "core/wave_display/MeasIndicator.h"
 
-#include "core/logic_analyzer/Logic_Analyzer_System.h"
+#include "core/logic_analyzer/LaLayers.h"
 #include "core/wave_display/wave_window/WaveDisplayHooks.h"
 #include "core/wave_display/wave_window/WaveWindow.h"
 #include "core/measure/meas_engine.h"
@@ -196,16 +196,6 @@ void MeasIndicator::draw_trend(int slot) {
     }
 }
 
-namespace {
-
-bool la_on() {
-    Logic_Analyzer_System* s = logic_analyzer_system_instance();
-    Logic_Analyzer_Control* c = s ? s->get_controller() : nullptr;
-    return c && c->get_la_active(0);
-}
-
-} // namespace
-
 WaveMeasureLinks meas_indicator_wave_links() {
     return {
         .sources = [](int* first, int* second) {
@@ -221,7 +211,7 @@ WaveMeasureLinks meas_indicator_wave_links() {
                 *second = MeasIndicator::channel_of(it.src2);
         },
         // The digital lines show in the analog windows while the logic analyzer is on.
-        .enabled = [](int id) { return id == 16 && la_on(); },
+        .enabled = [](int id) { return id == 16 && la_is_active(); },
         .draw_markers = [](WaveWindow& w, bool first, bool second) {
             MeasIndicator* ind = MeasIndicator::instance();
             if (!ind)

@@ -35,7 +35,7 @@ struct WaveLayerTarget {
 //   display_buffer        null (nothing to draw); draw_start gives column 0
 //   channel_colour        the palette colour for CH1..CH4, white otherwise
 //   current_scale_time_s  0
-//   display_ratio         1; build_image, build_zoom_image: no image; has_new_data false;
+//   build_image           no image (build_zoom_image too); has_new_data false;
 //                         model_colour: the SOA trace's yellow; acquisition_running false
 //   frame_shown           nothing
 //   run_unlocked          runs the function as it is (no "mtxMainThread" to give back)
@@ -55,10 +55,8 @@ struct WaveAcquisitionLinks {
     // Time per division of the current channel in seconds (cursor time defaults; 0 without).
     std::function<double()> current_scale_time_s;
 
-    // The image step's sources. The current channel's display ratio of its main (false) or
-    // zoom (true) data.
-    std::function<double(bool zoom)> display_ratio;
-    // The display engine's image as rows of `width` words: 200 rows, or the XY image 200 x 200.
+    // The image step's sources. The display engine's image as rows of `width` words: 200
+    // rows, or the XY image 200 x 200.
     std::function<bool(std::uint32_t* out, std::size_t capacity, int width, bool xy, bool pass_fail)> build_image;
     // Main image (main_width x 100) followed by the zoom image (zoom_width x 100).
     std::function<bool(std::uint32_t* out, std::size_t capacity, int main_width, int zoom_width, bool pass_fail)>
@@ -88,7 +86,6 @@ struct WaveAcquisitionLinks {
         OSC_FILLS(draw_start);
         OSC_FILLS(channel_colour);
         OSC_FILLS(current_scale_time_s);
-        OSC_FILLS_NOT(display_ratio, "the display buffers always span the 1000 columns: ratio 1");
         OSC_FILLS(build_image);
         OSC_FILLS(build_zoom_image);
         OSC_FILLS(has_new_data);

@@ -13,24 +13,11 @@
 
 namespace {
 
-// The widest image row the image buffer holds at 200 rows.
-constexpr int kMaxImageWidth = static_cast<int>(kImageCapacity / kImageRows);
+// The display buffers span the 1000 screen columns in the main and the zoom layer alike, so
+// both images are rows of 1000 words.
+constexpr int kImageWidth = 1000;
+static_assert(static_cast<std::size_t>(kImageWidth) * kImageRows <= kImageCapacity, "image buffer too small");
 constexpr std::uint32_t kDefaultTraceColour = 0xFFFF00;
-
-int main_image_width(double r) {
-    return std::clamp(static_cast<int>(std::floor(1000.0 * std::max(r, 1.0))), 1, kMaxImageWidth);
-}
-
-int zoom_image_width(double r, int main_width) {
-    const int w = r <= 0 ? 1000 : static_cast<int>(std::floor(1000.0 * r));
-    // Main and zoom images share the buffer at 100 rows each.
-    return std::clamp(w, 1, std::max(1, 2 * kMaxImageWidth - main_width));
-}
-
-double ratio(bool zoom) {
-    const WaveAcquisitionLinks& a = wave_display_hooks().acquisition;
-    return a.display_ratio ? a.display_ratio(zoom) : 1.0;
-}
 
 std::mutex g_soa_mtx;
 std::map<const WaveWindow*, SoaHistory> g_soa;
@@ -140,12 +127,12 @@ bool draw_image(WaveWindow& w) {
     const int side = std::min(r.width, r.height);
     const int f = xy ? side : r.width, e = xy ? side : r.height;
     const bool pf = h.pass_fail.on_open_source && h.pass_fail.on_open_source();
-    const int main_w = main_image_width(ratio(false));
+    const int main_w = kImageWidth;
     // Only the part of the image buffer the blit reads is cleared and looked at. A blank
     // image (no trace on) would scale to a blank private image, which puts nothing on the
     // screen: its scaling and copy are skipped (the private image is read nowhere else).
     const bool zoom = !xy && w.active_layers() >= 2;
-    const int zoom_w = zoom ? zoom_image_width(ratio(true), main_w) : 0;
+    const int zoom_w = zoom ? kImageWidth : 0;
     const int width = xy ? kImageRows : main_w;
     const std::size_t used = zoom ? static_cast<std::size_t>(kImageRows / 2) * static_cast<std::size_t>(main_w + zoom_w)
                                   : static_cast<std::size_t>(width) * kImageRows;

@@ -124,8 +124,9 @@ TEST_F(XRules, DirectIndexOutsideTheLimitsIsRefusedUnstored) {
         ASSERT_EQ(x->calculate_stop_min_scale(0), 19);
         const bool r = x->set_scale_index(0, c.index, false, true);
         EXPECT_EQ(index(), c.stored ? c.index : 25) << c.name;
-        if (!c.stored)
+        if (!c.stored) {
             EXPECT_FALSE(r) << c.name;
+        }
     }
 }
 

@@ -86,8 +86,9 @@ TEST(FpgaStartChecks, InformationRegistersAndTenSelfTestLines) {
         EXPECT_EQ(errors, corrupt ? 10u : 0u);
         EXPECT_EQ(get_fpga_self_test_errors(), errors);
         EXPECT_NE(out.find(corrupt ? "erro_cnt = 10\n" : "    9:w["), std::string::npos);
-        if (!corrupt)
+        if (!corrupt) {
             EXPECT_EQ(out.find("\33[1;31m0x", out.find("888")), out.find("\33[1;31m0x330"));
+        }
     }
     EXPECT_EQ(get_fpga_info_table().value[0], 0x2025);
 }

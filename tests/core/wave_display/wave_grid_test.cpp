@@ -42,8 +42,9 @@ TEST_P(WaveGridTest, TypeDecidesGridAndCross) {
     const WaveRect cross_col{std::int16_t(cx + 1), 20, 1, 30};
     EXPECT_EQ(lit(grid_row) > 0, c.grid_lines) << c.name;
     EXPECT_EQ(lit(cross_col) > 0, c.cross) << c.name;
-    if (!c.grid_lines && !c.cross)
+    if (!c.grid_lines && !c.cross) {
         EXPECT_EQ(lit(inner), 0) << "frame and ticks only";
+    }
     // Frame and ticks in every type.
     EXPECT_EQ(px(0, 50), 0x7F7F7Fu);
     EXPECT_EQ(px(3, cy + 16), 0x7F7F7Fu);

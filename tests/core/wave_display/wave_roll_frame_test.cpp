@@ -81,8 +81,9 @@ TEST_F(WaveTest, RollFrameShowsCh1SineOnTheGraticuleInItsColour) {
     const std::string out = ::testing::TempDir() + "roll_frame_ch1.png";
     ASSERT_TRUE(write_region_png(out, frame, {0, 0, 1000, 424}));
     const std::string check = "pngcheck -q " + out + " > /dev/null 2>&1";
-    if (std::system("command -v pngcheck > /dev/null 2>&1") == 0)
+    if (std::system("command -v pngcheck > /dev/null 2>&1") == 0) {
         EXPECT_EQ(std::system(check.c_str()), 0);
+    }
     const std::string diff = compare_golden("roll_frame_ch1", frame, {0, 0, 1000, 424});
     EXPECT_TRUE(diff.empty()) << diff;
 }

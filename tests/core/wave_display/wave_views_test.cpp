@@ -87,7 +87,7 @@ TEST_F(ViewTest, BlackPixelsOfTheImageLeaveTheScreenAsItWas) {
 
 TEST_F(ViewTest, WithZoomTheMainImageFillsTheUpperLayerAndTheZoomImageTheLower) {
     fakes.install(wave_display_hooks().acquisition.zoom_on, [] { return true; });
-    // The display buffers span the 1000 columns in both layers (the program's ratio 1).
+    // The display buffers span the 1000 columns in both layers: both images are 1000 wide.
     fakes.install(wave_display_hooks().acquisition.build_zoom_image, [](std::uint32_t* out, std::size_t size, int main_w, int zoom_w, bool) {
         EXPECT_EQ(main_w, 1000);
         EXPECT_EQ(zoom_w, 1000);

@@ -29,8 +29,6 @@ namespace {
 
 using namespace osc::sim;
 
-void send(const char* node, std::vector<std::uint8_t> tx) { osc::test::sim_spi_send(node, std::move(tx)); }
-
 using Bench = osc::test::SimScopeBench;
 
 SignalSpec sine(double hz, double vpp) {
