@@ -608,8 +608,9 @@ TEST(MainScreenApps, EachApplicationHasAFamilyMemberOfItsOwn) {
     for (int id = 0; id < kAppCount; ++id) {
         const std::function<void()>* f = main_screen_app_action(p, id);
         EXPECT_EQ(f == nullptr, id == kAreaDrawApp) << id;
-        if (f)
+        if (f) {
             EXPECT_TRUE(seen.insert(f).second) << "id " << id << " shares its member";
+        }
     }
     EXPECT_EQ(main_screen_app_action(p, -1), nullptr);
     EXPECT_EQ(main_screen_app_action(p, kAppCount), nullptr);
