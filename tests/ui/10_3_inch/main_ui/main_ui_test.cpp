@@ -125,7 +125,7 @@ protected:
         };
         p.utility.rebuild_if_open = [] { g_rebuilds++; };
         p.area_histogram.clear_histogram = [] { g_histogram_clears++; };
-        // The watchers as start-up connects them, over whatever the hooks already held.
+        // The watchers as start-up connects them.
         connect_main_screen_watchers();
         create_main_ui();
     }
