@@ -1,7 +1,7 @@
 #pragma once
 // What the playback speed indicator reads of the waveform navigation and the mark playback.
-// Filled by those subsystems when they are built; empty entries read as stopped (0) and bind
-// nothing, so the indicator stays hidden.
+// Filled whole at start-up (playback_program_links() in app/core_init.cpp); empty entries read as
+// stopped (0) and bind nothing, so the indicator stays hidden.
 #include "runtime_utils/hook_members.h"
 
 #include <functional>

@@ -143,12 +143,7 @@ void kel_main_ui::handle_key(uint32_t key_value) {
         }
     }
     handle_probe(k);
-    // The position knob stops navigation playing.
-    if (k >= KAE_KEY_HPOS_LEFT && k <= KAE_KEY_HPOS_PRESS) {
-        kel_navigation_control& navigation = kel_navigation_control::instance();
-        if (navigation.get_play_status() != 0)
-            navigation.set_play_status(0, true);
-    }
+    kel_navigation_control::instance().on_key(k);
 }
 
 void kel_main_ui::handle_y_scale(uint16_t k) {

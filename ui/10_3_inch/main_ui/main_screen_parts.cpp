@@ -1,8 +1,5 @@
 #include "ui/10_3_inch/main_ui/main_screen_parts.h"
 
-#include <iterator>
-
-#include "ui/10_3_inch/toolbar/app_table.h"
 #include "widgets/kel_timebase_mode.h"
 
 main_screen_parts& get_main_screen_parts() {
@@ -12,41 +9,6 @@ main_screen_parts& get_main_screen_parts() {
 
 namespace {
 
-using AppAction = std::function<void()>* (*)(main_screen_parts&);
-
-// The action `Action` of the family `Family`.
-template <auto Family, auto Action>
-std::function<void()>* answer(main_screen_parts& p) {
-    return &((p.*Family).*Action);
-}
-
-using P = main_screen_parts;
-// Each application id and the family's member that answers it.
-constexpr AppAction kAppActions[] = {
-    answer<&P::meas, &meas_screen_parts::toggle_measure>,                     // 0
-    answer<&P::cursor, &cursor_screen_parts::toggle_cursor>,                  // 1
-    answer<&P::meas, &meas_screen_parts::toggle_dvm>,                         // 2
-    answer<&P::meas, &meas_screen_parts::toggle_counter>,                     // 3
-    answer<&P::math, &math_screen_parts::toggle_math>,                        // 4
-    answer<&P::storage, &storage_screen_parts::toggle_ref>,                   // 5
-    answer<&P::cursor, &cursor_screen_parts::toggle_area_histogram>,          // 6
-    answer<&P::search, &search_screen_parts::toggle_search>,                  // 7
-    answer<&P::decode, &decode_screen_parts::toggle_decode>,                  // 8
-    answer<&P::search, &search_screen_parts::toggle_navigation>,              // 9
-    answer<&P::record, &record_screen_parts::toggle_record>,                  // 10
-    answer<&P::search, &search_screen_parts::toggle_marks>,                   // 11
-    answer<&P::math, &math_screen_parts::toggle_fft>,                         // 12
-    answer<&P::power_analysis, &power_analysis_screen_parts::toggle_power_analysis>, // 13
-    answer<&P::pass_fail, &pass_fail_screen_parts::toggle_pass_fail>,         // 14
-    answer<&P::storage, &storage_screen_parts::toggle_storage>,               // 15
-    answer<&P::toolbar, &toolbar_screen_parts::toggle_display>,               // 16
-    answer<&P::utility, &utility_screen_parts::toggle_utility>,               // 17
-    answer<&P::toolbar, &toolbar_screen_parts::toggle_help>,                  // 18
-    // 19: the area-drawing button switches the gesture aim itself when its state changes.
-    nullptr,
-};
-static_assert(std::size(kAppActions) == kAppCount, "one entry per application");
-
 void create(const std::function<void(kel_obj*)>& monitor, kel_obj* screen) {
     if (monitor)
         monitor(screen);
@@ -55,9 +17,29 @@ void create(const std::function<void(kel_obj*)>& monitor, kel_obj* screen) {
 } // namespace
 
 std::function<void()>* main_screen_app_action(main_screen_parts& p, int app_id) {
-    if (app_id < 0 || app_id >= kAppCount || !kAppActions[app_id])
-        return nullptr;
-    return kAppActions[app_id](p);
+    switch (app_id) {
+    case 0: return &p.meas.toggle_measure;
+    case 1: return &p.cursor.toggle_cursor;
+    case 2: return &p.meas.toggle_dvm;
+    case 3: return &p.meas.toggle_counter;
+    case 4: return &p.math.toggle_math;
+    case 5: return &p.storage.toggle_ref;
+    case 6: return &p.cursor.toggle_area_histogram;
+    case 7: return &p.search.toggle_search;
+    case 8: return &p.decode.toggle_decode;
+    case 9: return &p.search.toggle_navigation;
+    case 10: return &p.record.toggle_record;
+    case 11: return &p.search.toggle_marks;
+    case 12: return &p.math.toggle_fft;
+    case 13: return &p.power_analysis.toggle_power_analysis;
+    case 14: return &p.pass_fail.toggle_pass_fail;
+    case 15: return &p.storage.toggle_storage;
+    case 16: return &p.toolbar.toggle_display;
+    case 17: return &p.utility.toggle_utility;
+    case 18: return &p.toolbar.toggle_help;
+    // 19, the area drawing: its button switches the gesture aim itself when its state changes.
+    default: return nullptr;
+    }
 }
 
 void create_monitors_before_bar(const main_screen_parts& p, kel_obj* screen) {

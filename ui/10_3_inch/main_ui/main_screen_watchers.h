@@ -1,7 +1,7 @@
 #pragma once
 // The playback speed indicator of the main waveform window, the XY window's maker and the drop
-// lists' hold on a press inside them. Appends to what other subsystems put in the same hooks;
-// call once before the main screen is built.
+// lists' hold on a press inside them, each put in place whole; call once before the main screen
+// is built.
 void connect_main_screen_watchers();
 // The source pickers follow the logic analyzer.
 void connect_source_picker();

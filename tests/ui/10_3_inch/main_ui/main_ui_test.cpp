@@ -125,7 +125,7 @@ protected:
         };
         p.utility.rebuild_if_open = [] { g_rebuilds++; };
         p.area_histogram.clear_histogram = [] { g_histogram_clears++; };
-        // The watchers as start-up connects them, over whatever the hooks already held.
+        // The watchers as start-up connects them.
         connect_main_screen_watchers();
         create_main_ui();
     }
@@ -608,8 +608,9 @@ TEST(MainScreenApps, EachApplicationHasAFamilyMemberOfItsOwn) {
     for (int id = 0; id < kAppCount; ++id) {
         const std::function<void()>* f = main_screen_app_action(p, id);
         EXPECT_EQ(f == nullptr, id == kAreaDrawApp) << id;
-        if (f)
+        if (f) {
             EXPECT_TRUE(seen.insert(f).second) << "id " << id << " shares its member";
+        }
     }
     EXPECT_EQ(main_screen_app_action(p, -1), nullptr);
     EXPECT_EQ(main_screen_app_action(p, kAppCount), nullptr);
