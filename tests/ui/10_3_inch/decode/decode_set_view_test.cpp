@@ -158,7 +158,7 @@ TEST_F(DecodeSetViewTest, AnEventListsSettingsButtonTogglesTheWindowOnItsBus) {
     kel_decode_set_view* v = kel_decode_set_view::instance();
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(dc->get_decode_bus_id(), 2);
-    EXPECT_EQ(v->selected_bus(), 2);
+    EXPECT_EQ(v->bus_buttons->get_selected(), 2);
     list->on_setting();
     deliver();
     EXPECT_EQ(kel_decode_set_view::instance(), nullptr);
