@@ -57,8 +57,5 @@ area_dock_links area_dock_program_links() {
 void connect_area_links() {
     get_main_screen_parts().area_histogram = area_histogram_main_screen_parts();
     get_area_dock_links() = area_dock_program_links();
-    auto z = [] () -> kel_area_zoom_control& { return kel_area_zoom_control::get_instance(); };
-
-    // The zoom factor boxes.
     get_area_zoom_links() = area_zoom_program_links();
 }

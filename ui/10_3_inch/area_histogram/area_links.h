@@ -39,7 +39,7 @@ struct area_dock_links;
 // The main waveform window's zoom entries and overlays, filled whole.
 area_dock_links area_dock_program_links();
 
-// The main screen's histogram clearing and the main window's zoom entries.
+// The main screen's histogram clearing, the main window's zoom entries and the zoom factor boxes.
 void connect_area_links();
 // The area histogram's part of the main screen, filled whole (connect_area_links puts it in
 // place).

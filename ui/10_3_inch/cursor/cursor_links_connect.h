@@ -1,9 +1,8 @@
 #pragma once
-// The connection of the cursor control to the waveform windows, the frame composition and the
-// knob LED.
+// The connection of the cursor control to the waveform windows and the frame composition.
 
-// Fills the waveform windows' cursor entries, the composition's XY-marker and crossing-point
-// sources, and the knob LED's keeper with the cursor control's answers.
+// Fills the waveform windows' cursor entries and the composition's XY-marker and crossing-point
+// sources with the cursor control's answers.
 void connect_cursor_links();
 
 struct cursor_dock_links;

@@ -6,13 +6,6 @@
 #include "data/lvgl_interface/kel_obj_sample.h"
 #include "ui/10_3_inch/main_ui/main_screen_parts.h"
 
-#include <utility>
-
-std::function<void()>& decode_set_view_toggle() {
-    static std::function<void()> toggle;
-    return toggle;
-}
-
 decode_screen_parts decode_main_screen_parts() {
     return {
         .toggle_decode = [] { kel_decode_set_view::new_del_instance(gScreen()); },
@@ -25,6 +18,5 @@ decode_screen_parts decode_main_screen_parts() {
 void connect_decode_windows() {
     register_event_list_classes();
     register_decode_pages();
-    decode_set_view_toggle() = [] { kel_decode_set_view::new_del_instance(gScreen()); };
     get_main_screen_parts().decode = decode_main_screen_parts();
 }

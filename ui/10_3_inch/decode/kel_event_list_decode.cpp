@@ -8,7 +8,7 @@
 #include "plugins/decode/DecodeControl.h"
 #include "plugins/decode/DecodeFieldValues.h"
 #include "base/console_log.h"
-#include "ui/10_3_inch/decode/decode_windows.h"
+#include "ui/10_3_inch/decode/kel_decode_set_view.h"
 #include "data/lvgl_interface/kel_btn.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "widgets/kel_dock_cont.h"
@@ -348,8 +348,7 @@ void kel_event_list_decode::layout_changed_handle() {
 void kel_event_list_decode::on_setting() {
     if (DecodeControl* c = control())
         c->set_decode_bus_id(bus, false);
-    if (auto& toggle = decode_set_view_toggle())
-        toggle();
+    kel_decode_set_view::new_del_instance(gScreen());
 }
 
 void kel_event_list_decode::on_help() {

@@ -452,9 +452,7 @@ void connect_save_workers() {
 }
 
 scpi_frame_file_services scpi_frame_file_program_services() {
-    return {
-        .frame_file_header = [](std::uint8_t* buf, std::size_t size) { return write_frame_file_header(buf, size); },
-    };
+    return {.frame_file_header = write_frame_file_header};
 }
 
 bool saves_settled() {
@@ -472,6 +470,6 @@ bool saves_settled() {
 scpi_file_links scpi_file_program_links() {
     return {
         .request_save = post_save_request,
-        .saves_settled = [] { return saves_settled(); },
+        .saves_settled = saves_settled,
     };
 }

@@ -29,6 +29,7 @@
 #include "ui/10_3_inch/decode/kel_decode_set_view.h"
 #include "ui/10_3_inch/decode/kel_decode_source.h"
 #include "ui/10_3_inch/decode/kel_decode_uart.h"
+#include "ui/10_3_inch/decode/kel_event_list_dcd_uart.h"
 #include "widgets/kel_drop_btn.h"
 #include "widgets/kel_drop_btn_title.h"
 #include "widgets/kel_one_check_btns.h"
@@ -145,6 +146,22 @@ TEST_F(DecodeSetViewTest, APressOutsideWithinTheWaveformAreaClosesIt) {
     deliver();
     EXPECT_EQ(kel_decode_set_view::instance(), nullptr);
     EXPECT_NE(open(), nullptr) << "the next toggle opens it again";
+}
+
+// An event list's settings button edits the list's bus in the DECODE window, and a second press
+// closes the window again.
+TEST_F(DecodeSetViewTest, AnEventListsSettingsButtonTogglesTheWindowOnItsBus) {
+    dc->set_decode_bus_switch(2, true, false);
+    kel_event_list_dcd_uart* list = open_uart(2);
+    list->on_setting();
+    deliver();
+    kel_decode_set_view* v = kel_decode_set_view::instance();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(dc->get_decode_bus_id(), 2);
+    EXPECT_EQ(v->bus_buttons->get_selected(), 2);
+    list->on_setting();
+    deliver();
+    EXPECT_EQ(kel_decode_set_view::instance(), nullptr);
 }
 
 TEST_F(DecodeSetViewTest, ScanModeShowsTheBusOffWithoutChangingIt) {
