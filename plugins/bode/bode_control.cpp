@@ -18,6 +18,7 @@
 #include "plugins/awg/kel_awg_config.h"
 #include "plugins/awg/control/kel_awg_set_contr.h"
 #include "plugins/utility/kel_utility_control.h"
+#include "usr_lib/window_services.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,12 +44,9 @@ bode_panel_links& get_bode_panel_links() {
     return l;
 }
 
+// The sweep holds the same lock state as the windows' message boxes and dialogs.
 bode_panel_links bode_panel_program_links() {
-    return {
-        .set_key_lock_state = [](int state, bool notify) {
-            kel_utility_control::instance().set_key_lock_state(static_cast<std::uint8_t>(state), notify);
-        },
-    };
+    return {.set_key_lock_state = key_lock_program_services().set_key_lock_state};
 }
 
 bode_close_links& get_bode_close_links() {

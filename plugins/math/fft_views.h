@@ -12,7 +12,8 @@
 class MathFFT;
 
 // Where the engines are found: filled whole by the FFT controller when it is made
-// (fft_controller_engines() in FFTControl.cpp); empty, no engine exists.
+// (fft_controller_engines() in FFTControl.cpp); empty, no engine exists. It stays a link, though
+// filled in this folder: the views' tests give an engine of their own without a controller.
 struct FftEngineLookup {
     std::function<MathFFT*(int id)> engine;
 

@@ -30,8 +30,8 @@ WavePassFailLinks pass_fail_wave_links();
 } // namespace pass_fail_links
 
 // The controller's environment in the program: the FPGA, the buzzer, prompts, the acquisition,
-// the vertical and timebase controllers, the utility settings' AUX output, the main screen's
-// screenshot and the wall clock.
+// the vertical and timebase controllers, the utility settings' AUX output, the storage windows'
+// screenshot saver (PassFailScreenshotLinks) and the wall clock.
 struct PassFailEnv;
 PassFailEnv pass_fail_program_env();
 
