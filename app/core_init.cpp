@@ -80,7 +80,6 @@
 #include "core/measure/meas_control_links.h"
 #include "ui/10_3_inch/meas/meas_wiring.h"
 #include "board/channel/NCS23322_Ctrl.h"
-#include "core/panel_leds/PanelLedControl.h"
 #include "core/panel_leds/PanelLedCoreProvider.h"
 #include "core/calibrate/PhyParamCal.h"
 #include "core/channel_board/ProbeControl.h"
@@ -145,6 +144,16 @@ ProbeGainSource probe_gain_source_links() {
             return true;
         },
         .probe_calibration_running = [] { return kel_probe_calibration_gain_offset::instance().busy(); },
+    };
+}
+
+PanelLedStateSource panel_led_state_links() {
+    return {
+        .state = [] {
+            PanelLedState s = default_panel_led_state();
+            s.digital_active = la_is_active();
+            return s;
+        },
     };
 }
 
@@ -692,11 +701,7 @@ void core_init() {
     // The digital channels' cells exist before the settings load; the digital key's LED
     // shows whether the analyzer is on.
     get_logic_analyzer_control();
-    set_panel_led_state_source([] {
-        PanelLedState s = default_panel_led_state();
-        s.digital_active = la_is_active();
-        return s;
-    });
+    set_panel_led_state_source(panel_led_state_links());
     // The digital channels' working side; slot 28 is bound by name before the manager is built.
     logic_analyzer_system_init();
     la_system_decode_links() = la_decode_threshold_links();

@@ -12,6 +12,7 @@ struct bode_close_links;
 struct CalibrationLinks;
 struct GestureAimQueries;
 struct MeasCursorLinks;
+struct PanelLedStateSource;
 struct playback_links;
 struct ProbeCalibrationOps;
 struct ProbeGainSource;
@@ -38,6 +39,8 @@ playback_links playback_program_links();
 AutoSetCounterLinks autoset_counter_links();
 AutoSetFeatureLinks autoset_feature_links();
 ProbeGainSource probe_gain_source_links();
+// The panel LEDs' state: the default one, with the digital key's LED lit while the analyzer is on.
+PanelLedStateSource panel_led_state_links();
 ProbeCalibrationOps probe_calibration_ops();
 // Connects the offset conversion's probe gain to the probe lists and the calibration's busy
 // flag.

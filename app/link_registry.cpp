@@ -12,6 +12,7 @@
 #include "core/autoset/AutoSetControl.h"
 #include "core/calibrate/ProbeGainSource.h"
 #include "core/measure/MeasDriver.h"
+#include "core/panel_leds/PanelLedControl.h"
 #include "core/logic_analyzer/Logic_Analyzer_Control.h"
 #include "core/logic_analyzer/Logic_Analyzer_System.h"
 #include "core/mso/temperature_drift_compensation.h"
@@ -285,6 +286,9 @@ std::vector<std::unique_ptr<LinkRow>> make_table() {
     t.push_back(row<ProbeGainSource>(
         "ProbeGainSource", [] { return &probe_gain_source(); },
         {"probe_gain_source_links()", "app/core_init.cpp", probe_gain_source_links}));
+    t.push_back(row<PanelLedStateSource>(
+        "PanelLedStateSource", [] { return &panel_led_state_source(); },
+        {"panel_led_state_links()", "app/core_init.cpp", panel_led_state_links}));
     t.push_back(row<ProbeCalibrationOps>(
         "ProbeCalibrationOps", [] { return &kel_probe_calibration_gain_offset::instance().ops(); },
         {"probe_calibration_ops()", "app/core_init.cpp", probe_calibration_ops}));

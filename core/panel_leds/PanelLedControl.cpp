@@ -54,13 +54,15 @@ void set_panel_led_state_source(PanelLedStateSource source) {
     g_source = std::move(source);
 }
 
+PanelLedStateSource& panel_led_state_source() { return g_source; }
+
 PanelLedState read_panel_led_state() {
-    PanelLedStateSource src;
+    std::function<PanelLedState()> state;
     {
         std::lock_guard<std::mutex> lk(g_source_mtx);
-        src = g_source;
+        state = g_source.state;
     }
-    return src ? src() : default_panel_led_state();
+    return state ? state() : default_panel_led_state();
 }
 
 PanelLedControl::PanelLedControl(PanelLedSender sender) : sender_(std::move(sender)) {

@@ -1,6 +1,8 @@
 #pragma once
 // The LEDs in the key-panel keys: what each should show, derived from the instrument's state,
 // and only the changes sent over the key-panel link.
+#include "runtime_utils/hook_members.h"
+
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -20,12 +22,24 @@ struct PanelLedState {
     bool touch_locked = false;
 };
 
-// Where the state comes from; the default reads the trigger control, the channel order, the
-// acquisition core and the "touch_state" cell.
-using PanelLedStateSource = std::function<PanelLedState()>;
+// Where the state comes from. Left empty, the state is the default one, read from the trigger
+// control, the channel order, the acquisition core and the "touch_state" cell; the parts above
+// the LEDs (the digital channels) add theirs to it.
+struct PanelLedStateSource {
+    std::function<PanelLedState()> state;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = PanelLedStateSource;
+        OSC_FILLS(state);
+    }
+};
 // The default source's state, for sources that add to it.
 PanelLedState default_panel_led_state();
 void set_panel_led_state_source(PanelLedStateSource source);
+// The source set last (the hook list describes it).
+PanelLedStateSource& panel_led_state_source();
 PanelLedState read_panel_led_state();
 
 // Sends one LED frame (id, value); the default goes to the key panel's led_status_ctrl.

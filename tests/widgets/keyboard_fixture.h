@@ -113,7 +113,7 @@ protected:
         KeyboardTest::SetUp();
         ASSERT_TRUE(osc::sim::start_sim_panel());
         ASSERT_NE(create_key_panel(), nullptr);
-        set_panel_led_state_source([] { return PanelLedState{}; });
+        set_panel_led_state_source({[] { return PanelLedState{}; }});
         ASSERT_NE(PanelLedControl::create(), nullptr);
     }
     void TearDown() override {

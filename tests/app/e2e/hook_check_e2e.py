@@ -76,6 +76,7 @@ OWNED = [
     b"hook FrontEndLinks.write_channel_mode: vertical_front_end_links() in core/vertical/YSystem.cpp",
     # Links that were once handed over by a setter call outside the list.
     b"hook GestureAimQueries.acq_mode: gesture_aim_queries() in app/core_init.cpp",
+    b"hook PanelLedStateSource.state: panel_led_state_links() in app/core_init.cpp",
     b"hook FftEngineLookup.engine: fft_controller_engines() in plugins/math/FFTControl.cpp",
     b"hook MouseCursor.set_hidden: ka_indev_mouse_cursor() in board/input/ka_indev_devices.cpp",
     b"hook ShutdownWork.finish: program_shutdown_work() in app/shutdown_work.cpp",

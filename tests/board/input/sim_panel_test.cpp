@@ -60,7 +60,7 @@ TEST_F(SimulatedPanel, KeysInLedFramesOutThroughThePseudoTerminal) {
     EXPECT_EQ(a.state, 1);
     EXPECT_EQ(b.state, 0);
 
-    set_panel_led_state_source([] { return PanelLedState{}; });
+    set_panel_led_state_source({[] { return PanelLedState{}; }});
     PanelLedControl leds;
     wait_for([] { return !osc::sim::sim_panel().led_frames().empty(); });
     auto frames = osc::sim::sim_panel().led_frames();

@@ -15,7 +15,7 @@ struct LedRig {
     Frames sent;
     PanelLedState state;
     LedRig() {
-        set_panel_led_state_source([this] { return state; });
+        set_panel_led_state_source({[this] { return state; }});
     }
     ~LedRig() { set_panel_led_state_source({}); }
     PanelLedControl make() {

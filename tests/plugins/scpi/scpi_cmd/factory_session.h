@@ -40,7 +40,7 @@ protected:
         if (!get_key_panel())
             create_key_panel();
         get_key_panel()->clear_blocked_keys();
-        set_panel_led_state_source([] { return PanelLedState{}; });
+        set_panel_led_state_source({[] { return PanelLedState{}; }});
         PanelLedControl::create();
         calibration_init();
         key_queue().clear();

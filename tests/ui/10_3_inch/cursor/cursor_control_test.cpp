@@ -333,7 +333,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(osc::sim::start_sim_panel());
         ASSERT_NE(create_key_panel(), nullptr);
-        set_panel_led_state_source([] { return PanelLedState{}; });
+        set_panel_led_state_source({[] { return PanelLedState{}; }});
         if (!PanelLedControl::instance()) {
             ASSERT_NE(PanelLedControl::create(), nullptr);
         }

@@ -199,7 +199,7 @@ protected:
         HexEntryTest::SetUp();
         ASSERT_TRUE(osc::sim::start_sim_panel());
         ASSERT_NE(create_key_panel(), nullptr);
-        set_panel_led_state_source([] { return PanelLedState{}; });
+        set_panel_led_state_source({[] { return PanelLedState{}; }});
         ASSERT_NE(PanelLedControl::create(), nullptr);
         kel_cursor_control::instance().init(); // the cursor function keeps the LED lit while on
         kel_cursor_control::instance().set_cursor_on_off(0, false);
