@@ -15,11 +15,6 @@
 
 namespace {
 
-YModel* analog_model(int c) {
-    YControl* y = get_y_controller();
-    return y && c >= 0 && c <= 3 ? y->get_model(c) : nullptr;
-}
-
 // Process-wide, never destroyed: other threads may ask them until the very end.
 AcqTriggerLinks& core_trigger_links() {
     static auto* l = new AcqTriggerLinks();
@@ -30,7 +25,7 @@ AcqTriggerLinks& core_trigger_links() {
 
 TriggerHwChannel AcqTriggerLinks::channel(int c) {
     TriggerHwChannel ch;
-    YModel* m = analog_model(c);
+    YModel* m = analog_channel_model(c);
     if (!m)
         return TriggerSystemLinks::channel(c);
     ch.on = m->get_active();

@@ -16,11 +16,6 @@
 
 namespace {
 
-YModel* analog_model(int c) {
-    YControl* y = get_y_controller();
-    return y && c >= 0 && c <= 3 ? y->get_model(c) : nullptr;
-}
-
 using CoreProvider = WithMeasureCore<WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>>;
 // A timebase reset sets the frequency counters' gate.
 using CoreXLinks = WithCounterXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>;
@@ -49,7 +44,7 @@ HwPassAcquisitionLinks acquire_hw_pass_links() {
             return a && a->get_acq_status() != 0;
         },
         .channel_active = [](int ch) {
-            YModel* m = analog_model(ch);
+            YModel* m = analog_channel_model(ch);
             return m && m->get_active();
         },
         // The settings in force when the pass re-arms are the ones the next data is taken with.

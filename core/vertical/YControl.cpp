@@ -707,3 +707,8 @@ int create_y_controller() {
 }
 
 YControl* get_y_controller() { return g_controller; }
+
+YModel* analog_channel_model(int c) {
+    YControl* y = get_y_controller();
+    return y && c >= 0 && c <= 3 ? y->get_model(c) : nullptr;
+}

@@ -93,3 +93,6 @@ private:
 // Creates the process's controller once (1); later calls keep the first.
 int create_y_controller();
 YControl* get_y_controller();
+// The process's model of analog channel c (0..3); null before the controller exists or for
+// any other id.
+YModel* analog_channel_model(int c);
