@@ -14,6 +14,7 @@
 #include "tests/support/temp_root.h"
 #include "app/ui_threads.h"
 #include "usr_lib/window_services.h"
+#include "tests/support/window_services_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -44,10 +45,7 @@ protected:
     void TearDown() override {
         std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
         ka_indev_touch::set_press_hooks(nullptr, nullptr, nullptr);
-        get_display_window_services() = display_window_services{};
-        get_key_lock_services() = key_lock_services{};
-        get_help_services() = help_services{};
-        get_drop_list_services() = drop_list_services{};
+        reset_window_services();
         popup_list().clear();
         popup_anchor_list().clear();
         obj_destroy_release();

@@ -15,6 +15,7 @@
 #include "toolkit/lvgl.h"
 #include "tests/support/temp_root.h"
 #include "usr_lib/window_services.h"
+#include "tests/support/window_services_reset.h"
 
 namespace osc::test {
 
@@ -47,10 +48,7 @@ protected:
         disp = lv_port_disp_init();
         register_custom_events();
         gScreen_reset_for_test();
-        get_display_window_services() = display_window_services{};
-        get_key_lock_services() = key_lock_services{};
-        get_help_services() = help_services{};
-        get_drop_list_services() = drop_list_services{};
+        reset_window_services();
     }
     void TearDown() override {
         obj_destroy_release();
@@ -58,10 +56,7 @@ protected:
         obj_destroy_release();
         gScreen_reset_for_test();
         kasv_font_manager::instance().reset_for_test();
-        get_display_window_services() = display_window_services{};
-        get_key_lock_services() = key_lock_services{};
-        get_help_services() = help_services{};
-        get_drop_list_services() = drop_list_services{};
+        reset_window_services();
     }
     TempRoot& root = *suite_root();
     lv_disp_t* disp = nullptr;

@@ -16,6 +16,7 @@
 #include "tests/support/sim_core_board.h"
 #include "tests/support/stand_ins.h"
 #include "usr_lib/window_services.h"
+#include "tests/support/window_services_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -64,10 +65,7 @@ protected:
         lv_port_disp_init();
         register_custom_events();
         gScreen_reset_for_test();
-        get_display_window_services() = display_window_services{};
-        get_key_lock_services() = key_lock_services{};
-        get_help_services() = help_services{};
-        get_drop_list_services() = drop_list_services{};
+        reset_window_services();
     }
     void TearDown() override {
         std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);

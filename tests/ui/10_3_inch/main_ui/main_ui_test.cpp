@@ -42,6 +42,7 @@
 #include "platform/sys_path.h"
 #include "tests/support/temp_root.h"
 #include "usr_lib/window_services.h"
+#include "tests/support/window_services_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -101,10 +102,7 @@ protected:
         lv_port_disp_init();
         register_custom_events();
         gScreen_reset_for_test();
-        get_display_window_services() = display_window_services{};
-        get_key_lock_services() = key_lock_services{};
-        get_help_services() = help_services{};
-        get_drop_list_services() = drop_list_services{};
+        reset_window_services();
         // Start-up's key path: keypad device, default group holding the screen.
         ka_indev_keyUart& dev = ka_indev_keyUart::instance();
         dev.Install(ka_indev::indev_read_cb, LV_INDEV_TYPE_KEYPAD);

@@ -55,6 +55,7 @@
 #include "core/wave_display/wave_window/wave_draw.h"
 #include "usr_lib/wave_palette.h"
 #include "usr_lib/window_services.h"
+#include "tests/support/window_services_reset.h"
 
 #include <cstdlib>
 #include <string>
@@ -121,10 +122,7 @@ class MainWaveOnSimBoard : public ::testing::Test {
         lv_port_disp_init();
         register_custom_events();
         gScreen_reset_for_test();
-        get_display_window_services() = display_window_services{};
-        get_key_lock_services() = key_lock_services{};
-        get_help_services() = help_services{};
-        get_drop_list_services() = drop_list_services{};
+        reset_window_services();
         create_main_ui();
         win = dynamic_cast<kel_main_dock_win*>(root_dock_cont->window);
         stop_level_line_threads();

@@ -40,6 +40,7 @@
 #include "tests/support/temp_root.h"
 #include "usr_lib/window_services.h"
 #include "tests/support/test_hooks.h"
+#include "tests/support/window_services_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -80,10 +81,7 @@ class MainWaveWindow : public ::testing::Test {
         lv_port_disp_init();
         register_custom_events();
         gScreen_reset_for_test();
-        get_display_window_services() = display_window_services{};
-        get_key_lock_services() = key_lock_services{};
-        get_help_services() = help_services{};
-        get_drop_list_services() = drop_list_services{};
+        reset_window_services();
         get_timing_analyze_dock_links().bind_analyze_state = [](kel_obj* w) { analyze_observer = w; };
         connect_trigger_ui();
         create_main_ui();

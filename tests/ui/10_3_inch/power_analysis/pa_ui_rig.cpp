@@ -24,6 +24,7 @@
 #include "data/sys_param/sys_param.h"
 #include "toolkit/tk_mem_disp.h"
 #include "usr_lib/window_services.h"
+#include "tests/support/window_services_reset.h"
 
 namespace osc::test {
 
@@ -58,10 +59,7 @@ void PaUi::SetUp() {
     lv_port_disp_init();
     register_custom_events();
     gScreen_reset_for_test();
-    get_display_window_services() = display_window_services{};
-    get_key_lock_services() = key_lock_services{};
-    get_help_services() = help_services{};
-    get_drop_list_services() = drop_list_services{};
+    reset_window_services();
     root_dock_cont = nullptr;
     pa.set_analysis_switch(false, true);
     pa.set_analysis_type(0, true);
@@ -97,10 +95,7 @@ void PaUi::TearDown() {
     gScreen_reset_for_test();
     root_dock_cont = nullptr;
     kasv_font_manager::instance().reset_for_test();
-    get_display_window_services() = display_window_services{};
-    get_key_lock_services() = key_lock_services{};
-    get_help_services() = help_services{};
-    get_drop_list_services() = drop_list_services{};
+    reset_window_services();
     kel_obj::exeListUpdate();
 }
 
