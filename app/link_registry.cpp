@@ -167,14 +167,11 @@ public:
     }
     void describe(osc::HookRegistry& r, bool fresh, const char* emptied) const override {
         // A fresh fill to hold the program's struct against: what the function gives.
-        S given = fill_.fill ? fill_.fill() : S{};
-        typename osc::FilledStruct<S>::Fills named;
-        if (fill_.fill)
-            named.emplace_back(filler(), &given);
+        const S given = fill_.fill ? fill_.fill() : S{};
         // Without a holder the struct lives where its fill is made (a thread's own).
         S* held = nullptr;
         if (fresh || !held_) {
-            auto copy = std::make_shared<S>(fill_.fill ? fill_.fill() : S{});
+            auto copy = std::make_shared<S>(given);
             r.keep(copy);
             held = copy.get();
         } else {
@@ -185,7 +182,7 @@ public:
             r.add_link(group_, "(its holder)", "");
             return;
         }
-        osc::FilledStruct<S> g(r, group_, *held, std::move(named), emptied);
+        osc::FilledStruct<S> g(r, group_, *held, fill_.fill ? &given : nullptr, filler(), emptied);
         S::hooks(g);
     }
 
