@@ -99,11 +99,9 @@
 #include "plugins/web/web_cmd.h"
 #include "widgets/web_keyboard_list.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_file.h"
-#include "ui/10_3_inch/storage/kel_save_workers.h"
 #include "plugins/pass_fail/PassFailEnv.h"
 #include "plugins/pass_fail/pass_fail_links.h"
 #include "plugins/utility/kel_utility_control.h"
-#include "ui/10_3_inch/factory/factory_wiring.h"
 #include "usr_lib/window_services.h"
 #include "plugins/display/kel_display_control.h"
 #include "ui/10_3_inch/help/kel_help_win.h"
@@ -116,39 +114,27 @@
 #include "plugins/decode/DecodeSystem.h"
 #include "ui/10_3_inch/dock/main_dock_links.h"
 #include "ui/10_3_inch/dock/wave_dock_links.h"
-#include "ui/10_3_inch/area_histogram/area_links.h"
 #include "ui/10_3_inch/decode/kel_decode_bus.h"
-#include "ui/10_3_inch/search/search_windows.h"
 #include "ui/10_3_inch/main_ui/main_screen_watchers.h"
-#include "ui/10_3_inch/trigger/kel_trigger_set_view.h"
-#include "ui/10_3_inch/timing_analyze/timing_analyze_windows.h"
 #include "ui/10_3_inch/digital/digital_wiring.h"
 #include "ui/10_3_inch/cursor/cursor_links_connect.h"
 #include "ui/10_3_inch/math/math_dock_links.h"
 #include "ui/10_3_inch/storage/ref_windows.h"
 #include "plugins/storage/setup_jobs.h"
 #include "plugins/storage/wave_export.h"
-#include "ui/10_3_inch/storage/kel_save_workers.h"
 #include "ui/10_3_inch/search/search_ui_links.h"
 #include "widgets/area_zoom_links.h"
 #include "widgets/logic_analyzer_links.h"
 #include "widgets/file_chooser.h"
 #include "ui/10_3_inch/storage/kel_file_explorer.h"
 #include "ui/10_3_inch/acquire/kel_acquire_set.h"
-#include "ui/10_3_inch/acquire/acquire_windows.h"
 #include "ui/10_3_inch/factory/factory_mode.h"
 #include "ui/10_3_inch/factory/kel_factory_cali.h"
-#include "ui/10_3_inch/factory/factory_wiring.h"
 #include "ui/10_3_inch/utility/kel_factory_restore_dialog_win.h"
 #include "ui/10_3_inch/utility/kel_utility_set.h"
-#include "ui/10_3_inch/utility/utility_windows.h"
 #include "ui/10_3_inch/main_ui/default_setup.h"
-#include "ui/10_3_inch/main_ui/default_setup_wiring.h"
 #include "core/wave_display/wave_window/WaveDisplayHooks.h"
 #include "core/mso/wave_window_mso.h"
-#include "plugins/display/kel_display_control.h"
-#include "plugins/pass_fail/pass_fail_links.h"
-#include "ui/10_3_inch/pass_fail/pass_fail_windows.h"
 #include "core/wave_display/la_wave_overlay.h"
 #include "plugins/decode/DecodeBusDraw.h"
 #include "plugins/search/search_mark.h"
@@ -159,7 +145,6 @@
 #include "core/horizontal/XSystem.h"
 #include "core/channel_order/ChannelOrder.h"
 #include "core/measure/meas_engine.h"
-#include "core/measure/counter_wiring.h"
 
 namespace {
 
@@ -183,14 +168,11 @@ public:
     }
     void describe(osc::HookRegistry& r, bool fresh, const char* emptied) const override {
         // A fresh fill to hold the program's struct against: what the function gives.
-        S given = fill_.fill ? fill_.fill() : S{};
-        typename osc::FilledStruct<S>::Fills named;
-        if (fill_.fill)
-            named.emplace_back(filler(), &given);
+        const S given = fill_.fill ? fill_.fill() : S{};
         // Without a holder the struct lives where its fill is made (a thread's own).
         S* held = nullptr;
         if (fresh || !held_) {
-            auto copy = std::make_shared<S>(fill_.fill ? fill_.fill() : S{});
+            auto copy = std::make_shared<S>(given);
             r.keep(copy);
             held = copy.get();
         } else {
@@ -201,7 +183,7 @@ public:
             r.add_link(group_, "(its holder)", "");
             return;
         }
-        osc::FilledStruct<S> g(r, group_, *held, std::move(named), emptied);
+        osc::FilledStruct<S> g(r, group_, *held, fill_.fill ? &given : nullptr, filler(), emptied);
         S::hooks(g);
     }
 

@@ -91,5 +91,3 @@ void describe_link_stacks(osc::HookRegistry& r) {
     stack<InstalledTriggerSystemLinks, TriggerSystemLinks>(r, "TriggerSystemLinks");
     stack<InstalledAcqCoreProvider, AcqCoreProvider>(r, "AcqCoreProvider");
 }
-
-

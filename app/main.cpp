@@ -11,13 +11,11 @@
 #include "board/api/HotplugCheck.h"
 #include "board/devices/hotplug_monitor.h"
 #include "board/input/KeyPanelUart.h"
-#include "core/mso/ModeDispatcher.h"
 #include "board/input/MouseReader.h"
 #include "plugins/scpi/usb/SCPI_USBTMC.h"
 #include "plugins/fan/FanControl.h"
 #include "base/ThreadNameRegistry.h"
 #include "board/channel/TMP464.h"
-#include "base/TaskRegistry.h"
 #include "board/input/TouchPanelReader.h"
 #include "core/wave_display/wave_window/WaveUiQueue.h"
 #include "plugins/awg/awg_start.h"
@@ -327,13 +325,10 @@ int main(int argc, char** argv) {
     awg_start();
     get_scpi_awg_services() = awg_scpi_services();
     get_scpi_awg_channel_services() = awg_channel_scpi_services();
-    // The acquisition thread's parts (idempotent where the core start-up made them already).
-    create_task_registry();
+    // The frame ring between the acquisition thread and the composition; the core start-up made
+    // the task list, the mode dispatcher and the key-panel link.
     create_frame_ring();
-    create_mode_dispatcher();
     connect_wave_window_to_acquire_core();
-    if (!get_key_panel())
-        create_key_panel();
 
     language_init();
     ui_start();

@@ -94,24 +94,24 @@ HookRegistry& hook_registry();
 // A type's name without its scope and template arguments ("WithAcquireXLinks").
 std::string layer_name(const std::type_info& t);
 
-// Describes the members of a link struct that one function fills whole, beside its owner
-// (the way an ops table is filled beside its driver). `held` is the struct the program holds;
-// `fills` are fresh fills by the functions that fill it, in order, each starting from the one
-// before (a lower floor's fill, then what an upper floor adds on top), each named with its
-// file: "record_links() in plugins/record/record_wiring.cpp". A member's owner is the last of
-// them that changed it. Each member is named with a pointer to it: hook() for one that is
-// filled, empty() for one left empty on purpose, data() for a member that is no hook. With
-// `emptied` set, that member of `held` is emptied first (a table test's way of showing that
-// the check catches it).
 // The owner of the members of a struct no function fills.
 inline constexpr const char* kNoFill = "-";
 
+// Describes the members of a link struct that one function fills whole, beside its owner
+// (the way an ops table is filled beside its driver). `held` is the struct the program holds;
+// `fill` is a fresh fill by that function, named `filler` with its file ("record_links() in
+// plugins/record/record_wiring.cpp"), null for a seam the program leaves empty (its holder
+// answers every member). Each member is named with a pointer to it: hook() for one that is
+// filled, empty() for one left empty on purpose, data() for a member that is no hook. With
+// `emptied` set, that member of `held` is emptied first (a table test's way of showing that
+// the check catches it).
 template <class S>
 class FilledStruct {
 public:
-    using Fills = std::vector<std::pair<std::string, const S*>>;
-    FilledStruct(HookRegistry& r, std::string group, S& held, Fills fills, const char* emptied = nullptr)
-        : r_(r), group_(std::move(group)), held_(held), fills_(std::move(fills)), emptied_(emptied) {}
+    FilledStruct(HookRegistry& r, std::string group, S& held, const S* fill, std::string filler,
+                 const char* emptied = nullptr)
+        : r_(r), group_(std::move(group)), held_(held), fill_(fill),
+          filler_(fill ? std::move(filler) : std::string(kNoFill)), emptied_(emptied) {}
     ~FilledStruct() { r_.add_struct(group_, sizeof(S), described_); }
     FilledStruct(const FilledStruct&) = delete;
     FilledStruct& operator=(const FilledStruct&) = delete;
@@ -155,17 +155,8 @@ private:
         auto& f = get(held_);
         if (emptied_ && std::string(emptied_) == name)
             f = nullptr;
-        const std::type_info* given = &typeid(void);
-        // Without a fill (a seam the program leaves empty) its holder answers every member.
-        std::string owner = fills_.empty() ? std::string(kNoFill) : fills_.back().first;
-        for (const auto& fill : fills_) {
-            const std::type_info& t = get(*fill.second).target_type();
-            if (t != *given) {
-                given = &t;
-                owner = fill.first;
-            }
-        }
-        r_.add_filled(group_, name, owner, *given, reason,
+        const std::type_info& given = fill_ ? get(*fill_).target_type() : typeid(void);
+        r_.add_filled(group_, name, filler_, given, reason,
                       [&f]() -> const std::type_info& { return f.target_type(); }, &f);
         described_ += sizeof f;
     }
@@ -173,7 +164,8 @@ private:
     HookRegistry& r_;
     std::string group_;
     S& held_;
-    Fills fills_;
+    const S* fill_;
+    std::string filler_;
     const char* emptied_;
     std::size_t described_ = 0;
 };

@@ -255,9 +255,8 @@ def check_build(src, table, files):
             continue
         # Within a top folder with sub-floors a library lives on the sub-floor of its subfolder
         # (one defined by the top folder's own CMakeLists.txt has none).
-        here, there = table.subfolder_of(folder + "/"), table.subfolder_of(other_folder + "/")
-        if (a is not None and a == b and here in table.sub_level and there in table.sub_level
-                and table.sub_level[there] > table.sub_level[here]):
+        here, there = table.sub_floor_of(folder + "/"), table.sub_floor_of(other_folder + "/")
+        if a is not None and a == b and here is not None and there is not None and there > here:
             up.append((target, folder, other, other_folder))
             failures.append("library links a higher sub-floor: %s (%s/) -> %s (%s/)"
                             % (target, folder, other, other_folder))

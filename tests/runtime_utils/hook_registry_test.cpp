@@ -32,17 +32,12 @@ struct Filled {
     }
 };
 
-Filled lower_fill() {
+Filled fill() {
     return {.answer = [] { return 1; }, .notify = [](int) {}, .seam = nullptr, .slots = {[] {}, nullptr, [] {}}};
 }
-Filled upper_fill() {
-    Filled f = lower_fill();
-    f.notify = [](int) {};
-    return f;
-}
 
-void describe_filled(osc::HookRegistry& r, Filled& held, const Filled& lower, const Filled& upper) {
-    osc::FilledStruct<Filled> g(r, "Filled", held, {{"lower() in a.cpp", &lower}, {"upper() in b.cpp", &upper}});
+void describe_filled(osc::HookRegistry& r, Filled& held, const Filled& given) {
+    osc::FilledStruct<Filled> g(r, "Filled", held, &given, "fill() in a.cpp");
     Filled::hooks(g);
 }
 
@@ -63,7 +58,7 @@ TEST(HookRegistry, AStructMemberLeftOutOfTheDescriptionIsAProblem) {
     const Forgotten fill{.answer = [] { return 0; }, .forgotten = [] {}};
     Forgotten held = fill;
     {
-        osc::FilledStruct<Forgotten> g(r, "Forgotten", held, {{"fill() in a.cpp", &fill}});
+        osc::FilledStruct<Forgotten> g(r, "Forgotten", held, &fill, "fill() in a.cpp");
         Forgotten::hooks(g);
     }
     EXPECT_TRUE(mentions(r.problems(), "Forgotten: ")) << ::testing::PrintToString(r.problems());
@@ -73,9 +68,9 @@ TEST(HookRegistry, AStructMemberLeftOutOfTheDescriptionIsAProblem) {
 // again; a stand-in for a hook the program leaves empty is a problem.
 TEST(HookRegistry, TestStandInsComeAndGoThroughTheRegistry) {
     osc::HookRegistry r;
-    const Filled lower = lower_fill(), upper = upper_fill();
-    Filled held = upper;
-    describe_filled(r, held, lower, upper);
+    const Filled given = fill();
+    Filled held = given;
+    describe_filled(r, held, given);
     ASSERT_TRUE(r.problems().empty()) << r.problems().front();
     int notified = 0;
     {
@@ -142,7 +137,7 @@ TEST(HookRegistry, LinkStacksNameTheLayerThatAnswers) {
 }
 
 TEST(HookRegistry, AStructFilledWholeNamesTheFillThatSetEachMemberAndCatchesAnyOther) {
-    const Filled lower = lower_fill(), upper = upper_fill();
+    const Filled given = fill();
     struct Case {
         const char* what;
         std::function<void(Filled&)> change;
@@ -152,8 +147,7 @@ TEST(HookRegistry, AStructFilledWholeNamesTheFillThatSetEachMemberAndCatchesAnyO
         {"as filled", [](Filled&) {}, {}},
         {"emptied", [](Filled& f) { f.answer = nullptr; }, {"Filled.answer: empty, with no owner and no reason"}},
         {"replaced from elsewhere", [](Filled& f) { f.answer = [] { return 2; }; },
-         {"Filled.answer: holds an answer lower() in a.cpp does not give"}},
-        {"the lower fill only", [&](Filled& f) { f = lower; }, {"Filled.notify: holds an answer upper() in b.cpp does not give"}},
+         {"Filled.answer: holds an answer fill() in a.cpp does not give"}},
         {"a seam filled", [](Filled& f) { f.seam = [] {}; }, {"Filled.seam: declared empty (tests only) but filled"}},
         {"a slot emptied", [](Filled& f) { f.slots[2] = nullptr; }, {"Filled.slots[2]: empty, with no owner and no reason"}},
         {"the empty slot filled", [](Filled& f) { f.slots[1] = [] {}; },
@@ -162,24 +156,24 @@ TEST(HookRegistry, AStructFilledWholeNamesTheFillThatSetEachMemberAndCatchesAnyO
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         osc::HookRegistry r;
-        Filled held = upper;
+        Filled held = given;
         c.change(held);
-        describe_filled(r, held, lower, upper);
+        describe_filled(r, held, given);
         EXPECT_EQ(r.problems(), c.problems);
     }
 
     osc::HookRegistry r;
-    Filled held = upper;
-    describe_filled(r, held, lower, upper);
+    Filled held = given;
+    describe_filled(r, held, given);
     std::FILE* f = std::tmpfile();
     r.print(f);
     std::rewind(f);
     std::string text(4096, '\0');
     text.resize(std::fread(&text[0], 1, text.size(), f));
     std::fclose(f);
-    EXPECT_NE(text.find("hook Filled.answer: lower() in a.cpp\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("hook Filled.notify: upper() in b.cpp\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("hook Filled.seam: empty: tests only (left so by upper() in b.cpp)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("hook Filled.answer: fill() in a.cpp\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("hook Filled.slots[2]: fill() in a.cpp\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("hook Filled.seam: empty: tests only (left so by fill() in a.cpp)\n"), std::string::npos) << text;
     // A test's stand-in answers in place of the fill, and gives the hook back.
     {
         osc::test::TestHooks fakes(r);
