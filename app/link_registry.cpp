@@ -160,6 +160,7 @@
 #include "core/channel_order/ChannelOrder.h"
 #include "core/measure/meas_engine.h"
 #include "core/measure/counter_wiring.h"
+#include "ui/10_3_inch/horiz/kel_analyze.h"
 
 namespace {
 
@@ -568,6 +569,11 @@ std::vector<std::unique_ptr<LinkRow>> make_table() {
     t.push_back(row<osc::MeasStatisticsLinks>(
         "MeasStatisticsLinks", [] { return &osc::MeasStatistics::links(); },
         {"meas_statistics_rounding()", "usr_lib/meas_rounding.cpp", meas_statistics_rounding}));
+    // Links one window family fills for another (the windows it opens, the FFT markers' mode).
+    t.push_back(row<TimingAnalyzeEntry>(
+        "TimingAnalyzeEntry", [] { return &analyze_timing_entry(); },
+        {"timing_analyze_entry_links()", "ui/10_3_inch/timing_analyze/timing_analyze_windows.cpp",
+          timing_analyze_entry_links}));
     t.push_back(row<ProbeChannelSettings>("ProbeChannelSettings", [] { return &probe_channel_settings(); }, {}));
     t.push_back(row<setup_load_steps>(
         "setup_load_steps", [] { return &get_setup_load_steps(); },
