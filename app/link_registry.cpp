@@ -161,6 +161,7 @@
 #include "core/measure/meas_engine.h"
 #include "core/measure/counter_wiring.h"
 #include "ui/10_3_inch/horiz/kel_analyze.h"
+#include "ui/10_3_inch/top_bar/kel_H.h"
 
 namespace {
 
@@ -574,6 +575,9 @@ std::vector<std::unique_ptr<LinkRow>> make_table() {
         "TimingAnalyzeEntry", [] { return &analyze_timing_entry(); },
         {"timing_analyze_entry_links()", "ui/10_3_inch/timing_analyze/timing_analyze_windows.cpp",
           timing_analyze_entry_links}));
+    t.push_back(row<HorizonWindowToggle>(
+        "HorizonWindowToggle", [] { return &horizon_window_toggle(); },
+        {"horizon_window_links()", "ui/10_3_inch/horiz/horiz_wiring.cpp", horizon_window_links}));
     t.push_back(row<ProbeChannelSettings>("ProbeChannelSettings", [] { return &probe_channel_settings(); }, {}));
     t.push_back(row<setup_load_steps>(
         "setup_load_steps", [] { return &get_setup_load_steps(); },
