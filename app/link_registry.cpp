@@ -160,7 +160,9 @@
 #include "core/channel_order/ChannelOrder.h"
 #include "core/measure/meas_engine.h"
 #include "core/measure/counter_wiring.h"
+#include "ui/10_3_inch/bode/bode_windows.h"
 #include "ui/10_3_inch/horiz/kel_analyze.h"
+#include "ui/10_3_inch/toolbar/kel_apps.h"
 #include "ui/10_3_inch/top_bar/kel_H.h"
 
 namespace {
@@ -578,6 +580,9 @@ std::vector<std::unique_ptr<LinkRow>> make_table() {
     t.push_back(row<HorizonWindowToggle>(
         "HorizonWindowToggle", [] { return &horizon_window_toggle(); },
         {"horizon_window_links()", "ui/10_3_inch/horiz/horiz_wiring.cpp", horizon_window_links}));
+    t.push_back(row<BodeLauncherEntry>(
+        "BodeLauncherEntry", [] { return &apps_bode_entry(); },
+        {"bode_launcher_links()", "ui/10_3_inch/bode/bode_windows.cpp", bode_launcher_links}));
     t.push_back(row<ProbeChannelSettings>("ProbeChannelSettings", [] { return &probe_channel_settings(); }, {}));
     t.push_back(row<setup_load_steps>(
         "setup_load_steps", [] { return &get_setup_load_steps(); },
