@@ -162,6 +162,8 @@
 #include "core/measure/counter_wiring.h"
 #include "ui/10_3_inch/bode/bode_windows.h"
 #include "ui/10_3_inch/horiz/kel_analyze.h"
+#include "ui/10_3_inch/main_ui/kel_ch_pos_label.h"
+#include "ui/10_3_inch/math/fft_main_screen.h"
 #include "ui/10_3_inch/toolbar/kel_apps.h"
 #include "ui/10_3_inch/top_bar/kel_H.h"
 
@@ -583,6 +585,9 @@ std::vector<std::unique_ptr<LinkRow>> make_table() {
     t.push_back(row<BodeLauncherEntry>(
         "BodeLauncherEntry", [] { return &apps_bode_entry(); },
         {"bode_launcher_links()", "ui/10_3_inch/bode/bode_windows.cpp", bode_launcher_links}));
+    t.push_back(row<FftDisplayModeSource>(
+        "FftDisplayModeSource", [] { return &ch_pos_fft_display_mode(); },
+        {"fft_display_mode_links()", "ui/10_3_inch/math/fft_main_screen.cpp", fft_display_mode_links}));
     t.push_back(row<ProbeChannelSettings>("ProbeChannelSettings", [] { return &probe_channel_settings(); }, {}));
     t.push_back(row<setup_load_steps>(
         "setup_load_steps", [] { return &get_setup_load_steps(); },
