@@ -160,7 +160,9 @@
 #include "core/channel_order/ChannelOrder.h"
 #include "core/measure/meas_engine.h"
 #include "core/measure/counter_wiring.h"
+#include "ui/10_3_inch/awg/view/kel_awg_set_view.h"
 #include "ui/10_3_inch/bode/bode_windows.h"
+#include "ui/10_3_inch/bott_bar/kel_ch_state_awg.h"
 #include "ui/10_3_inch/horiz/kel_analyze.h"
 #include "ui/10_3_inch/main_ui/kel_ch_pos_label.h"
 #include "ui/10_3_inch/math/fft_main_screen.h"
@@ -588,6 +590,9 @@ std::vector<std::unique_ptr<LinkRow>> make_table() {
     t.push_back(row<FftDisplayModeSource>(
         "FftDisplayModeSource", [] { return &ch_pos_fft_display_mode(); },
         {"fft_display_mode_links()", "ui/10_3_inch/math/fft_main_screen.cpp", fft_display_mode_links}));
+    t.push_back(row<AwgWindowOpener>(
+        "AwgWindowOpener", [] { return &awg_window_opener(); },
+        {"awg_window_links()", "ui/10_3_inch/awg/view/awg_view_install.cpp", awg_window_links}));
     t.push_back(row<ProbeChannelSettings>("ProbeChannelSettings", [] { return &probe_channel_settings(); }, {}));
     t.push_back(row<setup_load_steps>(
         "setup_load_steps", [] { return &get_setup_load_steps(); },

@@ -85,6 +85,7 @@ OWNED = [
     b"hook HorizonWindowToggle.toggle: horizon_window_links() in ui/10_3_inch/horiz/horiz_wiring.cpp",
     b"hook BodeLauncherEntry.open: bode_launcher_links() in ui/10_3_inch/bode/bode_windows.cpp",
     b"hook FftDisplayModeSource.display_mode: fft_display_mode_links() in ui/10_3_inch/math/fft_main_screen.cpp",
+    b"hook AwgWindowOpener.open: awg_window_links() in ui/10_3_inch/awg/view/awg_view_install.cpp",
     b"hook ProbeChannelSettings.device_type: empty: ",
 ]
 # Structs with std::function members that are no links between subsystems: a widget's, a row's or
