@@ -168,6 +168,7 @@
 #include "ui/10_3_inch/math/fft_main_screen.h"
 #include "ui/10_3_inch/toolbar/kel_apps.h"
 #include "ui/10_3_inch/top_bar/kel_H.h"
+#include "widgets/kel_net_set.h"
 #include "widgets/kel_timebase_mode.h"
 
 namespace {
@@ -597,6 +598,9 @@ std::vector<std::unique_ptr<LinkRow>> make_table() {
     t.push_back(row<XyWindowFactory>(
         "XyWindowFactory", [] { return &xy_window_factory(); },
         {"xy_window_links()", "ui/10_3_inch/main_ui/main_screen_watchers.cpp", xy_window_links}));
+    t.push_back(row<WifiPanelFactory>(
+        "WifiPanelFactory", [] { return &net_set_wifi_panel_factory(); },
+        {"wifi_panel_links()", "ui/10_3_inch/utility/utility_windows.cpp", wifi_panel_links}));
     t.push_back(row<ProbeChannelSettings>("ProbeChannelSettings", [] { return &probe_channel_settings(); }, {}));
     t.push_back(row<setup_load_steps>(
         "setup_load_steps", [] { return &get_setup_load_steps(); },
