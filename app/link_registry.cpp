@@ -160,6 +160,7 @@
 #include "core/channel_order/ChannelOrder.h"
 #include "core/measure/meas_engine.h"
 #include "core/measure/counter_wiring.h"
+#include "board/api/input_queues.h"
 #include "ui/10_3_inch/awg/view/kel_awg_set_view.h"
 #include "ui/10_3_inch/bode/bode_windows.h"
 #include "ui/10_3_inch/bott_bar/kel_ch_state_awg.h"
@@ -578,7 +579,8 @@ std::vector<std::unique_ptr<LinkRow>> make_table() {
     t.push_back(row<osc::MeasStatisticsLinks>(
         "MeasStatisticsLinks", [] { return &osc::MeasStatistics::links(); },
         {"meas_statistics_rounding()", "usr_lib/meas_rounding.cpp", meas_statistics_rounding}));
-    // Links one window family fills for another (the windows it opens, the FFT markers' mode).
+    // Links one window family fills for another (the windows it opens, the FFT markers' mode),
+    // and the mouse's pointer cells.
     t.push_back(row<TimingAnalyzeEntry>(
         "TimingAnalyzeEntry", [] { return &analyze_timing_entry(); },
         {"timing_analyze_entry_links()", "ui/10_3_inch/timing_analyze/timing_analyze_windows.cpp",
@@ -601,6 +603,9 @@ std::vector<std::unique_ptr<LinkRow>> make_table() {
     t.push_back(row<WifiPanelFactory>(
         "WifiPanelFactory", [] { return &net_set_wifi_panel_factory(); },
         {"wifi_panel_links()", "ui/10_3_inch/utility/utility_windows.cpp", wifi_panel_links}));
+    t.push_back(row<MousePositionSink>(
+        "MousePositionSink", [] { return &mouse_position_hook(); },
+        {"mouse_position_links()", "ui/10_3_inch/bott_bar/bott_bar_wiring.cpp", mouse_position_links}));
     t.push_back(row<ProbeChannelSettings>("ProbeChannelSettings", [] { return &probe_channel_settings(); }, {}));
     t.push_back(row<setup_load_steps>(
         "setup_load_steps", [] { return &get_setup_load_steps(); },
