@@ -145,6 +145,17 @@
 #include "core/horizontal/XSystem.h"
 #include "core/channel_order/ChannelOrder.h"
 #include "core/measure/meas_engine.h"
+#include "board/api/input_queues.h"
+#include "ui/10_3_inch/awg/view/kel_awg_set_view.h"
+#include "ui/10_3_inch/bode/bode_windows.h"
+#include "ui/10_3_inch/bott_bar/kel_ch_state_awg.h"
+#include "ui/10_3_inch/horiz/kel_analyze.h"
+#include "ui/10_3_inch/main_ui/kel_ch_pos_label.h"
+#include "ui/10_3_inch/math/fft_main_screen.h"
+#include "ui/10_3_inch/toolbar/kel_apps.h"
+#include "ui/10_3_inch/top_bar/kel_H.h"
+#include "widgets/kel_net_set.h"
+#include "widgets/kel_timebase_mode.h"
 
 namespace {
 
@@ -550,6 +561,33 @@ std::vector<std::unique_ptr<LinkRow>> make_table() {
     t.push_back(row<osc::MeasStatisticsLinks>(
         "MeasStatisticsLinks", [] { return &osc::MeasStatistics::links(); },
         {"meas_statistics_rounding()", "usr_lib/meas_rounding.cpp", meas_statistics_rounding}));
+    // Links one window family fills for another (the windows it opens, the FFT markers' mode),
+    // and the mouse's pointer cells.
+    t.push_back(row<TimingAnalyzeEntry>(
+        "TimingAnalyzeEntry", [] { return &analyze_timing_entry(); },
+        {"timing_analyze_entry_links()", "ui/10_3_inch/timing_analyze/timing_analyze_windows.cpp",
+          timing_analyze_entry_links}));
+    t.push_back(row<HorizonWindowToggle>(
+        "HorizonWindowToggle", [] { return &horizon_window_toggle(); },
+        {"horizon_window_links()", "ui/10_3_inch/horiz/horiz_wiring.cpp", horizon_window_links}));
+    t.push_back(row<BodeLauncherEntry>(
+        "BodeLauncherEntry", [] { return &apps_bode_entry(); },
+        {"bode_launcher_links()", "ui/10_3_inch/bode/bode_windows.cpp", bode_launcher_links}));
+    t.push_back(row<FftDisplayModeSource>(
+        "FftDisplayModeSource", [] { return &ch_pos_fft_display_mode(); },
+        {"fft_display_mode_links()", "ui/10_3_inch/math/fft_main_screen.cpp", fft_display_mode_links}));
+    t.push_back(row<AwgWindowOpener>(
+        "AwgWindowOpener", [] { return &awg_window_opener(); },
+        {"awg_window_links()", "ui/10_3_inch/awg/view/awg_view_install.cpp", awg_window_links}));
+    t.push_back(row<XyWindowFactory>(
+        "XyWindowFactory", [] { return &xy_window_factory(); },
+        {"xy_window_links()", "ui/10_3_inch/main_ui/main_screen_watchers.cpp", xy_window_links}));
+    t.push_back(row<WifiPanelFactory>(
+        "WifiPanelFactory", [] { return &net_set_wifi_panel_factory(); },
+        {"wifi_panel_links()", "ui/10_3_inch/utility/utility_windows.cpp", wifi_panel_links}));
+    t.push_back(row<MousePositionSink>(
+        "MousePositionSink", [] { return &mouse_position_hook(); },
+        {"mouse_position_links()", "ui/10_3_inch/bott_bar/bott_bar_wiring.cpp", mouse_position_links}));
     t.push_back(row<ProbeChannelSettings>("ProbeChannelSettings", [] { return &probe_channel_settings(); }, {}));
     t.push_back(row<setup_load_steps>(
         "setup_load_steps", [] { return &get_setup_load_steps(); },

@@ -30,7 +30,8 @@ private:
 std::vector<kel_color_wheel_win*>& color_wheel_windows();
 // Open one under parent for the first math channel, or close every open one.
 void color_wheel_toggle(kel_obj* parent);
-// Sets a channel's colour cell (0xRRGGBB, notified); the channel models' setter unless replaced.
+// Sets a channel's colour cell (0xRRGGBB, notified); a test's seam: the channel models' setter
+// unless a test gives its own.
 std::function<void(int channel, uint32_t rgb)>& color_wheel_set_colour();
 
 // The label colour of a channel id: CH1..CH4 yellow, cyan, green, magenta, the math channels

@@ -30,9 +30,9 @@ constexpr const char* kStatusIcons[3] = {
 bool wifi_disabled() { return PrivateConfig::instance().get_optional_ui("WiFi") == PrivateConfig::kDisable; }
 } // namespace
 
-std::function<kel_obj*(kel_obj*)>& net_set_wifi_panel_factory() {
-    static std::function<kel_obj*(kel_obj*)> f;
-    return f;
+WifiPanelFactory& net_set_wifi_panel_factory() {
+    static WifiPanelFactory factory;
+    return factory;
 }
 
 kel_net_set* net_set_instance() { return g_instance; }
@@ -131,7 +131,7 @@ void kel_net_set::update_wifi_switch() {
     const bool on = utility_network_control::instance().get_wifi_swicth() != 0;
     wifi_switch->set_checked(on);
     if (on && !wifi_panel) {
-        if (auto& make = net_set_wifi_panel_factory()) {
+        if (auto& make = net_set_wifi_panel_factory().make) {
             wifi_panel = make(wifi_area);
             if (wifi_panel)
                 wifi_panel->add_event(LV_EVENT_DELETE, this, &kel_net_set::cb_panel_deleted);

@@ -4,6 +4,7 @@
 // the list of Wi-Fi networks and, while Wi-Fi is on, the Wi-Fi network panel.
 #include <functional>
 
+#include "runtime_utils/hook_members.h"
 #include "widgets/kel_window.h"
 
 class kel_btn;
@@ -46,4 +47,15 @@ void net_set_toggle(kel_obj* parent);
 kel_net_set* net_set_instance();
 // Builds the Wi-Fi network panel inside the given area; empty while the Wi-Fi pages are absent
 // (the window then shows the switch without panel).
-std::function<kel_obj*(kel_obj* area)>& net_set_wifi_panel_factory();
+struct WifiPanelFactory {
+    std::function<kel_obj*(kel_obj* area)> make;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = WifiPanelFactory;
+        OSC_FILLS(make);
+    }
+};
+// The maker the utility windows installed.
+WifiPanelFactory& net_set_wifi_panel_factory();

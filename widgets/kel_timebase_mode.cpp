@@ -11,9 +11,9 @@ namespace {
 constexpr uint8_t kModeYT = 0, kModeXY = 1;
 }
 
-std::function<kel_window*()>& xy_window_factory() {
-    static std::function<kel_window*()> f;
-    return f;
+XyWindowFactory& xy_window_factory() {
+    static XyWindowFactory factory;
+    return factory;
 }
 
 kel_timebase_mode::kel_timebase_mode() {
@@ -46,7 +46,7 @@ void kel_timebase_mode::refresh() {
             w->close();
         }
     } else if (mode == kModeXY && !xy_window) {
-        auto& make = xy_window_factory();
+        auto& make = xy_window_factory().make;
         kel_window* w = make ? make() : nullptr;
         if (!w)
             return;

@@ -6,11 +6,23 @@
 
 #include "data/lvgl_interface/kel_deferred.h"
 #include "data/lvgl_interface/kel_obj.h"
+#include "runtime_utils/hook_members.h"
 
 class kel_window;
 
 // Makes the XY waveform dock window; empty until that window is built (no window opens).
-std::function<kel_window*()>& xy_window_factory();
+struct XyWindowFactory {
+    std::function<kel_window*()> make;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = XyWindowFactory;
+        OSC_FILLS(make);
+    }
+};
+// The maker the main screen's windows installed.
+XyWindowFactory& xy_window_factory();
 
 class kel_timebase_mode : public kel_obj {
 public:

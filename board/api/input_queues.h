@@ -2,6 +2,7 @@
 // The process-wide input queues, one per source, and the hook the mouse position goes to.
 #include "board/api/InputQueue.h"
 #include "board/api/input_records.h"
+#include "runtime_utils/hook_members.h"
 
 #include <functional>
 
@@ -24,4 +25,15 @@ void gesture_queue_take(GestureEvent* out);
 
 // Where the pointer position goes with each mouse read (the status bar's pointer cells, which
 // the wheel dispatch reads); empty until the status bar's settings are connected.
-std::function<void(int x, int y)>& mouse_position_hook();
+struct MousePositionSink {
+    std::function<void(int x, int y)> moved;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = MousePositionSink;
+        OSC_FILLS(moved);
+    }
+};
+// The sink the bottom bar installed.
+MousePositionSink& mouse_position_hook();

@@ -98,16 +98,16 @@ void ka_indev_mouse::read_data(lv_indev_drv_t*, lv_indev_data_t* data) {
     // The pointer follows one read behind, as the status bar's coordinates do.
     data->point.x = static_cast<lv_coord_t>(last_x_);
     data->point.y = static_cast<lv_coord_t>(last_y_);
-    if (const auto& hook = mouse_position_hook())
-        hook(last_x_, last_y_);
+    if (const auto& moved = mouse_position_hook().moved)
+        moved(last_x_, last_y_);
     last_x_ = pos.x;
     last_y_ = pos.y;
     data->state = LV_INDEV_STATE_RELEASED;
 }
 
-std::function<void(int x, int y)>& mouse_position_hook() {
-    static std::function<void(int, int)> hook;
-    return hook;
+MousePositionSink& mouse_position_hook() {
+    static MousePositionSink sink;
+    return sink;
 }
 
 bool ka_indev_mouse::is_empty() { return mouse_queue().empty(); }

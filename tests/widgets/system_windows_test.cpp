@@ -196,7 +196,7 @@ protected:
         if (probe_set_instance())
             probe_set_toggle(nullptr, 0);
         obj_destroy_release();
-        net_set_wifi_panel_factory() = nullptr;
+        net_set_wifi_panel_factory() = {};
         PrivateConfig::instance().load("/no/such/file");
         WindowTest::TearDown();
     }
@@ -229,7 +229,7 @@ TEST_F(SettingsWindows, ConnectionStateShowsItsIconAndText) {
 TEST_F(SettingsWindows, WifiDisabledByTheProductShowsOnlyTheState) {
     PrivateConfig::instance().parse(R"({"Optional":{"WiFi":"Disable"}})");
     int panels = 0;
-    net_set_wifi_panel_factory() = [&](kel_obj*) -> kel_obj* { ++panels; return nullptr; };
+    net_set_wifi_panel_factory() = {[&](kel_obj*) -> kel_obj* { ++panels; return nullptr; }};
     utility_network_control::instance().set_wifi_swicth(1, false);
     kel_net_set* w = open_net();
     ASSERT_NE(w, nullptr);
@@ -258,10 +258,10 @@ TEST_F(SettingsWindows, WifiOffFallsBackToTheCableState) {
 
 TEST_F(SettingsWindows, WifiOnBuildsOnePanelAndOffClosesIt) {
     int panels = 0;
-    net_set_wifi_panel_factory() = [&](kel_obj* area) -> kel_obj* {
+    net_set_wifi_panel_factory() = {[&](kel_obj* area) -> kel_obj* {
         ++panels;
         return new kel_label(area, 16, "panel");
-    };
+    }};
     utility_network_control::instance().set_wifi_swicth(0, false);
     kel_net_set* w = open_net();
     ASSERT_NE(w, nullptr);

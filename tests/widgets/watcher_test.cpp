@@ -33,7 +33,7 @@ protected:
     void TearDown() override {
         get_area_zoom_links() = area_zoom_links{};
         get_playback_links() = playback_links{};
-        xy_window_factory() = nullptr;
+        xy_window_factory() = {};
         ValueWidgetTest::TearDown();
     }
 };
@@ -163,10 +163,10 @@ TEST_F(WatcherTest, XyWindowExistsExactlyWhileTheModeIsXy) {
     ASSERT_NE(x, nullptr);
     x->set_timebase_mode(0, false);
     int made = 0;
-    xy_window_factory() = [&]() -> kel_window* {
+    xy_window_factory() = {[&]() -> kel_window* {
         made++;
         return new XyWindow();
-    };
+    }};
     new kel_timebase_mode();
     EXPECT_EQ(kel_timebase_mode::get_xy_window(), nullptr);
     x->set_timebase_mode(1, true);

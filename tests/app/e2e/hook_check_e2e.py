@@ -81,6 +81,14 @@ OWNED = [
     b"hook MouseCursor.set_hidden: ka_indev_mouse_cursor() in board/input/ka_indev_devices.cpp",
     b"hook ShutdownWork.finish: program_shutdown_work() in app/shutdown_work.cpp",
     b"hook MeasStatisticsLinks.round: meas_statistics_rounding() in usr_lib/meas_rounding.cpp",
+    b"hook TimingAnalyzeEntry.open: timing_analyze_entry_links() in ui/10_3_inch/timing_analyze/timing_analyze_windows.cpp",
+    b"hook HorizonWindowToggle.toggle: horizon_window_links() in ui/10_3_inch/horiz/horiz_wiring.cpp",
+    b"hook BodeLauncherEntry.open: bode_launcher_links() in ui/10_3_inch/bode/bode_windows.cpp",
+    b"hook FftDisplayModeSource.display_mode: fft_display_mode_links() in ui/10_3_inch/math/fft_main_screen.cpp",
+    b"hook AwgWindowOpener.open: awg_window_links() in ui/10_3_inch/awg/view/awg_view_install.cpp",
+    b"hook XyWindowFactory.make: xy_window_links() in ui/10_3_inch/main_ui/main_screen_watchers.cpp",
+    b"hook WifiPanelFactory.make: wifi_panel_links() in ui/10_3_inch/utility/utility_windows.cpp",
+    b"hook MousePositionSink.moved: mouse_position_links() in ui/10_3_inch/bott_bar/bott_bar_wiring.cpp",
     b"hook ProbeChannelSettings.device_type: empty: ",
 ]
 # Structs with std::function members that are no links between subsystems: a widget's, a row's or

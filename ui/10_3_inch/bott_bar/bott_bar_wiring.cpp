@@ -50,6 +50,8 @@ void set_pointer_cells(int x, int y) {
 
 scpi_pointer_services scpi_pointer_program_services() { return {.set_mouse_cells = set_pointer_cells}; }
 
+MousePositionSink mouse_position_links() { return {.moved = set_pointer_cells}; }
+
 void bind_main_window_channel_marks(kel_main_dock_win* win) {
     YControl* y = get_y_controller();
     if (!win || !y)
@@ -157,7 +159,7 @@ bott_bar_screen_parts bott_bar_main_screen_parts() {
 void connect_bottom_bar() {
     get_main_screen_parts().bott_bar = bott_bar_main_screen_parts();
     get_scpi_pointer_services() = scpi_pointer_program_services();
-    mouse_position_hook() = set_pointer_cells;
+    mouse_position_hook() = mouse_position_links();
 
     get_bott_bar_links() = bott_bar_program_links();
 

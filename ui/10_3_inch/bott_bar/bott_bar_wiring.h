@@ -11,6 +11,9 @@ bott_bar_links bott_bar_program_links();
 // The remote pointer commands' status-bar pointer cells (connect_bottom_bar puts them in place).
 struct scpi_pointer_services;
 scpi_pointer_services scpi_pointer_program_services();
+// The mouse reads' status-bar pointer cells (connect_bottom_bar puts them in place).
+struct MousePositionSink;
+MousePositionSink mouse_position_links();
 // The bottom bar's parts of the main screen (the bar, its keys, the mouse position and wheel),
 // filled whole (connect_bottom_bar puts them in place).
 struct bott_bar_screen_parts;

@@ -24,9 +24,9 @@ std::string text(double v, std::int16_t unit, int decimals, int sig) {
 
 } // namespace
 
-void (*&awg_window_opener())(int) {
-    static void (*f)(int) = nullptr;
-    return f;
+AwgWindowOpener& awg_window_opener() {
+    static AwgWindowOpener opener;
+    return opener;
 }
 
 kel_ch_state_awg::kel_ch_state_awg(kel_obj* parent, uint8_t generator)
@@ -87,6 +87,6 @@ void kel_ch_state_awg::output_update() {
 }
 
 void kel_ch_state_awg::on_click() {
-    if (auto f = awg_window_opener())
+    if (const auto& f = awg_window_opener().open)
         f(gen);
 }

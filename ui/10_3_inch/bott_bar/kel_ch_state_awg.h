@@ -2,8 +2,10 @@
 // The tile of a generator output: frequency and amplitude (or the level of a DC output) in the
 // generator's colour, hidden while the output is off; a tap opens the generator's window.
 #include <cstdint>
+#include <functional>
 
 #include "data/lvgl_interface/kel_deferred.h"
+#include "runtime_utils/hook_members.h"
 #include "widgets/kel_slide_img_base.h"
 
 class kel_label;
@@ -36,4 +38,15 @@ private:
 
 // Opens the generator window of a channel (the window joins from its own library); empty: a
 // tap does nothing.
-void (*&awg_window_opener())(int generator);
+struct AwgWindowOpener {
+    std::function<void(int generator)> open;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = AwgWindowOpener;
+        OSC_FILLS(open);
+    }
+};
+// The opener the generator windows installed.
+AwgWindowOpener& awg_window_opener();

@@ -10,7 +10,11 @@ horiz_screen_parts horiz_main_screen_parts() {
     return {.toggle_analyze = [] { kel_analyze::new_del_instance(gScreen()); }};
 }
 
+HorizonWindowToggle horizon_window_links() {
+    return {.toggle = [] { kel_horiz_set_view::new_del_instance(gScreen()); }};
+}
+
 void connect_horiz_windows() {
-    horizon_window_toggle() = [] { kel_horiz_set_view::new_del_instance(gScreen()); };
+    horizon_window_toggle() = horizon_window_links();
     get_main_screen_parts().horiz = horiz_main_screen_parts();
 }

@@ -16,9 +16,9 @@ std::vector<kel_analyze*>& analyze_windows() {
     return v;
 }
 
-std::function<void()>& analyze_timing_entry() {
-    static std::function<void()> f;
-    return f;
+TimingAnalyzeEntry& analyze_timing_entry() {
+    static TimingAnalyzeEntry entry;
+    return entry;
 }
 
 kel_analyze* kel_analyze::new_del_instance(kel_obj* parent) {
@@ -38,7 +38,7 @@ kel_analyze::kel_analyze(kel_obj* parent) : kel_window(parent, kWindowTitleHeigh
     analyze_windows().push_back(this);
     for (int id : kAnalyzeApps)
         add_app_btn(id);
-    if (analyze_timing_entry()) {
+    if (analyze_timing_entry().open) {
         const std::string keys = kKeyPictureDir;
         timing_btn = new kel_btn(background, kel_img_set{keys + "btn_off.png", keys + "btn_hold.png", keys + "btn_hov.png"});
         timing_btn->set_img_width(90);
@@ -79,7 +79,7 @@ void kel_analyze::add_app_btn(int id) {
 }
 
 void kel_analyze::cb_timing(kas_event_t*) {
-    if (auto& f = analyze_timing_entry())
+    if (auto& f = analyze_timing_entry().open)
         f();
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "runtime_utils/hook_members.h"
 #include "widgets/kel_window.h"
 
 class kel_app_btn;
@@ -29,9 +30,19 @@ private:
     void cb_timing(kas_event_t*);
 };
 
-// The action of the timing-analysis entry after the applications (empty: no entry). The
-// timing-analysis windows fill it when they join the screen.
-std::function<void()>& analyze_timing_entry();
+// The timing-analysis entry after the applications: what a touch on it opens (empty: no entry).
+struct TimingAnalyzeEntry {
+    std::function<void()> open;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = TimingAnalyzeEntry;
+        OSC_FILLS(open);
+    }
+};
+// The entry the timing-analysis windows installed when they joined the screen.
+TimingAnalyzeEntry& analyze_timing_entry();
 
 // Application ids of the window's buttons, in order.
 inline constexpr int kAnalyzeApps[5] = {2, 3, 13, 10, 14};

@@ -114,7 +114,7 @@ void kel_ch_pos_label::update() {
         // controller there is nothing to place them by. A waterfall takes the upper half,
         // so the spectrum and its marker go to the lower half.
         if (channel_id >= 12 && channel_id <= 15) {
-            const auto& mode = ch_pos_fft_display_mode();
+            const auto& mode = ch_pos_fft_display_mode().display_mode;
             if (!mode)
                 return;
             if (mode(channel_id) != 0) {
@@ -173,7 +173,7 @@ void kel_ch_pos_label::on_gesture(kas_event_t* e) {
         y->move_position(channel_id, -(int)units);
 }
 
-std::function<int(int ch)>& ch_pos_fft_display_mode() {
-    static std::function<int(int ch)> hook;
-    return hook;
+FftDisplayModeSource& ch_pos_fft_display_mode() {
+    static FftDisplayModeSource source;
+    return source;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "data/lvgl_interface/kel_img.h"
+#include "runtime_utils/hook_members.h"
 
 class kel_label;
 
@@ -35,4 +36,15 @@ class kel_ch_pos_label : public kel_img {
 
 // The FFT controller's display mode of an FFT channel (0 spectrum, 1 waterfall), by which the
 // FFT markers are placed; empty until the controller connects it (FFT markers stay put).
-std::function<int(int ch)>& ch_pos_fft_display_mode();
+struct FftDisplayModeSource {
+    std::function<int(int ch)> display_mode;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = FftDisplayModeSource;
+        OSC_FILLS(display_mode);
+    }
+};
+// The source the FFT windows installed.
+FftDisplayModeSource& ch_pos_fft_display_mode();

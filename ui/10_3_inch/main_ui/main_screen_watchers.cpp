@@ -19,8 +19,12 @@ main_ui_dock_links main_ui_dock_program_links() {
     };
 }
 
+XyWindowFactory xy_window_links() {
+    return {.make = []() -> kel_window* { return new kel_xy_dock_win(); }};
+}
+
 void connect_main_screen_watchers() {
-    xy_window_factory() = []() -> kel_window* { return new kel_xy_dock_win(); };
+    xy_window_factory() = xy_window_links();
     get_main_ui_dock_links() = main_ui_dock_program_links();
     // A press inside an open drop list belongs to the list, not to the window under it.
     get_drop_list_services() = drop_list_program_services();

@@ -9,6 +9,9 @@ void connect_source_picker();
 struct main_ui_dock_links;
 // The playback speed indicator as the main waveform window's overlay, filled whole.
 main_ui_dock_links main_ui_dock_program_links();
+// The timebase mode watcher's maker of the XY waveform window, filled whole.
+struct XyWindowFactory;
+XyWindowFactory xy_window_links();
 // The source pickers' links to the logic analyzer, filled whole (connect_source_picker puts them
 // in place).
 struct logic_analyzer_links;

@@ -3,8 +3,12 @@
 #include "plugins/math/FFTControl.h"
 #include "ui/10_3_inch/main_ui/kel_ch_pos_label.h"
 
-void connect_fft_main_screen() {
-    ch_pos_fft_display_mode() = [](int ch) {
-        return fft_controller_exists() ? get_fft_controller()->get_fft_displaymode(ch) : 0;
+FftDisplayModeSource fft_display_mode_links() {
+    return {
+        .display_mode = [](int ch) {
+            return fft_controller_exists() ? get_fft_controller()->get_fft_displaymode(ch) : 0;
+        },
     };
 }
+
+void connect_fft_main_screen() { ch_pos_fft_display_mode() = fft_display_mode_links(); }

@@ -55,9 +55,13 @@ timing_analyze_screen_parts timing_analyze_main_screen_parts() {
     };
 }
 
+TimingAnalyzeEntry timing_analyze_entry_links() {
+    return {.open = [] { kel_timing_analyze::new_del_instance(gScreen()); }};
+}
+
 void connect_timing_analyze_windows() {
     get_main_screen_parts().timing_analyze = timing_analyze_main_screen_parts();
-    analyze_timing_entry() = [] { kel_timing_analyze::new_del_instance(gScreen()); };
+    analyze_timing_entry() = timing_analyze_entry_links();
     get_timing_analyze_dock_links() = timing_analyze_dock_program_links();
 }
 

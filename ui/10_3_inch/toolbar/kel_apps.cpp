@@ -19,9 +19,9 @@ std::vector<kel_apps*>& apps_windows() {
     return v;
 }
 
-std::function<void()>& apps_bode_entry() {
-    static std::function<void()> f;
-    return f;
+BodeLauncherEntry& apps_bode_entry() {
+    static BodeLauncherEntry entry;
+    return entry;
 }
 
 kel_apps* kel_apps::new_del_instance(kel_obj* parent) {
@@ -41,7 +41,7 @@ kel_apps::kel_apps(kel_obj* parent) : kel_window(parent, 4, "APPS", true, false,
     set_hidden(true);
     for (int id = 0; id < kAppCount; ++id)
         add_app_btn(id);
-    if (apps_bode_entry()) {
+    if (apps_bode_entry().open) {
         // The next place of the grid, with the dialog text of the Bode analysis.
         constexpr int kBodeSlot = kAppCount, kBodeTextId = 10;
         const std::string d = std::string(kToolbarPicDir) + "bode/";
@@ -100,7 +100,7 @@ void kel_apps::cb_app_click(kas_event_t* e) {
 }
 
 void kel_apps::cb_bode(kas_event_t*) {
-    if (auto& f = apps_bode_entry())
+    if (auto& f = apps_bode_entry().open)
         f();
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "runtime_utils/hook_members.h"
 #include "widgets/kel_window.h"
 
 class kel_app_btn;
@@ -29,8 +30,19 @@ private:
     void cb_bode(kas_event_t*);
 };
 
-// What the launcher's Bode button does, installed by the Bode windows (empty: no button).
-std::function<void()>& apps_bode_entry();
+// What the launcher's Bode button does (empty: no button).
+struct BodeLauncherEntry {
+    std::function<void()> open;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = BodeLauncherEntry;
+        OSC_FILLS(open);
+    }
+};
+// The entry the Bode windows installed.
+BodeLauncherEntry& apps_bode_entry();
 
 // The open launcher (0 or 1 entries).
 std::vector<kel_apps*>& apps_windows();

@@ -24,9 +24,9 @@ kel_img_set h_set() {
 }
 } // namespace
 
-void (*&horizon_window_toggle())() {
-    static void (*f)() = nullptr;
-    return f;
+HorizonWindowToggle& horizon_window_toggle() {
+    static HorizonWindowToggle toggle;
+    return toggle;
 }
 
 kel_H::kel_H(kel_obj* parent) : kel_btn(parent, h_set()) {
@@ -96,6 +96,6 @@ bool kel_H::on_scroll(uint8_t button, int16_t x, int16_t y) {
 }
 
 void kel_H::cb_click(kas_event_t*) {
-    if (auto f = horizon_window_toggle())
+    if (const auto& f = horizon_window_toggle().toggle)
         f();
 }

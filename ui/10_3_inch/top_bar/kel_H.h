@@ -2,8 +2,10 @@
 // The timebase button of the top bar: time per division and delay of the selected channel; a
 // touch opens the HORIZON window, the mouse wheel over it steps the timebase.
 #include <cstdint>
+#include <functional>
 
 #include "data/lvgl_interface/kel_btn.h"
+#include "runtime_utils/hook_members.h"
 #include "ui/10_3_inch/bott_bar/kel_mouse_scroll.h"
 
 class kel_label;
@@ -28,4 +30,15 @@ private:
 };
 
 // Toggles the HORIZON window (the window joins from its own library); empty: nothing opens.
-void (*&horizon_window_toggle())();
+struct HorizonWindowToggle {
+    std::function<void()> toggle;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = HorizonWindowToggle;
+        OSC_FILLS(toggle);
+    }
+};
+// The toggle the horizontal windows installed.
+HorizonWindowToggle& horizon_window_toggle();

@@ -3,7 +3,7 @@
 #include "core/trigger/TriggerControl.h"
 
 std::function<bool(int* width, int* height)>& trigger_area_display() {
-    static std::function<bool(int*, int*)> f;
+    static std::function<bool(int*, int*)> f = trigger_main_window_area_size;
     return f;
 }
 

@@ -9,8 +9,11 @@
 
 inline constexpr int kAreaLeftInset = 3;
 
-// The drawing area's size in pixels; false while there is none. The main window's overlay
-// installer sets it; tests may set their own.
+// The drawing area's size in pixels; false while there is none: the first waveform layer of the
+// main waveform window that holds the trigger overlays (none before that window exists).
+bool trigger_main_window_area_size(int* width, int* height);
+// A test's seam for the drawing area's size: trigger_main_window_area_size unless a test gives
+// its own.
 std::function<bool(int* width, int* height)>& trigger_area_display();
 
 // A background-coordinate rectangle into bounds of a zone's source channel on the main

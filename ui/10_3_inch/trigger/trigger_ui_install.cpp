@@ -42,17 +42,6 @@ void create_trigger_overlays(kel_main_dock_win* win) {
     creat_trigger_area_draw(parent, 1);
 }
 
-// The region-trigger zones are drawn over the first layer of the window's waveform.
-bool area_display_size(int* w, int* h) {
-    kel_main_dock_win* win = slot().host;
-    if (!win)
-        return false;
-    const WaveLayer* l0 = win->wave_win ? win->wave_win->get_layer(0) : nullptr;
-    *w = l0 ? l0->width : win->wave_w;
-    *h = l0 ? l0->height : win->wave_h;
-    return true;
-}
-
 void area_drawn(int x0, int y0, int x1, int y1) {
     kel_main_dock_win* win = slot().host;
     if (!win)
@@ -69,6 +58,17 @@ void layout_trigger_overlays(kel_main_dock_win* win) {
 }
 } // namespace
 
+// The region-trigger zones are drawn over the first layer of the window's waveform.
+bool trigger_main_window_area_size(int* w, int* h) {
+    kel_main_dock_win* win = slot().host;
+    if (!win)
+        return false;
+    const WaveLayer* l0 = win->wave_win ? win->wave_win->get_layer(0) : nullptr;
+    *w = l0 ? l0->width : win->wave_w;
+    *h = l0 ? l0->height : win->wave_h;
+    return true;
+}
+
 trigger_screen_parts trigger_main_screen_parts() {
     return {.toggle_window = [] { kel_trigger_set_view::new_del_instance(gScreen()); }};
 }
@@ -84,6 +84,5 @@ trigger_dock_links trigger_dock_program_links() {
 void connect_trigger_ui() {
     register_trigger_views();
     get_trigger_dock_links() = trigger_dock_program_links();
-    trigger_area_display() = area_display_size;
     get_main_screen_parts().trigger = trigger_main_screen_parts();
 }

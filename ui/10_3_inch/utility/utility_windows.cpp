@@ -53,6 +53,10 @@ default_setup_utility_steps utility_default_steps() {
     return {.restore_tunnel_config = frp_config_restore_default};
 }
 
+WifiPanelFactory wifi_panel_links() {
+    return {.make = [](kel_obj* area) -> kel_obj* { return new kel_wifi_set(area); }};
+}
+
 utility_screen_parts utility_main_screen_parts() {
     return {
         .toggle_utility = [] { kel_utility_set::new_del_instance(gScreen()); },
@@ -71,7 +75,7 @@ void connect_utility_windows() {
     get_default_setup_utility_steps() = utility_default_steps();
 
     utility_window_links() = utility_window_program_links();
-    net_set_wifi_panel_factory() = [](kel_obj* area) -> kel_obj* { return new kel_wifi_set(area); };
+    net_set_wifi_panel_factory() = wifi_panel_links();
 
     get_main_screen_parts().utility = utility_main_screen_parts();
 }

@@ -522,7 +522,7 @@ protected:
         get_bott_bar_dock_links() = bott_bar_dock_links{};
         get_bott_bar_links() = bott_bar_links{};
         get_scpi_pointer_services() = scpi_pointer_services{};
-        mouse_position_hook() = nullptr;
+        mouse_position_hook() = {};
     }
     kel_main_dock_win* win = nullptr;
 };
@@ -560,7 +560,7 @@ TEST_F(OnMainScreen, TheBarSitsAtTheBottomAndTakesTheWheelAndKey48) {
         main_ui_instance->dispatch_key(96, false);
     }
     EXPECT_EQ(y->get_model(0)->get_scale(), s0 + 1) << "the wheel over CH1's tile";
-    mouse_position_hook()(900, 300); // the mouse moved over the waveform
+    mouse_position_hook().moved(900, 300); // the mouse moved over the waveform
     EXPECT_EQ(c.get_mouse_x(), 900);
     {
         std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);

@@ -368,13 +368,13 @@ TEST_F(MainWaveWindow, FftMarkerFollowsTheFftDisplayMode) {
     fft1.set_geometry(400, 200);
     EXPECT_EQ(fft1.get_y(), 77) << "without an FFT controller nothing places it";
     int mode = 0;
-    ch_pos_fft_display_mode() = [&mode](int) { return mode; };
+    ch_pos_fft_display_mode() = {[&mode](int) { return mode; }};
     fft1.update();
     EXPECT_EQ(fft1.get_y() + fft1.get_height() / 2, 200);  // spectrum: the whole area
     mode = 1;
     fft1.update();
     EXPECT_EQ(fft1.get_y() + fft1.get_height() / 2, 300);  // waterfall above: the lower half
-    ch_pos_fft_display_mode() = nullptr;
+    ch_pos_fft_display_mode() = {};
     y->get_model(12)->set_active(false, true);
 }
 

@@ -67,7 +67,7 @@ class AreaTriggerTest : public TriggerUiTest {
         close_area_menu();
         bg->close();
         settle();
-        trigger_area_display() = nullptr;
+        trigger_area_display() = trigger_main_window_area_size;
         t->set_level_links(trigger_base_links());
         TriggerUiTest::TearDown();
     }

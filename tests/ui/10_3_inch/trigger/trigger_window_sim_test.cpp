@@ -473,7 +473,7 @@ TEST(TriggerWindowSim, PickedTypeReachesTheCellAndTheTypeRegister) {
         EXPECT_EQ(last_write(log, 344) & 1, 1) << "intersecting";
         EXPECT_NEAR(last_write(log, 330), 4048 - 10 * 50, 1) << "upper bound, row 50";
         EXPECT_NEAR(last_write(log, 328), 4048 - 10 * 150, 1) << "lower bound, row 150";
-        trigger_area_display() = nullptr;
+        trigger_area_display() = trigger_main_window_area_size;
         bg->close();
     }
 

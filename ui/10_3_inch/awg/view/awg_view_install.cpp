@@ -3,6 +3,8 @@
 #include "ui/10_3_inch/bott_bar/kel_ch_state_awg.h"
 #include "data/lvgl_interface/kel_obj_sample.h"
 
-void connect_awg_windows() {
-    awg_window_opener() = [](int generator) { kel_awg_set_view::new_instance(gScreen(), (uint8_t)(generator & 1)); };
+AwgWindowOpener awg_window_links() {
+    return {.open = [](int generator) { kel_awg_set_view::new_instance(gScreen(), (uint8_t)(generator & 1)); }};
 }
+
+void connect_awg_windows() { awg_window_opener() = awg_window_links(); }

@@ -66,3 +66,6 @@ class kel_awg_set_view : public kel_window {
 
 // The window behind the generator tiles of the bottom bar. Once at start-up.
 void connect_awg_windows();
+// The generator tiles' opener of the window, filled whole.
+struct AwgWindowOpener;
+AwgWindowOpener awg_window_links();

@@ -271,8 +271,8 @@ TEST_F(AwgViewTest, NewInstanceOpensSwitchesAndCloses) {
     EXPECT_EQ(kel_awg_set_view::instance(), nullptr);
     // A generator tile of the bottom bar opens it through the opener the window installs.
     connect_awg_windows();
-    ASSERT_NE(awg_window_opener(), nullptr);
-    awg_window_opener()(1);
+    ASSERT_NE(awg_window_opener().open, nullptr);
+    awg_window_opener().open(1);
     v = kel_awg_set_view::instance();
     ASSERT_NE(v, nullptr);
     settle();
