@@ -15,7 +15,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-wqy-microhei
   lxi-tools python3-pyvisa-py python3-usb python3-websockets python3-lzo python3-numpy
   python3-pil poppler-utils qpdf pngcheck libjpeg-turbo-progs xvfb stm32flash sigrok-cli util-linux
-  chromium chromium-driver python3-selenium
+  chromium chromium-driver python3-selenium python3-hypothesis
 )
 
 missing=()
