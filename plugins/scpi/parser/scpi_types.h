@@ -153,6 +153,8 @@ struct scpi_lexer_t {
     // More bytes of the same message may follow the text: an indefinite-length block (#0),
     // which ends only with the message, then waits for them.
     uint8_t more;
+    // Bytes from text to the end of the last whole definite-length block lexed (0: none).
+    uint64_t block_stop;
 };
 
 struct scpi_unit_row_t {
@@ -205,6 +207,8 @@ struct scpi_context_t {
     char* unit_start;         // first byte the unit spans
     size_t unit_span;         // bytes the unit spans, terminator included
     uint64_t unit_block_end;  // bytes from unit text a block of the unit still needs (0: none)
+    // The unit ends with a whole definite-length block and nothing after it: no terminator.
+    uint8_t unit_block_last;
 
     int32_t suffix_default;
     int32_t value_count;
