@@ -74,12 +74,12 @@ int scpi_histogram_statistic_reset(scpi_context_t*, int, scpi_value_t*) {
     return 1;
 }
 
-
 const scpi_cmd_entry_t kTable[] = {
     choice_entry(":HISTogram:ENABle[?]", choice_setting<kEnable>, kSwitch),
     choice_entry(":HISTogram:TYPe[?]", choice_setting<kTypeSetting>, kType),
     choice_entry(":HISTogram:SOURce[?]", choice_setting<kSourceSetting>, kSource),
-    scpi_measuring(scpi_quantities(SCPI_UNIT_SECOND, SCPI_UNIT_VOLT, SCPI_UNIT_SECOND, SCPI_UNIT_VOLT), value_entry(":HISTogram:AREa[?]", scpi_histogram_area)),
+    scpi_measuring(scpi_quantities(SCPI_UNIT_SECOND, SCPI_UNIT_VOLT, SCPI_UNIT_SECOND, SCPI_UNIT_VOLT),
+                   value_entry(":HISTogram:AREa[?]", scpi_histogram_area)),
     choice_entry(":HISTogram:STATistic:ENABle[?]", choice_setting<kStatistics>, kSwitch),
     scpi_measuring(SCPI_QTY_NONE, value_entry(":HISTogram:STATistic:RESult?", scpi_histogram_statistic_result)),
     scpi_measuring(SCPI_QTY_NONE, value_entry(":HISTogram:STATistic:RESet", scpi_histogram_statistic_reset)),

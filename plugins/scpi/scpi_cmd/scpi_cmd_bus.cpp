@@ -107,6 +107,11 @@ constexpr Row in_hertz(Row r) {
     r.quantity = SCPI_UNIT_HERTZ;
     return r;
 }
+// A tolerance in percent.
+constexpr Row in_percent(Row r) {
+    r.quantity = SCPI_QTY_PERCENT;
+    return r;
+}
 
 template <std::size_t N>
 constexpr Row choice(const char* p, const scpi_choice_t (&c)[N], Getter g, Setter s) {
@@ -334,7 +339,7 @@ const Row kRows[] = {
     level(":BUS#:SENT:LEVel[?]", 0),
     choice(":BUS#:SENT:MODe[?]", kSentMode, FIELD(sent_trg_select)),
     time(":BUS#:SENT:CPERiod[?]", sent_tick_ns, 1.0, FIELD(sent_clk_period)),
-    integer(":BUS#:SENT:TOLerance[?]", 3, 30, FIELD(sent_allowance)),
+    in_percent(integer(":BUS#:SENT:TOLerance[?]", 3, 30, FIELD(sent_allowance))),
     integer(":BUS#:SENT:HALF[?]", 1, 6, FIELD(sent_half_byte_cnt)),
     choice(":BUS#:SENT:PAUSe[?]", kOffOn, FIELD(sent_stop_mode)),
     choice(":BUS#:SENT:FAST:DISPlay[?]", kSentFast, FIELD(sent_frame_type)),

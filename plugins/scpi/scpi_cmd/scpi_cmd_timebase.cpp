@@ -348,7 +348,8 @@ constexpr scpi_cmd_entry_t both_entry(const char* pattern, scpi_handler_t h, con
 }
 
 // The zoom window's corners: left time, top level, right time, bottom level.
-constexpr std::uint64_t kAreaCorners = scpi_quantities(SCPI_UNIT_SECOND, SCPI_UNIT_VOLT, SCPI_UNIT_SECOND, SCPI_UNIT_VOLT);
+constexpr std::uint64_t kAreaCorners =
+    scpi_quantities(SCPI_UNIT_SECOND, SCPI_UNIT_VOLT, SCPI_UNIT_SECOND, SCPI_UNIT_VOLT);
 
 const scpi_cmd_entry_t kTable[] = {
     choice_entry(":TIMebase:TYPe[?]", x_choice<kType>, kTimebaseType),

@@ -290,6 +290,11 @@ constexpr Row in_hertz(Row r) {
     r.quantity = SCPI_UNIT_HERTZ;
     return r;
 }
+// A tolerance in percent.
+constexpr Row in_percent(Row r) {
+    r.quantity = SCPI_QTY_PERCENT;
+    return r;
+}
 // A row that stores nothing: a choice row (its list given) or a number row.
 template <std::size_t N>
 constexpr Row noop(const char* p, const scpi_choice_t (&c)[N]) {
@@ -314,7 +319,8 @@ constexpr Row custom(const char* p, scpi_handler_t h, std::uint64_t quantity) {
 }
 
 // A zone's corners: x0, y0, x1, y1 in seconds and volts.
-constexpr std::uint64_t kZoneCorners = scpi_quantities(SCPI_UNIT_SECOND, SCPI_UNIT_VOLT, SCPI_UNIT_SECOND, SCPI_UNIT_VOLT);
+constexpr std::uint64_t kZoneCorners =
+    scpi_quantities(SCPI_UNIT_SECOND, SCPI_UNIT_VOLT, SCPI_UNIT_SECOND, SCPI_UNIT_VOLT);
 
 #define GET(expr) [](const TC& t) -> long long { return static_cast<long long>(expr); }
 #define SET(call) [](TC& t, long long v) -> bool { return (call); }
@@ -539,7 +545,8 @@ const Row kRows[] = {
     choice(":TRIGger:NREJect[?]", kSwitch, GET(t.get_noise_restrain(0)), SET(t.set_noise_restrain(0, U8(v), true))),
     custom(":TRIGger:STATus[?]", trigger_status, kStatus),
     source(":TRIGger:SOURce[?]"),
-    real(":TRIGger:SENSitivity[?]", SCPI_QTY_NONE, [](const TC& t) -> double { return t.get_trigger_sensitive(); },
+    real(":TRIGger:SENSitivity[?]", SCPI_QTY_NONE,
+         [](const TC& t) -> double { return t.get_trigger_sensitive(); },
          [](TC& t, double v) -> bool { return t.set_trigger_sensitive(static_cast<std::int16_t>(std::trunc(v)), true); }),
     choice(":TRIGger:SENSitivity:ENABle[?]", kSwitch, GET(t.get_sensitive_en()), SET(t.set_sensitive_en(v != 0, true))),
     // zones
@@ -669,13 +676,15 @@ const Row kRows[] = {
     source(":TRIGger:EXTRemum:SOURce[?]"),
     choice(":TRIGger:EXTRemum:TYPe[?]", kExtremumType, GET(t.get_extremum_polarity()),
            SET(t.set_extremum_polarity(U8(v), true))),
-    real(":TRIGger:EXTRemum:TIMeout[?]", SCPI_UNIT_SECOND, [](const TC& t) -> double { return t.get_extremum_timeout() / 1e9; },
+    real(":TRIGger:EXTRemum:TIMeout[?]", SCPI_UNIT_SECOND,
+         [](const TC& t) -> double { return t.get_extremum_timeout() / 1e9; },
          [](TC& t, double v) -> bool { return t.set_extremum_timeout(v * 1e9, true); }),
     choice(":TRIGger:EXTRemum:FILTer:ENABle[?]", kSwitch, GET(t.get_extremum_filter_en()),
            SET(t.set_extremum_filter_en(U8(v != 0), true))),
     integer(":TRIGger:EXTRemum:FILter:LEVel[?]", 0, 31, GET(t.get_extremum_filter_level()),
             SET(t.set_extremum_filter_level(U8(v), true))),
-    real(":TRIGger:EXTRemum:THReshold[?]", SCPI_QTY_NONE, [](const TC& t) -> double { return t.get_extremum_threshold(); },
+    real(":TRIGger:EXTRemum:THReshold[?]", SCPI_QTY_NONE,
+         [](const TC& t) -> double { return t.get_extremum_threshold(); },
          [](TC& t, double v) -> bool { return t.set_extremum_threshold(static_cast<float>(v), true); }),
     // UART
     source(":TRIGger:RS232:SOURce[?]"),
@@ -731,14 +740,16 @@ const Row kRows[] = {
          },
          WIDTH(t.get_spi_bit_wide() * t.get_spi_frame_len())),
     choice(":TRIGger:SPI:MODe[?]", kSpiMode, GET(t.get_spi_bit_order()), SET(t.set_spi_bit_order(U8(v), true))),
-    real(":TRIGger:SPI:TIMe[?]", SCPI_UNIT_SECOND, [](const TC& t) -> double { return static_cast<double>(t.get_spi_idle_time()) * 6.4 / 1e9; },
+    real(":TRIGger:SPI:TIMe[?]", SCPI_UNIT_SECOND,
+         [](const TC& t) -> double { return static_cast<double>(t.get_spi_idle_time()) * 6.4 / 1e9; },
          set_spi_idle_time),
     // CAN
     source(":TRIGger:CAN:SOURce[?]"),
     level(":TRIGger:CAN:LEVel[?]", 0),
     choice(":TRIGger:CAN:STYPe[?]", kSignalType, GET(t.get_can_type()), SET(t.set_can_type(U8(v), true))),
     choice(":TRIGger:CAN:QUALifier[?]", kCanCondition, GET(t.get_can_condition()), SET(t.set_can_condition(U8(v), true))),
-    in_hertz(integer(":TRIGger:CAN:BAUDrate[?]", 10000, 10000000, GET(t.get_can_bit_rate()), SET(t.set_can_bit_rate(U32(v), true)))),
+    in_hertz(integer(":TRIGger:CAN:BAUDrate[?]", 10000, 10000000, GET(t.get_can_bit_rate()),
+                     SET(t.set_can_bit_rate(U32(v), true)))),
     choice(":TRIGger:CAN:IDFormat[?]", kCanIdFormat, GET(t.get_can_id_type()), SET(t.set_can_id_type(U8(v), true))),
     choice(":TRIGger:CAN:IDDirection[?]", kCanDirection, GET(t.get_can_direction()), SET(t.set_can_direction(U8(v), true))),
     bits(":TRIGger:CAN:ID[?]", 4, 64, ARRAY(can_id, can_id_mask), WIDTH(t.get_can_id_type() ? 29 : 11)),
@@ -798,7 +809,8 @@ const Row kRows[] = {
     choice(":TRIGger:LIN:POLarity[?]", kNormalInvert, GET(t.get_lin_polarity()), SET(t.set_lin_polarity(U8(v), true))),
     choice(":TRIGger:LIN:QUALifier[?]", kLinQualifier, GET(t.get_lin_condition()), SET(t.set_lin_condition(U8(v), true))),
     choice(":TRIGger:LIN:VERSion[?]", kLinVersion, GET(t.get_lin_version()), SET(t.set_lin_version(U8(v), true))),
-    in_hertz(integer(":TRIGger:LIN:BAUDrate[?]", 1000, 10000000, GET(t.get_lin_bit_rate()), SET(t.set_lin_bit_rate(U32(v), true)))),
+    in_hertz(integer(":TRIGger:LIN:BAUDrate[?]", 1000, 10000000, GET(t.get_lin_bit_rate()),
+                     SET(t.set_lin_bit_rate(U32(v), true)))),
     choice(":TRIGger:LIN:ID:PARity[?]", kLinParity, GET(t.get_lin_id_parity()), SET(t.set_lin_id_parity(U8(v), true))),
     choice(":TRIGger:LIN:LENGth:CTL[?]", kSwitch, GET(t.get_lin_data_len_switch()),
            SET(t.set_lin_data_len_switch(U8(v), true))),
@@ -923,14 +935,16 @@ const Row kRows[] = {
     source(":TRIGger:SENT:SOURce[?]"),
     level(":TRIGger:SENT:LEVel[?]", 0),
     choice(":TRIGger:SENT:MODe[?]", kSentMode, GET(t.get_sent_trg_select()), SET(t.set_sent_trg_select(U8(v), true))),
-    real(":TRIGger:SENT:CPERiod[?]", SCPI_UNIT_SECOND, [](const TC& t) -> double { return t.get_sent_clk_period() / 1e9; },
+    real(":TRIGger:SENT:CPERiod[?]", SCPI_UNIT_SECOND,
+         [](const TC& t) -> double { return t.get_sent_clk_period() / 1e9; },
          [](TC& t, double s) -> bool {
              const double ns = std::fmin(std::fmax(s * 1e9, 500.0), 300000.0);
              return t.set_sent_clk_period(static_cast<std::uint32_t>(ns == ns ? ns : 500.0), true);
          }),
-    integer(":TRIGger:SENT:TOLerance[?]", 3, 30, GET(t.get_sent_allowance()), SET(t.set_sent_allowance(U8(v), true))),
-    integer(":TRIGger:SENT:LTOLerance[?]", 3, 30, GET(t.get_sent_allowance_low()),
-            SET(t.set_sent_allowance_low(U8(v), true))),
+    in_percent(integer(":TRIGger:SENT:TOLerance[?]", 3, 30, GET(t.get_sent_allowance()),
+                       SET(t.set_sent_allowance(U8(v), true)))),
+    in_percent(integer(":TRIGger:SENT:LTOLerance[?]", 3, 30, GET(t.get_sent_allowance_low()),
+                       SET(t.set_sent_allowance_low(U8(v), true)))),
     integer(":TRIGger:SENT:HALF[?]", 1, 6, GET(t.get_sent_half_byte_cnt()), SET(t.set_sent_half_byte_cnt(U8(v), true))),
     choice(":TRIGger:SENT:PAUSe[?]", kOffOn, GET(t.get_sent_stop_mode()), SET(t.set_sent_stop_mode(U8(v), true))),
     choice(":TRIGger:SENT:FRAMe[?]", kAB, GET(t.get_sent_frame_type()), SET(t.set_sent_frame_type(U8(v), true))),
