@@ -70,7 +70,10 @@ bool scpi_quantity_take(uint64_t quantity, scpi_value_t* v) {
     case SCPI_QTY_UNNAMED:
     case SCPI_QTY_TEXT:
     case SCPI_QTY_OWN:
+    case SCPI_QTY_FOLLOWS:
         return true;
+    case SCPI_QTY_VOLT_OR_DECIBEL:
+        return v->unit == SCPI_UNIT_VOLT || v->unit == SCPI_UNIT_DECIBEL;
     case SCPI_QTY_NONE:
     case SCPI_QTY_COUNT:
         return false;

@@ -47,6 +47,12 @@ enum : uint64_t {
     SCPI_QTY_TEXT = 1003, // takes no number (texts, blocks, words): units are not looked at
     // The handler reads the unit itself, which decides what the number means.
     SCPI_QTY_OWN = 1004,
+    // A level per division or a level in volts or in decibels, as the channel shows it: volt and
+    // decibel units are taken, any other refused.
+    SCPI_QTY_VOLT_OR_DECIBEL = 1005,
+    // What the number measures follows another setting (the unit of a math result, the type of
+    // the measurement thresholds): units are taken as they are, not checked.
+    SCPI_QTY_FOLLOWS = 1006,
 };
 
 // A row whose parameters measure different quantities (a zone corner in seconds and volts)

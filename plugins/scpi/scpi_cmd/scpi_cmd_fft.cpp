@@ -484,7 +484,7 @@ int scpi_fft_autoset(scpi_context_t* ctx, int, scpi_value_t*) {
 
 const scpi_cmd_entry_t kTable[] = {
     choice_entry(":FFT#:DISPlay[?]", scpi_fft_display, kSwitch),
-    scpi_measuring(SCPI_QTY_OWN,
+    scpi_measuring(SCPI_QTY_VOLT_OR_DECIBEL,
                    choice_entry(":FFT#:SCALe[?]", scpi_fft_scale, kScales, SCPI_FLAG_CHOICE | SCPI_FLAG_VALUE)),
     scpi_measuring(SCPI_UNIT_VOLT, value_entry(":FFT#:OFFSet[?]", scpi_fft_offset)),
     choice_entry(":FFT#:SOURce[?]", scpi_fft_source, kSources),

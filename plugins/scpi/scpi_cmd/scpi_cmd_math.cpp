@@ -421,7 +421,7 @@ int scpi_math_filter_freq_low(scpi_context_t* ctx, int op, scpi_value_t* value) 
 
 const scpi_cmd_entry_t kTable[] = {
     choice_entry(":MATH#:DISPlay[?]", scpi_math_enable, kSwitch),
-    scpi_measuring(SCPI_QTY_OWN,
+    scpi_measuring(SCPI_QTY_FOLLOWS,
                    choice_entry(":MATH#:SCALe[?]", scpi_math_scale, kStep, SCPI_FLAG_CHOICE | SCPI_FLAG_VALUE)),
     scpi_measuring(SCPI_UNIT_VOLT, value_entry(":MATH#:OFFSet[?]", scpi_math_offset)),
     choice_entry(":MATH#:MODe[?]", scpi_math_type, kModes),

@@ -220,11 +220,13 @@ TEST_F(QuantityWalk, AUnitOfAnotherQuantityIsRefusedBeforeTheHandlerAndTheRowsOw
     for (const scpi_cmd_entry_t* row : registered_rows()) {
         const uint64_t q = scpi_quantity_of(row->quantity, 0);
         if (!takes_numbers(row) || !(measures_a_unit(q) || q == SCPI_QTY_NONE || q == SCPI_QTY_COUNT ||
-                                     q == SCPI_QTY_PERCENT))
+                                     q == SCPI_QTY_PERCENT || q == SCPI_QTY_VOLT_OR_DECIBEL))
             continue;
         ++walked;
         for (const Written& w : kWritten) {
-            const bool own = w.quantity == q || (q == SCPI_QTY_PERCENT && w.quantity == SCPI_UNIT_RATIO);
+            const bool own = w.quantity == q || (q == SCPI_QTY_PERCENT && w.quantity == SCPI_UNIT_RATIO) ||
+                             (q == SCPI_QTY_VOLT_OR_DECIBEL &&
+                              (w.quantity == SCPI_UNIT_VOLT || w.quantity == SCPI_UNIT_DECIBEL));
             const std::vector<int> errors = run(row, w.text);
             if (!own) {
                 EXPECT_EQ(errors, std::vector<int>{-131}) << row->pattern << " " << w.text;
