@@ -66,8 +66,9 @@ struct scpi_cmd_entry_t {
     const scpi_choice_t* choices;
     uint64_t key_count;
     const scpi_choice_t* keys;
-    // Unit code of the quantity the entry's numbers measure (seconds, volts, ...): a number
-    // given with a unit of another quantity is refused. 0: the entry takes any unit.
+    // What the entry's numbers measure: a unit code (seconds, volts, ...) or a SCPI_QTY_ kind
+    // of scpi_units.h, one per parameter when they differ (scpi_quantities). The dispatcher
+    // refuses a number given with a unit of another quantity. 0: any unit is taken.
     uint64_t quantity;
 };
 
