@@ -135,7 +135,9 @@ std::vector<const scpi_cmd_entry_t*> registered_rows() {
         for (const scpi_cmd_entry_t* e = table; e && e->pattern && !found; ++e)
             if (pattern == e->pattern)
                 found = e;
-        if (found && (rows.empty() || rows.back() != found))
+        if (!found)
+            ADD_FAILURE() << pattern << " is listed but not found again through its header";
+        else if (rows.empty() || rows.back() != found)
             rows.push_back(found);
     }
     return rows;
