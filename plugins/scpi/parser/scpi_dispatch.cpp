@@ -298,15 +298,15 @@ int scpi_dispatch(scpi_context_t* ctx, const scpi_cmd_entry_t* entry) {
             return -1;
         ctx->param_lex.pos = before;
         ctx->input_count = b;
-        const scpi_value_t& v = ctx->values[ctx->value_count];
-        if (!scpi_param_number(ctx, scpi_special_numbers, &ctx->values[ctx->value_count], false)) {
+        scpi_value_t* v = &ctx->values[ctx->value_count];
+        if (!scpi_param_number(ctx, scpi_special_numbers, v, false)) {
             ctx->input_count = b;
             return -1;
         }
-        // A unit of another quantity than the header's ("1 KHZ" for a time) is refused as an
-        // unknown unit is, before the handler sees it: the setting stays as it was.
-        if (entry->quantity != 0 && v.kind == SCPI_VAL_NUMBER && v.unit != SCPI_UNIT_NONE &&
-            static_cast<uint64_t>(v.unit) != entry->quantity) {
+        // The row says what its numbers measure: a unit of another quantity ("1 KHZ" for a
+        // time, "1 S" for a level) is refused as an unknown unit is, before any handler sees
+        // it, so the setting stays as it was.
+        if (!scpi_quantity_take(scpi_quantity_of(entry->quantity, b), v)) {
             scpi_error_push(ctx, -131);
             return -1;
         }

@@ -228,6 +228,7 @@ size_t lex_block(scpi_lexer_t* l, scpi_token_t* t) {
         l->block_end = l->pos + head + announced;
         return accept(l, t, SCPI_TOK_BLOCK_INCOMPLETE, head, s.n - head, s.n);
     }
+    l->block_stop = l->pos + head + announced;
     return accept(l, t, SCPI_TOK_BLOCK, head, static_cast<size_t>(announced), head + static_cast<size_t>(announced));
 }
 

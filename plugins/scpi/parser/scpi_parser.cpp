@@ -121,6 +121,7 @@ size_t scpi_detect_unit(scpi_context_t* ctx, char* text, size_t len) {
     }
     ctx->unit_span = l.pos;
     ctx->unit_block_end = l.block_end;
+    ctx->unit_block_last = ctx->unit_termination == 0 && l.block_stop != 0 && l.block_stop == l.pos;
     return l.pos;
 }
 
@@ -289,9 +290,24 @@ bool scpi_input(scpi_context_t* ctx, const char* data, size_t len) {
         if (ctx->unit_termination == 0 && ctx->unit_header.kind == SCPI_TOK_UNKNOWN)
             break;
     }
-    if (!ctx->input_more && ctx->in_pos > 0 && ctx->unit_termination == 0 && ctx->unit_block_end != 0) {
+    if (!ctx->input_more && ctx->in_pos > 0 && ctx->unit_termination == 0 && ctx->unit_block_last) {
+        const char last = ctx->in_buf[ctx->in_pos - 1];
+        if (last != '\n' && last != '\r') {
+            // The message's end closes it right behind a whole block (END on the block's last
+            // byte): that is its terminator, and the message runs.
+            const bool r = scpi_parse(ctx, ctx->in_buf, ctx->in_pos);
+            ctx->in_pos = 0;
+            ctx->in_buf[0] = '\0';
+            return r && result;
+        }
+        // The block's declared length took in the line end that closed the message: the data
+        // the client sent is one line end short of it. Taken as data, the line end would leave
+        // the message open and the next message's bytes would be parsed as its rest.
+    }
+    if (!ctx->input_more && ctx->in_pos > 0 && ctx->unit_termination == 0 &&
+        (ctx->unit_block_end != 0 || ctx->unit_block_last)) {
         // The message has ended with a definite-length block short of the bytes its header
-        // announced: they can no longer come. Held on, the block would swallow every later
+        // declared: they can no longer come. Held on, the block would swallow every later
         // message of the link as its data. The units before it run; the one with the short
         // block fails and nothing of it is kept.
         if (last_unit_off > 0)

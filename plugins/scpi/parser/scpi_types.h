@@ -66,8 +66,9 @@ struct scpi_cmd_entry_t {
     const scpi_choice_t* choices;
     uint64_t key_count;
     const scpi_choice_t* keys;
-    // Unit code of the quantity the entry's numbers measure (seconds, volts, ...): a number
-    // given with a unit of another quantity is refused. 0: the entry takes any unit.
+    // What the entry's numbers measure: a unit code (seconds, volts, ...) or a SCPI_QTY_ kind
+    // of scpi_units.h, one per parameter when they differ (scpi_quantities). The dispatcher
+    // refuses a number given with a unit of another quantity. 0: any unit is taken.
     uint64_t quantity;
 };
 
@@ -153,6 +154,8 @@ struct scpi_lexer_t {
     // More bytes of the same message may follow the text: an indefinite-length block (#0),
     // which ends only with the message, then waits for them.
     uint8_t more;
+    // Bytes from text to the end of the last whole definite-length block lexed (0: none).
+    uint64_t block_stop;
 };
 
 struct scpi_unit_row_t {
@@ -205,6 +208,8 @@ struct scpi_context_t {
     char* unit_start;         // first byte the unit spans
     size_t unit_span;         // bytes the unit spans, terminator included
     uint64_t unit_block_end;  // bytes from unit text a block of the unit still needs (0: none)
+    // The unit ends with a whole definite-length block and nothing after it: no terminator.
+    uint8_t unit_block_last;
 
     int32_t suffix_default;
     int32_t value_count;

@@ -1,5 +1,7 @@
 #include "plugins/scpi/parser/scpi_units.h"
 
+#include "plugins/scpi/parser/scpi_value.h"
+
 #include <strings.h>
 
 #include <cstring>
@@ -59,4 +61,40 @@ const scpi_unit_row_t* scpi_unit_base_row(const scpi_unit_row_t* units, int unit
         if (r->unit == unit && r->multiplier == 1.0)
             return r;
     return nullptr;
+}
+
+bool scpi_quantity_take(uint64_t quantity, scpi_value_t* v) {
+    if (!v || v->kind != SCPI_VAL_NUMBER || v->unit == SCPI_UNIT_NONE)
+        return true;
+    switch (quantity) {
+    case SCPI_QTY_UNNAMED:
+    case SCPI_QTY_TEXT:
+    case SCPI_QTY_OWN:
+    case SCPI_QTY_FOLLOWS:
+        return true;
+    case SCPI_QTY_VOLT_OR_DECIBEL:
+        return v->unit == SCPI_UNIT_VOLT || v->unit == SCPI_UNIT_DECIBEL;
+    case SCPI_QTY_NONE:
+    case SCPI_QTY_COUNT:
+        return false;
+    case SCPI_QTY_PERCENT:
+        if (v->unit != SCPI_UNIT_RATIO)
+            return false;
+        scpi_value_set_double(v, v->number * 100.0, SCPI_UNIT_NONE);
+        return true;
+    default:
+        return static_cast<uint64_t>(v->unit) == quantity;
+    }
+}
+
+uint64_t scpi_quantity_of(uint64_t quantities, int64_t i) {
+    if (quantities < (1u << 16))
+        return quantities;
+    uint64_t q = 0;
+    for (int64_t k = 0; k < 4 && k <= i; ++k) {
+        const uint64_t field = (quantities >> (16 * k)) & 0xffff;
+        if (field != 0)
+            q = field;
+    }
+    return q;
 }

@@ -21,6 +21,7 @@
 #include "plugins/scpi/scpi_cmd/scpi_cmd_waveform.h"
 #include "plugins/scpi/parser/scpi_dispatch.h"
 #include "plugins/scpi/scpi_app/scpi_port.h"
+#include "plugins/scpi/parser/scpi_units.h"
 #include "core/horizontal/x_scale_table.h"
 
 #include <algorithm>
@@ -250,12 +251,12 @@ constexpr scpi_cmd_entry_t row(const char* pattern, scpi_handler_t h) {
 }
 
 const scpi_cmd_entry_t kTable[] = {
-    row(":AI:DATA:LIST?", scpi_ai_data_list),
-    row(":AI:DATA:LIMIT?", scpi_ai_data_limit),
-    row(":AI:DATA:CHANnel#?", scpi_ai_data_channel),
-    row(":AI:DATA:TIMebase?", scpi_ai_data_timebase),
-    row(":AI:DATA:TRIGger?", scpi_ai_data_trigger),
-    row(":AI:MESSage[?]", scpi_ai_message),
+    scpi_measuring(SCPI_QTY_NONE, row(":AI:DATA:LIST?", scpi_ai_data_list)),
+    scpi_measuring(SCPI_QTY_NONE, row(":AI:DATA:LIMIT?", scpi_ai_data_limit)),
+    scpi_measuring(SCPI_QTY_NONE, row(":AI:DATA:CHANnel#?", scpi_ai_data_channel)),
+    scpi_measuring(SCPI_QTY_NONE, row(":AI:DATA:TIMebase?", scpi_ai_data_timebase)),
+    scpi_measuring(SCPI_QTY_NONE, row(":AI:DATA:TRIGger?", scpi_ai_data_trigger)),
+    scpi_measuring(SCPI_QTY_TEXT, row(":AI:MESSage[?]", scpi_ai_message)),
     {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
 };
 

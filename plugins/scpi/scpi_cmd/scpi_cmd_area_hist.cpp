@@ -8,6 +8,7 @@
 #include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
 #include "plugins/scpi/parser/scpi_dispatch.h"
 #include "plugins/scpi/parser/scpi_reply.h"
+#include "plugins/scpi/parser/scpi_units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,15 +74,15 @@ int scpi_histogram_statistic_reset(scpi_context_t*, int, scpi_value_t*) {
     return 1;
 }
 
-
 const scpi_cmd_entry_t kTable[] = {
     choice_entry(":HISTogram:ENABle[?]", choice_setting<kEnable>, kSwitch),
     choice_entry(":HISTogram:TYPe[?]", choice_setting<kTypeSetting>, kType),
     choice_entry(":HISTogram:SOURce[?]", choice_setting<kSourceSetting>, kSource),
-    value_entry(":HISTogram:AREa[?]", scpi_histogram_area),
+    scpi_measuring(scpi_quantities(SCPI_UNIT_SECOND, SCPI_UNIT_VOLT, SCPI_UNIT_SECOND, SCPI_UNIT_VOLT),
+                   value_entry(":HISTogram:AREa[?]", scpi_histogram_area)),
     choice_entry(":HISTogram:STATistic:ENABle[?]", choice_setting<kStatistics>, kSwitch),
-    value_entry(":HISTogram:STATistic:RESult?", scpi_histogram_statistic_result),
-    value_entry(":HISTogram:STATistic:RESet", scpi_histogram_statistic_reset),
+    scpi_measuring(SCPI_QTY_NONE, value_entry(":HISTogram:STATistic:RESult?", scpi_histogram_statistic_result)),
+    scpi_measuring(SCPI_QTY_NONE, value_entry(":HISTogram:STATistic:RESet", scpi_histogram_statistic_reset)),
     {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
 };
 

@@ -21,6 +21,7 @@
 #include "plugins/scpi/parser/scpi_dispatch.h"
 #include "plugins/scpi/parser/scpi_error.h"
 #include "plugins/scpi/scpi_app/scpi_main_lock.h"
+#include "plugins/scpi/parser/scpi_units.h"
 #include "plugins/scpi/parser/scpi_value.h"
 
 using namespace scpi_record_cmd;
@@ -98,7 +99,19 @@ struct Row {
     int line = 0;                                     // source and level rows
     int threshold = 0;                                // level rows
     scpi_handler_t own = nullptr;                     // custom rows
+    std::uint64_t quantity = 0;                       // 0: by the kind (quantity_of)
 };
+
+// A rate in bits per second, given in hertz ("500 KHZ").
+constexpr Row in_hertz(Row r) {
+    r.quantity = SCPI_UNIT_HERTZ;
+    return r;
+}
+// A tolerance in percent.
+constexpr Row in_percent(Row r) {
+    r.quantity = SCPI_QTY_PERCENT;
+    return r;
+}
 
 template <std::size_t N>
 constexpr Row choice(const char* p, const scpi_choice_t (&c)[N], Getter g, Setter s) {
@@ -210,7 +223,7 @@ const Row kRows[] = {
     level(":BUS#:RS232:LEVel[?]", 0),
     choice(":BUS#:RS232:POLarity[?]", kPolarity, FIELD(uart_polarity)),
     choice(":BUS#:RS232:ORDer[?]", kLsbFirst, FIELD(uart_bit_order)),
-    integer(":BUS#:RS232:BAUDrate[?]", 100, 29491200, FIELD(uart_baudrate)),
+    in_hertz(integer(":BUS#:RS232:BAUDrate[?]", 100, 29491200, FIELD(uart_baudrate))),
     choice(":BUS#:RS232:WIDTh[?]", kUartWidth, FIELD(uart_data_bit)),
     choice(":BUS#:RS232:STOP[?]", kUartStop, FIELD(uart_stop_bit)),
     choice(":BUS#:RS232:PARity[?]", kUartParity, FIELD(uart_parity)),
@@ -241,27 +254,27 @@ const Row kRows[] = {
     source(":BUS#:CAN:SOURce[?]", 0),
     level(":BUS#:CAN:LEVel[?]", 0),
     choice(":BUS#:CAN:STYPe[?]", kSignalType, FIELD(can_signal_type)),
-    integer(":BUS#:CAN:BAUDrate[?]", 10000, 10000000, FIELD(can_bit_rate)),
+    in_hertz(integer(":BUS#:CAN:BAUDrate[?]", 10000, 10000000, FIELD(can_bit_rate))),
     source(":BUS#:CANFD:SOURce[?]", 0),
     level(":BUS#:CANFD:LEVel[?]", 0),
     choice(":BUS#:CANFD:STYPe[?]", kSignalType, FIELD(can_fd_signal_type)),
-    integer(":BUS#:CANFD:BAUDrate[?]", 1000, 10000000, FIELD(can_fd_bit_rate)),
-    integer(":BUS#:CANFD:FD:BAUDrate[?]", 1000, 10000000, FIELD(can_fd_fd_bit_rate)),
+    in_hertz(integer(":BUS#:CANFD:BAUDrate[?]", 1000, 10000000, FIELD(can_fd_bit_rate))),
+    in_hertz(integer(":BUS#:CANFD:FD:BAUDrate[?]", 1000, 10000000, FIELD(can_fd_fd_bit_rate))),
     sample_point(":BUS#:CANFD:SPOSition[?]", FIELD(can_fd_sample)),
     // CAN XL
     source(":BUS#:CANXL:SOURce[?]", 0),
     level(":BUS#:CANXL:LEVel[?]", 0),
     choice(":BUS#:CANXL:STYPe[?]", kSignalType, FIELD(can_xl_signal_type)),
-    integer(":BUS#:CANXL:BAUDrate[?]", 10000, 10000000, FIELD(can_xl_std_bit_rate)),
-    integer(":BUS#:CANXL:FD:BAUDrate[?]", 1000, 10000000, FIELD(can_xl_fd_bit_rate)),
-    integer(":BUS#:CANXL:XL:BAUDrate[?]", 1000, 10000000, FIELD(can_xl_bit_rate)),
+    in_hertz(integer(":BUS#:CANXL:BAUDrate[?]", 10000, 10000000, FIELD(can_xl_std_bit_rate))),
+    in_hertz(integer(":BUS#:CANXL:FD:BAUDrate[?]", 1000, 10000000, FIELD(can_xl_fd_bit_rate))),
+    in_hertz(integer(":BUS#:CANXL:XL:BAUDrate[?]", 1000, 10000000, FIELD(can_xl_bit_rate))),
     sample_point(":BUS#:CANXL:SPOSition[?]", FIELD(can_xl_sample_pos)),
     // LIN
     source(":BUS#:LIN:SOURce[?]", 0),
     level(":BUS#:LIN:LEVel[?]", 0),
     choice(":BUS#:LIN:POLarity[?]", kNormalInvert, FIELD(lin_signal_type)),
     choice(":BUS#:LIN:VERSion[?]", kLinVersion, FIELD(lin_version)),
-    integer(":BUS#:LIN:BAUDrate[?]", 1000, 10000000, FIELD(lin_bit_rate)),
+    in_hertz(integer(":BUS#:LIN:BAUDrate[?]", 1000, 10000000, FIELD(lin_bit_rate))),
     choice(":BUS#:LIN:ID:PARity[?]", kLinParity, FIELD(lin_id_parity)),
     choice(":BUS#:LIN:LENGth:CTL[?]", kSwitch, FIELD(lin_data_len_switch)),
     integer(":BUS#:LIN:LENGth[?]", 1, 8, FIELD(lin_data_len)),
@@ -270,7 +283,7 @@ const Row kRows[] = {
     level(":BUS#:FR:LEVel[?]", 0),
     choice(":BUS#:FR:POLarity[?]", kFrPolarity, FIELD(flexray_polarity)),
     choice(":BUS#:FR:CHANnel[?]", kFrChannel, FIELD(flexray_ch_type)),
-    integer(":BUS#:FR:BAUDrate[?]", 2500000, 10000000, FIELD(flexray_bit_rate)),
+    in_hertz(integer(":BUS#:FR:BAUDrate[?]", 2500000, 10000000, FIELD(flexray_bit_rate))),
     // audio: BCLK line 0, DATA 1, WSEL 2, FSYNC 3
     choice(":BUS#:AUDio:FORMat[?]", kAudioFormat, FIELD(i2s_format)),
     choice(":BUS#:AUDio:ORDer[?]", kMsbFirst, FIELD(i2s_bit_order)),
@@ -303,7 +316,7 @@ const Row kRows[] = {
     level(":BUS#:MANC:LEVel[?]", 0),
     choice(":BUS#:MANC:POLarity[?]", kPolarity, FIELD(man_polarity)),
     choice(":BUS#:MANC:MODe[?]", kMancMode, FIELD(man_mode)),
-    integer(":BUS#:MANC:BAUDrate[?]", 500, 10000000, FIELD(man_baud_rate)),
+    in_hertz(integer(":BUS#:MANC:BAUDrate[?]", 500, 10000000, FIELD(man_baud_rate))),
     // Numbers reach this row's handler, which takes only its words.
     [] {
         Row r = choice(":BUS#:MANC:ORDer[?]", kMsbFirst, FIELD(man_bit_order));
@@ -326,7 +339,7 @@ const Row kRows[] = {
     level(":BUS#:SENT:LEVel[?]", 0),
     choice(":BUS#:SENT:MODe[?]", kSentMode, FIELD(sent_trg_select)),
     time(":BUS#:SENT:CPERiod[?]", sent_tick_ns, 1.0, FIELD(sent_clk_period)),
-    integer(":BUS#:SENT:TOLerance[?]", 3, 30, FIELD(sent_allowance)),
+    in_percent(integer(":BUS#:SENT:TOLerance[?]", 3, 30, FIELD(sent_allowance))),
     integer(":BUS#:SENT:HALF[?]", 1, 6, FIELD(sent_half_byte_cnt)),
     choice(":BUS#:SENT:PAUSe[?]", kOffOn, FIELD(sent_stop_mode)),
     choice(":BUS#:SENT:FAST:DISPlay[?]", kSentFast, FIELD(sent_frame_type)),
@@ -334,7 +347,7 @@ const Row kRows[] = {
     source(":BUS#:A429:SOURce[?]", 0, true),
     level(":BUS#:A429:LOW:LEVel[?]", 0, 1),
     level(":BUS#:A429:HIGH:LEVel[?]", 0, 0),
-    integer(":BUS#:A429:BAUDrate[?]", 10000, 1000000, FIELD(arinc429_speed)),
+    in_hertz(integer(":BUS#:A429:BAUDrate[?]", 10000, 1000000, FIELD(arinc429_speed))),
     // 1-Wire
     source(":BUS#:ONEWire:SOURce[?]", 0),
     level(":BUS#:ONEWire:LEVel[?]", 0),
@@ -466,9 +479,24 @@ int run_row(const Row& r, scpi_context_t* ctx, int op, scpi_value_t* value) {
     return op == 0 ? query(r, *dc, n - 1, value) : set(r, *dc, n - 1, ctx);
 }
 
+// What a row's numbers measure, by its kind: the dispatcher refuses a unit of another quantity.
+// A row that stores nothing keeps the kind of its neighbours (a level).
+constexpr std::uint64_t quantity_of(const Row& r) {
+    if (r.quantity)
+        return r.quantity;
+    switch (r.kind) {
+    case Kind::time: return SCPI_UNIT_SECOND;
+    case Kind::level: return SCPI_UNIT_VOLT;
+    case Kind::sample_point: return SCPI_QTY_PERCENT;
+    case Kind::integer: return SCPI_QTY_COUNT;
+    case Kind::noop: return r.choices ? SCPI_QTY_NONE : SCPI_UNIT_VOLT;
+    default: return SCPI_QTY_NONE;
+    }
+}
+
 constexpr scpi_cmd_entry_t entry_of(const Row& r, scpi_handler_t h) {
     const std::uint32_t flags = r.flags ? r.flags : r.choices ? SCPI_FLAG_CHOICE : SCPI_FLAG_VALUE;
-    return {r.pattern, scpi_dispatch, h, flags, r.choice_count, r.choices, 0, nullptr, 0};
+    return {r.pattern, scpi_dispatch, h, flags, r.choice_count, r.choices, 0, nullptr, quantity_of(r)};
 }
 
 const std::array<scpi_cmd_entry_t, kRowCount + 1> kTable = make_row_table<kRows, run_row, entry_of>();

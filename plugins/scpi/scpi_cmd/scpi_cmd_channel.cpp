@@ -451,31 +451,32 @@ constexpr ModelChoice kHeadlight{
     }};
 
 template <std::size_t N>
-constexpr scpi_cmd_entry_t both_entry(const char* pattern, scpi_handler_t h, const scpi_choice_t (&c)[N]) {
-    return choice_entry(pattern, h, c, SCPI_FLAG_CHOICE | SCPI_FLAG_VALUE);
+constexpr scpi_cmd_entry_t both_entry(const char* pattern, scpi_handler_t h, const scpi_choice_t (&c)[N],
+                                      std::uint64_t quantity) {
+    return choice_entry(pattern, h, c, SCPI_FLAG_CHOICE | SCPI_FLAG_VALUE, quantity);
 }
 
 const scpi_cmd_entry_t kTable[] = {
-    both_entry(":CHANnel#:BWLimit[?]", scpi_channel_bandwidth, kBandwidth),
+    both_entry(":CHANnel#:BWLimit[?]", scpi_channel_bandwidth, kBandwidth, SCPI_UNIT_HERTZ),
     choice_entry(":CHANnel#:COUPling[?]", model_choice<kCouplingSetting>, kCoupling),
     choice_entry(":CHANnel#:LOAD[?]", model_choice<kImpedanceSetting>, kImpedance),
     choice_entry(":CHANnel#:DISPlay[?]", model_choice<kDisplay>, kSwitch),
     choice_entry(":CHANnel#:INVert[?]", model_choice<kInvert>, kSwitch),
-    value_entry(":CHANnel#:PROBe[?]", model_number<kProbe>),
-    value_entry(":CHANnel#:OFFSet[?]", model_number<kOffset>),
-    both_entry(":CHANnel#:SCALe[?]", scpi_channel_scale, kStep),
+    value_entry(":CHANnel#:PROBe[?]", model_number<kProbe>, SCPI_QTY_NONE),
+    value_entry(":CHANnel#:OFFSet[?]", model_number<kOffset>, SCPI_UNIT_VOLT),
+    both_entry(":CHANnel#:SCALe[?]", scpi_channel_scale, kStep, SCPI_UNIT_VOLT),
     choice_entry(":CHANnel#:UNITs[?]", model_choice<kUnits>, kUnit),
-    value_entry(":CHANnel#:BIASV[?]", model_number<kBias>),
+    value_entry(":CHANnel#:BIASV[?]", model_number<kBias>, SCPI_UNIT_VOLT),
     {":CHANnel#:BIASV:ZERO", scpi_channel_biasv_zero, nullptr, 0, 0, nullptr, 0, nullptr, 0},
     choice_entry(":CHANnel#:VERNier[?]", model_choice<kVernier>, kSwitch),
     choice_entry(":CHANnel#:LABel:ENABle[?]", model_choice<kLabelEnable>, kSwitch),
-    value_entry(":CHANnel#:LABel[?]", scpi_channel_label),
+    value_entry(":CHANnel#:LABel[?]", scpi_channel_label, SCPI_QTY_TEXT),
     // The switch words are taken so that a value given to the set is refused by count (-226).
-    both_entry(":CHANnel#:SELect[?]", scpi_channel_select, kSwitch),
-    value_entry(":CHANnel#:POSition[?]", model_number<kPosition>),
-    value_entry(":CHANnel#:COLOR[?]", scpi_channel_color),
+    both_entry(":CHANnel#:SELect[?]", scpi_channel_select, kSwitch, SCPI_QTY_NONE),
+    value_entry(":CHANnel#:POSition[?]", model_number<kPosition>, SCPI_QTY_NONE),
+    value_entry(":CHANnel#:COLOR[?]", scpi_channel_color, SCPI_QTY_NONE),
     choice_entry(":CHANnel#:HIDe[?]", model_choice<kHide>, kSwitch),
-    value_entry(":CHANnel#:PROBe:ID?", scpi_channel_probe_id),
+    value_entry(":CHANnel#:PROBe:ID?", scpi_channel_probe_id, SCPI_QTY_NONE),
     choice_entry(":CHANnel#:PROBe:BTN[?]", model_choice<kProbeButtonSetting>, kProbeButton),
     choice_entry(":CHANnel#:PROBe:HEADlight[?]", model_choice<kHeadlight>, kSwitch),
     {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},

@@ -10,6 +10,7 @@
 #include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
 #include "plugins/scpi/parser/scpi_dispatch.h"
 #include "plugins/scpi/scpi_cmd/scpi_stat_block.h"
+#include "plugins/scpi/parser/scpi_units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,11 +134,11 @@ const scpi_cmd_entry_t kTable[] = {
     choice_entry(":COUNter:ENABle[?]", scpi_counter_switch, kSwitch),
     choice_entry(":COUNter:SOURce[?]", scpi_counter_src, kSource),
     choice_entry(":COUNter:MODe[?]", scpi_counter_mode, kMode),
-    value_entry(":COUNter:INTerval[?]", scpi_counter_interval),
-    value_entry(":COUNter:EFFective:DIGits[?]", scpi_counter_effective),
-    value_entry(":COUNter:CURRent?", scpi_counter_current),
+    scpi_measuring(SCPI_UNIT_SECOND, value_entry(":COUNter:INTerval[?]", scpi_counter_interval)),
+    scpi_measuring(SCPI_QTY_COUNT, value_entry(":COUNter:EFFective:DIGits[?]", scpi_counter_effective)),
+    scpi_measuring(SCPI_QTY_NONE, value_entry(":COUNter:CURRent?", scpi_counter_current)),
     choice_entry(":COUNter:STATistic[?]", scpi_counter_statistic, kStatistic),
-    value_entry(":COUNter:STATistic:HISTogram:RESult[?]", scpi_counter_histogram),
+    scpi_measuring(SCPI_QTY_NONE, value_entry(":COUNter:STATistic:HISTogram:RESult[?]", scpi_counter_histogram)),
     {":COUNter:CLEar", scpi_counter_clear, nullptr, 0, 0, nullptr, 0, nullptr, 0},
     {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
 };

@@ -26,6 +26,7 @@
 #include "plugins/scpi/scpi_app/scpi_main_lock.h"
 #include "plugins/scpi/scpi_app/scpi_port.h"
 #include "plugins/scpi/parser/scpi_reply.h"
+#include "plugins/scpi/parser/scpi_units.h"
 #include "plugins/scpi/parser/scpi_value.h"
 #include "plugins/capture/screen_capture.h"
 
@@ -256,17 +257,23 @@ constexpr uint32_t kChoiceOrValue = SCPI_FLAG_CHOICE | SCPI_FLAG_VALUE;
 
 const scpi_cmd_entry_t kTable[] = {
     own(":DISPlay:ZBMP?", scpi_display_zbmp),
-    typed(":DISPlay:DATA?", scpi_display_data_parameter, kChoiceOrValue, kPictures, count(kPictures)),
-    typed(":DISPlay:FORMat[?]", scpi_display_format, kChoiceOrValue, kDrawing, count(kDrawing)),
-    typed(":DISPlay:TYPE[?]", no_effect, SCPI_FLAG_VALUE),
-    typed(":DISPlay:GRID[?]", scpi_display_grid, kChoiceOrValue, kGrids, count(kGrids)),
-    typed(":DISPlay:GRAD:TIMe[?]", scpi_display_persist, kChoiceOrValue, kPersistence, count(kPersistence)),
+    scpi_measuring(SCPI_QTY_NONE,
+                   typed(":DISPlay:DATA?", scpi_display_data_parameter, kChoiceOrValue, kPictures, count(kPictures))),
+    scpi_measuring(SCPI_QTY_NONE,
+                   typed(":DISPlay:FORMat[?]", scpi_display_format, kChoiceOrValue, kDrawing, count(kDrawing))),
+    scpi_measuring(SCPI_QTY_NONE, typed(":DISPlay:TYPE[?]", no_effect, SCPI_FLAG_VALUE)),
+    scpi_measuring(SCPI_QTY_NONE, typed(":DISPlay:GRID[?]", scpi_display_grid, kChoiceOrValue, kGrids, count(kGrids))),
+    scpi_measuring(SCPI_QTY_NONE, typed(":DISPlay:GRAD:TIMe[?]", scpi_display_persist, kChoiceOrValue, kPersistence,
+                                        count(kPersistence))),
     typed(":DISPlay:COLOR[?]", scpi_display_color, kChoice, kSwitch, count(kSwitch)),
     typed(":DISPlay:COLOR:INVERt[?]", no_effect, kChoice, kSwitch, count(kSwitch)),
-    typed(":DISPlay:GRID:BRIGhtness[?]", scpi_display_grid_brightness, SCPI_FLAG_VALUE),
-    typed(":DISPlay:WAVE:BRIGhtness[?]", scpi_display_wave_brightness, SCPI_FLAG_VALUE),
-    typed(":DISPlay:BACKlight:BRIGhtness[?]", scpi_display_back_brightness, SCPI_FLAG_VALUE),
-    typed(":DISPlay:WINDow:TRANsparent[?]", scpi_display_win_opa, SCPI_FLAG_VALUE),
+    scpi_measuring(SCPI_QTY_PERCENT,
+                   typed(":DISPlay:GRID:BRIGhtness[?]", scpi_display_grid_brightness, SCPI_FLAG_VALUE)),
+    scpi_measuring(SCPI_QTY_PERCENT,
+                   typed(":DISPlay:WAVE:BRIGhtness[?]", scpi_display_wave_brightness, SCPI_FLAG_VALUE)),
+    scpi_measuring(SCPI_QTY_PERCENT,
+                   typed(":DISPlay:BACKlight:BRIGhtness[?]", scpi_display_back_brightness, SCPI_FLAG_VALUE)),
+    scpi_measuring(SCPI_QTY_PERCENT, typed(":DISPlay:WINDow:TRANsparent[?]", scpi_display_win_opa, SCPI_FLAG_VALUE)),
     own(":DISPlay:CLEar", scpi_display_clear),
     typed(":DISPlay:STOP:GRAD[?]", scpi_display_stop_grad, kChoice, kSwitch, count(kSwitch)),
     {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},

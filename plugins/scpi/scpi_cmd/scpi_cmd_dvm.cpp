@@ -9,6 +9,7 @@
 #include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
 #include "plugins/scpi/parser/scpi_dispatch.h"
 #include "plugins/scpi/scpi_cmd/scpi_stat_block.h"
+#include "plugins/scpi/parser/scpi_units.h"
 
 using namespace scpi_record_cmd;
 
@@ -84,17 +85,17 @@ const scpi_cmd_entry_t kTable[] = {
     choice_entry(":DVM:ENABle[?]", run<kEnable>, kSwitch),
     choice_entry(":DVM:SOURce[?]", run<kSourceSetting>, kSource),
     choice_entry(":DVM:MODe[?]", run<kModeSetting>, kMode),
-    value_entry(":DVM:INTerval[?]", run<kInterval>),
+    scpi_measuring(SCPI_UNIT_SECOND, value_entry(":DVM:INTerval[?]", run<kInterval>)),
     choice_entry(":DVM:BEEP[?]", run<kBeep>, kSwitch),
     choice_entry(":DVM:OUTPut:ENABle[?]", run<kAux>, kSwitch),
-    value_entry(":DVM:OUTPut:TIMe[?]", run<kPulse>),
+    scpi_measuring(SCPI_UNIT_SECOND, value_entry(":DVM:OUTPut:TIMe[?]", run<kPulse>)),
     choice_entry(":DVM:OUTPut:POLarity[?]", run<kPolaritySetting>, kPolarity),
     choice_entry(":DVM:QUALifier[?]", run<kQualifierSetting>, kQualifier),
-    value_entry(":DVM:UPPer[?]", run<kUpper>),
-    value_entry(":DVM:LOWer[?]", run<kLower>),
-    value_entry(":DVM:CURRent[?]", scpi_dvm_current),
+    scpi_measuring(SCPI_UNIT_VOLT, value_entry(":DVM:UPPer[?]", run<kUpper>)),
+    scpi_measuring(SCPI_UNIT_VOLT, value_entry(":DVM:LOWer[?]", run<kLower>)),
+    scpi_measuring(SCPI_QTY_NONE, value_entry(":DVM:CURRent[?]", scpi_dvm_current)),
     choice_entry(":DVM:STATistic[?]", scpi_dvm_statistic, kStatistic),
-    value_entry(":DVM:STATistic:HISTogram:RESult[?]", scpi_dvm_histogram),
+    scpi_measuring(SCPI_QTY_NONE, value_entry(":DVM:STATistic:HISTogram:RESult[?]", scpi_dvm_histogram)),
     {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
 };
 

@@ -17,6 +17,7 @@
 #include "plugins/scpi/scpi_cmd/scpi_cmd_table_rows.h"
 #include "plugins/scpi/scpi_cmd/scpi_factory_services.h"
 #include "plugins/scpi/scpi_app/scpi_factory_state.h"
+#include "plugins/scpi/parser/scpi_units.h"
 #include "core/utils/system_info_control.h"
 
 #include <atomic>
@@ -249,13 +250,15 @@ int scpi_factory_adc_scan_window(scpi_context_t* ctx, int op, scpi_value_t* valu
 
 const scpi_cmd_entry_t kTable[] = {
     choice_entry(":FACTory", scpi_factory_en, kSwitch),
-    value_entry(":FACTory:STOP", scpi_factory_stop),
+    scpi_measuring(SCPI_QTY_NONE, value_entry(":FACTory:STOP", scpi_factory_stop)),
     choice_entry(":FACTory:MODe", scpi_factory_mode, kSwitch),
-    choice_entry(":FACTory:AMP:CAL[?]", scpi_factory_amp_cali, kChannel, SCPI_FLAG_CHOICE | SCPI_FLAG_VALUE),
+    scpi_measuring(SCPI_QTY_NONE, choice_entry(":FACTory:AMP:CAL[?]", scpi_factory_amp_cali, kChannel,
+                                               SCPI_FLAG_CHOICE | SCPI_FLAG_VALUE)),
     choice_entry(":FACTory:CALibration:SAVe", scpi_factory_cali_save, kChannel),
-    choice_entry(":FACTory:PHASe:CAL[?]", scpi_factory_phase_cali, kChannel, SCPI_FLAG_CHOICE | SCPI_FLAG_VALUE),
-    value_entry(":FACTory:SELF:CAL", scpi_factory_autocali),
-    value_entry(":FACTory:MIS:SN[?]", scpi_write_device_sn),
+    scpi_measuring(SCPI_QTY_NONE, choice_entry(":FACTory:PHASe:CAL[?]", scpi_factory_phase_cali, kChannel,
+                                               SCPI_FLAG_CHOICE | SCPI_FLAG_VALUE)),
+    scpi_measuring(SCPI_QTY_NONE, value_entry(":FACTory:SELF:CAL", scpi_factory_autocali)),
+    scpi_measuring(SCPI_QTY_TEXT, value_entry(":FACTory:MIS:SN[?]", scpi_write_device_sn)),
     choice_entry(":FACTory:ADC:ScanWin[?]", scpi_factory_adc_scan_window, kScanWindow),
     {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
 };

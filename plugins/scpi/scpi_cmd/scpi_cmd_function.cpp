@@ -7,6 +7,7 @@
 #include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_table_rows.h"
 #include "plugins/scpi/parser/scpi_dispatch.h"
+#include "plugins/scpi/parser/scpi_units.h"
 
 using namespace scpi_record_cmd;
 
@@ -31,9 +32,9 @@ const scpi_cmd_entry_t kTable[] = {
     choice_only(":FUNCtion:OPERation[?]", scpi_function_operation),
     choice_only(":FUNCtion:SOURce#[?]", scpi_function_source),
     choice_only(":FUNCtion:FILTer:TYPE[?]", scpi_function_filter_type),
-    value_entry(":FUNCtion:FILTer:FREQuency:HIGH[?]", scpi_function_filter_freq_high),
-    value_entry(":FUNCtion:FILTer:FREQuency:LOW[?]", scpi_function_filter_freq_low),
-    value_entry(":FUNCtion:EXPRession[?]", scpi_function_expression),
+    scpi_measuring(SCPI_UNIT_HERTZ, value_entry(":FUNCtion:FILTer:FREQuency:HIGH[?]", scpi_function_filter_freq_high)),
+    scpi_measuring(SCPI_UNIT_HERTZ, value_entry(":FUNCtion:FILTer:FREQuency:LOW[?]", scpi_function_filter_freq_low)),
+    scpi_measuring(SCPI_QTY_TEXT, value_entry(":FUNCtion:EXPRession[?]", scpi_function_expression)),
     {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
 };
 

@@ -13,6 +13,7 @@
 #include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
 #include "plugins/scpi/parser/scpi_dispatch.h"
 #include "plugins/scpi/parser/scpi_reply.h"
+#include "plugins/scpi/parser/scpi_units.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -218,8 +219,8 @@ constexpr scpi_cmd_entry_t keyed(const char* pattern, scpi_handler_t h, const sc
     "[:FBKNRight][:SEARch]"
 
 const scpi_cmd_entry_t kTable[] = {
-    plain(":KEY:LED?", scpi_key_led_all),
-    plain(":KEY:LOCK?", scpi_key_all_lock),
+    scpi_measuring(SCPI_QTY_NONE, plain(":KEY:LED?", scpi_key_led_all)),
+    scpi_measuring(SCPI_QTY_NONE, plain(":KEY:LOCK?", scpi_key_all_lock)),
     keyed(KEY_NODES ":LOCK[?]", scpi_key_lock, kKeyNodes, kKeyCount, kSwitch),
     keyed(":KEY[:RS][:SINGle][:TLOCk][:CH1][:CH2][:CH3][:CH4][:REF][:MATH][:DIGital][:BUS][:TBSTAtus][:HPSTAtus]"
           "[:TPSTAtus][:VPSTAtus][:VBSTAtus][:GEN][:NSTAtus][:FFT][:FSTAtus][:ASTAtus][:SSTAtus]:LED?",

@@ -12,6 +12,7 @@
 #include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_table_rows.h"
 #include "plugins/scpi/scpi_cmd/scpi_factory_services.h"
+#include "plugins/scpi/parser/scpi_units.h"
 
 #include <atomic>
 
@@ -169,11 +170,11 @@ const scpi_cmd_entry_t kTable[] = {
     choice_entry(":MANUfacture:ENABle[?]", scpi_manufacture_enable_set, kSwitch),
     choice_entry(":MANUfacture:AMPLitude:IMPedance[?]", scpi_manufacture_impedance_set, kImpedance),
     choice_entry(":MANUfacture:AMPLitude[?]", scpi_manufacture_amplitude_cali, kChannel),
-    query(":MANUfacture:AMPLitude:STATus?", scpi_manufacture_amplitude_status),
-    query(":MANUfacture:AMPLitude:MIN:SCALe?", scpi_manufacture_min_scale),
-    query(":MANUfacture:AMPLitude:MAX:SCALe?", scpi_manufacture_max_scale),
+    scpi_measuring(SCPI_QTY_NONE, query(":MANUfacture:AMPLitude:STATus?", scpi_manufacture_amplitude_status)),
+    scpi_measuring(SCPI_QTY_NONE, query(":MANUfacture:AMPLitude:MIN:SCALe?", scpi_manufacture_min_scale)),
+    scpi_measuring(SCPI_QTY_NONE, query(":MANUfacture:AMPLitude:MAX:SCALe?", scpi_manufacture_max_scale)),
     choice_entry(":MANUfacture:PHASe[?]", scpi_manufacture_phase_cali, kPhaseChannel),
-    query(":MANUfacture:PHASe:STATus?", scpi_manufacture_phase_status),
+    scpi_measuring(SCPI_QTY_NONE, query(":MANUfacture:PHASe:STATus?", scpi_manufacture_phase_status)),
     {":MANUfacture:SAVE", scpi_manufacture_save, nullptr, 0, 0, nullptr, 0, nullptr, 0},
     {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
 };

@@ -8,6 +8,7 @@
 #include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
 #include "plugins/scpi/parser/scpi_dispatch.h"
 #include "plugins/scpi/scpi_app/scpi_port.h"
+#include "plugins/scpi/parser/scpi_units.h"
 
 #include <cstdio>
 #include <cstring>
@@ -99,7 +100,7 @@ constexpr scpi_cmd_entry_t plain(const char* p, scpi_handler_t h, std::uint32_t 
 
 const scpi_cmd_entry_t kTable[] = {
     choice(":MARKer:ENABle[?]", scpi_marker_enable, kSwitch),
-    plain(":MARKer:INDex[?]", scpi_marker_index, SCPI_FLAG_VALUE),
+    scpi_measuring(SCPI_QTY_COUNT, plain(":MARKer:INDex[?]", scpi_marker_index, SCPI_FLAG_VALUE)),
     plain(":MARKer:APPLy", list_op<&MarkSystem::add>),
     plain(":MARKer:CLEar", list_op<&MarkSystem::erase_at_position>),
     plain(":MARKer:ALLClear", list_op<&MarkSystem::clear>),

@@ -14,6 +14,7 @@
 #include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_table_rows.h"
 #include "plugins/scpi/parser/scpi_dispatch.h"
+#include "plugins/scpi/parser/scpi_units.h"
 
 #include <cmath>
 #include <cstdio>
@@ -420,21 +421,22 @@ int scpi_math_filter_freq_low(scpi_context_t* ctx, int op, scpi_value_t* value) 
 
 const scpi_cmd_entry_t kTable[] = {
     choice_entry(":MATH#:DISPlay[?]", scpi_math_enable, kSwitch),
-    choice_entry(":MATH#:SCALe[?]", scpi_math_scale, kStep, SCPI_FLAG_CHOICE | SCPI_FLAG_VALUE),
-    value_entry(":MATH#:OFFSet[?]", scpi_math_offset),
+    scpi_measuring(SCPI_QTY_FOLLOWS,
+                   choice_entry(":MATH#:SCALe[?]", scpi_math_scale, kStep, SCPI_FLAG_CHOICE | SCPI_FLAG_VALUE)),
+    scpi_measuring(SCPI_UNIT_VOLT, value_entry(":MATH#:OFFSet[?]", scpi_math_offset)),
     choice_entry(":MATH#:MODe[?]", scpi_math_type, kModes),
     choice_entry(":MATH#:OPERation[?]", scpi_math_operation, kOperations),
     choice_entry(":MATH#:SOURce#[?]", scpi_math_basesrc, kSources),
     choice_entry(":MATH#:SELect[?]", scpi_math_select, kSwitch),
     choice_entry(":MATH#:INDPendent[?]", scpi_math_indpendent, kSwitch),
-    value_entry(":MATH#:EXPRession[?]", scpi_advance_expression),
+    scpi_measuring(SCPI_QTY_TEXT, value_entry(":MATH#:EXPRession[?]", scpi_advance_expression)),
     choice_entry(":MATH#:LABel:ENABle[?]", scpi_label_enable, kSwitch),
-    value_entry(":MATH#:LABel[?]", scpi_label_str),
-    value_entry(":MATH#:UNITs[?]", scpi_expr_unit),
+    scpi_measuring(SCPI_QTY_TEXT, value_entry(":MATH#:LABel[?]", scpi_label_str)),
+    scpi_measuring(SCPI_QTY_TEXT, value_entry(":MATH#:UNITs[?]", scpi_expr_unit)),
     choice_entry(":MATH#:RANGe[?]", scpi_math_range, kRanges),
     choice_entry(":MATH#:FILTer:TYPE[?]", scpi_math_filter_type, kFilterTypes),
-    value_entry(":MATH#:FILTer:FREQuency:HIGH[?]", scpi_math_filter_freq_high),
-    value_entry(":MATH#:FILTer:FREQuency:LOW[?]", scpi_math_filter_freq_low),
+    scpi_measuring(SCPI_UNIT_HERTZ, value_entry(":MATH#:FILTer:FREQuency:HIGH[?]", scpi_math_filter_freq_high)),
+    scpi_measuring(SCPI_UNIT_HERTZ, value_entry(":MATH#:FILTer:FREQuency:LOW[?]", scpi_math_filter_freq_low)),
     {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
 };
 

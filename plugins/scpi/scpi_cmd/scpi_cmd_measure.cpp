@@ -12,6 +12,7 @@
 #include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
 #include "plugins/scpi/parser/scpi_dispatch.h"
 #include "plugins/scpi/scpi_cmd/scpi_stat_block.h"
+#include "plugins/scpi/parser/scpi_units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -403,28 +404,32 @@ constexpr std::uint32_t kBoth = SCPI_FLAG_CHOICE | SCPI_FLAG_VALUE;
 const scpi_cmd_entry_t kTable[] = {
     direct(":MEASure:CLEar", scpi_measure_clear),
     choice_entry(":MEASure:DATa[?]", scpi_measure_data, kSources),
-    choice_entry(":MEASure:ITEM[?]", scpi_measure_item, kItems, kBoth),
+    scpi_measuring(SCPI_QTY_NONE, choice_entry(":MEASure:ITEM[?]", scpi_measure_item, kItems, kBoth)),
     choice_entry(":MEASure:STATistic:DISPlay[?]", choice_setting<kStatDisplay>, kSwitch),
     choice_entry(":MEASure:STATistic:UNLimited[?]", choice_setting<kStatUnlimit>, kSwitch),
-    value_entry(":MEASure:STATistic:COUNt[?]", number_setting<kStatCount, stat_count>),
+    scpi_measuring(SCPI_QTY_COUNT, value_entry(":MEASure:STATistic:COUNt[?]", number_setting<kStatCount, stat_count>)),
     direct(":MEASure:STATistic:RESet", scpi_measure_stat_reset),
-    choice_entry(":MEASure:STATistic:ITEM[?]", scpi_measure_stat_item, kItems, kBoth),
-    choice_entry(":MEASure:STATistic:HISTogram:RESult?", scpi_measure_histogram, kItems, kBoth),
+    scpi_measuring(SCPI_QTY_NONE, choice_entry(":MEASure:STATistic:ITEM[?]", scpi_measure_stat_item, kItems, kBoth)),
+    scpi_measuring(SCPI_QTY_NONE,
+                   choice_entry(":MEASure:STATistic:HISTogram:RESult?", scpi_measure_histogram, kItems, kBoth)),
     choice_entry(":MEASure:THReshold:TYPe[?]", choice_setting<kThreshType>, kThresholdType),
     choice_entry(":MEASure:THReshold:DEFault[?]", scpi_measure_thresh_def, kSources),
-    choice_entry(":MEASure:THReshold:MIN[?]", scpi_measure_thresh<kLow>, kSources, kBoth),
-    choice_entry(":MEASure:THReshold:MID[?]", scpi_measure_thresh<kMid>, kSources, kBoth),
-    choice_entry(":MEASure:THReshold:MAX[?]", scpi_measure_thresh<kHigh>, kSources, kBoth),
+    scpi_measuring(SCPI_QTY_FOLLOWS,
+                   choice_entry(":MEASure:THReshold:MIN[?]", scpi_measure_thresh<kLow>, kSources, kBoth)),
+    scpi_measuring(SCPI_QTY_FOLLOWS,
+                   choice_entry(":MEASure:THReshold:MID[?]", scpi_measure_thresh<kMid>, kSources, kBoth)),
+    scpi_measuring(SCPI_QTY_FOLLOWS,
+                   choice_entry(":MEASure:THReshold:MAX[?]", scpi_measure_thresh<kHigh>, kSources, kBoth)),
     choice_entry(":MEASure:RANGe[?]", choice_setting<kRangeSetting>, kRange),
     choice_entry(":MEASure:AMP:TYPe[?]", choice_setting<kAmpType>, kAmpMethod),
     choice_entry(":MEASure:AMP:MANual:TOP[?]", choice_setting<kTop>, kTopMethod),
     choice_entry(":MEASure:AMP:MANual:BASe[?]", choice_setting<kBase>, kBaseMethod),
-    value_entry(":MEASure:BURSt:TIMe[?]", number_setting<kBurstTime, burst_time>),
+    scpi_measuring(SCPI_UNIT_SECOND, value_entry(":MEASure:BURSt:TIMe[?]", number_setting<kBurstTime, burst_time>)),
     choice_entry(":MEASure:BURSt:LEVel[?]", choice_setting<kBurstLevel>, kIdleLevel),
     choice_entry(":MEASure:SH:CLOCk:EDGe[?]", choice_setting<kClockEdge>, kEdge),
     choice_entry(":MEASure:SH:DATA:EDGe[?]", choice_setting<kDataEdge>, kEdge),
     choice_entry(":MEASure:RMS:UNIT[?]", choice_setting<kRmsUnitSetting>, kRmsUnit),
-    value_entry(":MEASure:RMS:REF[?]", number_setting<kRmsRef, rms_ref>),
+    scpi_measuring(SCPI_UNIT_VOLT, value_entry(":MEASure:RMS:REF[?]", number_setting<kRmsRef, rms_ref>)),
     {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
 };
 

@@ -9,6 +9,7 @@
 #include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
 #include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
 #include "plugins/scpi/parser/scpi_dispatch.h"
+#include "plugins/scpi/parser/scpi_units.h"
 
 #include <cstdint>
 
@@ -134,9 +135,11 @@ const scpi_cmd_entry_t kTable[] = {
     row(":NAVigate:ENABle[?]", scpi_navigation_enable, SCPI_FLAG_CHOICE, kSwitch),
     row(":NAVigate:MODe[?]", scpi_navigation_mode, SCPI_FLAG_CHOICE, kMode),
     row(":NAVigate:TIMe:SPEed[?]", scpi_navigation_time_speed, SCPI_FLAG_CHOICE, kSpeed),
-    row(":NAVigate:PLAY[?]", scpi_navigation_play, SCPI_FLAG_VALUE, kSwitch),
-    row(":NAVigate:PLAY:MODe[?]", scpi_navigation_play_mode, SCPI_FLAG_VALUE, kPlayMode),
-    row(":NAVigate:PLAY:DIRection[?]", scpi_navigation_play_direction, SCPI_FLAG_VALUE, kDirection),
+    scpi_measuring(SCPI_QTY_NONE, row(":NAVigate:PLAY[?]", scpi_navigation_play, SCPI_FLAG_VALUE, kSwitch)),
+    scpi_measuring(SCPI_QTY_NONE,
+                   row(":NAVigate:PLAY:MODe[?]", scpi_navigation_play_mode, SCPI_FLAG_VALUE, kPlayMode)),
+    scpi_measuring(SCPI_QTY_NONE,
+                   row(":NAVigate:PLAY:DIRection[?]", scpi_navigation_play_direction, SCPI_FLAG_VALUE, kDirection)),
     {":NAVigate:PLAY:NEXT", scpi_dispatch, scpi_navigation_play_next, 0, 0, nullptr, 0, nullptr, 0},
     {":NAVigate:PLAY:BACK", scpi_dispatch, scpi_navigation_play_back, 0, 0, nullptr, 0, nullptr, 0},
     {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},

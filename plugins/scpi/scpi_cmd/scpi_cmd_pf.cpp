@@ -15,6 +15,7 @@
 #include "plugins/scpi/parser/scpi_error.h"
 #include "plugins/scpi/scpi_app/scpi_main_lock.h"
 #include "plugins/scpi/scpi_cmd/scpi_remote_file.h"
+#include "plugins/scpi/parser/scpi_units.h"
 #include "plugins/scpi/parser/scpi_value.h"
 
 #include <algorithm>
@@ -66,7 +67,14 @@ struct Row {
     bool pair = false;
     scpi_handler_t own = nullptr;
     std::uint32_t flags = SCPI_FLAG_VALUE;
+    // What the row's numbers measure (scpi_units.h): the dispatcher refuses another unit.
+    std::uint64_t quantity = SCPI_QTY_UNNAMED;
 };
+
+constexpr Row measuring(std::uint64_t quantity, Row r) {
+    r.quantity = quantity;
+    return r;
+}
 
 template <std::size_t N>
 constexpr Row choice(const char* p, const scpi_choice_t (&c)[N], long long (*g)(PF&), void (*s)(PF&, long long),
@@ -108,26 +116,30 @@ const Row kRows[] = {
     custom(":PF:ENABle[?]", pf_enable, kSwitch, 4),
     choice(":PF:SOURce[?]", kChannels, GET(get_src()), SET(set_src(static_cast<int>(v))), false),
     custom(":PF:OPERate[?]", pf_operation, kOperation, 2),
-    custom(":PF:RESet", pf_reset),
+    measuring(SCPI_QTY_NONE, custom(":PF:RESet", pf_reset)),
     choice(":PF:OUTPut:ENABle[?]", kSwitch, GET(get_aux_output()), SET(set_aux_output(static_cast<int>(v))), true,
            Kind::flag),
     custom(":PF:OUTPut:QUALifier[?]", pf_output_qualifier, kCondition, 2),
-    choice(":PF:OUTPut:POLarity[?]", kPolarity, GET(get_pulse_polarity()), SET(set_pulse_polarity(static_cast<int>(v)))),
-    custom(":PF:OUTPut:TIMe[?]", pf_output_time),
+    choice(":PF:OUTPut:POLarity[?]", kPolarity, GET(get_pulse_polarity()),
+           SET(set_pulse_polarity(static_cast<int>(v)))),
+    measuring(SCPI_UNIT_SECOND, custom(":PF:OUTPut:TIMe[?]", pf_output_time)),
     choice(":PF:STOP:TYPe[?]", kStopType, GET(get_stop_type()), SET(set_stop_type(static_cast<int>(v)))),
     choice("PF:STOP:QUALifier[?]", kStopCondition, GET(get_stop_condition()),
            SET(set_stop_condition(static_cast<int>(v)))),
-    whole(":PF:STOP:THReshold[?]", GET(get_threshold()),
-          SET(set_threshold(static_cast<std::int32_t>(std::clamp<long long>(v, 1, 60000))))),
-    custom(":PF:TEMPlate:CREate", pf_template_create),
-    custom(":PF:TEMPlate:LOAD[?]", pf_template_load),
-    custom(":PF:TEMPlate:SAVe[?]", pf_template_save),
+    measuring(SCPI_QTY_COUNT,
+              whole(":PF:STOP:THReshold[?]", GET(get_threshold()),
+                    SET(set_threshold(static_cast<std::int32_t>(std::clamp<long long>(v, 1, 60000)))))),
+    measuring(SCPI_QTY_NONE, custom(":PF:TEMPlate:CREate", pf_template_create)),
+    measuring(SCPI_QTY_TEXT, custom(":PF:TEMPlate:LOAD[?]", pf_template_load)),
+    measuring(SCPI_QTY_TEXT, custom(":PF:TEMPlate:SAVe[?]", pf_template_save)),
     choice(":PF:TEMPlate:SOURce[?]", kTemplateSources, GET(get_template_src()),
            SET(set_template_src(static_cast<int>(v))), false),
     choice(":PF:OUTPut[?]", kCondition, GET(get_output_condition()), SET(set_output_condition(static_cast<int>(v)))),
-    whole(":PF:TEMPlate:X[?]", GET(get_h_dot()), SET(set_h_dot(static_cast<int>(std::clamp<long long>(v, 1, 50))))),
-    whole(":PF:TEMPlate:Y[?]", GET(get_v_dot()), SET(set_v_dot(static_cast<int>(std::clamp<long long>(v, 1, 100))))),
-    custom(":PF:RESult?", pf_result),
+    measuring(SCPI_QTY_COUNT, whole(":PF:TEMPlate:X[?]", GET(get_h_dot()),
+                                    SET(set_h_dot(static_cast<int>(std::clamp<long long>(v, 1, 50)))))),
+    measuring(SCPI_QTY_COUNT, whole(":PF:TEMPlate:Y[?]", GET(get_v_dot()),
+                                    SET(set_v_dot(static_cast<int>(std::clamp<long long>(v, 1, 100)))))),
+    measuring(SCPI_QTY_NONE, custom(":PF:RESult?", pf_result)),
     choice(":PF:SCReen[?]", kSwitch, GET(get_screenshot()), SET(set_screenshot(static_cast<int>(v))), false,
            Kind::flag),
 };
@@ -175,7 +187,7 @@ int run_row(const Row& r, scpi_context_t* ctx, int op, scpi_value_t* value) {
 
 constexpr scpi_cmd_entry_t entry_of(const Row& r, scpi_handler_t h) {
     const std::uint32_t flags = r.kind == Kind::custom ? r.flags : r.choices ? SCPI_FLAG_CHOICE : SCPI_FLAG_VALUE;
-    return {r.pattern, scpi_dispatch, h, flags, r.choice_count, r.choices, 0, nullptr, 0};
+    return {r.pattern, scpi_dispatch, h, flags, r.choice_count, r.choices, 0, nullptr, r.quantity};
 }
 
 const std::array<scpi_cmd_entry_t, kRowCount + 1> kTable = make_row_table<kRows, run_row, entry_of>();

@@ -16,6 +16,7 @@
 #include "plugins/scpi/parser/scpi_error.h"
 #include "plugins/scpi/scpi_app/scpi_main_lock.h"
 #include "plugins/scpi/scpi_app/scpi_port.h"
+#include "plugins/scpi/parser/scpi_units.h"
 #include "plugins/scpi/parser/scpi_value.h"
 #include "platform/sys_path.h"
 
@@ -104,7 +105,14 @@ struct Row {
     void (*call)(PA&) = nullptr;       // call rows
     scpi_handler_t own = nullptr;      // custom rows
     std::uint32_t flags = 0;           // custom rows
+    // What the row's numbers measure (scpi_units.h): the dispatcher refuses another unit.
+    std::uint64_t quantity = SCPI_QTY_UNNAMED;
 };
+
+constexpr Row measuring(std::uint64_t quantity, Row r) {
+    r.quantity = quantity;
+    return r;
+}
 
 template <std::size_t N>
 constexpr Row choice(const char* p, const scpi_choice_t (&c)[N], double (*g)(PA&), void (*s)(PA&, double)) {
@@ -164,8 +172,8 @@ const Row kRows[] = {
            SET(set_analysis_input_cur_src(U8(v), true))),
     call(":POWer:DESKew", [](PA&) {}),
     call(":POWer:AUToset", [](PA& p) { p.auto_setup(p.get_analysis_type()); }),
-    value(":POWer:QUALity:PERiod[?]", Kind::whole, GET(get_pwr_quality_period_num()),
-          SET(set_pwr_quality_period_num(U8(v), true)), 1, 40),
+    measuring(SCPI_QTY_COUNT, value(":POWer:QUALity:PERiod[?]", Kind::whole, GET(get_pwr_quality_period_num()),
+                                    SET(set_pwr_quality_period_num(U8(v), true)), 1, 40)),
     call(":POWer:QUALity:APPLy", APPLY(0)),
     custom(":POWer:STATistic:ITEM?", statistic_item, SCPI_FLAG_CHOICE, kResults, count_of(kResults)),
     custom(":POWer:ITEM?", item_value, SCPI_FLAG_CHOICE, kResults, count_of(kResults)),
@@ -174,66 +182,76 @@ const Row kRows[] = {
            SET(set_cur_harmonics_freq(U8(v), true))),
     choice(":POWer:HARMonics:IEC:CLAss[?]", kIecClass, GET(get_cur_harmonics_std()),
            SET(set_cur_harmonics_std(U8(v), true))),
-    value(":POWer:HARMonics:PERiod[?]", Kind::whole, GET(get_cur_harmonics_period_num()),
-          SET(set_cur_harmonics_period_num(U8(v), true)), 1, 40),
+    measuring(SCPI_QTY_COUNT, value(":POWer:HARMonics:PERiod[?]", Kind::whole, GET(get_cur_harmonics_period_num()),
+                                    SET(set_cur_harmonics_period_num(U8(v), true)), 1, 40)),
     call(":POWer:HARMonics:APPLy", APPLY(1)),
-    custom(":POWer:HARMonics:FAIL?", harmonics_fail),
-    custom(":POWer:HARMonics:STATus?", harmonics_status),
-    custom(":POWer:HARMonics:DATA?", harmonics_data),
-    value(":POWer:INRush:VOLTage[?]", Kind::number, GET(get_inrush_max_input_vol()),
-          SET(set_inrush_max_input_vol(v, true))),
-    value(":POWer:INRush:CURRent[?]", Kind::number, GET(get_inrush_expected_current()),
-          SET(set_inrush_expected_current(v, true))),
+    measuring(SCPI_QTY_NONE, custom(":POWer:HARMonics:FAIL?", harmonics_fail)),
+    measuring(SCPI_QTY_NONE, custom(":POWer:HARMonics:STATus?", harmonics_status)),
+    measuring(SCPI_QTY_NONE, custom(":POWer:HARMonics:DATA?", harmonics_data)),
+    measuring(SCPI_UNIT_VOLT, value(":POWer:INRush:VOLTage[?]", Kind::number, GET(get_inrush_max_input_vol()),
+                                    SET(set_inrush_max_input_vol(v, true)))),
+    measuring(SCPI_UNIT_AMPER, value(":POWer:INRush:CURRent[?]", Kind::number, GET(get_inrush_expected_current()),
+                                     SET(set_inrush_expected_current(v, true)))),
     call(":POWer:INRush:APPLy", APPLY(2)),
-    custom(":POWer:INRush:DATA?", inrush_data),
+    measuring(SCPI_QTY_NONE, custom(":POWer:INRush:DATA?", inrush_data)),
     call(":POWer:INRush:EXIT", [](PA& p) { p.set_inrush_op_steps(-2, true); }),
     call(":POWer:INRush:NEXT", [](PA& p) { p.set_inrush_op_steps(-1, true); }),
     call(":POWer:RDS:APPLy", APPLY(3)),
     choice(":POWer:SWITch:CONDuction[?]", kConduction, GET(get_switching_conduction()),
            SET(set_switching_conduction(U8(v), true))),
-    value(":POWer:SWITch:IREFerence[?]", Kind::integer, GET(get_switching_cur_ref()),
-          SET(set_switching_cur_ref(U8(v), true)), 0, 100),
-    value(":POWer:SWITch:VREFerence[?]", Kind::integer, GET(get_switching_vol_ref()),
-          SET(set_switching_vol_ref(U8(v), true)), 1, 100),
-    value(":POWer:SWITch:RDS[?]", Kind::text, GET(get_switching_rds_on()), SET(set_switching_rds_on(v, true))),
-    value(":POWer:SWITch:VCE[?]", Kind::text, GET(get_switching_vce_sat()), SET(set_switching_vce_sat(v, true))),
+    measuring(SCPI_UNIT_AMPER, value(":POWer:SWITch:IREFerence[?]", Kind::integer, GET(get_switching_cur_ref()),
+                                     SET(set_switching_cur_ref(U8(v), true)), 0, 100)),
+    measuring(SCPI_UNIT_VOLT, value(":POWer:SWITch:VREFerence[?]", Kind::integer, GET(get_switching_vol_ref()),
+                                    SET(set_switching_vol_ref(U8(v), true)), 1, 100)),
+    measuring(SCPI_UNIT_OHM, value(":POWer:SWITch:RDS[?]", Kind::text, GET(get_switching_rds_on()),
+                                   SET(set_switching_rds_on(v, true)))),
+    measuring(SCPI_UNIT_VOLT, value(":POWer:SWITch:VCE[?]", Kind::text, GET(get_switching_vce_sat()),
+                                    SET(set_switching_vce_sat(v, true)))),
     call(":POWer:SWITch:APPLy", APPLY(4)),
     choice(":POWer:SLEW:SOURce[?]", kVI, GET(get_slew_rate_edge()), SET(set_slew_rate_edge(U8(v), true))),
     choice(":POWer:SLEW:POLarity[?]", kPolarity, GET(get_slew_rate_edge()), SET(set_slew_rate_edge(U8(v), true))),
     call(":POWer:SLEW:APPLy", APPLY(5)),
     choice(":POWer:SOA:FAILed:OPERate[?]", kFailedOp, GET(get_soa_failed_op()), SET(set_soa_failed_op(U8(v), true))),
-    value(":POWer:SOA:VOLTage:MIN[?]", Kind::text, GET(get_soa_x_min()), SET(set_soa_x_min(v, true))),
-    value(":POWer:SOA:VOLTage:MAX[?]", Kind::text, GET(get_soa_x_max()), SET(set_soa_x_max(v, true))),
-    value(":POWer:SOA:CURRent:MIN[?]", Kind::text, GET(get_soa_y_min()), SET(set_soa_y_min(v, true))),
-    value(":POWer:SOA:CURRent:MAX[?]", Kind::text, GET(get_soa_y_max()), SET(set_soa_y_max(v, true))),
+    measuring(SCPI_UNIT_VOLT,
+              value(":POWer:SOA:VOLTage:MIN[?]", Kind::text, GET(get_soa_x_min()), SET(set_soa_x_min(v, true)))),
+    measuring(SCPI_UNIT_VOLT,
+              value(":POWer:SOA:VOLTage:MAX[?]", Kind::text, GET(get_soa_x_max()), SET(set_soa_x_max(v, true)))),
+    measuring(SCPI_UNIT_AMPER,
+              value(":POWer:SOA:CURRent:MIN[?]", Kind::text, GET(get_soa_y_min()), SET(set_soa_y_min(v, true)))),
+    measuring(SCPI_UNIT_AMPER,
+              value(":POWer:SOA:CURRent:MAX[?]", Kind::text, GET(get_soa_y_max()), SET(set_soa_y_max(v, true)))),
     choice(":POWer:SOA:MASK:TYPe[?]", kMaskType, GET(get_soa_mask_type()), SET(set_soa_mask_type(U8(v), true))),
-    value(":POWer:SOA:LIMit:VOLTage[?]", Kind::text, GET(get_soa_vol_lim()), SET(set_soa_vol_lim(v, true))),
-    value(":POWer:SOA:LIMit:CURRent[?]", Kind::text, GET(get_soa_cur_lim()), SET(set_soa_cur_lim(v, true))),
-    value(":POWer:SOA:LIMit:POWer[?]", Kind::text, GET(get_soa_power_lim()), SET(set_soa_power_lim(v, true))),
-    custom(":POWer:SOA:CUSTom:CREate[?]", soa_custom_create),
-    custom(":POWer:SOA:CUSTom:LOAD[?]", soa_custom_load),
-    custom(":POWer:SOA:CUSTom:SAVe[?]", soa_custom_save),
-    custom(":POWer:SOA:RESet", soa_reset),
+    measuring(SCPI_UNIT_VOLT,
+              value(":POWer:SOA:LIMit:VOLTage[?]", Kind::text, GET(get_soa_vol_lim()), SET(set_soa_vol_lim(v, true)))),
+    measuring(SCPI_UNIT_AMPER,
+              value(":POWer:SOA:LIMit:CURRent[?]", Kind::text, GET(get_soa_cur_lim()), SET(set_soa_cur_lim(v, true)))),
+    measuring(SCPI_UNIT_WATT, value(":POWer:SOA:LIMit:POWer[?]", Kind::text, GET(get_soa_power_lim()),
+                                    SET(set_soa_power_lim(v, true)))),
+    measuring(SCPI_QTY_TEXT, custom(":POWer:SOA:CUSTom:CREate[?]", soa_custom_create)),
+    measuring(SCPI_QTY_TEXT, custom(":POWer:SOA:CUSTom:LOAD[?]", soa_custom_load)),
+    measuring(SCPI_QTY_TEXT, custom(":POWer:SOA:CUSTom:SAVe[?]", soa_custom_save)),
+    measuring(SCPI_QTY_NONE, custom(":POWer:SOA:RESet", soa_reset)),
     call(":POWer:SOA:APPLy", APPLY(6)),
-    custom(":POWer:SOA:DATA?", soa_data),
+    measuring(SCPI_QTY_NONE, custom(":POWer:SOA:DATA?", soa_data)),
     choice(":POWer:MODulation:REFSource[?]", kVI, GET(get_modulation_src()), SET(set_modulation_src(U8(v), true))),
     choice(":POWer:MODulation:TYPe[?]", kModulation, GET(get_modulation_type()),
            SET(set_modulation_type(U8(v), true))),
     call(":POWer:MODulation:APPLy", APPLY(7)),
-    custom(":POWer:MODulation:DATA?", modulation_data),
-    value(":POWer:RIPPle:DURation[?]", Kind::text, GET(get_ripple_duration()), SET(set_ripple_duration(v, true))),
+    measuring(SCPI_QTY_NONE, custom(":POWer:MODulation:DATA?", modulation_data)),
+    measuring(SCPI_UNIT_SECOND, value(":POWer:RIPPle:DURation[?]", Kind::text, GET(get_ripple_duration()),
+                                      SET(set_ripple_duration(v, true)))),
     choice(":POWer:RIPPle:SOURce[?]", kVI, GET(get_ripple_src()), SET(set_ripple_src(U8(v), true))),
     call(":POWer:RIPPle:APPLy", APPLY(8)),
     choice(":POWer:TURNtime:MODe[?]", kTestType, GET(get_turn_onoff_test_type()),
            SET(set_turn_onoff_test_type(U8(v), true))),
     choice(":POWer:TURNtime:TYPe[?]", kInputType, GET(get_turn_onoff_input_type()),
            SET(set_turn_onoff_input_type(U8(v), true))),
-    value(":POWer:TURNtime:INPut:MAXVoltage[?]", Kind::text, GET(get_turn_onoff_max_vin()),
-          SET(set_turn_onoff_max_vin(v, true))),
-    value(":POWer:TURNtime:OUTPut:VOLTage[?]", Kind::text, GET(get_turn_onoff_steady_vout()),
-          SET(set_turn_onoff_steady_vout(v, true))),
-    value(":POWer:TURNtime:DURation[?]", Kind::text, GET(get_turn_onoff_duration()),
-          SET(set_turn_onoff_duration(v, true))),
+    measuring(SCPI_UNIT_VOLT, value(":POWer:TURNtime:INPut:MAXVoltage[?]", Kind::text, GET(get_turn_onoff_max_vin()),
+                                    SET(set_turn_onoff_max_vin(v, true)))),
+    measuring(SCPI_UNIT_VOLT, value(":POWer:TURNtime:OUTPut:VOLTage[?]", Kind::text, GET(get_turn_onoff_steady_vout()),
+                                    SET(set_turn_onoff_steady_vout(v, true)))),
+    measuring(SCPI_UNIT_SECOND, value(":POWer:TURNtime:DURation[?]", Kind::text, GET(get_turn_onoff_duration()),
+                                      SET(set_turn_onoff_duration(v, true)))),
     call(":POWer:TURNtime:APPLy", APPLY(9)),
 };
 constexpr std::size_t kRowCount = sizeof kRows / sizeof kRows[0];
@@ -318,7 +336,7 @@ constexpr scpi_cmd_entry_t entry_of() {
     if (r.kind == Kind::call)
         return {r.pattern, &row_callback<I>, nullptr, 0, 0, nullptr, 0, nullptr, 0};
     const std::uint32_t flags = r.kind == Kind::custom ? r.flags : r.choices ? SCPI_FLAG_CHOICE : SCPI_FLAG_VALUE;
-    return {r.pattern, scpi_dispatch, &row_handler<I>, flags, r.choice_count, r.choices, 0, nullptr, 0};
+    return {r.pattern, scpi_dispatch, &row_handler<I>, flags, r.choice_count, r.choices, 0, nullptr, r.quantity};
 }
 
 template <std::size_t... I>

@@ -9,6 +9,7 @@
 #include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
 #include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
 #include "plugins/scpi/parser/scpi_dispatch.h"
+#include "plugins/scpi/parser/scpi_units.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -174,16 +175,16 @@ const scpi_cmd_entry_t kTable[] = {
     choice(":RECord:ENABle[?]", scpi_record_enable_set, kSwitch),
     choice(":RECord:FAST[?]", scpi_record_fast_en, kSwitch),
     choice(":RECord:STARt[?]", scpi_record_start, kSwitch),
-    value(":RECord:INTerval[?]", scpi_record_interval),
-    value(":RECord:FRAMes[?]", scpi_record_target_frames),
+    scpi_measuring(SCPI_UNIT_SECOND, value(":RECord:INTerval[?]", scpi_record_interval)),
+    scpi_measuring(SCPI_QTY_COUNT, value(":RECord:FRAMes[?]", scpi_record_target_frames)),
     choice(":RECord:PROMpt[?]", scpi_record_finish_prompt, kSwitch),
     choice(":RECord:PLAY[?]", scpi_record_play, kSwitch),
     choice(":RECord:PLAY:MODe[?]", scpi_record_play_mode, kPlayMode),
     choice(":RECord:PLAY:DIRection[?]", scpi_record_play_order, kDirection),
-    value(":RECord:PLAY:CURRent[?]", scpi_record_play_current_frames),
-    value(":RECord:PLAY:INTerval[?]", scpi_record_play_interval),
-    value(":RECord:PLAY:STARt[?]", scpi_record_play_start_frames),
-    value(":RECord:PLAY:STOP[?]", scpi_record_play_end_frames),
+    scpi_measuring(SCPI_QTY_COUNT, value(":RECord:PLAY:CURRent[?]", scpi_record_play_current_frames)),
+    scpi_measuring(SCPI_UNIT_SECOND, value(":RECord:PLAY:INTerval[?]", scpi_record_play_interval)),
+    scpi_measuring(SCPI_QTY_COUNT, value(":RECord:PLAY:STARt[?]", scpi_record_play_start_frames)),
+    scpi_measuring(SCPI_QTY_COUNT, value(":RECord:PLAY:STOP[?]", scpi_record_play_end_frames)),
     own(":RECord:PLAY:FIRSt", scpi_record_play_first),
     own(":RECord:PLAY:LAST", scpi_record_play_last),
     own(":RECord:PLAY:NEXT", scpi_record_play_next),

@@ -23,6 +23,7 @@
 #include "plugins/scpi/parser/scpi_error.h"
 #include "plugins/scpi/scpi_app/scpi_main_lock.h"
 #include "plugins/scpi/scpi_app/scpi_port.h"
+#include "plugins/scpi/parser/scpi_units.h"
 #include "plugins/scpi/parser/scpi_value.h"
 #include "plugins/search/search_mark.h"
 
@@ -386,9 +387,21 @@ int run_row(const Row& r, scpi_context_t* ctx, int op, scpi_value_t* value) {
     return -1;
 }
 
+// What a row's numbers measure, by its kind: the dispatcher refuses a unit of another quantity.
+// The numbers of the rows with handlers of their own are an event's index and an edge count.
+constexpr std::uint64_t quantity_of(const Row& r) {
+    switch (r.kind) {
+    case Kind::time:
+    case Kind::pair_time: return SCPI_UNIT_SECOND;
+    case Kind::level: return SCPI_UNIT_VOLT;
+    case Kind::pattern: return SCPI_QTY_TEXT;
+    default: return SCPI_QTY_COUNT;
+    }
+}
+
 constexpr scpi_cmd_entry_t entry_of(const Row& r, scpi_handler_t h) {
     const std::uint32_t flags = r.flags ? r.flags : r.choices ? SCPI_FLAG_CHOICE : SCPI_FLAG_VALUE;
-    return {r.pattern, scpi_dispatch, h, flags, r.choice_count, r.choices, 0, nullptr, 0};
+    return {r.pattern, scpi_dispatch, h, flags, r.choice_count, r.choices, 0, nullptr, quantity_of(r)};
 }
 
 const std::array<scpi_cmd_entry_t, kRowCount + 1> kTable = make_row_table<kRows, run_row, entry_of>();

@@ -6,6 +6,7 @@
 
 #include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
 #include "plugins/scpi/parser/scpi_dispatch.h"
+#include "plugins/scpi/parser/scpi_units.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ const scpi_cmd_entry_t kSpecialTable[] = {
     own(":SCN?", scpi_scn),
     typed(":PROC?", scpi_proc),
     typed(":CHSEL?", scpi_chsel),
-    typed(":CONFIG[?]", scpi_management_config, SCPI_FLAG_VALUE),
-    typed(":TRIGger#:POSition[?]", scpi_management_trigger_position, SCPI_FLAG_VALUE),
+    scpi_measuring(SCPI_QTY_TEXT, typed(":CONFIG[?]", scpi_management_config, SCPI_FLAG_VALUE)),
+    scpi_measuring(SCPI_UNIT_VOLT, typed(":TRIGger#:POSition[?]", scpi_management_trigger_position, SCPI_FLAG_VALUE)),
     own("*OPC?", scpi_opc_query),
     own("*OPC", scpi_opc),
     own("*IDN?", scpi_idn, SCPI_FLAG_QUICK),
@@ -50,19 +51,20 @@ const scpi_cmd_entry_t kSpecialTable[] = {
     own(":STOP", scpi_stop),
     own(":AUTO", scpi_auto),
     own("IDN?", scpi_idn_short),
-    typed(":WP#:ADDR#", scpi_awg_cal_write_fpga, SCPI_FLAG_VALUE),
+    scpi_measuring(SCPI_QTY_NONE, typed(":WP#:ADDR#", scpi_awg_cal_write_fpga, SCPI_FLAG_VALUE)),
     typed(":SYNC#:CMD#", scpi_awg_cal_write_sync),
-    typed(":WFILE", scpi_awg_cal_write_file, SCPI_FLAG_VALUE),
+    scpi_measuring(SCPI_QTY_TEXT, typed(":WFILE", scpi_awg_cal_write_file, SCPI_FLAG_VALUE)),
     typed(":RP#:ADDR#?", scpi_awg_cal_read_fpga),
-    typed(":MOUSE", scpi_click_handler, SCPI_FLAG_CHOICE | SCPI_FLAG_VALUE, kMouseEvents, count(kMouseEvents)),
-    typed(":WFPGa", scpi_write_fpga, SCPI_FLAG_VALUE),
+    scpi_measuring(SCPI_QTY_NONE, typed(":MOUSE", scpi_click_handler, SCPI_FLAG_CHOICE | SCPI_FLAG_VALUE, kMouseEvents,
+                                        count(kMouseEvents))),
+    scpi_measuring(SCPI_QTY_NONE, typed(":WFPGa", scpi_write_fpga, SCPI_FLAG_VALUE)),
     typed(":FPGa:DEBUg[?]", scpi_fpga_debug, SCPI_FLAG_CHOICE, kSwitch, count(kSwitch)),
     typed(":FPGa:OUTPut:DIFF[?]", scpi_fpga_debug_output, SCPI_FLAG_CHOICE, kSwitch, count(kSwitch)),
     own(":FPGa:CLEar", scpi_fpga_debug_clear),
     own(":CONNected", scpi_connected),
     typed(":FILE:LOAD[?]", scpi_file_load, SCPI_FLAG_CHOICE, kFileLoadChoices, count(kFileLoadChoices)),
     typed(":FILE:SAVe[?]", scpi_file_save, SCPI_FLAG_CHOICE, kFileSaveChoices, count(kFileSaveChoices)),
-    typed(":ID[?]", scpi_id_card, SCPI_FLAG_VALUE),
+    scpi_measuring(SCPI_QTY_TEXT, typed(":ID[?]", scpi_id_card, SCPI_FLAG_VALUE)),
     typed(":TEST:RESult?", scpi_test_result),
     typed(":TEMPerature?", scpi_read_temperature, SCPI_FLAG_CHOICE, kTemperatureSensors, count(kTemperatureSensors)),
     typed(":INTerface:TEST:RESult?", scpi_interface_test_result),

@@ -26,6 +26,7 @@
 #include "plugins/scpi/parser/scpi_reply.h"
 #include "plugins/scpi/scpi_cmd/scpi_setup_block.h"
 #include "plugins/storage/storage.h"
+#include "plugins/scpi/parser/scpi_units.h"
 #include "platform/sys_path.h"
 #include "core/utils/system_info_control.h"
 #include "platform/system_printf.h"
@@ -563,9 +564,9 @@ const scpi_cmd_entry_t kSystemTable[] = {
     own(":SYSTem:ERRor?", scpi_system_error_query),
     own(":SYSTem:ERRor", scpi_system_error_clear),
     plain(":SYSTem:SETup?", scpi_system_setup),
-    value_entry(":SYSTem:SETup", scpi_WriteConfig),
+    scpi_measuring(SCPI_QTY_TEXT, value_entry(":SYSTem:SETup", scpi_WriteConfig)),
     plain(":SYSTem:VERSion?", scpi_system_version),
-    value_entry(":SYSTem:RTC[?]", scpi_system_rtc),
+    scpi_measuring(SCPI_QTY_COUNT, value_entry(":SYSTem:RTC[?]", scpi_system_rtc)),
     own(":SYSTem:CAL[?]", scpi_system_cal),
     own(":SYSTem:LA:CAL[?]", scpi_system_la_cal),
     own(":SYSTem:CLEar[?]", scpi_system_clear),

@@ -17,6 +17,7 @@
 #include "plugins/scpi/parser/scpi_error.h"
 #include "plugins/scpi/scpi_app/scpi_main_lock.h"
 #include "plugins/scpi/scpi_app/scpi_port.h"
+#include "plugins/scpi/parser/scpi_units.h"
 #include "plugins/scpi/parser/scpi_value.h"
 
 #include <algorithm>
@@ -76,6 +77,8 @@ struct Row {
     int bound_count = 0;
     scpi_handler_t own = nullptr;
     std::uint32_t flags = SCPI_FLAG_VALUE;
+    // What the row's numbers measure (scpi_units.h): the dispatcher refuses another unit.
+    std::uint64_t quantity = SCPI_QTY_UNNAMED;
 };
 
 bool control_ready() { return AnalyzeControl::instance() != nullptr; }
@@ -95,17 +98,19 @@ constexpr Row choice(const char* p, bool (*ready)(), const scpi_choice_t (&c)[N]
     r.flags = SCPI_FLAG_CHOICE;
     return r;
 }
-constexpr Row value(const char* p, Kind k, bool (*ready)(), double (*g)(), void (*s)(double), Bound a = {},
-                    Bound b = {}) {
+constexpr Row value(const char* p, Kind k, std::uint64_t quantity, bool (*ready)(), double (*g)(), void (*s)(double),
+                    Bound a = {}, Bound b = {}) {
     Row r{p, k, ready, nullptr, 0, g, s};
+    r.quantity = quantity;
     r.bounds[0] = a;
     r.bounds[1] = b;
     r.bound_count = a.partner ? (b.partner ? 2 : 1) : 0;
     return r;
 }
-constexpr Row custom(const char* p, scpi_handler_t h) {
+constexpr Row custom(const char* p, scpi_handler_t h, std::uint64_t quantity) {
     Row r{p, Kind::custom, always};
     r.own = h;
+    r.quantity = quantity;
     return r;
 }
 template <std::size_t N>
@@ -142,14 +147,14 @@ const Row kRows[] = {
            SET(ctl, set_analyze_type, eAnalyzeType)),
     choice(":TANalysis:PF:OPERate[?]", control_ready, kOperate, GET(ctl, get_pause_state()),
            SET(ctl, set_pause_state, int)),
-    custom(":TANalysis:PF:RESet", timing_pf_reset),
+    custom(":TANalysis:PF:RESet", timing_pf_reset, SCPI_QTY_NONE),
     choice(":TANalysis:PF:STOP:QUALifier[?]", control_ready, kStopQualifier, GET(ctl, get_stop_condition()),
            SET(ctl, set_stop_condition, eAnalyzeStopCondition)),
-    value(":TANalysis:PF:FAILcount[?]", Kind::I, control_ready, CELL(ctl, failnum, int)),
-    value(":TANalysis:PF:TOTalcount[?]", Kind::I, control_ready, CELL(ctl, totalnum, int)),
-    custom(":TANalysis:PF:RESult?", timing_pf_result),
-    custom(":TANalysis:RESult?", timing_result),
-    custom(":TANalysis:PARam:DEFault", timing_param_default),
+    value(":TANalysis:PF:FAILcount[?]", Kind::I, SCPI_QTY_COUNT, control_ready, CELL(ctl, failnum, int)),
+    value(":TANalysis:PF:TOTalcount[?]", Kind::I, SCPI_QTY_COUNT, control_ready, CELL(ctl, totalnum, int)),
+    custom(":TANalysis:PF:RESult?", timing_pf_result, SCPI_QTY_NONE),
+    custom(":TANalysis:RESult?", timing_result, SCPI_QTY_NONE),
+    custom(":TANalysis:PARam:DEFault", timing_param_default, SCPI_QTY_NONE),
     choice(":TANalysis:RESult:ENABle[?]", control_ready, kSwitch, GET(ctl, get_result_switch()),
            SET(ctl, set_result_switch, eAnalyzeSwitch)),
 
@@ -159,36 +164,37 @@ const Row kRows[] = {
     choice(":TANalysis:I2C:SPEed[?]", always, kIicSpeed, CELL(iic, speed, eAnalyzeIICSpeed)),
     choice(":TANalysis:I2C:SCReening[?]", always, kIicScreening, CELL(iic, screening, eAnalyzeIICScreening)),
     choice(":TANalysis:I2C:AWIDth[?]", always, kAddressWidth, CELL(iic, address_length, std::int16_t)),
-    custom(":TANalysis:I2C:ADDRess[?]", timing_i2c_address),
+    custom(":TANalysis:I2C:ADDRess[?]", timing_i2c_address, SCPI_QTY_COUNT),
     custom(":TANalysis:I2C:QUALity[?]", timing_i2c_quality, kSwitch),
-    value(":TANalysis:I2C:LEVel[?]", Kind::N, always, CELL(iic, level, double), le(GET(iic, get_vih_max()), kVolt),
-          ge(GET(iic, get_vih_min()), kVolt)),
-    value(":TANalysis:I2C:VIH:MAX[?]", Kind::N, always, CELL(iic, vih_max, double), ge(GET(iic, get_level()), kVolt)),
-    value(":TANalysis:I2C:VIH:MIN[?]", Kind::N, always, CELL(iic, vih_min, double), le(GET(iic, get_level()), kVolt),
-          ge_half(GET(iic, get_level()))),
-    value(":TANalysis:I2C:VIL:MAX[?]", Kind::N, always, CELL(iic, vil_max, double),
+    value(":TANalysis:I2C:LEVel[?]", Kind::N, SCPI_UNIT_VOLT, always, CELL(iic, level, double),
+          le(GET(iic, get_vih_max()), kVolt), ge(GET(iic, get_vih_min()), kVolt)),
+    value(":TANalysis:I2C:VIH:MAX[?]", Kind::N, SCPI_UNIT_VOLT, always, CELL(iic, vih_max, double),
+          ge(GET(iic, get_level()), kVolt)),
+    value(":TANalysis:I2C:VIH:MIN[?]", Kind::N, SCPI_UNIT_VOLT, always, CELL(iic, vih_min, double),
+          le(GET(iic, get_level()), kVolt), ge_half(GET(iic, get_level()))),
+    value(":TANalysis:I2C:VIL:MAX[?]", Kind::N, SCPI_UNIT_VOLT, always, CELL(iic, vil_max, double),
           le_half(GET(iic, get_level()), kVolt)),
-    value(":TANalysis:I2C:VIL:MIN[?]", Kind::N, always, CELL(iic, vil_min, double)),
-    value(":TANalysis:I2C:THIGH:MIN[?]", Kind::N, always, CELL(iic, high_time_min, double)),
-    value(":TANalysis:I2C:TLOW:MIN[?]", Kind::N, always, CELL(iic, low_time_min, double)),
-    value(":TANalysis:I2C:TR:MAX[?]", Kind::N, always, CELL(iic, rising_time_max, double)),
-    value(":TANalysis:I2C:TR:MIN[?]", Kind::N, always, CELL(iic, rising_time_min, double)),
-    value(":TANalysis:I2C:TF:MAX[?]", Kind::N, always, CELL(iic, falling_time_max, double)),
-    value(":TANalysis:I2C:TF:MIN[?]", Kind::N, always, CELL(iic, falling_time_min, double)),
-    value(":TANalysis:I2C:TSUSTA:MIN[?]", Kind::N, always, CELL(iic, start_setup_time, double)),
-    value(":TANalysis:I2C:TSUDAT:MIN[?]", Kind::N, always, CELL(iic, data_setup_time, double)),
-    value(":TANalysis:I2C:TSUSTO:MIN[?]", Kind::N, always, CELL(iic, stop_setup_time, double)),
-    value(":TANalysis:I2C:THDSTA:MIN[?]", Kind::N, always, CELL(iic, start_hold_time, double)),
-    value(":TANalysis:I2C:THDDAT:MIN[?]", Kind::N, always, CELL(iic, data_hold_time_min, double)),
-    value(":TANalysis:I2C:THDDAT:MAX[?]", Kind::N, always, CELL(iic, data_hold_time_max, double)),
-    value(":TANalysis:I2C:TBUF:MIN[?]", Kind::N, always, CELL(iic, buffer_time, double)),
-    value(":TANalysis:I2C:FREQuency:DEV[?]", Kind::F, always, CELL(iic, frequency_deviation, float)),
-    value(":TANalysis:I2C:THReshold:HIGH[?]", Kind::F, always, CELL(iic, threshold_high, float),
+    value(":TANalysis:I2C:VIL:MIN[?]", Kind::N, SCPI_UNIT_VOLT, always, CELL(iic, vil_min, double)),
+    value(":TANalysis:I2C:THIGH:MIN[?]", Kind::N, SCPI_UNIT_SECOND, always, CELL(iic, high_time_min, double)),
+    value(":TANalysis:I2C:TLOW:MIN[?]", Kind::N, SCPI_UNIT_SECOND, always, CELL(iic, low_time_min, double)),
+    value(":TANalysis:I2C:TR:MAX[?]", Kind::N, SCPI_UNIT_SECOND, always, CELL(iic, rising_time_max, double)),
+    value(":TANalysis:I2C:TR:MIN[?]", Kind::N, SCPI_UNIT_SECOND, always, CELL(iic, rising_time_min, double)),
+    value(":TANalysis:I2C:TF:MAX[?]", Kind::N, SCPI_UNIT_SECOND, always, CELL(iic, falling_time_max, double)),
+    value(":TANalysis:I2C:TF:MIN[?]", Kind::N, SCPI_UNIT_SECOND, always, CELL(iic, falling_time_min, double)),
+    value(":TANalysis:I2C:TSUSTA:MIN[?]", Kind::N, SCPI_UNIT_SECOND, always, CELL(iic, start_setup_time, double)),
+    value(":TANalysis:I2C:TSUDAT:MIN[?]", Kind::N, SCPI_UNIT_SECOND, always, CELL(iic, data_setup_time, double)),
+    value(":TANalysis:I2C:TSUSTO:MIN[?]", Kind::N, SCPI_UNIT_SECOND, always, CELL(iic, stop_setup_time, double)),
+    value(":TANalysis:I2C:THDSTA:MIN[?]", Kind::N, SCPI_UNIT_SECOND, always, CELL(iic, start_hold_time, double)),
+    value(":TANalysis:I2C:THDDAT:MIN[?]", Kind::N, SCPI_UNIT_SECOND, always, CELL(iic, data_hold_time_min, double)),
+    value(":TANalysis:I2C:THDDAT:MAX[?]", Kind::N, SCPI_UNIT_SECOND, always, CELL(iic, data_hold_time_max, double)),
+    value(":TANalysis:I2C:TBUF:MIN[?]", Kind::N, SCPI_UNIT_SECOND, always, CELL(iic, buffer_time, double)),
+    value(":TANalysis:I2C:FREQuency:DEV[?]", Kind::F, SCPI_QTY_PERCENT, always, CELL(iic, frequency_deviation, float)),
+    value(":TANalysis:I2C:THReshold:HIGH[?]", Kind::F, SCPI_QTY_PERCENT, always, CELL(iic, threshold_high, float),
           ge(GET(iic, get_threshold_low()), 10)),
-    value(":TANalysis:I2C:THReshold:LOW[?]", Kind::F, always, CELL(iic, threshold_low, float),
+    value(":TANalysis:I2C:THReshold:LOW[?]", Kind::F, SCPI_QTY_PERCENT, always, CELL(iic, threshold_low, float),
           le(GET(iic, get_threshold_high()), 10)),
-    value(":TANalysis:I2C:OVERshoot[?]", Kind::N, always, CELL(iic, overshoot, double)),
-    value(":TANalysis:I2C:MONot[?]", Kind::N, always, CELL(iic, monot, double)),
+    value(":TANalysis:I2C:OVERshoot[?]", Kind::N, SCPI_UNIT_VOLT, always, CELL(iic, overshoot, double)),
+    value(":TANalysis:I2C:MONot[?]", Kind::N, SCPI_UNIT_VOLT, always, CELL(iic, monot, double)),
 
     // SPI.
     choice(":TANalysis:SPI:SCK[?]", spi_ready, kChannels, CELL(spi, sck_src, std::int16_t)),
@@ -197,91 +203,92 @@ const Row kRows[] = {
     choice(":TANalysis:SPI:SDI[?]", spi_ready, kChannelsOrNone, CELL(spi, sdi_src, std::int16_t)),
     choice(":TANalysis:SPI:SDO[?]", spi_ready, kChannelsOrNone, CELL(spi, sdo_src, std::int16_t)),
     choice(":TANalysis:SPI:SLOPe[?]", spi_ready, kSlope, CELL(spi, edge, eAanlyzeEdge)),
-    value(":TANalysis:SPI:LEVel[?]", Kind::N, spi_ready, CELL(spi, level, double), le(GET(spi, get_vih_max()), kVolt),
-          ge(GET(spi, get_vih_min()), kVolt)),
-    value(":TANalysis:SPI:VIH:MAX[?]", Kind::N, spi_ready, CELL(spi, vih_max, double),
+    value(":TANalysis:SPI:LEVel[?]", Kind::N, SCPI_UNIT_VOLT, spi_ready, CELL(spi, level, double),
+          le(GET(spi, get_vih_max()), kVolt), ge(GET(spi, get_vih_min()), kVolt)),
+    value(":TANalysis:SPI:VIH:MAX[?]", Kind::N, SCPI_UNIT_VOLT, spi_ready, CELL(spi, vih_max, double),
           ge(GET(spi, get_level()), kVolt)),
-    value(":TANalysis:SPI:VIH:MIN[?]", Kind::N, spi_ready, CELL(spi, vih_min, double),
+    value(":TANalysis:SPI:VIH:MIN[?]", Kind::N, SCPI_UNIT_VOLT, spi_ready, CELL(spi, vih_min, double),
           le(GET(spi, get_level()), kVolt), ge_half(GET(spi, get_level()))),
-    value(":TANalysis:SPI:VIL:MAX[?]", Kind::N, spi_ready, CELL(spi, vil_max, double),
+    value(":TANalysis:SPI:VIL:MAX[?]", Kind::N, SCPI_UNIT_VOLT, spi_ready, CELL(spi, vil_max, double),
           le_half(GET(spi, get_level()), kVolt)),
-    value(":TANalysis:SPI:VIL:MIN[?]", Kind::N, spi_ready, CELL(spi, vil_min, double)),
-    value(":TANalysis:SPI:THIGH:MIN[?]", Kind::N, spi_ready, CELL(spi, high_time, double)),
-    value(":TANalysis:SPI:TLOW:MIN[?]", Kind::N, spi_ready, CELL(spi, low_time, double)),
-    value(":TANalysis:SPI:TR:MAX[?]", Kind::N, spi_ready, CELL(spi, rise_time, double)),
-    value(":TANalysis:SPI:TF:MAX[?]", Kind::N, spi_ready, CELL(spi, fall_time, double)),
-    value(":TANalysis:SPI:TSUCS:MIN[?]", Kind::N, spi_ready, CELL(spi, cs_su, double)),
-    value(":TANalysis:SPI:THDCS:MIN[?]", Kind::N, spi_ready, CELL(spi, cs_hd, double)),
-    value(":TANalysis:SPI:TSUSDI:MIN[?]", Kind::N, spi_ready, CELL(spi, sdi_su, double)),
-    value(":TANalysis:SPI:THDSDI:MIN[?]", Kind::N, spi_ready, CELL(spi, sdi_hd, double)),
-    value(":TANalysis:SPI:TVSDO:MAX[?]", Kind::N, spi_ready, CELL(spi, sdo_avl, double)),
-    value(":TANalysis:SPI:THDSDO:MIN[?]", Kind::N, spi_ready, CELL(spi, sdo_hd, double)),
+    value(":TANalysis:SPI:VIL:MIN[?]", Kind::N, SCPI_UNIT_VOLT, spi_ready, CELL(spi, vil_min, double)),
+    value(":TANalysis:SPI:THIGH:MIN[?]", Kind::N, SCPI_UNIT_SECOND, spi_ready, CELL(spi, high_time, double)),
+    value(":TANalysis:SPI:TLOW:MIN[?]", Kind::N, SCPI_UNIT_SECOND, spi_ready, CELL(spi, low_time, double)),
+    value(":TANalysis:SPI:TR:MAX[?]", Kind::N, SCPI_UNIT_SECOND, spi_ready, CELL(spi, rise_time, double)),
+    value(":TANalysis:SPI:TF:MAX[?]", Kind::N, SCPI_UNIT_SECOND, spi_ready, CELL(spi, fall_time, double)),
+    value(":TANalysis:SPI:TSUCS:MIN[?]", Kind::N, SCPI_UNIT_SECOND, spi_ready, CELL(spi, cs_su, double)),
+    value(":TANalysis:SPI:THDCS:MIN[?]", Kind::N, SCPI_UNIT_SECOND, spi_ready, CELL(spi, cs_hd, double)),
+    value(":TANalysis:SPI:TSUSDI:MIN[?]", Kind::N, SCPI_UNIT_SECOND, spi_ready, CELL(spi, sdi_su, double)),
+    value(":TANalysis:SPI:THDSDI:MIN[?]", Kind::N, SCPI_UNIT_SECOND, spi_ready, CELL(spi, sdi_hd, double)),
+    value(":TANalysis:SPI:TVSDO:MAX[?]", Kind::N, SCPI_UNIT_SECOND, spi_ready, CELL(spi, sdo_avl, double)),
+    value(":TANalysis:SPI:THDSDO:MIN[?]", Kind::N, SCPI_UNIT_SECOND, spi_ready, CELL(spi, sdo_hd, double)),
     choice(":TANalysis:SPI:TDISSDO[?]", spi_ready, kSwitch, CELL(spi, sdo_dis_switch, eAnalyzeSwitch)),
-    value(":TANalysis:SPI:TDISSDO:MIN[?]", Kind::N, spi_ready, CELL(spi, sdo_dis_time, double)),
+    value(":TANalysis:SPI:TDISSDO:MIN[?]", Kind::N, SCPI_UNIT_SECOND, spi_ready, CELL(spi, sdo_dis_time, double)),
     choice(":TANalysis:SPI:SPEed:FILter[?]", spi_ready, kSwitch, CELL(spi, speed_filter, eAnalyzeSwitch)),
-    value(":TANalysis:SPI:FREQuency:MAX[?]", Kind::N, spi_ready, CELL(spi, speed_max, double),
+    value(":TANalysis:SPI:FREQuency:MAX[?]", Kind::N, SCPI_UNIT_HERTZ, spi_ready, CELL(spi, speed_max, double),
           ge(GET(spi, get_speed_min()), kHertz)),
-    value(":TANalysis:SPI:FREQuency:MIN[?]", Kind::N, spi_ready, CELL(spi, speed_min, double),
+    value(":TANalysis:SPI:FREQuency:MIN[?]", Kind::N, SCPI_UNIT_HERTZ, spi_ready, CELL(spi, speed_min, double),
           le(GET(spi, get_speed_max()), kHertz)),
-    value(":TANalysis:SPI:THReshold:HIGH[?]", Kind::F, spi_ready, CELL(spi, threshold_high, float),
+    value(":TANalysis:SPI:THReshold:HIGH[?]", Kind::F, SCPI_QTY_PERCENT, spi_ready, CELL(spi, threshold_high, float),
           ge(GET(spi, get_threshold_low()), 10)),
-    value(":TANalysis:SPI:THReshold:LOW[?]", Kind::F, spi_ready, CELL(spi, threshold_low, float),
+    value(":TANalysis:SPI:THReshold:LOW[?]", Kind::F, SCPI_QTY_PERCENT, spi_ready, CELL(spi, threshold_low, float),
           le(GET(spi, get_threshold_high()), 10)),
-    value(":TANalysis:SPI:OVERshoot[?]", Kind::N, spi_ready, CELL(spi, overshoot, double)),
+    value(":TANalysis:SPI:OVERshoot[?]", Kind::N, SCPI_UNIT_VOLT, spi_ready, CELL(spi, overshoot, double)),
 
     // CAN.
     choice(":TANalysis:CAN:SOURce[?]", always, kChannels, CELL(can, source, std::int16_t)),
     // The signal type brings its voltage window before it is stored.
     choice(":TANalysis:CAN:STYPe[?]", always, kCanType, CELL(can, type, eAnalyzeCANType)),
     // A negative rate means nothing as a rate: it takes the lowest one instead of wrapping.
-    value(":TANalysis:CAN:BAUDrate[?]", Kind::I, always, GET(can, get_bit_rate()),
+    value(":TANalysis:CAN:BAUDrate[?]", Kind::I, SCPI_UNIT_HERTZ, always, GET(can, get_bit_rate()),
           [](double v) { can().set_bit_rate(static_cast<std::uint32_t>(std::max(v, 0.0)), true); }),
     choice(":TANalysis:CAN:SCReening[?]", always, kCanScreening, CELL(can, screening, eAnalyzeCanScreening)),
-    custom(":TANalysis:CAN:FRAMe:ID[?]", timing_can_frame_id),
+    custom(":TANalysis:CAN:FRAMe:ID[?]", timing_can_frame_id, SCPI_QTY_COUNT),
     choice(":TANalysis:CAN:BTERror[?]", always, kBitTimeError, CELL(can, bit_time_diff, eAnalyzeCanBitTimeDiff)),
-    value(":TANalysis:CAN:DOMInant:MAX[?]", Kind::N, always, CELL(can, dominant_max, double),
+    value(":TANalysis:CAN:DOMInant:MAX[?]", Kind::N, SCPI_UNIT_SECOND, always, CELL(can, dominant_max, double),
           ge(GET(can, get_dominant_min()), kVolt)),
-    value(":TANalysis:CAN:DOMInant:MIN[?]", Kind::N, always, CELL(can, dominant_min, double),
+    value(":TANalysis:CAN:DOMInant:MIN[?]", Kind::N, SCPI_UNIT_SECOND, always, CELL(can, dominant_min, double),
           le(GET(can, get_dominant_max()), kVolt)),
-    value(":TANalysis:CAN:RECessive:MAX[?]", Kind::N, always, CELL(can, rescessive_max, double),
+    value(":TANalysis:CAN:RECessive:MAX[?]", Kind::N, SCPI_UNIT_SECOND, always, CELL(can, rescessive_max, double),
           ge(GET(can, get_recessive_min()), kVolt)),
-    value(":TANalysis:CAN:RECessive:MIN[?]", Kind::N, always, CELL(can, recessive_min, double),
+    value(":TANalysis:CAN:RECessive:MIN[?]", Kind::N, SCPI_UNIT_SECOND, always, CELL(can, recessive_min, double),
           le(GET(can, get_rescessive_max()), kVolt)),
-    value(":TANalysis:CAN:THReshold[?]", Kind::F, always, CELL(can, threshold, float)),
+    value(":TANalysis:CAN:THReshold[?]", Kind::F, SCPI_QTY_PERCENT, always, CELL(can, threshold, float)),
 
     // I2S.
     choice(":TANalysis:IIS:SCL[?]", always, kChannels, CELL(iis, sck_src, std::int16_t)),
     choice(":TANalysis:IIS:SWS[?]", always, kChannels, CELL(iis, ws_src, std::int16_t)),
     choice(":TANalysis:IIS:SDA[?]", always, kChannels, CELL(iis, sd_src, std::int16_t)),
     choice(":TANalysis:IIS:SENDer[?]", always, kSender, CELL(iis, sender, eAnalyzeIISSender)),
-    value(":TANalysis:IIS:LEVel[?]", Kind::N, always, CELL(iis, level, double), le(GET(iis, get_vih_max()), kVolt),
-          ge(GET(iis, get_vih_min()), kVolt)),
-    value(":TANalysis:IIS:VIH:MAX[?]", Kind::N, always, CELL(iis, vih_max, double), ge(GET(iis, get_level()), kVolt)),
-    value(":TANalysis:IIS:VIH:MIN[?]", Kind::N, always, CELL(iis, vih_min, double), le(GET(iis, get_level()), kVolt),
-          ge_half(GET(iis, get_level()))),
-    value(":TANalysis:IIS:VIL:MAX[?]", Kind::N, always, CELL(iis, vil_max, double),
+    value(":TANalysis:IIS:LEVel[?]", Kind::N, SCPI_UNIT_VOLT, always, CELL(iis, level, double),
+          le(GET(iis, get_vih_max()), kVolt), ge(GET(iis, get_vih_min()), kVolt)),
+    value(":TANalysis:IIS:VIH:MAX[?]", Kind::N, SCPI_UNIT_VOLT, always, CELL(iis, vih_max, double),
+          ge(GET(iis, get_level()), kVolt)),
+    value(":TANalysis:IIS:VIH:MIN[?]", Kind::N, SCPI_UNIT_VOLT, always, CELL(iis, vih_min, double),
+          le(GET(iis, get_level()), kVolt), ge_half(GET(iis, get_level()))),
+    value(":TANalysis:IIS:VIL:MAX[?]", Kind::N, SCPI_UNIT_VOLT, always, CELL(iis, vil_max, double),
           le_half(GET(iis, get_level()), kVolt)),
-    value(":TANalysis:IIS:VIL:MIN[?]", Kind::N, always, CELL(iis, vil_min, double)),
-    value(":TANalysis:IIS:TJITter:MAX[?]", Kind::N, always, CELL(iis, jitter, double)),
-    value(":TANalysis:IIS:THIGH:MIN[?]", Kind::N, always, CELL(iis, high_time, double)),
-    value(":TANalysis:IIS:TLOW:MIN[?]", Kind::N, always, CELL(iis, low_time, double)),
-    value(":TANalysis:IIS:TR:MAX[?]", Kind::N, always, CELL(iis, rising_time, double)),
-    value(":TANalysis:IIS:TF:MAX[?]", Kind::N, always, CELL(iis, falling_time, double)),
-    value(":TANalysis:IIS:TSU:MIN[?]", Kind::N, always, CELL(iis, setup_time, double)),
-    value(":TANalysis:IIS:THD:MIN[?]", Kind::N, always, CELL(iis, hold_time, double)),
-    value(":TANalysis:IIS:THDelay:MAX[?]", Kind::N, always, CELL(iis, hold_time_delay, double)),
-    value(":TANalysis:IIS:TDelay:MAX[?]", Kind::N, always, CELL(iis, delay_max, double),
+    value(":TANalysis:IIS:VIL:MIN[?]", Kind::N, SCPI_UNIT_VOLT, always, CELL(iis, vil_min, double)),
+    value(":TANalysis:IIS:TJITter:MAX[?]", Kind::N, SCPI_UNIT_SECOND, always, CELL(iis, jitter, double)),
+    value(":TANalysis:IIS:THIGH:MIN[?]", Kind::N, SCPI_UNIT_SECOND, always, CELL(iis, high_time, double)),
+    value(":TANalysis:IIS:TLOW:MIN[?]", Kind::N, SCPI_UNIT_SECOND, always, CELL(iis, low_time, double)),
+    value(":TANalysis:IIS:TR:MAX[?]", Kind::N, SCPI_UNIT_SECOND, always, CELL(iis, rising_time, double)),
+    value(":TANalysis:IIS:TF:MAX[?]", Kind::N, SCPI_UNIT_SECOND, always, CELL(iis, falling_time, double)),
+    value(":TANalysis:IIS:TSU:MIN[?]", Kind::N, SCPI_UNIT_SECOND, always, CELL(iis, setup_time, double)),
+    value(":TANalysis:IIS:THD:MIN[?]", Kind::N, SCPI_UNIT_SECOND, always, CELL(iis, hold_time, double)),
+    value(":TANalysis:IIS:THDelay:MAX[?]", Kind::N, SCPI_UNIT_SECOND, always, CELL(iis, hold_time_delay, double)),
+    value(":TANalysis:IIS:TDelay:MAX[?]", Kind::N, SCPI_UNIT_SECOND, always, CELL(iis, delay_max, double),
           ge(GET(iis, get_delay_min()), kSecond)),
-    value(":TANalysis:IIS:TDelay:MIN[?]", Kind::N, always, CELL(iis, delay_min, double),
+    value(":TANalysis:IIS:TDelay:MIN[?]", Kind::N, SCPI_UNIT_SECOND, always, CELL(iis, delay_min, double),
           le(GET(iis, get_delay_max()), kSecond)),
-    value(":TANalysis:IIS:THReshold:HIGH[?]", Kind::F, always, CELL(iis, high_thres, float),
+    value(":TANalysis:IIS:THReshold:HIGH[?]", Kind::F, SCPI_QTY_PERCENT, always, CELL(iis, high_thres, float),
           ge(GET(iis, get_low_thres()), 10), ge(GET(iis, get_mid_thres()), 1)),
-    value(":TANalysis:IIS:THReshold:MID[?]", Kind::F, always, CELL(iis, mid_thres, float),
+    value(":TANalysis:IIS:THReshold:MID[?]", Kind::F, SCPI_QTY_PERCENT, always, CELL(iis, mid_thres, float),
           le(GET(iis, get_high_thres()), 1), ge(GET(iis, get_low_thres()), 1)),
-    value(":TANalysis:IIS:THReshold:LOW[?]", Kind::F, always, CELL(iis, low_thres, float),
+    value(":TANalysis:IIS:THReshold:LOW[?]", Kind::F, SCPI_QTY_PERCENT, always, CELL(iis, low_thres, float),
           le(GET(iis, get_mid_thres()), 1), le(GET(iis, get_high_thres()), 10)),
-    value(":TANalysis:IIS:OVERshoot[?]", Kind::N, always, CELL(iis, overshoot, double)),
-    value(":TANalysis:IIS:MONot[?]", Kind::N, always, CELL(iis, monot, double)),
+    value(":TANalysis:IIS:OVERshoot[?]", Kind::N, SCPI_UNIT_VOLT, always, CELL(iis, overshoot, double)),
+    value(":TANalysis:IIS:MONot[?]", Kind::N, SCPI_UNIT_VOLT, always, CELL(iis, monot, double)),
 };
 constexpr std::size_t kRowCount = sizeof kRows / sizeof kRows[0];
 static_assert(kRowCount == 104, "the group has 104 entries");
@@ -547,7 +554,7 @@ int timing_i2c_quality(scpi_context_t*, int op, scpi_value_t* value) {
 }
 
 constexpr scpi_cmd_entry_t entry_of(const Row& r, scpi_handler_t h) {
-    return {r.pattern, scpi_dispatch, h, r.flags, r.choice_count, r.choices, 0, nullptr, 0};
+    return {r.pattern, scpi_dispatch, h, r.flags, r.choice_count, r.choices, 0, nullptr, r.quantity};
 }
 
 const std::array<scpi_cmd_entry_t, kRowCount + 1> kTable = make_row_table<kRows, run_row, entry_of>();

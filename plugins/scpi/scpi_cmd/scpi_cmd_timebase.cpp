@@ -342,35 +342,34 @@ int scpi_timebase_holdoff_time(scpi_context_t* ctx, int op, scpi_value_t* value)
 }
 
 template <std::size_t N>
-constexpr scpi_cmd_entry_t both_entry(const char* pattern, scpi_handler_t h, const scpi_choice_t (&c)[N]) {
-    return choice_entry(pattern, h, c, SCPI_FLAG_CHOICE | SCPI_FLAG_VALUE);
+constexpr scpi_cmd_entry_t both_entry(const char* pattern, scpi_handler_t h, const scpi_choice_t (&c)[N],
+                                      std::uint64_t quantity) {
+    return choice_entry(pattern, h, c, SCPI_FLAG_CHOICE | SCPI_FLAG_VALUE, quantity);
 }
 
-// A row whose number is a time: "1 MS" is taken, a unit of another quantity ("1 KHZ") refused.
-constexpr scpi_cmd_entry_t in_seconds(scpi_cmd_entry_t e) {
-    e.quantity = SCPI_UNIT_SECOND;
-    return e;
-}
+// The zoom window's corners: left time, top level, right time, bottom level.
+constexpr std::uint64_t kAreaCorners =
+    scpi_quantities(SCPI_UNIT_SECOND, SCPI_UNIT_VOLT, SCPI_UNIT_SECOND, SCPI_UNIT_VOLT);
 
 const scpi_cmd_entry_t kTable[] = {
     choice_entry(":TIMebase:TYPe[?]", x_choice<kType>, kTimebaseType),
     choice_entry(":TIMebase:XY[?]", scpi_timebase_xy, kXySource),
     choice_entry(":TIMebase:EXTend:ENABle[?]", x_choice<kZoom>, kSwitch),
-    in_seconds(value_entry(":TIMebase:OFFSet[?]", offset<false>)),
-    value_entry(":TIMebase:EXTend:AREa[?]", scpi_timebase_extend_area),
-    in_seconds(both_entry(":TIMebase:SCALe[?]", scale<false>, kStep)),
-    both_entry(":TIMebase:EXTend:X:SCALe[?]", zoom_factor<false>, kStep),
-    both_entry(":TIMebase:EXTend:Y:SCALe[?]", zoom_factor<true>, kStep),
+    value_entry(":TIMebase:OFFSet[?]", offset<false>, SCPI_UNIT_SECOND),
+    value_entry(":TIMebase:EXTend:AREa[?]", scpi_timebase_extend_area, kAreaCorners),
+    both_entry(":TIMebase:SCALe[?]", scale<false>, kStep, SCPI_UNIT_SECOND),
+    both_entry(":TIMebase:EXTend:X:SCALe[?]", zoom_factor<false>, kStep, SCPI_QTY_NONE),
+    both_entry(":TIMebase:EXTend:Y:SCALe[?]", zoom_factor<true>, kStep, SCPI_QTY_NONE),
     choice_entry(":TIMebase:ROLL[?]", x_choice<kRoll>, kSwitch),
     choice_entry(":TIMebase:HREFerence:MODe[?]", x_choice<kReferenceMode>, kReference),
-    value_entry(":TIMebase:HREFerence:POSition[?]", scpi_timebase_hreference_position),
+    value_entry(":TIMebase:HREFerence:POSition[?]", scpi_timebase_hreference_position, SCPI_QTY_NONE),
     choice_entry(":TIMebase:VERNier[?]", x_choice<kVernier>, kSwitch),
     choice_entry(":TIMebase:MODe[?]", x_choice<kZoom>, kTimebaseMode),
-    in_seconds(value_entry(":TIMebase:WINDow:OFFSet[?]", offset<true>)),
-    in_seconds(both_entry(":TIMebase:SCALe[?]", scale<false>, kStep)),
-    in_seconds(both_entry(":TIMebase:WINDow:SCALe[?]", scale<true>, kStep)),
-    in_seconds(value_entry(":TIMebase:HOLDoff[?]", scpi_timebase_holdoff_time)),
-    value_entry(":TIMebase:POSition[?]", scpi_timebase_position),
+    value_entry(":TIMebase:WINDow:OFFSet[?]", offset<true>, SCPI_UNIT_SECOND),
+    both_entry(":TIMebase:SCALe[?]", scale<false>, kStep, SCPI_UNIT_SECOND),
+    both_entry(":TIMebase:WINDow:SCALe[?]", scale<true>, kStep, SCPI_UNIT_SECOND),
+    value_entry(":TIMebase:HOLDoff[?]", scpi_timebase_holdoff_time, SCPI_UNIT_SECOND),
+    value_entry(":TIMebase:POSition[?]", scpi_timebase_position, SCPI_QTY_NONE),
     {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
 };
 

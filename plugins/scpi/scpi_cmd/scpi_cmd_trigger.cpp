@@ -29,6 +29,7 @@
 #include "plugins/scpi/parser/scpi_dispatch.h"
 #include "plugins/scpi/parser/scpi_error.h"
 #include "plugins/scpi/scpi_app/scpi_main_lock.h"
+#include "plugins/scpi/parser/scpi_units.h"
 #include "plugins/scpi/parser/scpi_value.h"
 
 using namespace scpi_record_cmd;
@@ -226,6 +227,8 @@ struct Row {
     int (*width)(const TC&) = nullptr;
     int bits_bytes = 0;
     std::size_t text_size = 0;
+    // What the row's numbers measure (scpi_units.h): the dispatcher refuses another unit.
+    std::uint64_t quantity = SCPI_QTY_UNNAMED;
 };
 
 template <std::size_t N>
@@ -241,12 +244,14 @@ constexpr Row integer(const char* p, long long lo, long long hi, long long (*g)(
     r.set = s;
     r.lo = lo;
     r.hi = hi;
+    r.quantity = SCPI_QTY_COUNT;
     return r;
 }
-constexpr Row real(const char* p, double (*g)(const TC&), bool (*s)(TC&, double)) {
+constexpr Row real(const char* p, std::uint64_t quantity, double (*g)(const TC&), bool (*s)(TC&, double)) {
     Row r{p, Kind::real};
     r.get_real = g;
     r.set_real = s;
+    r.quantity = quantity;
     return r;
 }
 constexpr Row time(const char* p, scpi_trigger_timer t, long long (*g)(const TC&), bool (*s)(TC&, long long)) {
@@ -254,6 +259,7 @@ constexpr Row time(const char* p, scpi_trigger_timer t, long long (*g)(const TC&
     r.get = g;
     r.set = s;
     r.timer = t;
+    r.quantity = SCPI_UNIT_SECOND;
     return r;
 }
 constexpr Row source(const char* p, int row = -1) {
@@ -265,6 +271,7 @@ constexpr Row level(const char* p, int lvl, int row = -1) {
     Row r{p, Kind::level};
     r.level = lvl;
     r.row = row;
+    r.quantity = SCPI_UNIT_VOLT;
     return r;
 }
 constexpr Row bits(const char* p, int bytes, std::size_t text_size, void (*g)(const TC&, std::uint8_t*, std::uint8_t*),
@@ -275,6 +282,17 @@ constexpr Row bits(const char* p, int bytes, std::size_t text_size, void (*g)(co
     r.width = w;
     r.bits_bytes = bytes;
     r.text_size = text_size;
+    r.quantity = SCPI_QTY_TEXT;
+    return r;
+}
+// A rate in bits per second, given in hertz ("500 KHZ").
+constexpr Row in_hertz(Row r) {
+    r.quantity = SCPI_UNIT_HERTZ;
+    return r;
+}
+// A tolerance in percent.
+constexpr Row in_percent(Row r) {
+    r.quantity = SCPI_QTY_PERCENT;
     return r;
 }
 // A row that stores nothing: a choice row (its list given) or a number row.
@@ -282,18 +300,27 @@ template <std::size_t N>
 constexpr Row noop(const char* p, const scpi_choice_t (&c)[N]) {
     return Row{p, Kind::noop, c, static_cast<std::uint32_t>(N)};
 }
-constexpr Row noop(const char* p) { return Row{p, Kind::noop}; }
+constexpr Row noop(const char* p, std::uint64_t quantity) {
+    Row r{p, Kind::noop};
+    r.quantity = quantity;
+    return r;
+}
 template <std::size_t N>
 constexpr Row custom(const char* p, scpi_handler_t h, const scpi_choice_t (&c)[N]) {
     Row r{p, Kind::custom, c, static_cast<std::uint32_t>(N)};
     r.own = h;
     return r;
 }
-constexpr Row custom(const char* p, scpi_handler_t h) {
+constexpr Row custom(const char* p, scpi_handler_t h, std::uint64_t quantity) {
     Row r{p, Kind::custom};
     r.own = h;
+    r.quantity = quantity;
     return r;
 }
+
+// A zone's corners: x0, y0, x1, y1 in seconds and volts.
+constexpr std::uint64_t kZoneCorners =
+    scpi_quantities(SCPI_UNIT_SECOND, SCPI_UNIT_VOLT, SCPI_UNIT_SECOND, SCPI_UNIT_VOLT);
 
 #define GET(expr) [](const TC& t) -> long long { return static_cast<long long>(expr); }
 #define SET(call) [](TC& t, long long v) -> bool { return (call); }
@@ -518,18 +545,19 @@ const Row kRows[] = {
     choice(":TRIGger:NREJect[?]", kSwitch, GET(t.get_noise_restrain(0)), SET(t.set_noise_restrain(0, U8(v), true))),
     custom(":TRIGger:STATus[?]", trigger_status, kStatus),
     source(":TRIGger:SOURce[?]"),
-    real(":TRIGger:SENSitivity[?]", [](const TC& t) -> double { return t.get_trigger_sensitive(); },
+    real(":TRIGger:SENSitivity[?]", SCPI_QTY_NONE,
+         [](const TC& t) -> double { return t.get_trigger_sensitive(); },
          [](TC& t, double v) -> bool { return t.set_trigger_sensitive(static_cast<std::int16_t>(std::trunc(v)), true); }),
     choice(":TRIGger:SENSitivity:ENABle[?]", kSwitch, GET(t.get_sensitive_en()), SET(t.set_sensitive_en(v != 0, true))),
     // zones
     custom(":TRIGger:AREa[?]", trigger_area, kSwitch),
-    custom(":TRIGger:AREa:A[?]", trigger_area_a_draw),
+    custom(":TRIGger:AREa:A[?]", trigger_area_a_draw, kZoneCorners),
     choice(":TRIGger:AREa:A:ENABle[?]", kSwitch, GET(t.get_area_trg_switch(0)),
            SET(t.set_area_trg_switch(0, U8(v), true))),
     choice(":TRIGger:AREa:A:SOURce[?]", kAreaSources, GET(t.get_area_trg_src(0)), SET(t.set_area_trg_src(0, U8(v), true))),
     choice(":TRIGger:AREa:A:INTersect[?]", kIntersect, GET(t.get_area_trg_mode(0)),
            SET(t.set_area_trg_mode(0, static_cast<TriggerAreaMode_>(v), true))),
-    custom(":TRIGger:AREa:B[?]", trigger_area_b_draw),
+    custom(":TRIGger:AREa:B[?]", trigger_area_b_draw, kZoneCorners),
     choice(":TRIGger:AREa:B:ENABle[?]", kSwitch, GET(t.get_area_trg_switch(1)),
            SET(t.set_area_trg_switch(1, U8(v), true))),
     choice(":TRIGger:AREa:B:SOURce[?]", kAreaSources, GET(t.get_area_trg_src(1)), SET(t.set_area_trg_src(1, U8(v), true))),
@@ -648,13 +676,15 @@ const Row kRows[] = {
     source(":TRIGger:EXTRemum:SOURce[?]"),
     choice(":TRIGger:EXTRemum:TYPe[?]", kExtremumType, GET(t.get_extremum_polarity()),
            SET(t.set_extremum_polarity(U8(v), true))),
-    real(":TRIGger:EXTRemum:TIMeout[?]", [](const TC& t) -> double { return t.get_extremum_timeout() / 1e9; },
+    real(":TRIGger:EXTRemum:TIMeout[?]", SCPI_UNIT_SECOND,
+         [](const TC& t) -> double { return t.get_extremum_timeout() / 1e9; },
          [](TC& t, double v) -> bool { return t.set_extremum_timeout(v * 1e9, true); }),
     choice(":TRIGger:EXTRemum:FILTer:ENABle[?]", kSwitch, GET(t.get_extremum_filter_en()),
            SET(t.set_extremum_filter_en(U8(v != 0), true))),
     integer(":TRIGger:EXTRemum:FILter:LEVel[?]", 0, 31, GET(t.get_extremum_filter_level()),
             SET(t.set_extremum_filter_level(U8(v), true))),
-    real(":TRIGger:EXTRemum:THReshold[?]", [](const TC& t) -> double { return t.get_extremum_threshold(); },
+    real(":TRIGger:EXTRemum:THReshold[?]", SCPI_QTY_NONE,
+         [](const TC& t) -> double { return t.get_extremum_threshold(); },
          [](TC& t, double v) -> bool { return t.set_extremum_threshold(static_cast<float>(v), true); }),
     // UART
     source(":TRIGger:RS232:SOURce[?]"),
@@ -663,8 +693,8 @@ const Row kRows[] = {
     choice(":TRIGger:RS232:QUALifier[?]", kUartQualifier, GET(t.get_uart_condition()),
            SET(t.set_uart_condition(U8(v), true))),
     choice(":TRIGger:RS232:ORDer[?]", kLsbMsb, GET(t.get_uart_bit_order()), SET(t.set_uart_bit_order(U8(v), true))),
-    integer(":TRIGger:RS232:BAUDrate[?]", 100, 29491200, GET(t.get_uart_baud_rate()),
-            SET(t.set_uart_baud_rate(U32(v), true))),
+    in_hertz(integer(":TRIGger:RS232:BAUDrate[?]", 100, 29491200, GET(t.get_uart_baud_rate()),
+            SET(t.set_uart_baud_rate(U32(v), true)))),
     choice(":TRIGger:RS232:WIDTh[?]", kUartWidth, GET(t.get_uart_data_wide()), SET(t.set_uart_data_wide(U8(v), true))),
     choice(":TRIGger:RS232:STOP[?]", kUartStop, GET(t.get_uart_stop_bit()), SET(t.set_uart_stop_bit(U8(v), true))),
     choice(":TRIGger:RS232:PARity[?]", kUartParity, GET(t.get_uart_parity()), SET(t.set_uart_parity(U8(v), true))),
@@ -688,7 +718,7 @@ const Row kRows[] = {
     source(":TRIGger:SPI:SCS[?]", 2),
     level(":TRIGger:SPI:CLOCk:LEVel[?]", 0, 0),
     level(":TRIGger:SPI:MOSI:LEVel[?]", 0, 1),
-    noop(":TRIGger:SPI:MISO:LEVel[?]"),
+    noop(":TRIGger:SPI:MISO:LEVel[?]", SCPI_UNIT_VOLT),
     level(":TRIGger:SPI:CS:LEVel[?]", 0, 2),
     choice(":TRIGger:SPI:CLOCk:POLarity[?]", kPolarity, GET(t.get_spi_clk_polarity()),
            SET(t.set_spi_clk_polarity(U8(v), true))),
@@ -710,14 +740,16 @@ const Row kRows[] = {
          },
          WIDTH(t.get_spi_bit_wide() * t.get_spi_frame_len())),
     choice(":TRIGger:SPI:MODe[?]", kSpiMode, GET(t.get_spi_bit_order()), SET(t.set_spi_bit_order(U8(v), true))),
-    real(":TRIGger:SPI:TIMe[?]", [](const TC& t) -> double { return static_cast<double>(t.get_spi_idle_time()) * 6.4 / 1e9; },
+    real(":TRIGger:SPI:TIMe[?]", SCPI_UNIT_SECOND,
+         [](const TC& t) -> double { return static_cast<double>(t.get_spi_idle_time()) * 6.4 / 1e9; },
          set_spi_idle_time),
     // CAN
     source(":TRIGger:CAN:SOURce[?]"),
     level(":TRIGger:CAN:LEVel[?]", 0),
     choice(":TRIGger:CAN:STYPe[?]", kSignalType, GET(t.get_can_type()), SET(t.set_can_type(U8(v), true))),
     choice(":TRIGger:CAN:QUALifier[?]", kCanCondition, GET(t.get_can_condition()), SET(t.set_can_condition(U8(v), true))),
-    integer(":TRIGger:CAN:BAUDrate[?]", 10000, 10000000, GET(t.get_can_bit_rate()), SET(t.set_can_bit_rate(U32(v), true))),
+    in_hertz(integer(":TRIGger:CAN:BAUDrate[?]", 10000, 10000000, GET(t.get_can_bit_rate()),
+                     SET(t.set_can_bit_rate(U32(v), true)))),
     choice(":TRIGger:CAN:IDFormat[?]", kCanIdFormat, GET(t.get_can_id_type()), SET(t.set_can_id_type(U8(v), true))),
     choice(":TRIGger:CAN:IDDirection[?]", kCanDirection, GET(t.get_can_direction()), SET(t.set_can_direction(U8(v), true))),
     bits(":TRIGger:CAN:ID[?]", 4, 64, ARRAY(can_id, can_id_mask), WIDTH(t.get_can_id_type() ? 29 : 11)),
@@ -729,11 +761,11 @@ const Row kRows[] = {
     choice(":TRIGger:CANFD:STYPe[?]", kSignalType, GET(t.get_can_fd_type()), SET(t.set_can_fd_type(U8(v), true))),
     choice(":TRIGger:CANFD:QUALifier[?]", kCanCondition, GET(t.get_can_fd_condition()),
            SET(t.set_can_fd_condition(U8(v), true))),
-    integer(":TRIGger:CANFD:BAUDrate[?]", 1000, 10000000, GET(t.get_can_fd_bit_rate()),
-            SET(t.set_can_fd_bit_rate(U32(v), true))),
-    integer(":TRIGger:CANFD:FD:BAUDrate[?]", 1000, 10000000, GET(t.get_can_fd_fd_bit_rate()),
-            SET(t.set_can_fd_fd_bit_rate(U32(v), true))),
-    custom(":TRIGger:CANFD:SPOSition[?]", canfd_sample_point),
+    in_hertz(integer(":TRIGger:CANFD:BAUDrate[?]", 1000, 10000000, GET(t.get_can_fd_bit_rate()),
+            SET(t.set_can_fd_bit_rate(U32(v), true)))),
+    in_hertz(integer(":TRIGger:CANFD:FD:BAUDrate[?]", 1000, 10000000, GET(t.get_can_fd_fd_bit_rate()),
+            SET(t.set_can_fd_fd_bit_rate(U32(v), true)))),
+    custom(":TRIGger:CANFD:SPOSition[?]", canfd_sample_point, SCPI_QTY_PERCENT),
     choice(":TRIGger:CANFD:IDFormat[?]", kCanFdIdFormat, GET(t.get_can_fd_id_type()), SET(t.set_can_fd_id_type(U8(v), true))),
     bits(":TRIGger:CANFD:ID[?]", 4, 64, ARRAY(can_fd_id, can_fd_id_mask),
          WIDTH(t.get_can_fd_id_type() == 1 || t.get_can_fd_id_type() == 3 ? 29 : 11)),
@@ -749,13 +781,13 @@ const Row kRows[] = {
            SET(t.set_can_xl_signal_type(U8(v), true))),
     choice(":TRIGger:CANXL:QUALifier[?]", kCanXlQualifier, GET(t.get_can_xl_trigger_methods()),
            SET(t.set_can_xl_trigger_methods(U8(v), true))),
-    integer(":TRIGger:CANXL:BAUDrate[?]", 10000, 10000000, GET(t.get_can_xl_std_bit_rate()),
-            SET(t.set_can_xl_std_bit_rate(U32(v), true))),
-    integer(":TRIGger:CANXL:FD:BAUDrate[?]", 1000, 10000000, GET(t.get_can_xl_fd_bit_rate()),
-            SET(t.set_can_xl_fd_bit_rate(U32(v), true))),
-    integer(":TRIGger:CANXL:XL:BAUDrate[?]", 1000, 10000000, GET(t.get_can_xl_bit_rate()),
-            SET(t.set_can_xl_bit_rate(U32(v), true))),
-    custom(":TRIGger:CANXL:SPOSition[?]", canxl_sample_point),
+    in_hertz(integer(":TRIGger:CANXL:BAUDrate[?]", 10000, 10000000, GET(t.get_can_xl_std_bit_rate()),
+            SET(t.set_can_xl_std_bit_rate(U32(v), true)))),
+    in_hertz(integer(":TRIGger:CANXL:FD:BAUDrate[?]", 1000, 10000000, GET(t.get_can_xl_fd_bit_rate()),
+            SET(t.set_can_xl_fd_bit_rate(U32(v), true)))),
+    in_hertz(integer(":TRIGger:CANXL:XL:BAUDrate[?]", 1000, 10000000, GET(t.get_can_xl_bit_rate()),
+            SET(t.set_can_xl_bit_rate(U32(v), true)))),
+    custom(":TRIGger:CANXL:SPOSition[?]", canxl_sample_point, SCPI_QTY_PERCENT),
     choice(":TRIGger:CANXL:FRAMe:TYPe[?]", kCanXlFrameType, GET(t.get_can_xl_frame_type()),
            SET(t.set_can_xl_frame_type(U8(v), true))),
     choice(":TRIGger:CANXL:IDFormat[?]", kCanXlIdFormat, GET(t.get_can_xl_frame_format()),
@@ -777,7 +809,8 @@ const Row kRows[] = {
     choice(":TRIGger:LIN:POLarity[?]", kNormalInvert, GET(t.get_lin_polarity()), SET(t.set_lin_polarity(U8(v), true))),
     choice(":TRIGger:LIN:QUALifier[?]", kLinQualifier, GET(t.get_lin_condition()), SET(t.set_lin_condition(U8(v), true))),
     choice(":TRIGger:LIN:VERSion[?]", kLinVersion, GET(t.get_lin_version()), SET(t.set_lin_version(U8(v), true))),
-    integer(":TRIGger:LIN:BAUDrate[?]", 1000, 10000000, GET(t.get_lin_bit_rate()), SET(t.set_lin_bit_rate(U32(v), true))),
+    in_hertz(integer(":TRIGger:LIN:BAUDrate[?]", 1000, 10000000, GET(t.get_lin_bit_rate()),
+                     SET(t.set_lin_bit_rate(U32(v), true)))),
     choice(":TRIGger:LIN:ID:PARity[?]", kLinParity, GET(t.get_lin_id_parity()), SET(t.set_lin_id_parity(U8(v), true))),
     choice(":TRIGger:LIN:LENGth:CTL[?]", kSwitch, GET(t.get_lin_data_len_switch()),
            SET(t.set_lin_data_len_switch(U8(v), true))),
@@ -793,8 +826,8 @@ const Row kRows[] = {
     level(":TRIGger:FR:LEVel[?]", 0),
     choice(":TRIGger:FR:POLarity[?]", kFrPolarity, GET(t.get_flexray_polarity()), SET(t.set_flexray_polarity(U8(v), true))),
     choice(":TRIGger:FR:CHANnel[?]", kAB, GET(t.get_flexray_ch_type()), SET(t.set_flexray_ch_type(U8(v), true))),
-    integer(":TRIGger:FR:BAUDrate[?]", 2500000, 10000000, GET(t.get_flexray_bit_rate()),
-            SET(t.set_flexray_bit_rate(U32(v), true))),
+    in_hertz(integer(":TRIGger:FR:BAUDrate[?]", 2500000, 10000000, GET(t.get_flexray_bit_rate()),
+            SET(t.set_flexray_bit_rate(U32(v), true)))),
     choice(":TRIGger:FR:QUALifier[?]", kFrQualifier, GET(t.get_flexray_condition()),
            SET(t.set_flexray_condition(U8(v), true))),
     choice(":TRIGger:FR:INDicator[?]", kFrIndicator, GET(t.get_flexray_indicator_list()),
@@ -880,8 +913,8 @@ const Row kRows[] = {
     choice(":TRIGger:MANC:POLarity[?]", kPolarity, GET(t.get_man_polarity()), SET(t.set_man_polarity(U8(v), true))),
     choice(":TRIGger:MANC:ORDer[?]", kMsbLsb, GET(t.get_man_bit_order()), SET(t.set_man_bit_order(U8(v), true))),
     choice(":TRIGger:MANC:MODe[?]", kMancMode, GET(t.get_man_mode()), SET(t.set_man_mode(U8(v), true))),
-    integer(":TRIGger:MANC:BAUDrate[?]", 500, 10000000, GET(t.get_trg_man_baud_rate()),
-            SET(t.set_trg_man_baud_rate(U32(v), true))),
+    in_hertz(integer(":TRIGger:MANC:BAUDrate[?]", 500, 10000000, GET(t.get_trg_man_baud_rate()),
+            SET(t.set_trg_man_baud_rate(U32(v), true)))),
     choice(":TRIGger:MANC:IDLe[?]", kBit, GET(t.get_man_idle_bit()), SET(t.set_man_idle_bit(U8(v), true))),
     integer(":TRIGger:MANC:STARt[?]", 1, 32, GET(t.get_man_start_bit()), SET(t.set_man_start_bit(U8(v), true))),
     integer(":TRIGger:MANC:SYNC[?]", 0, 32, GET(t.get_man_sync_field()), SET(t.set_man_sync_field(U8(v), true))),
@@ -902,14 +935,16 @@ const Row kRows[] = {
     source(":TRIGger:SENT:SOURce[?]"),
     level(":TRIGger:SENT:LEVel[?]", 0),
     choice(":TRIGger:SENT:MODe[?]", kSentMode, GET(t.get_sent_trg_select()), SET(t.set_sent_trg_select(U8(v), true))),
-    real(":TRIGger:SENT:CPERiod[?]", [](const TC& t) -> double { return t.get_sent_clk_period() / 1e9; },
+    real(":TRIGger:SENT:CPERiod[?]", SCPI_UNIT_SECOND,
+         [](const TC& t) -> double { return t.get_sent_clk_period() / 1e9; },
          [](TC& t, double s) -> bool {
              const double ns = std::fmin(std::fmax(s * 1e9, 500.0), 300000.0);
              return t.set_sent_clk_period(static_cast<std::uint32_t>(ns == ns ? ns : 500.0), true);
          }),
-    integer(":TRIGger:SENT:TOLerance[?]", 3, 30, GET(t.get_sent_allowance()), SET(t.set_sent_allowance(U8(v), true))),
-    integer(":TRIGger:SENT:LTOLerance[?]", 3, 30, GET(t.get_sent_allowance_low()),
-            SET(t.set_sent_allowance_low(U8(v), true))),
+    in_percent(integer(":TRIGger:SENT:TOLerance[?]", 3, 30, GET(t.get_sent_allowance()),
+                       SET(t.set_sent_allowance(U8(v), true)))),
+    in_percent(integer(":TRIGger:SENT:LTOLerance[?]", 3, 30, GET(t.get_sent_allowance_low()),
+                       SET(t.set_sent_allowance_low(U8(v), true)))),
     integer(":TRIGger:SENT:HALF[?]", 1, 6, GET(t.get_sent_half_byte_cnt()), SET(t.set_sent_half_byte_cnt(U8(v), true))),
     choice(":TRIGger:SENT:PAUSe[?]", kOffOn, GET(t.get_sent_stop_mode()), SET(t.set_sent_stop_mode(U8(v), true))),
     choice(":TRIGger:SENT:FRAMe[?]", kAB, GET(t.get_sent_frame_type()), SET(t.set_sent_frame_type(U8(v), true))),
@@ -929,8 +964,8 @@ const Row kRows[] = {
     source(":TRIGger:A429:SOURce[?]"),
     level(":TRIGger:A429:LOW:LEVel[?]", 1),
     level(":TRIGger:A429:HIGH:LEVel[?]", 0),
-    integer(":TRIGger:A429:BAUDrate[?]", 10000, 1000000, GET(t.get_arinc429_speed()),
-            SET(t.set_arinc429_speed(U32(v), true))),
+    in_hertz(integer(":TRIGger:A429:BAUDrate[?]", 10000, 1000000, GET(t.get_arinc429_speed()),
+            SET(t.set_arinc429_speed(U32(v), true)))),
     choice(":TRIGger:A429:TYPe[?]", kA429Type, GET(t.get_arinc429_type()), SET(t.set_arinc429_type(U8(v), true))),
     bits(":TRIGger:A429:MARK[?]", 1, 64, NUMBER(arinc429_label, arinc429_label_mask), WIDTH(8)),
     bits(":TRIGger:A429:SDI[?]", 1, 64, NUMBER(arinc429_sdi, arinc429_sdi_mask), WIDTH(2)),
@@ -1158,7 +1193,7 @@ constexpr scpi_cmd_entry_t entry_of(const Row& r, scpi_handler_t h) {
     if (r.kind == Kind::force)
         return {r.pattern, scpi_trigger_force, nullptr, 0, 0, nullptr, 0, nullptr, 0};
     const std::uint32_t flags = r.choices ? SCPI_FLAG_CHOICE : SCPI_FLAG_VALUE;
-    return {r.pattern, scpi_dispatch, h, flags, r.choice_count, r.choices, 0, nullptr, 0};
+    return {r.pattern, scpi_dispatch, h, flags, r.choice_count, r.choices, 0, nullptr, r.quantity};
 }
 
 const std::array<scpi_cmd_entry_t, kRowCount + 1> kTable = make_row_table<kRows, run_row, entry_of>();

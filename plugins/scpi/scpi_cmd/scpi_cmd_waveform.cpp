@@ -32,6 +32,7 @@
 #include "plugins/scpi/scpi_app/scpi_main_lock.h"
 #include "plugins/scpi/scpi_app/scpi_port.h"
 #include "plugins/scpi/parser/scpi_reply.h"
+#include "plugins/scpi/parser/scpi_units.h"
 #include "plugins/scpi/parser/scpi_value.h"
 #include "plugins/storage/wave_file.h"
 #include "core/vertical/y_scale_table.h"
@@ -907,9 +908,9 @@ constexpr uint32_t count(const scpi_choice_t (&)[N]) {
 const scpi_cmd_entry_t kTable[] = {
     choice(":WAVeform:MODe[?]", scpi_waveform_mode, kModes, count(kModes)),
     choice(":WAVeform:FORMat[?]", scpi_waveform_format, kFormats, count(kFormats)),
-    value(":WAVeform:POINts[?]", scpi_waveform_points),
-    value(":WAVeform:STARt[?]", scpi_waveform_readstart),
-    value(":WAVeform:STOP[?]", scpi_waveform_readend),
+    scpi_measuring(SCPI_QTY_COUNT, value(":WAVeform:POINts[?]", scpi_waveform_points)),
+    scpi_measuring(SCPI_QTY_COUNT, value(":WAVeform:STARt[?]", scpi_waveform_readstart)),
+    scpi_measuring(SCPI_QTY_COUNT, value(":WAVeform:STOP[?]", scpi_waveform_readend)),
     choice(":WAVeform:SOURce[?]", scpi_waveform_source, kSources, count(kSources)),
     plain(":WAVeform:DATA?", scpi_waveform_data),
     plain(":WAVeform:PREamble?", scpi_waveform_preamble),

@@ -123,6 +123,8 @@ class Session:
 def sweep(s, rows):
     counts = {"query forms": 0, "answered": 0, "round trips": 0, "passed": 0, "sets": 0}
     failed_trips = []
+    # (query, error) of every query form not answered without error.
+    counts["unanswered"] = []
     for i, row in enumerate(rows):
         pattern, args, value = row["pattern"], row["query_args"], row["set_value"]
         h = header(pattern)
@@ -134,6 +136,8 @@ def sweep(s, rows):
             answer, err = s.ask(q + (" " + args if args else ""))
             if answer is not None and err.startswith("0,"):
                 counts["answered"] += 1
+            else:
+                counts["unanswered"].append("%s %s" % (q + (" " + args if args else ""), err))
         if pattern.endswith("?") and not readable:
             pass
         elif not readable:
@@ -228,6 +232,8 @@ def main():
                   "set-only commands sent; the link was opened afresh %d times" % (
                       n, counts["answered"], counts["query forms"], counts["passed"], counts["round trips"],
                       counts["sets"], s.reopened), flush=True)
+            for line in counts["unanswered"]:
+                print("   query: " + line)
             for line in failed:
                 print("   round trip: " + line)
             # Every value the table writes is well formed: a -101 means a value the instrument

@@ -95,6 +95,40 @@ TEST_F(DispatchTest, UnitsOfAnotherQuantityAreRefused) {
     }
 }
 
+// What a row's numbers measure decides which units it takes, parameter by parameter: a percent
+// row reads PCT as percent, a count takes no unit, a row naming a quantity per parameter holds
+// each to its own, the last one named for those after it. A refused number reaches no handler.
+TEST_F(DispatchTest, EachParameterIsHeldToItsRowsQuantity) {
+    struct Case {
+        const char* message;
+        std::vector<double> numbers; // what the handler reads, when it runs
+        std::vector<int> errors;
+    } cases[] = {
+        {":TEST:PERC 50\n", {50}, {}},
+        {":TEST:PERC 50 PCT\n", {50}, {}},
+        {":TEST:PERC 5000 PPM\n", {0.5}, {}},
+        {":TEST:PERC 50 V\n", {}, {-131}},
+        {":TEST:COUN 7\n", {7}, {}},
+        {":TEST:COUN 7 HZ\n", {}, {-131}},
+        {":TEST:CORN 2 NS,500 MV\n", {2e-9, 0.5}, {}},
+        {":TEST:CORN 2 NS,500 MV,1 V\n", {2e-9, 0.5, 1}, {}},
+        {":TEST:CORN 2 NS,1 MS\n", {}, {-131}},
+        {":TEST:CORN 500 MV,2 NS\n", {}, {-131}},
+        {":TEST:CORN 2 NS,500 MV,1 MS\n", {}, {-131}},
+    };
+    for (const Case& c : cases) {
+        rec().reset();
+        send(c.message);
+        EXPECT_EQ(error_codes(), c.errors) << c.message;
+        ASSERT_EQ(rec().calls.size(), c.errors.empty() ? 1u : 0u) << c.message;
+        if (!c.errors.empty())
+            continue;
+        ASSERT_EQ(rec().calls[0].value_count, static_cast<int>(c.numbers.size())) << c.message;
+        for (size_t i = 0; i < c.numbers.size(); ++i)
+            EXPECT_NEAR(rec().calls[0].values[i].number, c.numbers[i], c.numbers[i] * 1e-12) << c.message;
+    }
+}
+
 // The handler contract turns unusable values into -222 and wrong counts into -226.
 TEST_F(DispatchTest, ContractErrors) {
     struct Case {

@@ -131,6 +131,38 @@ TEST_F(ParserTest, BlockShortOfItsLengthAtTheMessageEndFails) {
     }
 }
 
+// Blocks whose declared length does not match the bytes the message (ended with END) carries.
+// Each is refused as IEEE 488.2 sorts it, or taken whole where it is one, and the link's next
+// message is parsed from its first byte: *IDN? answers, not IDN? or block data.
+TEST_F(ParserTest, LyingBlocksNeverTakeTheNextMessage) {
+    struct Row {
+        const char* name;
+        const char* message;
+        std::size_t calls;          // of the block's command
+        std::vector<int> errors;
+        std::uint32_t length;       // of the block taken, when it is
+    } rows[] = {
+        {"one short: the length takes in the line end", "TEST:NUMB #14AAA\n", 0, {-161}, 0},
+        {"one long: a byte left behind the block", "TEST:NUMB #12AAA\n", 0, {-101}, 0},
+        {"a length past the message", "TEST:NUMB #19AAA\n", 0, {-161}, 0},
+        {"a zero length with data behind it", "TEST:NUMB #10A\n", 0, {-101}, 0},
+        {"indefinite: runs to the message end, the unit after it is data", "TEST:NUMB #0AAA;*IDN?\n", 1, {}, 9},
+        {"END right behind a whole block is its terminator", "TEST:NUMB #13AAA", 1, {}, 3},
+    };
+    for (const Row& r : rows) {
+        rec().calls.clear();
+        const std::string reply = send(r.message);
+        EXPECT_EQ(reply, "") << r.name;
+        ASSERT_EQ(rec().calls.size(), r.calls) << r.name;
+        if (r.calls)
+            EXPECT_EQ(rec().calls[0].values[0].length, r.length) << r.name;
+        EXPECT_EQ(error_codes(), r.errors) << r.name;
+        EXPECT_EQ(ctx()->in_pos, 0u) << r.name << ": nothing of it is held";
+        EXPECT_EQ(send("*IDN?\n"), "0\r\n") << r.name << ": the next message is parsed from its first byte";
+        EXPECT_TRUE(error_codes().empty()) << r.name;
+    }
+}
+
 TEST_F(ParserTest, UndefinedHeaderCarriesUnitTextAndNextUnitRuns) {
     send("FOO:BAR 1\r\n");
     auto errs = take_errors();

@@ -152,6 +152,11 @@ constexpr scpi_cmd_entry_t kSpecial[] = {
     {"TEST:NOCallback", nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
     // A time: numbers with a unit of another quantity are refused.
     {"TEST:TIMe[?]", scpi_dispatch, scpi_test_number, 2, 0, nullptr, 0, nullptr, SCPI_UNIT_SECOND},
+    // A number in percent, a count, and a corner of a time and a level.
+    {"TEST:PERCent[?]", scpi_dispatch, scpi_test_number, 2, 0, nullptr, 0, nullptr, SCPI_QTY_PERCENT},
+    {"TEST:COUNt[?]", scpi_dispatch, scpi_test_number, 2, 0, nullptr, 0, nullptr, SCPI_QTY_COUNT},
+    {"TEST:CORNer[?]", scpi_dispatch, scpi_test_number, 2, 0, nullptr, 0, nullptr,
+     scpi_quantities(SCPI_UNIT_SECOND, SCPI_UNIT_VOLT)},
     {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
 };
 
