@@ -18,7 +18,9 @@ began with one):
    without a further :STOP.
 6. FFT1 on CH1 at 1M points, then :ACQuire:MEMory:DEPTh 25K: the span and marks are of the 25K
    record (or an error says why), not those of the record before.
-7. Three :RECord:PLAY:NEXT sent back to back while paused each step one frame.
+7. CH1 switched on after the acquisition stopped, :FPGa:CLEar, :FILE:SAVe "x.csv",CHANnel1: the
+   save is written or says that the data is not there, not that the medium failed (-250).
+8. Three :RECord:PLAY:NEXT sent back to back while paused each step one frame.
 
 usage: current_record_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -183,15 +185,21 @@ def raw_pages_after_depth(inst):
 
 
 def screen_fault(inst, data):
-    """Why a NORMal block of CH1 is not the board's sine (None when it is)."""
+    """Why a NORMal block of CH1 is not a screen of the board's sine (None when it is): *RST's
+    0.2 V/div clips the 2 Vpp sine, so the screen is judged by its points and its swing."""
     if not data:
         return "an empty reply (%r)" % errors(inst)
     codes = np.frombuffer(data, dtype="<u2").astype(float)
-    pre = inst.query(":WAVeform:PREamble?").split(",")
-    volts = (codes - int(pre[9]) - int(pre[8])) * float(pre[7])
-    if len(codes) != 2000 or abs(volts.max() - volts.min() - 2.0) > 0.2:
-        return "%d points from %.3f V to %.3f V" % (len(codes), volts.min(), volts.max())
+    held = codes[codes < 4096]
+    if len(codes) != 2000 or len(held) < 1900 or held.max() - held.min() < 1000:
+        return "%d points, %d with data, codes %s" % (len(codes), len(held),
+                                                       "%d..%d" % (held.min(), held.max()) if len(held) else "none")
     return None
+
+
+def acquiring(inst):
+    return wait_for(lambda: abs(float(inst.query(":MEASure:ITEM? FREQuency,CHANnel1")) - LINE_HZ) < 1, CEILING,
+                    step=0.5)
 
 
 def normal_after_raw(inst):
@@ -199,8 +207,7 @@ def normal_after_raw(inst):
     inst.query("*OPC?")
     errors(inst)
     inst.write(":WAVeform:SOURce CHANnel1;:WAVeform:FORMat WORD")
-    check(wait_for(lambda: abs(float(inst.query(":MEASure:ITEM? VPP,CHANnel1")) - 2.0) < 0.1, CEILING, step=0.5),
-          "CH1 is acquired")
+    check(acquiring(inst), "CH1 is acquired")
     inst.write(":WAVeform:MODe RAW;:STARt 0")
     data = block(inst, ":WAVeform:DATA?")
     check(bool(data) and block_fault(inst, data) is None, "the RAW read gives a block of the sine")
@@ -210,7 +217,7 @@ def normal_after_raw(inst):
     check(not errors(inst), "no error queued")
 
     inst.write(":RUN")
-    inst.query("*OPC?")
+    check(acquiring(inst), "CH1 is acquired again")
     inst.write(":WAVeform:MODe RAW;:WAVeform:MODe NORMal")
     fault = screen_fault(inst, block(inst, ":WAVeform:DATA?"))
     check(fault is None, "RAW and NORMal at once while running: the stopped record's screen (%s)" % fault)
@@ -275,7 +282,27 @@ def fft_after_depth(inst):
     errors(inst)
 
 
-# ---------------------------------------------------------------- 7. playback steps back to back
+# ---------------------------------------------------------------- 7. a save after the stop
+
+
+def save_after_stop(inst):
+    fresh(inst)
+    check(acquiring(inst), "CH1 is acquired")
+    inst.write(":CHANnel1:DISPlay 0")
+    inst.query("*OPC?")
+    inst.write(":STOP")
+    inst.write(":CHANnel1:DISPlay 1")
+    inst.write(":FPGa:CLEar")
+    inst.write(':FILE:SAVe "x.csv",CHANnel1')
+    queued = errors(inst)
+    # CH1 was off while the stopped record was taken: the save writes it, or says that the data
+    # is not there, never that the medium failed.
+    check(not queued or queued == ['-230,"Data corrupt or stale"'], "the CSV save after :STOP and :FPGa:CLEar "
+          "is written or says why: %r" % queued)
+    inst.write(":RUN")
+
+
+# ---------------------------------------------------------------- 8. playback steps back to back
 
 
 def steps_back_to_back(inst):
@@ -331,6 +358,7 @@ def main():
         if inst is None:
             return 1
         fft_after_depth(inst)
+        save_after_stop(inst)
         steps_back_to_back(inst)
         inst.close()
         ended = True
