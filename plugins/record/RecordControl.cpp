@@ -246,7 +246,7 @@ int RecordControl::step_frames(int step) {
         return 0;
     {
         std::lock_guard<std::mutex> g(step_mtx_);
-        set_play_step(get_play_step() + step, true);
+        set_play_step(get_play_step() + (step > 0) - (step < 0), true);
     }
     push(kHwCmdAll);
     push(kHwCmdRecord);
@@ -358,7 +358,12 @@ void RecordControl::record_hw() {
             steps = get_play_step();
             set_play_step(0, false);
         }
-        play_step(steps);
+        // One frame for each step asked for since the last synchronisation; none asked for
+        // shows the current frame again.
+        if (steps == 0)
+            play_step(0);
+        for (std::int32_t k = 0; k < std::abs(steps); ++k)
+            play_step(steps > 0 ? 1 : -1);
         break;
     }
     default:
@@ -434,18 +439,15 @@ void RecordControl::play_step(int step) {
     const std::uint32_t last = end - 1;
     const std::uint32_t start = get_record_start();
     std::uint32_t frame = get_record_cur();
-    // Steps asked for one by one while paused arrive as one count: each moves one frame.
-    for (std::int32_t k = 0; k < std::abs(step); ++k) {
-        if (step > 0) {
-            const std::uint32_t pre = frame < start ? start : frame;
-            frame = pre < last ? pre + 1 : 0;
-        } else {
-            const std::uint32_t cur = frame < start ? start : frame;
-            frame = cur > start ? cur - 1 : last;
-        }
-    }
-    if (step != 0)
+    if (step > 0) {
+        const std::uint32_t pre = frame < start ? start : frame;
+        frame = pre < last ? pre + 1 : 0;
         set_record_cur(frame, true);
+    } else if (step < 0) {
+        const std::uint32_t cur = frame < start ? start : frame;
+        frame = cur > start ? cur - 1 : last;
+        set_record_cur(frame, true);
+    }
     if (get_record_cur() > last)
         set_record_cur(last, true);
     if (frame > last)

@@ -88,8 +88,9 @@ public:
 
     int start_stop_record();
     void start_stop_play();
-    // Steps the paused playback by step frames. Steps asked for before the synchronisation ran
-    // add up: each one a client was told of moves the frame.
+    // Steps the paused playback one frame the way step points (0: shows the current frame
+    // again). Steps asked for before the synchronisation ran add up (PlayStep counts them):
+    // each one a client was told of moves a frame.
     int step_frames(int step);
     // The frame the paused playback shows once the steps asked for have run.
     std::uint32_t get_stepped_cur();

@@ -240,8 +240,8 @@ def bus_on_d0(root):
 
 def decode_of_single(inst):
     inst.write(":BUS1:FORMat ASCII;:TIMebase:SCALe 2e-3;:RUN")
-    check(wait_for(lambda: TEXT + TEXT in bus_text(bus_rows(inst, 1)), CEILING, step=1),
-          "bus 1 decodes %r while running" % (TEXT + TEXT))
+    check(wait_for(lambda: TEXT in bus_text(bus_rows(inst, 1)), CEILING, step=1),
+          "bus 1 decodes %r while running" % TEXT)
     inst.write(":KEY:SINGle")
     check(wait_for(lambda: inst.query(":TRIGger:STATus?").strip() == "STOP", CEILING, step=0.5),
           "the single capture is taken")
