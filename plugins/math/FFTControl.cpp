@@ -573,10 +573,14 @@ bool FFTControl::prepare_record(int ch, double sample_rate, std::int64_t record_
         return false;
     MathFFT* e = engine(ch);
     const std::int64_t n = e->get_n();
+    // A record taken before the length's depth reached the acquisition waits for the next one.
+    if (record_points < n && L().depth_setting_holds(n))
+        return false;
     if (record_points < n) {
-        // No transform of this record: the spectrum and marks held are of an earlier one (of
-        // another rate), so they go, and the window takes this record's rate, so that the span
-        // is the current record's. The first record long enough brings the length's divisor.
+        // A depth set below the length's (by hand, or by the timebase): no record will hold the
+        // length. The spectrum and marks held are of an earlier record (of another rate), so
+        // they go, and the window takes this record's rate, so that the span is the current
+        // record's. The first record long enough brings the length's divisor again.
         if (!short_record_[ch - 12].exchange(true)) {
             e->ClearFFTResult();
             e->clear_hold();

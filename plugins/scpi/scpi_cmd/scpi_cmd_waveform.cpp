@@ -575,7 +575,7 @@ void ask_stopped_remap() {
 
 // Waits, with no lock held, until src's screen (or record, in RAW mode) is of the current
 // settings or the time is up.
-void wait_for_current_screen(int src, int mode, std::int64_t until) {
+void wait_for_current_read(int src, int mode, std::int64_t until) {
     if (mode == kModeNormal)
         ask_stopped_remap();
     while (!read_of_current_settings(src, mode) && osc::mono_ms() < until)
@@ -607,7 +607,7 @@ bool write_data_waiting(scpi_context_t* ctx, scpi_main_lock& main, std::unique_l
         settings.unlock();
         main.unlock();
         if (stale)
-            wait_for_current_screen(src, mode, until);
+            wait_for_current_read(src, mode, until);
         else
             while (sys->read_generation() == seen && osc::mono_ms() < until)
                 osc::sleep_ms(kRecordPollMs);
@@ -792,7 +792,7 @@ int scpi_waveform_preamble(scpi_context_t* ctx, int op, scpi_value_t*) {
         if (source_on(src) && read_stale(src)) {
             const int mode = g.mode;
             lk.unlock();
-            wait_for_current_screen(src, mode, osc::mono_ms() + kRecordWaitMs);
+            wait_for_current_read(src, mode, osc::mono_ms() + kRecordWaitMs);
             lk.lock();
         }
         update_window();
