@@ -29,7 +29,6 @@ import shutil
 import sys
 import tempfile
 import threading
-import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
@@ -118,35 +117,45 @@ def dvm_source_switch(inst):
 # ---------------------------------------------------------------- 3. RAW pages after a depth change
 
 
-def block_fault(inst, data):
-    """Why a RAW block of CH1 is not the board's sine on its preamble's axis (None when it is);
-    an empty reply needs an error on the queue."""
+def raw_read(inst):
+    """:WAVeform:STARt 0;:WAVeform:DATA? as one message, as a client reading a page at once:
+    the block's codes, or the errors queued for an empty reply."""
+    data = block(inst, ":WAVeform:STARt 0;:WAVeform:DATA?")
     if not data:
-        queued = errors(inst)
-        return None if queued else "an empty reply with no error"
-    codes = np.frombuffer(data, dtype="<u2").astype(float)
+        return None, errors(inst)
+    return np.frombuffer(data, dtype="<u2").astype(float), None
+
+
+def block_faults(inst, reads):
+    """What is wrong with each RAW read of CH1 (index, why): a block must hold the board's sine
+    on the preamble's axis (the vertical one, which no depth or time base change moves), an
+    empty reply needs an error on the queue."""
     pre = inst.query(":WAVeform:PREamble?").split(",")
-    volts = (codes - int(pre[9]) - int(pre[8])) * float(pre[7])
     errors(inst)
-    if not codes.any():
-        return "%d samples all code 0" % len(codes)
-    # The sine peaks at 1 V: a block off that range is not of this signal (or not on this axis).
-    if volts.max() > 1.2 or volts.min() < -1.2:
-        return "%d samples from %.3f V to %.3f V" % (len(codes), volts.min(), volts.max())
-    return None
+    faults = []
+    for i, (codes, queued) in enumerate(reads):
+        if codes is None:
+            if not queued:
+                faults.append((i, "an empty reply with no error"))
+            continue
+        volts = (codes - int(pre[9]) - int(pre[8])) * float(pre[7])
+        if not codes.any():
+            faults.append((i, "%d samples all code 0" % len(codes)))
+        elif volts.max() > 1.2 or volts.min() < -1.2:
+            # The sine peaks at 1 V: a block off that range is not of this signal.
+            faults.append((i, "%d samples from %.3f V to %.3f V" % (len(codes), volts.min(), volts.max())))
+    return faults
 
 
 def raw_pages_after_depth(inst):
     fresh(inst)
     inst.write(":WAVeform:SOURce CHANnel1;:FORMat WORD;:MODe RAW")
     inst.write(":RUN")
-    faults = []
+    reads = []
     for i in range(45):
         inst.write(":ACQuire:MEMory:DEPTh %s" % ("25K", "250K", "AUTO")[i % 3])
-        inst.write(":WAVeform:STARt 0")
-        fault = block_fault(inst, block(inst, ":WAVeform:DATA?"))
-        if fault:
-            faults.append((i, fault))
+        reads.append(raw_read(inst))
+    faults = block_faults(inst, reads)
     check(not faults, "45 RAW reads, each right after a depth change: %d wrong: %r" % (len(faults), faults[:5]))
 
     other = open_vxi11(60, 30000)
@@ -164,17 +173,15 @@ def raw_pages_after_depth(inst):
             done.wait(0.05)
     turner = threading.Thread(target=turn_time_base)
     turner.start()
-    faults = []
+    reads = []
     try:
         for i in range(200):
-            inst.write(":WAVeform:STARt 0")
-            fault = block_fault(inst, block(inst, ":WAVeform:DATA?"))
-            if fault:
-                faults.append((i, fault))
+            reads.append(raw_read(inst))
     finally:
         done.set()
         turner.join()
         other.close()
+    faults = block_faults(inst, reads)
     check(not faults, "200 RAW reads while a second link turns the time base: %d wrong: %r"
           % (len(faults), faults[:5]))
     inst.write(":WAVeform:MODe NORMal")
@@ -210,7 +217,8 @@ def normal_after_raw(inst):
     check(acquiring(inst), "CH1 is acquired")
     inst.write(":WAVeform:MODe RAW;:STARt 0")
     data = block(inst, ":WAVeform:DATA?")
-    check(bool(data) and block_fault(inst, data) is None, "the RAW read gives a block of the sine")
+    faults = block_faults(inst, [(np.frombuffer(data, dtype="<u2").astype(float), None) if data else (None, [])])
+    check(not faults, "the RAW read gives a block of the sine: %r" % faults)
     inst.write(":WAVeform:MODe NORMal")
     fault = screen_fault(inst, block(inst, ":WAVeform:DATA?"))
     check(fault is None, "NORMal after RAW: the stopped record's screen (%s)" % fault)
