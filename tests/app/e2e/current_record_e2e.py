@@ -18,7 +18,7 @@ began with one):
    without a further :STOP.
 6. FFT1 on CH1 at 1M points, then :ACQuire:MEMory:DEPTh 25K: the span and marks are of the 25K
    record (or an error says why), not those of the record before.
-7. CH1 switched on after the acquisition stopped, :FPGa:CLEar, :FILE:SAVe "x.csv",CHANnel1: the
+7. A capture taken with CH1 off, :STOP, CH1 on, :FPGa:CLEar, :FILE:SAVe "x.csv",CHANnel1: the
    save is written or says that the data is not there, not that the medium failed (-250).
 8. Three :RECord:PLAY:NEXT sent back to back while paused each step one frame.
 
@@ -296,8 +296,10 @@ def fft_after_depth(inst):
 def save_after_stop(inst):
     fresh(inst)
     check(acquiring(inst), "CH1 is acquired")
-    inst.write(":CHANnel1:DISPlay 0")
-    inst.query("*OPC?")
+    # The record the stop keeps is taken with CH1 off: a single capture takes it.
+    inst.write(":CHANnel1:DISPlay 0;:KEY:SINGle")
+    check(wait_for(lambda: inst.query(":TRIGger:STATus?").strip() == "STOP", CEILING, step=0.3),
+          "the capture with CH1 off is taken")
     inst.write(":STOP")
     inst.write(":CHANnel1:DISPlay 1")
     inst.write(":FPGa:CLEar")
