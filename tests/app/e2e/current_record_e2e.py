@@ -149,7 +149,7 @@ def block_faults(inst, reads):
 
 def raw_pages_after_depth(inst):
     fresh(inst)
-    inst.write(":WAVeform:SOURce CHANnel1;:FORMat WORD;:MODe RAW")
+    inst.write(":WAVeform:SOURce CHANnel1;:WAVeform:FORMat WORD;:WAVeform:MODe RAW")
     inst.write(":RUN")
     reads = []
     for i in range(45):
@@ -215,7 +215,7 @@ def normal_after_raw(inst):
     errors(inst)
     inst.write(":WAVeform:SOURce CHANnel1;:WAVeform:FORMat WORD")
     check(acquiring(inst), "CH1 is acquired")
-    inst.write(":WAVeform:MODe RAW;:STARt 0")
+    inst.write(":WAVeform:MODe RAW;:WAVeform:STARt 0")
     data = block(inst, ":WAVeform:DATA?")
     faults = block_faults(inst, [(np.frombuffer(data, dtype="<u2").astype(float), None) if data else (None, [])])
     check(not faults, "the RAW read gives a block of the sine: %r" % faults)
