@@ -50,6 +50,14 @@ class AcquireSystem {
     bool screen_current(int ch) const {
         return ch >= 0 && ch < 4 && screen_pass_[ch].load() == settings_pass_.load();
     }
+    // Whether analog channel ch's record in the acquisition memory (what a raw read sends) was
+    // taken at the settings the hardware runs with: each record keeps the hardware pass it was
+    // acquired after, and a pass since (a depth or time base change, which the memory is
+    // emptied and refilled for) makes it an earlier record. A reader of a running acquisition
+    // asks this before it hands the memory out; a stopped record stays what it was.
+    bool record_current(int ch) const {
+        return ch >= 0 && ch < 4 && record_pass_[ch].load() == settings_pass_.load();
+    }
     // The open analog channels' screens are of the settings the hardware runs with: the read
     // step says so of the screens it made (a test of a screen it writes itself, too).
     void mark_screens_current();
@@ -181,6 +189,9 @@ class AcquireSystem {
     // keeps the value it was made at (mark_screens_current).
     std::atomic<std::uint64_t> settings_pass_{0};
     std::atomic<std::uint64_t> screen_pass_[4]{};
+    // The pass each analog channel's record was acquired after (read_normal, read_scan).
+    std::atomic<std::uint64_t> record_pass_[4]{};
+    void mark_records_current();
     // Set by read_normal: its screens are of the current settings (a new acquisition read while
     // running, or the stopped record).
     bool read_made_current_ = false;

@@ -119,6 +119,7 @@ void AcquireSystem::read_normal(bool stopped) {
 
     data_ready_.store(true);
     if (new_acq && running) {
+        mark_records_current();
         new_data_.store(true);
         ++reads_;
     }
@@ -140,6 +141,7 @@ void AcquireSystem::read_normal(bool stopped) {
         l.la_read(ctl_->get_acq_status() != 0, new_acq);
     }
     l.analyze_check_acquire(new_acq);
+    const bool single_taken = l.trigger_mode() == 2 && new_acq && running;
     if (l.trigger_mode() == 2 && new_acq) {
         // A single sweep stops after its first acquisition.
         ctl_->set_acq_status(ACQ_STATUS_STOP, true);
@@ -153,7 +155,9 @@ void AcquireSystem::read_normal(bool stopped) {
             l.bode_acquire();
     }
     read_dpx_image(0);
-    if (ctl_->get_acq_status() != 0) {
+    // A single sweep's acquisition stopped the sweep above: its record is still decoded and
+    // searched, as every running acquisition's is.
+    if (ctl_->get_acq_status() != 0 || single_taken) {
         l.decoder_read();
         l.search_update();
     }
@@ -170,6 +174,13 @@ void AcquireSystem::mark_screens_current() {
     for (int ch = 0; ch < 4; ++ch)
         if (acq_links().channel_open(ch))
             screen_pass_[ch].store(pass);
+}
+
+void AcquireSystem::mark_records_current() {
+    const std::uint64_t pass = settings_pass_.load();
+    for (int ch = 0; ch < 4; ++ch)
+        if (acq_links().channel_open(ch))
+            record_pass_[ch].store(pass);
 }
 
 void AcquireSystem::read(bool stopped) {

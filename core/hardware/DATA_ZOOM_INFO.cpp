@@ -50,7 +50,13 @@ std::int64_t DATA_ZOOM_INFO::calculate_sample_and_insert_ratio(const DATA_ZOOM_I
             std::int64_t d = n;
             while (d > 1 && c % d != 0)
                 --d;
-            sample = static_cast<double>(c) / static_cast<double>(d);
+            // A ratio whose rounded value has no divisor near n (313 is prime: the ratio 312.5 of a
+            // 500K record at 5 ms/div) would keep one point in d of those n the record holds
+            // for each screen point: n points each, at the ratio that gives them exactly.
+            if (2 * d <= n)
+                sample = std::max(1.0, r / static_cast<double>(n));
+            else
+                sample = static_cast<double>(c) / static_cast<double>(d);
         }
         insert = 1;
         SampleTime = src.SampleTime * sample;

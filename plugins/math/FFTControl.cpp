@@ -573,8 +573,32 @@ bool FFTControl::prepare_record(int ch, double sample_rate, std::int64_t record_
         return false;
     MathFFT* e = engine(ch);
     const std::int64_t n = e->get_n();
-    if (record_points < n)
+    // A record taken before the length's depth reached the acquisition waits for the next one.
+    if (record_points < n && L().depth_setting_holds(n))
         return false;
+    if (record_points < n) {
+        // A depth set below the length's (by hand, or by the timebase): no record will hold the
+        // length. The spectrum and marks held are of an earlier record (of another rate), so
+        // they go, and the window takes this record's rate, so that the span is the current
+        // record's. The first record long enough brings the length's divisor again.
+        if (!short_record_[ch - 12].exchange(true)) {
+            e->ClearFFTResult();
+            e->clear_hold();
+            nyquist_pending_[ch - 12] = 1;
+        }
+        const double nyquist_before = e->freq().nyquist;
+        e->set_sample_rate(sample_rate);
+        if (e->get_divisor() != 1)
+            e->set_divisor(1);
+        else
+            e->update_fft_infor();
+        if (e->freq().nyquist != nyquist_before)
+            reapply_window(ch);
+        check_nyquist(ch);
+        reapply_freq(ch);
+        return false;
+    }
+    short_record_[ch - 12].store(false);
     // A record shorter than the length's depth (a depth set by hand afterwards) is read with
     // the largest divisor it holds.
     int divisor = divisor_[ch - 12];

@@ -10,6 +10,7 @@
 #include "plugins/math/FFTModel.h"
 #include "plugins/math/MathFFT.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -120,6 +121,9 @@ public:
     // depth the length needs reached the acquisition); a record that holds the length but not
     // the length times its divisor is read with the largest divisor it holds.
     bool prepare_record(int ch, double sample_rate, std::int64_t record_points);
+    // The latest record is shorter than the channel's FFT length (a depth set by hand below the
+    // one the length asked for): the spectrum and marks are of no record the instrument holds.
+    bool record_too_short(int ch) const { return valid(ch) && short_record_[ch - 12].load(); }
     // The divisor the channel's records are read with at its length (the engine takes it with
     // the first record of the depth the length asks for).
     int length_divisor(int ch) const { return valid(ch) ? divisor_[ch - 12] : 1; }
@@ -217,6 +221,7 @@ private:
     std::int16_t reapply_count_[kChannels] = {};
     std::uint8_t nyquist_pending_[kChannels] = {};
     int divisor_[kChannels] = {1, 1, 1, 1};
+    std::atomic<bool> short_record_[kChannels] = {};
     std::int16_t current_ = 12;
     std::uint16_t tab_[kChannels] = {};
     unsigned char indep_ = 0;

@@ -95,6 +95,11 @@ void FftEngineLinks::set_manual_depth(std::uint32_t points) {
     }
 }
 
+bool FftEngineLinks::depth_setting_holds(std::int64_t points) {
+    AcquireControl* a = get_acquire_controller();
+    return a && a->get_acq_depth() == ACQ_DEPTH_FIXED && static_cast<std::int64_t>(a->get_memory_depth()) >= points;
+}
+
 void FftEngineLinks::prompt(int id) { show_prompt_default(id); }
 
 bool FftEngineLinks::scan_or_roll() { return is_scan_or_roll(); }

@@ -39,6 +39,9 @@ public:
     // Current record length of channel 0 (points).
     virtual std::int64_t record_length();
     virtual void set_manual_depth(std::uint32_t points);
+    // Whether the depth set for the acquisition (fixed, not following the timebase) holds
+    // points: a shorter record is then one taken before that depth reached the acquisition.
+    virtual bool depth_setting_holds(std::int64_t points);
     virtual void prompt(int id);
     virtual bool scan_or_roll();
     // A running pass/fail test stops when the FFT length moves the acquisition depth.

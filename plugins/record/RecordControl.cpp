@@ -4,7 +4,9 @@
 #include "core/hardware/hw_interface.h"
 #include "platform/mono_clock.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -242,16 +244,30 @@ void RecordControl::start_stop_play() {
 int RecordControl::step_frames(int step) {
     if (get_record_state() != RECORD_PAUSED)
         return 0;
-    set_play_step(step, true);
+    {
+        std::lock_guard<std::mutex> g(step_mtx_);
+        set_play_step(get_play_step() + (step > 0) - (step < 0), true);
+    }
     push(kHwCmdAll);
     push(kHwCmdRecord);
     return 1;
 }
 
+std::uint32_t RecordControl::get_stepped_cur() {
+    std::lock_guard<std::mutex> g(step_mtx_);
+    const std::int64_t cur = static_cast<std::int64_t>(get_record_cur()) + get_play_step();
+    return static_cast<std::uint32_t>(std::max<std::int64_t>(cur, 0));
+}
+
 int RecordControl::goto_start_frame() {
     if (get_record_state() != RECORD_PAUSED)
         return 0;
-    set_record_cur(get_record_start(), true);
+    {
+        // A jump replaces the steps asked for before it.
+        std::lock_guard<std::mutex> g(step_mtx_);
+        set_play_step(0, false);
+        set_record_cur(get_record_start(), true);
+    }
     push(kHwCmdAll);
     push(kHwCmdRecord);
     return 1;
@@ -260,7 +276,12 @@ int RecordControl::goto_start_frame() {
 int RecordControl::goto_end_frame() {
     if (get_record_state() != RECORD_PAUSED)
         return 0;
-    set_record_cur(get_record_end() - 1, true);
+    {
+        // A jump replaces the steps asked for before it.
+        std::lock_guard<std::mutex> g(step_mtx_);
+        set_play_step(0, false);
+        set_record_cur(get_record_end() - 1, true);
+    }
     push(kHwCmdAll);
     push(kHwCmdRecord);
     return 1;
@@ -328,12 +349,23 @@ void RecordControl::record_hw() {
             h->set_record_play_interval(play_interval_clocks(get_play_interval()));
         play_step(get_play_order() == 1 ? -1 : 1);
         break;
-    case RECORD_PAUSED:
+    case RECORD_PAUSED: {
         if (links_.acq_stop)
             links_.acq_stop();
-        play_step(get_play_step());
-        set_play_step(0, false);
+        std::int32_t steps = 0;
+        {
+            std::lock_guard<std::mutex> g(step_mtx_);
+            steps = get_play_step();
+            set_play_step(0, false);
+        }
+        // One frame for each step asked for since the last synchronisation; none asked for
+        // shows the current frame again.
+        if (steps == 0)
+            play_step(0);
+        for (std::int32_t k = 0; k < std::abs(steps); ++k)
+            play_step(steps > 0 ? 1 : -1);
         break;
+    }
     default:
         break;
     }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class hw_interface;
@@ -87,7 +88,12 @@ public:
 
     int start_stop_record();
     void start_stop_play();
+    // Steps the paused playback one frame the way step points (0: shows the current frame
+    // again). Steps asked for before the synchronisation ran add up (PlayStep counts them):
+    // each one a client was told of moves a frame.
     int step_frames(int step);
+    // The frame the paused playback shows once the steps asked for have run.
+    std::uint32_t get_stepped_cur();
     int goto_start_frame();
     int goto_end_frame();
     bool set_record_enable(bool on, bool notify);
@@ -171,6 +177,9 @@ private:
     // The engine armed for the recording under way: until the synchronisation has armed it,
     // its progress registers still describe the previous recording.
     std::atomic<bool> armed_{false};
+    // Guards the read and rewrite of the pending steps (PlayStep): a client thread adds to them
+    // while the synchronisation takes them.
+    std::mutex step_mtx_;
 };
 
 // The record's links, filled whole (now_us stays empty: the record keeps the platform's clock).

@@ -49,7 +49,8 @@ void record_playback_step(RecordControl& r, RecordStep s) {
     }
     if (state != RECORD_PAUSED)
         return;
-    const std::uint32_t start = r.get_record_start(), end = r.get_record_end(), cur = r.get_record_cur();
+    // The frame the steps asked for before this one lead to: steps sent back to back each move.
+    const std::uint32_t start = r.get_record_start(), end = r.get_record_end(), cur = r.get_stepped_cur();
     switch (s) {
     case RecordStep::first: r.goto_start_frame(); break;
     case RecordStep::last: r.goto_end_frame(); break;

@@ -112,10 +112,12 @@ std::vector<std::uint16_t> wave_source_channels(int src) {
 
 namespace {
 std::atomic<std::uint64_t> g_save_failures{0};
+std::atomic<std::uint64_t> g_missing_records{0};
 } // namespace
 
 std::uint64_t save_failures() { return g_save_failures.load(); }
 void note_save_failure() { ++g_save_failures; }
+std::uint64_t save_missing_records() { return g_missing_records.load(); }
 
 int run_wave_writer(const SaveTarget& t, int data_source, int src, std::atomic<bool>* keep_going) {
     if (data_source == 0)
@@ -130,6 +132,8 @@ int run_wave_writer(const SaveTarget& t, int data_source, int src, std::atomic<b
 }
 
 void report_wave_result(int result, const SaveTarget& t) {
+    if (result == kSaveNoRecord)
+        ++g_missing_records;  // counted before the failure, which a remote save waits for
     if (result != 0)
         note_save_failure();
     switch (result) {

@@ -55,6 +55,8 @@ std::vector<std::uint16_t> wave_source_channels(int wave_source);
 // writers: a remote save compares the count around its own write to report the failure.
 std::uint64_t save_failures();
 void note_save_failure();
+// Of those, the waveform saves that found no record to write (kSaveNoRecord).
+std::uint64_t save_missing_records();
 
 int run_wave_writer(const SaveTarget& t, int data_source, int wave_source, std::atomic<bool>* keep_going);
 // The prompt of a waveform writer's result.

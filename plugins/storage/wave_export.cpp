@@ -194,7 +194,7 @@ int wait_for_records(const std::vector<std::uint16_t>& channels, const std::atom
             AcquireControl* c = acq_ctl();
             if (!c || c->get_acq_status() == 0 || osc::mono_ms() > until) {
                 std::printf("%s: no record of the current settings to export\n", writer);
-                return -1;
+                return kSaveNoRecord;
             }
         }
         if (first)
@@ -274,7 +274,7 @@ int save_wave_bsv(const std::string& dir, const std::string& name, int channel) 
     if (!FileSystem::file_exists(dir))
         return -3;
     if (wait_for_records({static_cast<std::uint16_t>(channel)}, nullptr, "save_wave_bsv") != 0)
-        return -1;
+        return kSaveNoRecord;
     const std::string path = join_path(dir, name);
     File f(FileSystem::open_for_write(path, "wb"));
     if (!f)
@@ -470,7 +470,7 @@ int save_wave_csv(const std::string& dir, const std::string& name, const std::ve
         f.reset();
         remove_regular_file(path);
         end_acq_stop(true);
-        return -1;
+        return kSaveNoRecord;
     }
 
     struct Col {

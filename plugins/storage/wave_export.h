@@ -50,12 +50,16 @@ struct WaveExportIo {
 WaveExportIo& wave_export_io();
 
 inline constexpr int kExportChunk = 25000;
+// A writer's result when the memory holds no record of a channel it was to write (a channel
+// switched on after the acquisition stopped): no file, and the reason told apart from a write
+// the medium refused.
+inline constexpr int kSaveNoRecord = 3;
 
 // Waits until the channels a writer reads hold the record of the current settings (ids 0..3
 // analog, 16 digital; others hold their own), looking under "mtxMainThread", which the
 // acquisition thread holds while it reads. 0 when they do, 1 when the keep-going flag was
-// cleared, -1 when the acquisition is stopped without them or none came within 20 s. writer
-// names the save in the log.
+// cleared, kSaveNoRecord when the acquisition is stopped without them or none came within
+// 20 s. writer names the save in the log.
 int wait_for_records(const std::vector<std::uint16_t>& channels, const std::atomic<bool>* keep_going,
                      const char* writer);
 

@@ -279,7 +279,7 @@ int save_wave_dat(const std::string& dir, const std::string& name, int channel) 
         return -1;
     // The head and the points describe the record the memory holds: wait for it first.
     if (wait_for_records({static_cast<std::uint16_t>(channel)}, nullptr, "save_wave_dat") != 0)
-        return -1;
+        return kSaveNoRecord;
     src.pick(channel);
     const DATA_ZOOM_INFO rec = src.record;
     if (rec.Left >= rec.Right)

@@ -9,11 +9,18 @@
 #include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
 #include "plugins/scpi/parser/scpi_dispatch.h"
 #include "plugins/scpi/scpi_cmd/scpi_stat_block.h"
+#include "plugins/scpi/parser/scpi_error.h"
 #include "plugins/scpi/parser/scpi_units.h"
+#include "platform/mono_clock.h"
 
 using namespace scpi_record_cmd;
 
 namespace {
+
+constexpr int kErrSettingsConflict = -221;
+constexpr int kErrDataStale = -230;
+constexpr std::int64_t kReadingSlackMs = 1000;
+constexpr std::int64_t kReadingPollMs = 20;
 
 const scpi_choice_t kSwitch[] = {{"0", 0}, {"1", 1}, {"OFF", 0}, {"ON", 1}};
 const scpi_choice_t kSource[] = {{"CHANnel1", 0}, {"CHANnel2", 1}, {"CHANnel3", 2}, {"CHANnel4", 3},
@@ -67,8 +74,24 @@ int scpi_dvm_current(scpi_context_t* ctx, int op, scpi_value_t* value) {
         return -1;
     if (op == 1)
         return 1;
-    const DvmReadout r = dvm().get_readout(src());
+    const int readout = src();
+    DvmReadout r = dvm().get_readout(readout);
+    if (!dvm().get_dis_switch(readout)) {
+        // Each channel has a readout of its own: the one of the channel just chosen is off.
+        scpi_value_set_double(value, SCPI_NO_VALUE, 0);
+        scpi_error_push(ctx, kErrSettingsConflict);
+        return 1;
+    }
+    // A readout just switched on, or cleared by a mode change, has its first reading with the
+    // next update: waited for (no lock held), as a client asks right after the change.
+    const std::int64_t until = osc::mono_ms() + static_cast<std::int64_t>(2000 * dvm().get_refresh_time()) + kReadingSlackMs;
+    while (!r.valid && osc::mono_ms() < until && dvm().get_dis_switch(readout)) {
+        osc::sleep_ms(kReadingPollMs);
+        r = dvm().get_readout(readout);
+    }
     scpi_value_set_double(value, r.valid ? static_cast<double>(r.value) : SCPI_NO_VALUE, 0);
+    if (!r.valid)
+        scpi_error_push(ctx, kErrDataStale);  // the channel is off, or no samples came
     return 1;
 }
 

@@ -15,11 +15,13 @@
 #include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_table_rows.h"
 #include "plugins/scpi/parser/scpi_dispatch.h"
+#include "plugins/scpi/parser/scpi_error.h"
 #include "plugins/scpi/parser/scpi_units.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 using namespace scpi_record_cmd;
@@ -27,6 +29,9 @@ using namespace scpi_record_cmd;
 namespace {
 
 constexpr int kErrParameterNotAllowed = -108;
+constexpr int kErrSettingsConflict = -221;
+// The mark table's titles, as the engine writes them, with no mark.
+constexpr char kNoMarks[] = "FFT,\nID,Freq,Amp,\n";
 constexpr int kFirstFft = 12;
 constexpr int kFftChannels = 4;
 
@@ -456,7 +461,13 @@ int scpi_fft_mark_data(scpi_context_t* ctx, int op, scpi_value_t* value) {
     if (op != 0)
         return 1;
     char text[kMarkTableBytes] = {};
-    fc()->export_marks(ch, text);
+    if (fc()->record_too_short(ch)) {
+        // The record is shorter than the FFT's points: no spectrum, so the titles only, and why.
+        std::snprintf(text, sizeof text, "#9%09d%s", static_cast<int>(std::strlen(kNoMarks)), kNoMarks);
+        scpi_error_push(ctx, kErrSettingsConflict);
+    } else {
+        fc()->export_marks(ch, text);
+    }
     scpi_value_set_string(value, text, static_cast<unsigned>(strnlen(text, sizeof text)));
     return 1;
 }

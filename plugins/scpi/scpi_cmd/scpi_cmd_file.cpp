@@ -50,6 +50,7 @@ namespace {
 constexpr int kErrFileName = -257;
 constexpr int kErrExecution = -200;
 constexpr int kErrMassStorage = -250;
+constexpr int kErrDataStale = -230;
 constexpr int kErrNameExists = -293;
 constexpr int kTypePng = 1, kTypeBmp = 2, kTypeJpg = 4, kTypeDat = 16, kTypeCsv = 32, kTypeBsv = 64, kTypeSet = 256;
 
@@ -508,6 +509,7 @@ int scpi_file_save(scpi_context_t* ctx, int op, scpi_value_t*) {
             return -1;
         }
         const std::uint64_t failures_before = save_failures();
+        const std::uint64_t missing_before = save_missing_records();
         SaveTarget target;
         const int r = save_file(ctx, name, disks, &target);
         if (r != 1)
@@ -518,7 +520,9 @@ int scpi_file_save(scpi_context_t* ctx, int op, scpi_value_t*) {
         lk.unlock();
         wait_for_saves(ctx, osc::mono_ms() + kSaveQueueWaitMs);
         if (save_failures() != failures_before) {
-            scpi_error_push(ctx, kErrMassStorage);
+            // A channel with no record (switched on after the acquisition stopped) is no fault
+            // of the medium: the error says the data is not there.
+            scpi_error_push(ctx, save_missing_records() != missing_before ? kErrDataStale : kErrMassStorage);
             return -1;
         }
         if (renamed_for_letter_case(target)) {

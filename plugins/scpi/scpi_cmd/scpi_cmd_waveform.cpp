@@ -538,15 +538,48 @@ bool screen_of_current_settings(int src) {
     return (!hw || hw->is_idle()) && (!sys || sys->screen_current(src));
 }
 
-// A screen read (an analog source in NORMal mode) of a screen made before the latest settings
-// change: it would send the old time base's trace as if it were the new one.
-bool screen_stale(int src) {
-    return is_analog(src) && g.mode == kModeNormal && !screen_of_current_settings(src);
+// Whether analog channel src's record in the acquisition memory is of the settings the client
+// set last, or the acquisition is stopped (a stopped record is read as it was taken). Reads only
+// atomics, as the screen's question above.
+bool record_of_current_settings(int src) {
+    AcquireControl* ctl = get_acquire_controller();
+    if (!ctl || ctl->get_acq_status() == 0)
+        return true;
+    HW_TaskManager* hw = get_hw_manager();
+    AcquireSystem* sys = get_acquire_system();
+    return (!hw || hw->is_idle()) && (!sys || sys->record_current(src));
 }
 
-// Waits, with no lock held, until src's screen is of the current settings or the time is up.
-void wait_for_current_screen(int src, std::int64_t until) {
-    while (!screen_of_current_settings(src) && osc::mono_ms() < until)
+// The question a read of src in the mode asks: the screen's or the record's.
+bool read_of_current_settings(int src, int mode) {
+    return mode == kModeNormal ? screen_of_current_settings(src) : record_of_current_settings(src);
+}
+
+// A read of an analog source whose screen (NORMal) or record (RAW, running) was made before the
+// latest settings change: it would send the old time base's trace as if it were the new one,
+// or a memory the change emptied (all code 0) as the new record.
+bool read_stale(int src) { return is_analog(src) && !read_of_current_settings(src, g.mode); }
+
+// A stopped acquisition maps its record onto the screen again when the display engine redraws
+// it (the redraw's interrupt wakes the acquisition thread). A hardware pass run by a command
+// handler itself (the stop of the switch to RAW) left no such redraw behind, and the switch
+// took the interrupt: the stopped screen stays of the settings before that pass until a redraw
+// is asked for.
+void ask_stopped_remap() {
+    AcquireControl* ctl = get_acquire_controller();
+    HW_TaskManager* hw = get_hw_manager();
+    if (!ctl || ctl->get_acq_status() != 0 || (hw && !hw->is_idle()))
+        return;
+    if (hw_interface* h = get_hw_interface())
+        h->draw_tvn_en();
+}
+
+// Waits, with no lock held, until src's screen (or record, in RAW mode) is of the current
+// settings or the time is up.
+void wait_for_current_read(int src, int mode, std::int64_t until) {
+    if (mode == kModeNormal)
+        ask_stopped_remap();
+    while (!read_of_current_settings(src, mode) && osc::mono_ms() < until)
         osc::sleep_ms(kRecordPollMs);
 }
 
@@ -561,7 +594,7 @@ bool write_data_waiting(scpi_context_t* ctx, scpi_main_lock& main, std::unique_l
     const std::int64_t until = osc::mono_ms() + kRecordWaitMs;
     for (;;) {
         const int src = clamp_source();
-        const bool stale = source_on(src) && screen_stale(src);
+        const bool stale = source_on(src) && read_stale(src);
         if (!stale && write_data(ctx))
             return true;
         AcquireControl* ctl = get_acquire_controller();
@@ -571,10 +604,11 @@ bool write_data_waiting(scpi_context_t* ctx, scpi_main_lock& main, std::unique_l
         if (!stale && (!record_missing(src, own_window_empty) || ctl->get_acq_status() == 0))
             return false;
         const std::uint64_t seen = sys->read_generation();
+        const int mode = g.mode;
         settings.unlock();
         main.unlock();
         if (stale)
-            wait_for_current_screen(src, until);
+            wait_for_current_read(src, mode, until);
         else
             while (sys->read_generation() == seen && osc::mono_ms() < until)
                 osc::sleep_ms(kRecordPollMs);
@@ -756,9 +790,10 @@ int scpi_waveform_preamble(scpi_context_t* ctx, int op, scpi_value_t*) {
         // the first one made at the new settings, waited for as that query waits for it.
         std::unique_lock<std::mutex> lk(g_mtx);
         const int src = clamp_source();
-        if (source_on(src) && screen_stale(src)) {
+        if (source_on(src) && read_stale(src)) {
+            const int mode = g.mode;
             lk.unlock();
-            wait_for_current_screen(src, osc::mono_ms() + kRecordWaitMs);
+            wait_for_current_read(src, mode, osc::mono_ms() + kRecordWaitMs);
             lk.lock();
         }
         update_window();

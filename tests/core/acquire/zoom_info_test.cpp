@@ -16,7 +16,11 @@ struct RatioCase {
 
 const RatioCase kRatioCases[] = {
     {"N25Ratio7p2DividesToOne", 25000, 1000, 7.2, true, 1, 1},
-    {"N4Ratio10p1RoundsUpTo11", 4000, 1000, 10.1, true, 11, 1},
+    {"N25Ratio250DividesBy25", 25000, 1000, 250, true, 10, 1},
+    // 11 and 313 are prime: the whole ratio would keep one point per destination point of the
+    // n the record holds for it; the ratio keeps n of them.
+    {"N4Ratio10p1KeepsFourPoints", 4000, 1000, 10.1, true, 2.525, 1},
+    {"N25Ratio312p5KeepsTwentyFivePoints", 25000, 1000, 312.5, true, 12.5, 1},
     {"N1KeepsFractionalRatio", 1000, 1000, 2.5, true, 2.5, 1},
     {"EqualTimesNeverInterpolate", 1000, 1000, 1.0, true, 1, 1},
     {"EqualTimesWithoutInsert", 1000, 1000, 1.0, false, 1, 1},

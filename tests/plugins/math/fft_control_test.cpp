@@ -62,6 +62,24 @@ TEST_F(ControlTest, PointsSetTheDepthAndDivisor) {
     EXPECT_EQ(ctl->engine(12)->get_divisor(), 2);
 }
 
+// A depth set by hand below the length's: no record will hold the length, so the spectrum
+// held (of the deeper record before) goes, the window takes the short record's rate, and the
+// controller says so until a record holds the length again.
+TEST_F(ControlTest, ADepthBelowTheLengthsDropsTheSpectrumOfTheRecordBefore) {
+    ctl->set_fft_points(12, 7, true);  // 1M points: depth 5M, divisor 4
+    ASSERT_TRUE(ctl->prepare_record(12, 1.25e8, 5000000));
+    EXPECT_FALSE(ctl->record_too_short(12));
+    links.depth = 25000;  // :ACQuire:MEMory:DEPTh 25K
+    EXPECT_FALSE(ctl->prepare_record(12, 6.25e5, 25000));
+    EXPECT_TRUE(ctl->record_too_short(12));
+    EXPECT_EQ(ctl->engine(12)->freq().nyquist, 6.25e5 / 2);
+    EXPECT_LE(ctl->engine(12)->freq().end, 6.25e5 / 2);
+    links.depth = 5000000;
+    ASSERT_TRUE(ctl->prepare_record(12, 1.25e8, 5000000));
+    EXPECT_FALSE(ctl->record_too_short(12));
+    EXPECT_EQ(ctl->engine(12)->freq().nyquist, 1.25e8 / 4 / 2);
+}
+
 // A window over the whole spectrum follows the Nyquist frequency of the records (their rate
 // over the length's divisor), up and down, whatever order the length and the records come
 // in; a narrower window keeps its edges, and is cut only where the Nyquist frequency lies

@@ -46,6 +46,7 @@ struct FakeFftLinks : FftEngineLinks {
     double record_sample_rate() override { return rate; }
     std::int64_t record_length() override { return length; }
     void set_manual_depth(std::uint32_t points) override { depth = points; }
+    bool depth_setting_holds(std::int64_t points) override { return depth >= points; }
     void prompt(int id) override { prompts.push_back(id); }
     bool scan_or_roll() override { return false; }
     void stop_pass_fail() override { ++pass_fail_stops; }

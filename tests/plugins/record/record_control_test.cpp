@@ -3,6 +3,7 @@
 // the end of a recording, the guard and the playback pacing.
 #include "tests/core/hardware/hw_test_rig.h"
 #include "plugins/record/RecordControl.h"
+#include "plugins/record/RecordRules.h"
 
 #include <gtest/gtest.h>
 
@@ -299,6 +300,27 @@ TEST_F(RecordTest, PlayControlStepsOnlyWhenPaused) {
     EXPECT_EQ(rc.goto_start_frame(), 1);
     rc.record_hw();
     EXPECT_EQ(ranges().back(), Range(0, 0));
+}
+
+// Three steps a client sends back to back reach the synchronisation together: each moves a
+// frame, the range still bounds them, and a jump replaces the steps before it.
+TEST_F(RecordTest, StepsAskedBeforeTheSynchronisationEachMoveAFrame) {
+    rc.set_record_state(RECORD_PAUSED, false);
+    hold(0, 6, 0);
+    for (int i = 0; i < 3; ++i)
+        record_playback_step(rc, RecordStep::next);
+    rc.record_hw();
+    EXPECT_EQ(rc.get_record_cur(), 3u);
+    EXPECT_EQ(ranges().back(), Range(3, 3));
+    for (int i = 0; i < 4; ++i)
+        record_playback_step(rc, RecordStep::next);  // the last two would pass the range's end
+    rc.record_hw();
+    EXPECT_EQ(rc.get_record_cur(), 5u);
+    record_playback_step(rc, RecordStep::back);
+    record_playback_step(rc, RecordStep::first);
+    rc.record_hw();
+    EXPECT_EQ(rc.get_record_cur(), 0u);
+    EXPECT_EQ(rc.get_play_step(), 0);
 }
 
 TEST_F(RecordTest, EnableResetsStateAndSameValueChangesNothing) {

@@ -510,7 +510,7 @@ TEST_F(WaveFiles, AnalogCsvWaitsForTheRecordOfTheCurrentSettings) {
         return count;
     };
     std::atomic<bool> go{true};
-    EXPECT_EQ(save_wave_csv(dir, "n.csv", {0}, &go), -1);
+    EXPECT_EQ(save_wave_csv(dir, "n.csv", {0}, &go), kSaveNoRecord);
     EXPECT_EQ(reads, 0);
     EXPECT_FALSE(std::filesystem::exists(dir + "/n.csv"));
 
@@ -555,7 +555,7 @@ TEST_F(WaveFiles, DatBsvAndDigitalCsvWaitForTheRecordOfTheCurrentSettings) {
         ctl->set_data_valid(0, false);
         ctl->set_acq_status(0, false);
         digital_reads = 0;
-        EXPECT_EQ(w.save(std::string("stopped-") + w.name), -1) << w.name;
+        EXPECT_EQ(w.save(std::string("stopped-") + w.name), kSaveNoRecord) << w.name;
         EXPECT_FALSE(std::filesystem::exists(dir + "/stopped-" + w.name)) << w.name;
         EXPECT_EQ(digital_reads, 0) << w.name;
 

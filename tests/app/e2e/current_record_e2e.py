@@ -1,0 +1,390 @@
+#!/usr/bin/python3
+"""Every reader of the acquisition and every consumer derived from it answers of the record the
+instrument holds now, over VXI-11 on the default simulated board (CH1 1 kHz sine 2 Vpp, CH2
+1 kHz square 2 Vpp, the UART stream "Hello" on D0), in the orders in which a user met a reader
+still holding an earlier record or setting; each gives the right answer or an empty one with an
+error queued, never a silent wrong one. Each item starts from *RST (and :AUTO where its user
+began with one):
+
+1. 500K depth at 5 ms/div and at 500 us/div: CH1's frequency is 1 kHz, as at 250K and 5M, and the
+   screen read has its 2,000 points.
+2. The voltmeter's source switched from CH1 to CH2: :DVM:CURRent? reads CH2's readout or says on
+   the queue that it is off; switched on, it reads CH2.
+3. RAW pages read right after each depth change (and while a second link turns the time base):
+   every block holds the signal on its preamble's axis, or is empty with an error queued; never
+   a block of zeros with "No error".
+4. :WAVeform:MODe RAW then NORMal: the stopped record's screen, not -230 until a :RUN.
+5. Bus 1 decoding the UART stream on D0, then :KEY:SINGle: the single capture's rows are listed
+   without a further :STOP.
+6. FFT1 on CH1 at 1M points, then :ACQuire:MEMory:DEPTh 25K: the span and marks are of the 25K
+   record (or an error says why), not those of the record before.
+7. A capture taken with CH1 off, :STOP, CH1 on, :FPGa:CLEar, :FILE:SAVe "x.csv",CHANnel1: the
+   save is written or says that the data is not there, not that the medium failed (-250).
+8. Three :RECord:PLAY:NEXT sent back to back while paused each step one frame.
+
+usage: current_record_e2e.py <source dir> <build dir>
+Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import os
+import shutil
+import sys
+import tempfile
+import threading
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+import numpy as np  # noqa: E402
+from osc_program import bus_rows, bus_text, open_vxi11, read, start_remote, stop, vxi11_turn, wait_for  # noqa: E402
+from osc_settings import set_eeprom_cells, write_cell_files  # noqa: E402
+from e2e_checks import check, failures  # noqa: E402
+from e2e_checks import fft_mark_rows as marks  # noqa: E402
+
+# The longest a condition is waited for (a new record at a deep memory on a loaded machine);
+# each wait ends as soon as it holds.
+CEILING = 120
+LINE_HZ = 1000.0
+NO_VALUE = 3.4e38
+TEXT = "Hello"
+
+
+def errors(inst):
+    """Every error queued, oldest first (empty for "No error")."""
+    seen = []
+    while len(seen) < 50:
+        e = inst.query(":SYSTem:ERRor?").strip()
+        if e.startswith("0,"):
+            break
+        seen.append(e)
+    return seen
+
+
+def block(inst, query):
+    """The data of a block reply, or None when the reply is not a block."""
+    inst.write(query)
+    raw = inst.read_raw()
+    if raw.startswith(b"#") and raw[1:2].isdigit():
+        digits = int(raw[1:2])
+        return raw[2 + digits:2 + digits + int(raw[2:2 + digits])]
+    return None
+
+
+def fresh(inst, autoset=True):
+    inst.write("*RST")
+    if autoset:
+        inst.write(":AUTO")
+    inst.query("*OPC?")
+    errors(inst)
+
+
+# ---------------------------------------------------------------- 1. 500K depth
+
+
+def depth_500k(inst):
+    fresh(inst)
+    for scale in ("5e-3", "5e-4"):
+        inst.write(":TIMebase:SCALe %s;:ACQuire:MEMory:DEPTh 500K" % scale)
+        seen = {}
+
+        def right():
+            freq = float(inst.query(":MEASure:ITEM? FREQuency,CHANnel1"))
+            inst.write(":WAVeform:SOURce CHANnel1;:WAVeform:MODe NORMal")
+            points = int(inst.query(":WAVeform:PREamble?").split(",")[2])
+            seen.update(freq=freq, points=points)
+            # One part in ten thousand: the measurement's resolution at this record, as at 250K.
+            return abs(freq - LINE_HZ) <= 0.1 and points == 2000
+        check(wait_for(right, CEILING, step=1), "500K at %s s/div: CH1 1 kHz, 2,000 screen points: %r" % (scale, seen))
+
+
+# ---------------------------------------------------------------- 2. the voltmeter's source
+
+
+def dvm_source_switch(inst):
+    fresh(inst)
+    inst.write(":DVM:ENABle 1;:DVM:MODe ACRMs;:DVM:SOURce CHANnel1")
+    check(wait_for(lambda: abs(float(inst.query(":DVM:CURRent?")) - 0.70711) < 0.01, CEILING, step=0.5),
+          "CH1's AC RMS reading is 0.7071 V")
+    inst.write(":DVM:SOURce CHANnel2")
+    reading = float(inst.query(":DVM:CURRent?"))
+    queued = errors(inst)
+    check(reading < NO_VALUE or queued, "CH2 chosen, readout off: a reading or an error queued (%g, %r)"
+          % (reading, queued))
+    inst.write(":DVM:ENABle 1;:DVM:MODe ACRMs")
+    check(wait_for(lambda: abs(float(inst.query(":DVM:CURRent?")) - 1.0) < 0.02, CEILING, step=0.5),
+          "CH2's readout on: its AC RMS reading is the square's 1 V")
+    inst.write(":DVM:ENABle 0;:DVM:SOURce CHANnel1;:DVM:ENABle 0")
+    errors(inst)
+
+
+# ---------------------------------------------------------------- 3. RAW pages after a depth change
+
+
+def raw_read(inst):
+    """:WAVeform:STARt 0;:WAVeform:DATA? as one message, as a client reading a page at once:
+    the block's codes, or the errors queued for an empty reply."""
+    data = block(inst, ":WAVeform:STARt 0;:WAVeform:DATA?")
+    if not data:
+        return None, errors(inst)
+    return np.frombuffer(data, dtype="<u2").astype(float), None
+
+
+def block_faults(inst, reads):
+    """What is wrong with each RAW read of CH1 (index, why): a block must hold the board's sine
+    on the preamble's axis (the vertical one, which no depth or time base change moves), an
+    empty reply needs an error on the queue."""
+    pre = inst.query(":WAVeform:PREamble?").split(",")
+    errors(inst)
+    faults = []
+    for i, (codes, queued) in enumerate(reads):
+        if codes is None:
+            if not queued:
+                faults.append((i, "an empty reply with no error"))
+            continue
+        volts = (codes - int(pre[9]) - int(pre[8])) * float(pre[7])
+        if not codes.any():
+            faults.append((i, "%d samples all code 0" % len(codes)))
+        elif volts.max() > 1.2 or volts.min() < -1.2:
+            # The sine peaks at 1 V: a block off that range is not of this signal.
+            faults.append((i, "%d samples from %.3f V to %.3f V" % (len(codes), volts.min(), volts.max())))
+    return faults
+
+
+def raw_pages_after_depth(inst):
+    fresh(inst)
+    inst.write(":WAVeform:SOURce CHANnel1;:WAVeform:FORMat WORD;:WAVeform:MODe RAW")
+    inst.write(":RUN")
+    reads = []
+    for i in range(45):
+        inst.write(":ACQuire:MEMory:DEPTh %s" % ("25K", "250K", "AUTO")[i % 3])
+        reads.append(raw_read(inst))
+    faults = block_faults(inst, reads)
+    check(not faults, "45 RAW reads, each right after a depth change: %d wrong: %r" % (len(faults), faults[:5]))
+
+    other = open_vxi11(60, 30000)
+    check(other is not None, "a second link opens")
+    if other is None:
+        return
+    done = threading.Event()
+
+    def turn_time_base():
+        scales = ("2e-4", "5e-4", "1e-3")
+        k = 0
+        while not done.is_set():
+            other.write(":TIMebase:SCALe %s" % scales[k % 3])
+            k += 1
+            done.wait(0.05)
+    turner = threading.Thread(target=turn_time_base)
+    turner.start()
+    reads = []
+    try:
+        for i in range(200):
+            reads.append(raw_read(inst))
+    finally:
+        done.set()
+        turner.join()
+        other.close()
+    faults = block_faults(inst, reads)
+    check(not faults, "200 RAW reads while a second link turns the time base: %d wrong: %r"
+          % (len(faults), faults[:5]))
+    inst.write(":WAVeform:MODe NORMal")
+    errors(inst)
+
+
+# ---------------------------------------------------------------- 4. RAW then NORMal
+
+
+def screen_fault(inst, data):
+    """Why a NORMal block of CH1 is not a screen of the board's sine (None when it is): *RST's
+    0.2 V/div clips the 2 Vpp sine, so the screen is judged by its points and its swing."""
+    if not data:
+        return "an empty reply (%r)" % errors(inst)
+    codes = np.frombuffer(data, dtype="<u2").astype(float)
+    held = codes[codes < 4096]
+    if len(codes) != 2000 or len(held) < 1900 or held.max() - held.min() < 1000:
+        return "%d points, %d with data, codes %s" % (len(codes), len(held),
+                                                       "%d..%d" % (held.min(), held.max()) if len(held) else "none")
+    return None
+
+
+def acquiring(inst):
+    return wait_for(lambda: abs(float(inst.query(":MEASure:ITEM? FREQuency,CHANnel1")) - LINE_HZ) < 1, CEILING,
+                    step=0.5)
+
+
+def normal_after_raw(inst):
+    inst.write("*RST;:CHANnel1:DISPlay 1;:TIMebase:SCALe 5e-4")
+    inst.query("*OPC?")
+    errors(inst)
+    inst.write(":WAVeform:SOURce CHANnel1;:WAVeform:FORMat WORD")
+    check(acquiring(inst), "CH1 is acquired")
+    inst.write(":WAVeform:MODe RAW;:WAVeform:STARt 0")
+    data = block(inst, ":WAVeform:DATA?")
+    faults = block_faults(inst, [(np.frombuffer(data, dtype="<u2").astype(float), None) if data else (None, [])])
+    check(not faults, "the RAW read gives a block of the sine: %r" % faults)
+    inst.write(":WAVeform:MODe NORMal")
+    fault = screen_fault(inst, block(inst, ":WAVeform:DATA?"))
+    check(fault is None, "NORMal after RAW: the stopped record's screen (%s)" % fault)
+    check(not errors(inst), "no error queued")
+
+    inst.write(":RUN")
+    check(acquiring(inst), "CH1 is acquired again")
+    inst.write(":WAVeform:MODe RAW;:WAVeform:MODe NORMal")
+    fault = screen_fault(inst, block(inst, ":WAVeform:DATA?"))
+    check(fault is None, "RAW and NORMal at once while running: the stopped record's screen (%s)" % fault)
+    check(not errors(inst), "no error queued")
+    inst.write(":RUN")
+
+
+# ---------------------------------------------------------------- 5. the decode of a single capture
+
+
+def bus_on_d0(root):
+    """Bus 1 on UART at 9600 bit/s, 8 data bits, its line on D0; the digital channels on, D0-D7
+    among them, the trigger on D0 in NORMAL sweep (settings stored before the start)."""
+    write_cell_files(root, {"[0]bus_switch": "1", "[0]decode_type": "0", "[0]decode_uart_baudrate": "9600",
+                            "[0]decode_uart_data_bit": "3", "[0]decode_src": "04" + "00" * 399})
+    cells = {"LA<0>_ACTIVE": b"\x01", "[0]trigger_src": b"\x04", "[0]trigger_mode": b"\x01"}
+    cells.update({"LA<0>_CH<%d>_ACTIVE" % d: b"\x01" for d in range(8)})
+    set_eeprom_cells(root, cells)
+
+
+def decode_of_single(inst):
+    inst.write(":BUS1:FORMat ASCII;:TIMebase:SCALe 2e-3;:RUN")
+    check(wait_for(lambda: TEXT in bus_text(bus_rows(inst, 1)), CEILING, step=1),
+          "bus 1 decodes %r while running" % TEXT)
+    inst.write(":KEY:SINGle")
+    check(wait_for(lambda: inst.query(":TRIGger:STATus?").strip() == "STOP", CEILING, step=0.5),
+          "the single capture is taken")
+    seen = {}
+
+    def listed():
+        rows = bus_rows(inst, 1)
+        seen.update(rows=None if rows is None else len(rows), text=bus_text(rows)[-20:])
+        return TEXT in bus_text(rows)
+    check(wait_for(listed, CEILING, step=1), "the single capture's rows are listed: %r" % seen)
+
+
+# ---------------------------------------------------------------- 6. the FFT after a depth change
+
+
+def fft_after_depth(inst):
+    fresh(inst)
+    inst.write(":FFT1:SOURce CHANnel1;:FFT1:DISPlay 1;:FFT1:POINts 1M;:TIMebase:SCALe 5e-3")
+    check(wait_for(lambda: any(abs(f - LINE_HZ) < 20 for f, _ in [max(marks(inst) or [(0, 0)], key=lambda r: r[1])]),
+                   CEILING, step=1), "1M points at 5 ms/div: the strongest mark is the 1 kHz line")
+    inst.write(":ACQuire:MEMory:DEPTh 25K")
+    # 25K over the 40 ms screen: 625 kSa/s, a Nyquist frequency of 312.5 kHz.
+    nyquist = 25000 / 40e-3 / 2
+    seen = {}
+
+    def of_new_record():
+        stop_hz = float(inst.query(":FFT1:FREQ:STOP?"))
+        rows = marks(inst)
+        queued = errors(inst)
+        best = max(rows, key=lambda r: r[1]) if rows else None
+        seen.update(stop=stop_hz, best=best, errors=queued)
+        if stop_hz > nyquist * 1.001:
+            return False
+        return (best is not None and best[1] != 0 and abs(best[0] - LINE_HZ) < 20) or (not rows and queued)
+    check(wait_for(of_new_record, CEILING, step=1), "25K depth: span within 312.5 kHz, marks of the new record "
+          "or none with an error: %r" % seen)
+    inst.write(":FFT1:DISPlay 0;:ACQuire:MEMory:DEPTh AUTO")
+    errors(inst)
+
+
+# ---------------------------------------------------------------- 7. a save after the stop
+
+
+def save_after_stop(inst):
+    fresh(inst)
+    check(acquiring(inst), "CH1 is acquired")
+    # The record the stop keeps is taken with CH1 off: a single capture takes it.
+    inst.write(":CHANnel1:DISPlay 0;:KEY:SINGle")
+    check(wait_for(lambda: inst.query(":TRIGger:STATus?").strip() == "STOP", CEILING, step=0.3),
+          "the capture with CH1 off is taken")
+    inst.write(":STOP")
+    inst.write(":CHANnel1:DISPlay 1")
+    inst.write(":FPGa:CLEar")
+    inst.write(':FILE:SAVe "x.csv",CHANnel1')
+    queued = errors(inst)
+    # CH1 was off while the stopped record was taken: the save writes it, or says that the data
+    # is not there, never that the medium failed.
+    check(not queued or queued == ['-230,"Data corrupt or stale"'], "the CSV save after :STOP and :FPGa:CLEar "
+          "is written or says why: %r" % queued)
+    inst.write(":RUN")
+
+
+# ---------------------------------------------------------------- 8. playback steps back to back
+
+
+def steps_back_to_back(inst):
+    fresh(inst, autoset=False)
+    current = lambda: int(inst.query(":RECord:PLAY:CURRent?"))  # noqa: E731
+    inst.write(":CHANnel1:DISPlay 1;:RUN;:RECord:ENABle 1;:RECord:FRAMes 6;:RECord:STARt 1")
+    check(wait_for(lambda: inst.query(":RECord:STARt?").strip() == "0", CEILING, step=0.5), "6 frames recorded")
+    inst.write(":RECord:PLAY:FIRSt")  # pauses the finished recording
+    inst.write(":RECord:PLAY:FIRSt")
+    check(wait_for(lambda: current() == 1, CEILING, step=0.2), "paused on the first frame")
+    inst.write(":RECord:PLAY:NEXT")
+    inst.write(":RECord:PLAY:NEXT")
+    inst.write(":RECord:PLAY:NEXT")
+    check(wait_for(lambda: current() == 4, CEILING, step=0.2), "three steps: frame 4 (%d)" % current())
+    check(not errors(inst), "no error queued")
+    inst.write(":RECord:ENABle 0")
+
+
+def main():
+    turn, missing = vxi11_turn(SRC)
+    if missing:
+        print(missing)
+        return 77
+    roots = []
+    proc = None
+    ended = False
+    try:
+        def started(prepare=None):
+            root = tempfile.mkdtemp(prefix="osc-current-record-")
+            roots.append(root)
+            p, inst = start_remote(SRC, BUILD, root, prepare=prepare, timeout_ms=30000)
+            check(inst is not None, "the program started and answers over VXI-11")
+            return p, inst
+
+        proc, inst = started()
+        if inst is None:
+            return 1
+        depth_500k(inst)
+        dvm_source_switch(inst)
+        raw_pages_after_depth(inst)
+        normal_after_raw(inst)
+        inst.close()
+        stop(proc)
+
+        proc, inst = started(bus_on_d0)
+        if inst is None:
+            return 1
+        decode_of_single(inst)
+        inst.close()
+        stop(proc)
+
+        proc, inst = started()
+        if inst is None:
+            return 1
+        fft_after_depth(inst)
+        save_after_stop(inst)
+        steps_back_to_back(inst)
+        inst.close()
+        ended = True
+    finally:
+        if proc is not None and (failures or not ended):
+            print("the program %s" % ("runs" if proc.poll() is None else "ended with status %s" % proc.poll()))
+        if proc is not None:
+            stop(proc)
+        turn.close()
+        if (failures or not ended) and roots:
+            print(read(os.path.join(roots[-1], "stderr.txt")).decode("latin-1")[-3000:])
+        for r in roots:
+            shutil.rmtree(r, ignore_errors=True)
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
