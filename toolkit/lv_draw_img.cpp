@@ -1,6 +1,10 @@
 // Pictures: drawn from their pixel memory at every draw.
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "toolkit/lv_draw_sw.h"
 #include "toolkit/lv_image_decoder.h"
 #include "toolkit/lv_log.h"
@@ -38,6 +42,17 @@ struct GroupAlpha {
 };
 
 inline GroupAlpha group_alpha(const lv_color_t* p) {
+#if defined(__SSE2__)
+    // The alpha bytes are bytes 3, 7, 11 and 15 of each four pixels.
+    const __m128i a = _mm_loadu_si128((const __m128i*)p);
+    const __m128i b = _mm_loadu_si128((const __m128i*)(p + 4));
+    const __m128i ones = _mm_set1_epi8((char)0xFF), zero = _mm_setzero_si128();
+    const int alpha_bits = 0x8888;
+    const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(a, b), ones)) & alpha_bits;
+    const int clear_a = _mm_movemask_epi8(_mm_cmpeq_epi8(a, zero)) & alpha_bits;
+    const int clear_b = _mm_movemask_epi8(_mm_cmpeq_epi8(b, zero)) & alpha_bits;
+    return {opaque == alpha_bits, (clear_a & clear_b) == alpha_bits, (clear_a | clear_b) == 0};
+#else
     uint32_t all = 0xFFFFFFFFu, any = 0;
     bool none_clear = true;
     for (int32_t k = 0; k < kGroup; k++) {
@@ -47,6 +62,7 @@ inline GroupAlpha group_alpha(const lv_color_t* p) {
         none_clear &= (v >> 24) != 0;
     }
     return {(all >> 24) == 0xFF, (any >> 24) == 0, none_clear};
+#endif
 }
 
 // A row of a picture with alpha, drawn over the target at full opacity (normal blending).
