@@ -506,6 +506,49 @@ TEST_F(RenderTest, WhereAnObjectMovedAwayTheFrameTurnsTransparent) {
     EXPECT_EQ(rgb(px(105, 55)), 0xFF0000u);
 }
 
+// The slice is not cleared where a plain opaque object paints over it; everywhere else the
+// stale pixels of an earlier frame in the reused buffers must be gone: beside the object,
+// under a hidden one, under one whose callback makes its background see-through, and where an
+// opaque child reaches past its parent.
+TEST_F(RenderTest, OnlyWhatOpaqueObjectsPaintOverIsLeftUncleared) {
+    make_display(100, 60, true, 0);
+    lv_obj_t* red = rect(scr_, 0, 0, 100, 60, 0xFF0000);
+    for (int frame = 0; frame < 2; frame++) { // both buffers hold red
+        lv_obj_invalidate(scr_);
+        refresh();
+    }
+    lv_obj_del(red);
+    rect(scr_, 10, 10, 30, 20, 0x00FF00);
+    lv_obj_t* hidden = rect(scr_, 45, 5, 20, 20, 0xFFFF00);
+    lv_obj_add_flag(hidden, LV_OBJ_FLAG_HIDDEN);
+    lv_obj_t* see_through = rect(scr_, 45, 35, 30, 20, 0x0000FF);
+    lv_obj_add_event_cb(
+        see_through,
+        [](lv_event_t* e) {
+            lv_obj_draw_part_dsc_t* d = lv_event_get_draw_part_dsc(e);
+            if (d && d->rect_dsc)
+                d->rect_dsc->bg_opa = LV_OPA_TRANSP;
+        },
+        LV_EVENT_DRAW_PART_BEGIN, nullptr);
+    lv_obj_t* parent = rect(scr_, 75, 5, 20, 20, 0x00FFFF);
+    lv_obj_set_style_bg_opa(parent, LV_OPA_50, 0); // no cover itself: its children are looked at
+    rect(parent, 10, 10, 30, 30, 0xFF00FF);
+    for (int frame = 0; frame < 2; frame++) {
+        lv_obj_invalidate(scr_);
+        refresh();
+        EXPECT_EQ(px(20, 20).full, 0xFF00FF00u) << "the opaque object";
+        EXPECT_EQ(px(5, 5).full, 0u) << "beside it";
+        EXPECT_EQ(px(41, 30).full, 0u) << "just past it";
+        EXPECT_EQ(px(50, 10).full, 0u) << "under the hidden one";
+        EXPECT_EQ(px(60, 45).full, 0u) << "under the see-through one";
+        EXPECT_EQ(rgb(px(80, 10)), 0x00FFFFu) << "the parent";
+        EXPECT_LT(px(80, 10).ch.alpha, 255) << "the parent";
+        EXPECT_EQ(px(90, 20).full, 0xFFFF00FFu) << "the child inside its parent";
+        EXPECT_EQ(px(90, 30).full, 0u) << "where the child reaches past its parent";
+        EXPECT_EQ(px(99, 59).full, 0u);
+    }
+}
+
 TEST_F(RenderTest, LinesAndArcs) {
     static lv_point_t pts[1002];
     for (int i = 0; i < 1002; i++)
