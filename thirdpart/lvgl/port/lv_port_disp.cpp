@@ -1,9 +1,9 @@
 #include "thirdpart/lvgl/port/lv_port_disp.h"
 
 #include <cstring>
+#include <vector>
 
 #include "base/stream_copy.h"
-#include <vector>
 
 namespace {
 constexpr uint32_t kScreenPx = (uint32_t)kUiHorRes * kUiVerRes;
