@@ -101,7 +101,7 @@ void boot_kernel_modules() {
     const std::string list = osc::sys_path("/sim-state/modules");
     std::ifstream in(boot, std::ios::binary);
     if (!in)
-        return;  // a root laid out before the boot list: its module list stays as it is
+        return; // a root laid out before the boot list: its module list stays as it is
     const std::string loaded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string tmp = list + ".boot-tmp";
     {

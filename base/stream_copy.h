@@ -15,11 +15,13 @@ namespace osc {
 
 // n words from src to each of the destinations (dst2 may be null), the same bytes as memcpy.
 // The stores are ordered before the function returns.
-inline void stream_copy_words(std::uint32_t* dst1, std::uint32_t* dst2, const std::uint32_t* src, std::size_t n) {
+inline void stream_copy_words(std::uint32_t* dst1, std::uint32_t* dst2, const std::uint32_t* src,
+                              std::size_t n) {
 #if defined(__SSE2__)
     // Streaming stores need 16-byte aligned destinations; both are brought there together
     // when they share their alignment, otherwise the plain copy does it.
-    if (((reinterpret_cast<std::uintptr_t>(dst1) ^ reinterpret_cast<std::uintptr_t>(dst2 ? dst2 : dst1)) & 15) == 0 &&
+    if (((reinterpret_cast<std::uintptr_t>(dst1) ^ reinterpret_cast<std::uintptr_t>(dst2 ? dst2 : dst1)) &
+         15) == 0 &&
         (reinterpret_cast<std::uintptr_t>(dst1) & 3) == 0) {
         std::size_t i = 0;
         for (; i < n && (reinterpret_cast<std::uintptr_t>(dst1 + i) & 15) != 0; ++i) {

@@ -338,8 +338,9 @@ int wave_statistics(uint8_t s, const float* data, uint32_t first, uint32_t end) 
             alignas(16) uint64_t words[kRunGroups * 8];
             uint32_t groups = 0;
             do {
-                const U2 parts[4] = {(U2)__builtin_shuffle(ka, fa, pair_lo), (U2)__builtin_shuffle(ka, fa, pair_hi),
-                                     (U2)__builtin_shuffle(kb, fb, pair_lo), (U2)__builtin_shuffle(kb, fb, pair_hi)};
+                const U2 parts[4] = {
+                    (U2)__builtin_shuffle(ka, fa, pair_lo), (U2)__builtin_shuffle(ka, fa, pair_hi),
+                    (U2)__builtin_shuffle(kb, fb, pair_lo), (U2)__builtin_shuffle(kb, fb, pair_hi)};
                 std::memcpy(words + groups * 8, parts, sizeof parts);
                 ++groups;
                 i += 8;

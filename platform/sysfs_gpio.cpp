@@ -40,7 +40,8 @@ void write_attr(const std::string& instrument_path, const std::string& text, con
 
 void gpio_export(std::uint16_t pin) {
     run_logged("gpio_export", kExportLogLine,
-               "echo " + std::to_string(pin) + " > " + osc::shell_quoted(osc::sys_path("/sys/class/gpio/export")));
+               "echo " + std::to_string(pin) + " > " +
+                   osc::shell_quoted(osc::sys_path("/sys/class/gpio/export")));
 }
 
 void gpio_set_val(std::uint16_t pin, int value) {

@@ -109,7 +109,8 @@ bool paints_opaquely(lv_obj_t* obj) {
     for (lv_event_dsc_t* d : obj->spec_attr->events)
         if (d && d->cb)
             return false;
-    return lv_obj_get_style_radius(obj, LV_PART_MAIN) == 0 && lv_obj_get_style_opa(obj, LV_PART_MAIN) == LV_OPA_COVER &&
+    return lv_obj_get_style_radius(obj, LV_PART_MAIN) == 0 &&
+           lv_obj_get_style_opa(obj, LV_PART_MAIN) == LV_OPA_COVER &&
            lv_obj_get_style_bg_opa(obj, LV_PART_MAIN) == LV_OPA_COVER &&
            lv_obj_get_style_blend_mode(obj, LV_PART_MAIN) == LV_BLEND_MODE_NORMAL;
 }
@@ -140,7 +141,8 @@ void clear_uncovered(lv_color_t* buf, const lv_area_t& slice, std::vector<lv_are
     const int32_t w = lv_area_get_width(&slice);
     auto clear_rows = [&](int32_t y1, int32_t y2, int32_t x1, int32_t x2) {
         for (int32_t y = y1; y <= y2; y++)
-            memset(buf + (size_t)(y - slice.y1) * w + (x1 - slice.x1), 0, (size_t)(x2 - x1 + 1) * sizeof(lv_color_t));
+            memset(buf + (size_t)(y - slice.y1) * w + (x1 - slice.x1), 0,
+                   (size_t)(x2 - x1 + 1) * sizeof(lv_color_t));
     };
     if (covers.empty()) {
         memset(buf, 0, (size_t)lv_area_get_size(&slice) * sizeof(lv_color_t));

@@ -235,13 +235,14 @@ TEST_F(RenderTest, APictureDrawnWholeMatchesItDrawnPixelByPixel) {
     // 37 columns: four whole groups of eight and a tail of five.
     Picture pic(37, 6, LV_IMG_CF_TRUE_COLOR_ALPHA, 0xFF3080C0);
     for (int x = 0; x < 37; x++) {
-        pic.at(x, 1).full = x < 16 ? 0x00102030u : 0xFF405060u;                 // clear, then opaque
+        pic.at(x, 1).full = x < 16 ? 0x00102030u : 0xFF405060u;                     // clear, then opaque
         pic.at(x, 2).full = (x % 3 == 0 ? 0x00000000u : 0xFF000000u) | 0x00A0B0C0u; // mixed 0 / 255
-        pic.at(x, 3).full = (uint32_t)((x * 7) & 0xFF) << 24 | 0x00E01030u;       // every alpha
-        pic.at(x, 4).full = x % 8 == 7 ? 0x80FFFFFFu : 0x00000000u;               // one partial a group
-        pic.at(x, 5).full = x % 8 == 0 ? 0x00000000u : 0x01112233u;               // faint, one clear
+        pic.at(x, 3).full = (uint32_t)((x * 7) & 0xFF) << 24 | 0x00E01030u;         // every alpha
+        pic.at(x, 4).full = x % 8 == 7 ? 0x80FFFFFFu : 0x00000000u;                 // one partial a group
+        pic.at(x, 5).full = x % 8 == 0 ? 0x00000000u : 0x01112233u;                 // faint, one clear
     }
-    for (lv_blend_mode_t mode : {(lv_blend_mode_t)LV_BLEND_MODE_NORMAL, (lv_blend_mode_t)LV_BLEND_MODE_REPLACE})
+    for (lv_blend_mode_t mode :
+         {(lv_blend_mode_t)LV_BLEND_MODE_NORMAL, (lv_blend_mode_t)LV_BLEND_MODE_REPLACE})
         for (lv_opa_t opa : {(lv_opa_t)LV_OPA_COVER, (lv_opa_t)200}) {
             std::vector<uint32_t> frames[2];
             for (int by_column = 0; by_column < 2; by_column++) {
@@ -264,8 +265,8 @@ TEST_F(RenderTest, APictureDrawnWholeMatchesItDrawnPixelByPixel) {
             }
             ASSERT_EQ(frames[0].size(), frames[1].size());
             for (size_t i = 0; i < frames[0].size(); i++)
-                ASSERT_EQ(frames[0][i], frames[1][i]) << "mode " << int(mode) << " opa " << int(opa) << " at ("
-                                                      << i % 60 << ", " << i / 60 << ")";
+                ASSERT_EQ(frames[0][i], frames[1][i]) << "mode " << int(mode) << " opa " << int(opa)
+                                                      << " at (" << i % 60 << ", " << i / 60 << ")";
         }
 }
 

@@ -16,6 +16,7 @@ struct Row {
 // Every named register of the debug traces, row by row, exactly as stored (the five Manchester
 // words with their leading blank). Every other number, the pass/fail block at 1424..1458
 // among them, has no name.
+// clang-format off
 const Row kNamed[] = {
     {0, "reg_muti"}, {2, "sys_rst"}, {4, "dac_send_en"}, {6, "dac_send_sel"}, {8, "dac_send_dataL"},
     {10, "dac_send_dataH"}, {12, "Output"}, {14, "ddr_rd_en_start"}, {16, "trg_edge"},
@@ -142,6 +143,7 @@ const Row kNamed[] = {
     {5152, "dvm_sum2"}, {5154, "dvm_sum3"}, {5156, "dvm_sum4"}, {5376, "add_ch1_value"},
     {5382, "add_ch2_value"}, {5388, "add_ch3_value"}, {5634, "add_ch4_value"},
 };
+// clang-format on
 
 TEST(FpgaRegisterNames, ExactlyTheNamedRowsAndNoOthers) {
     std::map<std::uint32_t, std::string> expected;

@@ -237,7 +237,8 @@ TEST_F(WaveMergeTest, DisplayHandsTheComposedFrameToTheRing) {
     EXPECT_NE(get_screen_buffer(), ring->read_buffer());
     EXPECT_NE(get_screen_buffer(), ring->write_buffer());
     ASSERT_TRUE(wave_window_disp(false, false));
-    EXPECT_EQ(std::memcmp(ring->write_buffer(), composed.data(), 4 * kScreenPixels), 0) << "no old frame shows";
+    EXPECT_EQ(std::memcmp(ring->write_buffer(), composed.data(), 4 * kScreenPixels), 0)
+        << "no old frame shows";
     EXPECT_TRUE(wave_window_init());
     ring->consume();
 }
