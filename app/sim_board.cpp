@@ -27,6 +27,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -89,10 +92,34 @@ void write_eeprom_map() {
         std::remove(tmp.c_str());
 }
 
+// A start of the simulated board is a power-on: the kernel comes up with only the modules its
+// boot loads ("sim-state/modules.boot", laid out with the root), not with those an earlier
+// run loaded into the list the module commands keep. Without it a restart in a used root found
+// its own Wi-Fi modules still loaded and the bring-up's insmod failed on them.
+void boot_kernel_modules() {
+    const std::string boot = osc::sys_path("/sim-state/modules.boot");
+    const std::string list = osc::sys_path("/sim-state/modules");
+    std::ifstream in(boot, std::ios::binary);
+    if (!in)
+        return; // a root laid out before the boot list: its module list stays as it is
+    const std::string loaded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string tmp = list + ".boot-tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out.write(loaded.data(), static_cast<std::streamsize>(loaded.size())).flush()) {
+            std::remove(tmp.c_str());
+            return;
+        }
+    }
+    if (std::rename(tmp.c_str(), list.c_str()) != 0)
+        std::remove(tmp.c_str());
+}
+
 } // namespace
 
 bool sim_board_start() {
     bool ok = true;
+    boot_kernel_modules();
     sim_install_i2c();
     if (!osc::sim::sim_front_end().attach()) {
         std::fprintf(stderr, "simulated board: front end not attached\n");

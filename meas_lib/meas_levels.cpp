@@ -290,7 +290,7 @@ int wave_statistics(uint8_t s, const float* data, uint32_t first, uint32_t end) 
     // count above bit kCountShift, the sum of fractions in units of 2^-23 below it, so that
     // each sample updates one entry. Each lane takes two samples per group, and a sum stays
     // below 2^kCountShift for 2^17 samples of under 2^23 units each: the entries are emptied
-    // into the counts and code_frac every kPackedGroups groups.
+    // into the counts and code_frac before kPackedGroups groups have been added.
     constexpr int kCountShift = 40;
     constexpr int64_t kFracMask = (int64_t(1) << kCountShift) - 1;
     constexpr int64_t kOneCount = int64_t(1) << kCountShift;
@@ -328,31 +328,40 @@ int wave_statistics(uint8_t s, const float* data, uint32_t first, uint32_t end) 
         }
         I4 fa, fb;
         if (all_set(fraction_codes(data + i, ka, fa), fraction_codes(data + i + 4, kb, fb))) {
-            // Each sample's code and fraction leave the vector registers as one 64-bit word (the
-            // code in its low half, the fraction in its high half): one move per sample, where
-            // storing the vectors and loading code and fraction took three memory steps.
+            // A run of such groups: each sample's code and fraction leave the vector registers
+            // as one 64-bit word (the code in its low half, the fraction in its high half),
+            // gathered for up to kRunGroups groups, then added in one plain pass, so that no
+            // entry's update waits on the conversions of the samples after it.
             typedef uint64_t U2 __attribute__((vector_size(16)));
             const I4 pair_lo = {0, 4, 1, 5}, pair_hi = {2, 6, 3, 7};
-            const U2 a01 = (U2)__builtin_shuffle(ka, fa, pair_lo), a23 = (U2)__builtin_shuffle(ka, fa, pair_hi);
-            const U2 b01 = (U2)__builtin_shuffle(kb, fb, pair_lo), b23 = (U2)__builtin_shuffle(kb, fb, pair_hi);
-            auto add = [&](int64_t* lane, uint64_t word) {
-                lane[uint32_t(word)] += kOneCount + int64_t(word >> 32);
-            };
-            add(lf0, a01[0]);
-            add(lf1, a01[1]);
-            add(lf2, a23[0]);
-            add(lf3, a23[1]);
-            add(lf0, b01[0]);
-            add(lf1, b01[1]);
-            add(lf2, b23[0]);
-            add(lf3, b23[1]);
+            constexpr uint32_t kRunGroups = 32;
+            alignas(16) uint64_t words[kRunGroups * 8];
+            uint32_t groups = 0;
+            do {
+                const U2 parts[4] = {
+                    (U2)__builtin_shuffle(ka, fa, pair_lo), (U2)__builtin_shuffle(ka, fa, pair_hi),
+                    (U2)__builtin_shuffle(kb, fb, pair_lo), (U2)__builtin_shuffle(kb, fb, pair_hi)};
+                std::memcpy(words + groups * 8, parts, sizeof parts);
+                ++groups;
+                i += 8;
+            } while (groups < kRunGroups && end - i >= 8 &&
+                     all_set(fraction_codes(data + i, ka, fa), fraction_codes(data + i + 4, kb, fb)));
+            // Samples 0..3 of a group go to lanes 0..3, samples 4..7 again.
+            for (uint32_t j = 0; j < groups * 8; j += 4) {
+                lf0[uint32_t(words[j])] += kOneCount + int64_t(words[j] >> 32);
+                lf1[uint32_t(words[j + 1])] += kOneCount + int64_t(words[j + 1] >> 32);
+                lf2[uint32_t(words[j + 2])] += kOneCount + int64_t(words[j + 2] >> 32);
+                lf3[uint32_t(words[j + 3])] += kOneCount + int64_t(words[j + 3] >> 32);
+            }
             fractional = true;
-            if (++packed_groups == kPackedGroups) {
+            packed_groups += groups;
+            if (packed_groups > kPackedGroups - kRunGroups) {
                 for (size_t l = 0; l < size_t(lanes); ++l)
                     for (size_t k = 0; k < codes; ++k)
                         unpack(l, k);
                 packed_groups = 0;
             }
+            i -= 8; // the loop steps to the group after the run
             continue;
         }
         fractional = false;

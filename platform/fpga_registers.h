@@ -249,21 +249,21 @@
     R(scan_read_cnt_en, 1388, "scan_read_cnt_en") \
     R(scan_read_cnt_l, 1392, "scan_read_cnt_l") \
     R(scan_read_cnt_h, 1394, "scan_read_cnt_h") \
-    R(reset, 1424, "reset") \
-    R(STOP_CONFIG, 1428, "STOP_CONFIG") \
-    R(Threshold, 1430, "Threshold") \
-    R(PulsePolarity, 1432, "PulsePolarity") \
-    R(PulseWidthL, 1434, "PulseWidthL") \
-    R(PulseWidthH, 1436, "PulseWidthH") \
-    R(OutputCondition, 1438, "OutputCondition") \
-    R(PassfailSrc, 1442, "PassfailSrc") \
-    R(passfail_cmp_en, 1444, "passfail_cmp_en") \
-    R(passfail_mask_wr_en, 1446, "passfail_mask_wr_en") \
-    R(passfail_en, 1448, "passfail_en") \
-    R(Length, 1450, "Length") \
-    R(START, 1452, "START") \
-    R(passfail_mask_lower, 1456, "passfail_mask_lower") \
-    R(passfail_mask_upper, 1458, "passfail_mask_upper") \
+    R(reset, 1424, "") \
+    R(STOP_CONFIG, 1428, "") \
+    R(Threshold, 1430, "") \
+    R(PulsePolarity, 1432, "") \
+    R(PulseWidthL, 1434, "") \
+    R(PulseWidthH, 1436, "") \
+    R(OutputCondition, 1438, "") \
+    R(PassfailSrc, 1442, "") \
+    R(passfail_cmp_en, 1444, "") \
+    R(passfail_mask_wr_en, 1446, "") \
+    R(passfail_en, 1448, "") \
+    R(Length, 1450, "") \
+    R(START, 1452, "") \
+    R(passfail_mask_lower, 1456, "") \
+    R(passfail_mask_upper, 1458, "") \
     R(associate_trig, 2560, "associate_trig") \
     R(Dcd_Soft1_cmpCH1, 2562, "Dcd_Soft1_cmpCH1") \
     R(Dcd_Soft1_cmpCH2, 2564, "Dcd_Soft1_cmpCH2") \

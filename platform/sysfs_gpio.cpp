@@ -11,6 +11,11 @@
 
 namespace {
 
+// The console line names the function with a fixed number of its own (13 for export, 66 for a
+// value), not the source line, so a log from the field reads the same whatever this file becomes.
+constexpr int kExportLogLine = 13;
+constexpr int kSetValLogLine = 66;
+
 void run_logged(const char* func, int line, const std::string& cmd) {
     std::printf("%s line:%d %s\n", func, line, cmd.c_str());
     osc::run_shell(cmd, nullptr);
@@ -34,12 +39,13 @@ void write_attr(const std::string& instrument_path, const std::string& text, con
 } // namespace
 
 void gpio_export(std::uint16_t pin) {
-    run_logged(__func__, __LINE__,
-               "echo " + std::to_string(pin) + " > " + osc::shell_quoted(osc::sys_path("/sys/class/gpio/export")));
+    run_logged("gpio_export", kExportLogLine,
+               "echo " + std::to_string(pin) + " > " +
+                   osc::shell_quoted(osc::sys_path("/sys/class/gpio/export")));
 }
 
 void gpio_set_val(std::uint16_t pin, int value) {
-    run_logged(__func__, __LINE__,
+    run_logged("gpio_set_val", kSetValLogLine,
                "echo " + std::to_string(value ? 1 : 0) + " > " +
                    osc::shell_quoted(osc::sys_path("/sys/class/gpio/gpio" + std::to_string(pin) + "/value")));
 }

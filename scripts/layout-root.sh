@@ -42,13 +42,15 @@ for ko in fpga_emmc.ko xdma.ko usbtmc.ko f_usbtmc.ko; do
 done
 [ -f "$app"/fpga/talvenoxa.bit ] || printf 'simulated board FPGA image\n' > "$app"/fpga/talvenoxa.bit
 # The board's boot loads the bulk and USB device drivers before the program starts, which
-# reloads them.
+# reloads them. "modules.boot" is what a boot leaves loaded: every start of the simulated board
+# is a power-on and begins from it, so modules a run loaded are gone at the next start.
 mkdir -p "$root"/sim-state
-[ -f "$root"/sim-state/modules ] || {
+[ -f "$root"/sim-state/modules.boot ] || {
   for ko in fpga_emmc usbtmc f_usbtmc; do
     printf '%s %s\n' "$ko" "$(wc -c < "$app/driver/$ko.ko" | tr -d ' ')"
-  done > "$root"/sim-state/modules
+  done > "$root"/sim-state/modules.boot
 }
+[ -f "$root"/sim-state/modules ] || cp "$root"/sim-state/modules.boot "$root"/sim-state/modules
 # The wired interface as the simulated board shows it (no cable: a hardware address and no
 # IPv4 address); a file the user edited is kept.
 mkdir -p "$root"/sim-state/net

@@ -1,6 +1,10 @@
 // Pictures: drawn from their pixel memory at every draw.
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "toolkit/lv_draw_sw.h"
 #include "toolkit/lv_image_decoder.h"
 #include "toolkit/lv_log.h"
@@ -23,6 +27,82 @@ void builtin_row_blend(const lv_color_t* dest, const lv_color_t* img, lv_color_t
     }
 }
 tk_img_row_blend_cb_t g_row_blend = builtin_row_blend;
+
+// Pictures are mostly runs of fully opaque or fully transparent pixels (a bar's face, the
+// see-through middle of a frame). At full opacity such a run needs no per-pixel mixing: the
+// rows are walked eight pixels at a time, an opaque group is copied, a transparent one left
+// alone, and only a mixed group goes pixel by pixel. Each group ends as the pixel steps would
+// leave it, bit for bit.
+constexpr int32_t kGroup = 8;
+
+struct GroupAlpha {
+    bool all_opaque; // every pixel's alpha is 255
+    bool all_clear;  // every pixel's alpha is 0
+    bool none_clear; // no pixel's alpha is 0
+};
+
+inline GroupAlpha group_alpha(const lv_color_t* p) {
+#if defined(__SSE2__)
+    // The alpha bytes are bytes 3, 7, 11 and 15 of each four pixels.
+    const __m128i a = _mm_loadu_si128((const __m128i*)p);
+    const __m128i b = _mm_loadu_si128((const __m128i*)(p + 4));
+    const __m128i ones = _mm_set1_epi8((char)0xFF), zero = _mm_setzero_si128();
+    const int alpha_bits = 0x8888;
+    const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(a, b), ones)) & alpha_bits;
+    const int clear_a = _mm_movemask_epi8(_mm_cmpeq_epi8(a, zero)) & alpha_bits;
+    const int clear_b = _mm_movemask_epi8(_mm_cmpeq_epi8(b, zero)) & alpha_bits;
+    return {opaque == alpha_bits, (clear_a & clear_b) == alpha_bits, (clear_a | clear_b) == 0};
+#else
+    uint32_t all = 0xFFFFFFFFu, any = 0;
+    bool none_clear = true;
+    for (int32_t k = 0; k < kGroup; k++) {
+        const uint32_t v = p[k].full;
+        all &= v;
+        any |= v;
+        none_clear &= (v >> 24) != 0;
+    }
+    return {(all >> 24) == 0xFF, (any >> 24) == 0, none_clear};
+#endif
+}
+
+// A row of a picture with alpha, drawn over the target at full opacity (normal blending).
+void over_row_opaque(lv_color_t* drow, const lv_color_t* srow, int32_t w) {
+    int32_t x = 0;
+    for (; x + kGroup <= w; x += kGroup) {
+        const GroupAlpha g = group_alpha(srow + x);
+        if (g.all_clear)
+            continue;
+        if (g.all_opaque) {
+            memcpy(drow + x, srow + x, sizeof(lv_color_t) * kGroup);
+            continue;
+        }
+        for (int32_t k = x; k < x + kGroup; k++)
+            blend_px(drow + k, srow[k], srow[k].ch.alpha);
+    }
+    for (; x < w; x++)
+        blend_px(drow + x, srow[x], srow[x].ch.alpha);
+}
+
+// A row of a picture with alpha put in place of the target at full opacity: every pixel that
+// is not fully transparent replaces what lies under it, alpha and all.
+void replace_row_opaque(lv_color_t* drow, const lv_color_t* srow, int32_t w) {
+    int32_t x = 0;
+    for (; x + kGroup <= w; x += kGroup) {
+        const GroupAlpha g = group_alpha(srow + x);
+        if (g.all_clear)
+            continue;
+        if (g.none_clear) {
+            memcpy(drow + x, srow + x, sizeof(lv_color_t) * kGroup);
+            continue;
+        }
+        for (int32_t k = x; k < x + kGroup; k++)
+            if (srow[k].ch.alpha)
+                drow[k] = srow[k];
+    }
+    for (; x < w; x++)
+        if (srow[x].ch.alpha)
+            drow[x] = srow[x];
+}
 } // namespace
 
 void tk_draw_set_img_row_blend(tk_img_row_blend_cb_t cb) {
@@ -84,6 +164,16 @@ void lv_draw_img(const lv_area_t* coords, const lv_area_t* clip, const void* src
         for (int32_t y = a.y1; y <= a.y2; y++) {
             const lv_color_t* srow = pixels + (size_t)(y - coords->y1) * stride + (a.x1 - coords->x1);
             lv_color_t* drow = px_at(a.x1, (lv_coord_t)y);
+            // At full opacity mul_opa(opa, alpha) is the alpha itself.
+            const bool full = dsc->opa == LV_OPA_COVER;
+            if (dsc->blend_mode == LV_BLEND_MODE_REPLACE && full && has_alpha) {
+                replace_row_opaque(drow, srow, w);
+                continue;
+            }
+            if (dsc->blend_mode != LV_BLEND_MODE_REPLACE && full && has_alpha) {
+                over_row_opaque(drow, srow, w);
+                continue;
+            }
             if (dsc->blend_mode == LV_BLEND_MODE_REPLACE) {
                 // Pixels the picture leaves out (a rounded corner) keep what lies under them.
                 for (int32_t x = 0; x < w; x++) {

@@ -1,16 +1,26 @@
 // Display refresh: invalidated areas, buffer-sized slices, flushing.
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "toolkit/lv_anim.h"
 #include "toolkit/lv_disp.h"
 #include "toolkit/lv_draw.h"
 #include "toolkit/lv_log.h"
 #include "toolkit/lv_obj_pos.h"
+#include "toolkit/lv_obj_private.h"
 #include "toolkit/lv_obj_style.h"
 
 namespace {
 lv_disp_t* g_refreshing = nullptr;
+
+// The covers of the slice being cleared (kept between slices: no allocation per refresh).
+std::vector<lv_area_t>& disp_covers() {
+    static std::vector<lv_area_t> covers;
+    return covers;
+}
 
 void inv_area(lv_disp_t* disp, const lv_area_t* area_p) {
     if (!disp->driver)
@@ -89,6 +99,83 @@ bool screen_covers(lv_obj_t* scr, const lv_area_t* clip) {
            lv_obj_get_style_bg_opa(scr, LV_PART_MAIN) == LV_OPA_COVER;
 }
 
+// True when obj paints every pixel of its area (within its parents) opaquely whatever was under
+// it: a plain object (no callbacks, nothing its parents' callbacks could change) whose
+// rectangle has a square, fully opaque background at full opacity. What is drawn under such
+// an object before it is painted over, so a cleared slice need not be cleared there.
+bool paints_opaquely(lv_obj_t* obj) {
+    if (obj->class_p != &lv_obj_class || lv_obj_has_flag(obj, LV_OBJ_FLAG_EVENT_BUBBLE))
+        return false;
+    for (lv_event_dsc_t* d : obj->spec_attr->events)
+        if (d && d->cb)
+            return false;
+    return lv_obj_get_style_radius(obj, LV_PART_MAIN) == 0 &&
+           lv_obj_get_style_opa(obj, LV_PART_MAIN) == LV_OPA_COVER &&
+           lv_obj_get_style_bg_opa(obj, LV_PART_MAIN) == LV_OPA_COVER &&
+           lv_obj_get_style_blend_mode(obj, LV_PART_MAIN) == LV_BLEND_MODE_NORMAL;
+}
+
+constexpr size_t kMaxCovers = 64;
+
+// The parts of clip that opaque objects of the tree under obj paint over, as the objects are
+// drawn: each clipped to its parents. An object that covers is not looked into further.
+void collect_covers(lv_obj_t* obj, const lv_area_t& clip, std::vector<lv_area_t>& out) {
+    if (out.size() >= kMaxCovers || lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN))
+        return;
+    lv_area_t seen;
+    if (!_lv_area_intersect(&seen, &clip, &obj->coords))
+        return;
+    if (paints_opaquely(obj)) {
+        out.push_back(seen);
+        return;
+    }
+    for (lv_obj_t* c : obj->spec_attr->children)
+        if (lv_obj_is_valid(c) && c->parent == obj)
+            collect_covers(c, seen, out);
+}
+
+// Clears the slice of the draw buffer (cols x rows of area slice) except where covers lie:
+// band by band between the covers' top and bottom edges, the gaps between the covers that
+// span the band.
+void clear_uncovered(lv_color_t* buf, const lv_area_t& slice, std::vector<lv_area_t>& covers) {
+    const int32_t w = lv_area_get_width(&slice);
+    auto clear_rows = [&](int32_t y1, int32_t y2, int32_t x1, int32_t x2) {
+        for (int32_t y = y1; y <= y2; y++)
+            memset(buf + (size_t)(y - slice.y1) * w + (x1 - slice.x1), 0,
+                   (size_t)(x2 - x1 + 1) * sizeof(lv_color_t));
+    };
+    if (covers.empty()) {
+        memset(buf, 0, (size_t)lv_area_get_size(&slice) * sizeof(lv_color_t));
+        return;
+    }
+    std::vector<int32_t> edges = {slice.y1, slice.y2 + 1};
+    for (const lv_area_t& c : covers) {
+        edges.push_back(c.y1);
+        edges.push_back(c.y2 + 1);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::vector<std::pair<int32_t, int32_t>> spans;
+    for (size_t e = 0; e + 1 < edges.size(); e++) {
+        const int32_t y1 = edges[e], y2 = edges[e + 1] - 1;
+        if (y1 < slice.y1 || y2 > slice.y2)
+            continue;
+        spans.clear();
+        for (const lv_area_t& c : covers)
+            if (c.y1 <= y1 && c.y2 >= y2)
+                spans.emplace_back(c.x1, c.x2);
+        std::sort(spans.begin(), spans.end());
+        int32_t x = slice.x1;
+        for (const auto& sp : spans) {
+            if (sp.first > x)
+                clear_rows(y1, y2, x, sp.first - 1);
+            x = LV_MAX(x, sp.second + 1);
+        }
+        if (x <= slice.x2)
+            clear_rows(y1, y2, x, slice.x2);
+    }
+}
+
 void draw_layers(lv_disp_t* disp, const lv_area_t* clip) {
     if (disp->driver->screen_transp == 0 && !(disp->prev_scr == nullptr && screen_covers(disp->act_scr, clip))) {
         tk_draw_target_t t = *tk_draw_get_target();
@@ -123,9 +210,16 @@ void refr_area(lv_disp_t* disp, const lv_area_t* area, bool last_area) {
         if (!b->buf2)
             wait_flush(drv);
         // On a transparent display the pixels nothing draws stay transparent: the slice starts
-        // cleared, unless the screen paints every pixel of it opaquely anyway.
-        if (drv->screen_transp && !(disp->prev_scr == nullptr && screen_covers(disp->act_scr, &slice)))
-            memset(b->buf_act, 0, (size_t)lv_area_get_size(&slice) * sizeof(lv_color_t));
+        // cleared, unless the screen paints every pixel of it opaquely anyway, and except
+        // where an opaque object paints over whatever lies under it.
+        if (drv->screen_transp && !(disp->prev_scr == nullptr && screen_covers(disp->act_scr, &slice))) {
+            std::vector<lv_area_t>& covers = disp_covers();
+            covers.clear();
+            for (lv_obj_t* layer : {disp->prev_scr, disp->act_scr, disp->top_layer, disp->sys_layer})
+                if (layer)
+                    collect_covers(layer, slice, covers);
+            clear_uncovered((lv_color_t*)b->buf_act, slice, covers);
+        }
         tk_draw_target_t t = {(lv_color_t*)b->buf_act, slice};
         tk_draw_set_target(&t);
         draw_layers(disp, &slice);

@@ -1,10 +1,16 @@
 #include "core/calibrate/PhyParamCal.h"
 
 #include "base/console_log.h"
+#include "core/calibrate/interleave_delays.h"
 
 #include <cstdio>
 
-PhyParamCal::PhyParamCal() : chan(&cChannelCaliData::instance()), fact(&cFactoryCaliData::instance()) {}
+// The process instance comes up during the start-up (the front end or the calibration object
+// asks first); the delay file is read then, once, with its console lines, so that the table
+// holds the stored delays before anything could look at them.
+PhyParamCal::PhyParamCal() : chan(&cChannelCaliData::instance()), fact(&cFactoryCaliData::instance()) {
+    get_interleave_delays();
+}
 
 PhyParamCal::PhyParamCal(cChannelCaliData* channel, cFactoryCaliData* factory) : chan(channel), fact(factory) {}
 

@@ -17,7 +17,8 @@ inline constexpr const char* kDelayFile = "/home/ch_delay/ch_delay.txt";
 void read_interleave_delays(InterleaveDelays* table);
 void write_interleave_delays(const InterleaveDelays* table);
 
-// The process table, read from the file on first use.
+// The process table, read from the file once: when the process PhyParamCal is made (at
+// start-up), or on an earlier first use.
 InterleaveDelays* get_interleave_delays();
 int get_interleave_delay(int group, int ch);
 void set_interleave_delay(int group, int ch, int value);

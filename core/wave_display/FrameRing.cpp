@@ -50,6 +50,12 @@ FrameRing::~FrameRing() {
     sem_destroy(&ready_);
 }
 
+std::uint32_t* FrameRing::exchange_write_pixels(std::uint32_t* pixels) {
+    std::uint32_t* old = write_->pixels.release();
+    write_->pixels.reset(pixels);
+    return old;
+}
+
 void FrameRing::produce() {
     wait_sem(&free_);
     write_ = write_->next;

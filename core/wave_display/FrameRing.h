@@ -46,6 +46,10 @@ public:
     bool wait_frame_ready(long timeout_ms);
 
     std::uint32_t* write_buffer() { return write_->pixels.get(); }
+    // Writer: puts pixels (kAllocWidth x kAllocHeight words from new[]) in the place of the
+    // write frame's block and hands that block back, the caller's from now on: a frame
+    // composed elsewhere becomes the write frame without being copied.
+    std::uint32_t* exchange_write_pixels(std::uint32_t* pixels);
     std::uint32_t* read_buffer() { return read_->pixels.get(); }
     // Address of pixel (x, y) of the write frame; null outside the 1000 x 424 area.
     std::uint32_t* pixel_ptr(std::uint32_t x, std::uint32_t y);

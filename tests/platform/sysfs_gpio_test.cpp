@@ -20,7 +20,10 @@ TEST(SysfsGpio, LinesAreDrivenThroughTheirFilesAndFailuresAreReported) {
     EXPECT_EQ(root.read("/sys/class/gpio/export"), "33\n");
     EXPECT_EQ(root.read("/sys/class/gpio/gpio33/value"), "1\n");
     EXPECT_EQ(root.read("/sys/class/gpio/gpio33/direction"), "out");
-    EXPECT_NE(out.find("gpio_export line:"), std::string::npos) << out;
+    const std::string exp = "gpio_export line:13 echo 33 > '" + root.path() + "/sys/class/gpio/export'\n";
+    const std::string val =
+        "gpio_set_val line:66 echo 1 > '" + root.path() + "/sys/class/gpio/gpio33/value'\n";
+    EXPECT_EQ(out.rfind(exp + val, 0), 0u) << out;
     EXPECT_NE(out.find("Failed to open gpio direction for writing!"), std::string::npos);
     EXPECT_NE(out.find("Failed to open unexport for writing!"), std::string::npos);
 }

@@ -200,6 +200,76 @@ TEST_F(RenderTest, TrueColorCoversWhateverItsAlphaBytesTrueColorAlphaBlends) {
     EXPECT_EQ(b.ch.blue, 255);
 }
 
+// A picture drawn whole (its rows taken in groups of pixels) against the same picture drawn one
+// column at a time (every pixel on its own), in both blend modes at full opacity and at a
+// partial one: rows of opaque, clear and mixed groups, a tail shorter than a group, over
+// transparent, half-transparent and opaque ground. Every pixel must come out the same.
+TEST_F(RenderTest, APictureDrawnWholeMatchesItDrawnPixelByPixel) {
+    struct Columns {
+        ImgDraw draw;
+        bool by_column;
+    };
+    auto column_obj = [](lv_obj_t* parent, lv_coord_t x, lv_coord_t y, Columns* c) {
+        lv_obj_t* o = lv_obj_create(parent);
+        lv_obj_set_pos(o, x, y);
+        lv_obj_set_size(o, (lv_coord_t)c->draw.src->header.w, (lv_coord_t)c->draw.src->header.h);
+        lv_obj_set_scrollbar_mode(o, LV_SCROLLBAR_MODE_OFF);
+        lv_obj_add_event_cb(
+            o,
+            [](lv_event_t* e) {
+                auto* c = (Columns*)lv_event_get_user_data(e);
+                lv_obj_t* obj = lv_event_get_target(e);
+                const lv_area_t* clip = lv_event_get_clip_area(e);
+                if (!c->by_column) {
+                    lv_draw_img(&obj->coords, clip, c->draw.src, &c->draw.dsc);
+                    return;
+                }
+                for (lv_coord_t x = clip->x1; x <= clip->x2; x++) {
+                    const lv_area_t one = {x, clip->y1, x, clip->y2};
+                    lv_draw_img(&obj->coords, &one, c->draw.src, &c->draw.dsc);
+                }
+            },
+            LV_EVENT_DRAW_MAIN, c);
+        return o;
+    };
+    // 37 columns: four whole groups of eight and a tail of five.
+    Picture pic(37, 6, LV_IMG_CF_TRUE_COLOR_ALPHA, 0xFF3080C0);
+    for (int x = 0; x < 37; x++) {
+        pic.at(x, 1).full = x < 16 ? 0x00102030u : 0xFF405060u;                     // clear, then opaque
+        pic.at(x, 2).full = (x % 3 == 0 ? 0x00000000u : 0xFF000000u) | 0x00A0B0C0u; // mixed 0 / 255
+        pic.at(x, 3).full = (uint32_t)((x * 7) & 0xFF) << 24 | 0x00E01030u;         // every alpha
+        pic.at(x, 4).full = x % 8 == 7 ? 0x80FFFFFFu : 0x00000000u;                 // one partial a group
+        pic.at(x, 5).full = x % 8 == 0 ? 0x00000000u : 0x01112233u;                 // faint, one clear
+    }
+    for (lv_blend_mode_t mode :
+         {(lv_blend_mode_t)LV_BLEND_MODE_NORMAL, (lv_blend_mode_t)LV_BLEND_MODE_REPLACE})
+        for (lv_opa_t opa : {(lv_opa_t)LV_OPA_COVER, (lv_opa_t)200}) {
+            std::vector<uint32_t> frames[2];
+            for (int by_column = 0; by_column < 2; by_column++) {
+                make_display(60, 30, false, 0);
+                lv_obj_t* half = rect(scr_, 0, 0, 60, 10, 0x204060);
+                lv_obj_set_style_bg_opa(half, LV_OPA_50, 0);
+                rect(scr_, 0, 20, 60, 10, 0xF0E0D0);
+                Columns c{{&pic.dsc, {}}, by_column == 1};
+                lv_draw_img_dsc_init(&c.draw.dsc);
+                c.draw.dsc.blend_mode = mode;
+                c.draw.dsc.opa = opa;
+                // Rows 0..5 over transparent ground, 6..11 over the half-transparent band,
+                // and 20..25 over the opaque one.
+                for (lv_coord_t y : {4, 8, 20})
+                    column_obj(scr_, 3, y, &c);
+                refresh();
+                for (lv_coord_t y = 0; y < 30; y++)
+                    for (lv_coord_t x = 0; x < 60; x++)
+                        frames[by_column].push_back(px(x, y).full);
+            }
+            ASSERT_EQ(frames[0].size(), frames[1].size());
+            for (size_t i = 0; i < frames[0].size(); i++)
+                ASSERT_EQ(frames[0][i], frames[1][i]) << "mode " << int(mode) << " opa " << int(opa)
+                                                      << " at (" << i % 60 << ", " << i / 60 << ")";
+        }
+}
+
 // A window's see-through background over another window: it takes their place, its own alpha
 // kept for the waveform behind the screen; where the picture leaves a pixel out, the window
 // under it stays.
@@ -435,6 +505,49 @@ TEST_F(RenderTest, WhereAnObjectMovedAwayTheFrameTurnsTransparent) {
     refresh();
     EXPECT_EQ(px(15, 15).full, 0u);
     EXPECT_EQ(rgb(px(105, 55)), 0xFF0000u);
+}
+
+// The slice is not cleared where a plain opaque object paints over it; everywhere else the
+// stale pixels of an earlier frame in the reused buffers must be gone: beside the object,
+// under a hidden one, under one whose callback makes its background see-through, and where an
+// opaque child reaches past its parent.
+TEST_F(RenderTest, OnlyWhatOpaqueObjectsPaintOverIsLeftUncleared) {
+    make_display(100, 60, true, 0);
+    lv_obj_t* red = rect(scr_, 0, 0, 100, 60, 0xFF0000);
+    for (int frame = 0; frame < 2; frame++) { // both buffers hold red
+        lv_obj_invalidate(scr_);
+        refresh();
+    }
+    lv_obj_del(red);
+    rect(scr_, 10, 10, 30, 20, 0x00FF00);
+    lv_obj_t* hidden = rect(scr_, 45, 5, 20, 20, 0xFFFF00);
+    lv_obj_add_flag(hidden, LV_OBJ_FLAG_HIDDEN);
+    lv_obj_t* see_through = rect(scr_, 45, 35, 30, 20, 0x0000FF);
+    lv_obj_add_event_cb(
+        see_through,
+        [](lv_event_t* e) {
+            lv_obj_draw_part_dsc_t* d = lv_event_get_draw_part_dsc(e);
+            if (d && d->rect_dsc)
+                d->rect_dsc->bg_opa = LV_OPA_TRANSP;
+        },
+        LV_EVENT_DRAW_PART_BEGIN, nullptr);
+    lv_obj_t* parent = rect(scr_, 75, 5, 20, 20, 0x00FFFF);
+    lv_obj_set_style_bg_opa(parent, LV_OPA_50, 0); // no cover itself: its children are looked at
+    rect(parent, 10, 10, 30, 30, 0xFF00FF);
+    for (int frame = 0; frame < 2; frame++) {
+        lv_obj_invalidate(scr_);
+        refresh();
+        EXPECT_EQ(px(20, 20).full, 0xFF00FF00u) << "the opaque object";
+        EXPECT_EQ(px(5, 5).full, 0u) << "beside it";
+        EXPECT_EQ(px(41, 30).full, 0u) << "just past it";
+        EXPECT_EQ(px(50, 10).full, 0u) << "under the hidden one";
+        EXPECT_EQ(px(60, 45).full, 0u) << "under the see-through one";
+        EXPECT_EQ(rgb(px(80, 10)), 0x00FFFFu) << "the parent";
+        EXPECT_LT(px(80, 10).ch.alpha, 255) << "the parent";
+        EXPECT_EQ(px(90, 20).full, 0xFFFF00FFu) << "the child inside its parent";
+        EXPECT_EQ(px(90, 30).full, 0u) << "where the child reaches past its parent";
+        EXPECT_EQ(px(99, 59).full, 0u);
+    }
 }
 
 TEST_F(RenderTest, LinesAndArcs) {

@@ -1,6 +1,7 @@
 #include "core/wave_display/wave_window/wave_draw.h"
 
 #include "base/console_log.h"
+#include "core/wave_display/FrameRing.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,8 +10,11 @@
 
 namespace {
 
-// Allocated once by the first window and never freed: the display side may still read it.
+// Allocated by the first window with a ring frame's size, then traded with the ring's write
+// frame at each hand-over; the block it holds is never freed (the ring owns the others).
 std::atomic<std::uint32_t*> g_screen{nullptr};
+constexpr std::size_t kBlockWords = std::size_t(FrameRing::kAllocWidth) * FrameRing::kAllocHeight;
+static_assert(kBlockWords >= std::size_t(kScreenPixels), "a ring frame holds the screen buffer");
 
 // Rows beyond these would not fit an int; a value that far off the screen is clamped first.
 int row_of(double v, int h) {
@@ -44,13 +48,21 @@ std::uint32_t* get_screen_buffer() {
 std::uint32_t* ensure_screen_buffer() {
     std::uint32_t* p = g_screen.load(std::memory_order_acquire);
     if (!p) {
-        auto* fresh = new std::uint32_t[kScreenPixels]();
+        auto* fresh = new std::uint32_t[kBlockWords]();
         if (g_screen.compare_exchange_strong(p, fresh))
             p = fresh;
         else
             delete[] fresh;
     }
     return p;
+}
+
+bool hand_screen_buffer_to(FrameRing* ring) {
+    std::uint32_t* mine = g_screen.load(std::memory_order_acquire);
+    if (!ring || !mine)
+        return false;
+    g_screen.store(ring->exchange_write_pixels(mine), std::memory_order_release);
+    return true;
 }
 
 std::uint32_t* get_pix_ptr(std::int16_t x, std::int16_t y) {

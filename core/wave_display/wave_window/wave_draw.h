@@ -36,9 +36,16 @@ struct WaveRect {
     }
 };
 
-// The shared screen buffer (null until the first window allocates it) and its allocation.
+// The shared screen buffer (null until the first window allocates it) and its allocation, a
+// block of a ring frame's size. The block behind it changes at every hand-over of a composed
+// frame (it trades places with the ring's write frame, under the list mutex): take the address
+// anew for each drawing, never keep it.
 std::uint32_t* get_screen_buffer();
 std::uint32_t* ensure_screen_buffer();
+// The composition's hand-over: the screen buffer's block becomes the ring's write frame and
+// the write frame's former block the screen buffer. False (nothing changed) without either.
+class FrameRing;
+bool hand_screen_buffer_to(FrameRing* ring);
 
 // Address of pixel (x, y) or null: past the buffer (logged), negative offset (silent), no
 // buffer (logged).

@@ -1,5 +1,5 @@
-// The frame composition: every listed window draws into the cleared screen buffer, which is
-// then copied into the write frame of the frame ring and handed to the display thread.
+// The frame composition: every listed window draws into the cleared screen buffer, which then
+// trades places with the write frame of the frame ring and is handed to the display thread.
 #include "core/wave_display/FrameRing.h"
 #include "core/wave_display/wave_window/WaveDisplayHooks.h"
 #include "core/wave_display/wave_window/WaveUiQueue.h"
@@ -303,7 +303,13 @@ bool compose(bool sweeping, bool hand_over, bool release_main) {
             // A window closed on the UI thread clears the picture under the list mutex: the
             // copy takes it too, so that no frame shows a picture cleared half way.
             WINDOW_LIST_LOCK(lk, "copy_frame");
-            if (const std::uint32_t* src = get_screen_buffer())
+            // The composed block itself becomes the write frame, and the write frame's block
+            // the next screen buffer, which the next composition clears before it draws: no
+            // copy. Without windows nothing clears it, so the picture is copied as it stands
+            // (cleared when the last window went).
+            if (!window_list().empty())
+                hand_screen_buffer_to(ring);
+            else if (const std::uint32_t* src = get_screen_buffer())
                 std::memcpy(ring->write_buffer(), src, sizeof(std::uint32_t) * kScreenPixels);
         }
         if (hand_over)

@@ -3,7 +3,9 @@
 #include "core/wave_display/wave_window/WaveUiQueue.h"
 #include "tests/core/wave_display/wave_fixture.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 using WaveWindowTest = WaveTest;
 
@@ -205,7 +207,7 @@ TEST_F(WaveMergeTest, PassFailRefreshIsPostedToTheUiThreadOnce) {
     EXPECT_EQ(px(500, int(wave_y_from_code(2500, 424))), 0x9ECCE1u) << "mask limit";
 }
 
-TEST_F(WaveMergeTest, DisplayCopiesTheComposedFrameIntoTheRingAndHandsItOver) {
+TEST_F(WaveMergeTest, DisplayHandsTheComposedFrameToTheRing) {
     FrameRing* ring = get_frame_ring() ? get_frame_ring() : create_frame_ring();
     int unlocked = 0, shown = 0;
     auto& h = wave_display_hooks().acquisition;
@@ -216,18 +218,44 @@ TEST_F(WaveMergeTest, DisplayCopiesTheComposedFrameIntoTheRingAndHandsItOver) {
     fakes.install(h.frame_shown, [&] { ++shown; });
     add_window({0, 0, 1000, 424}, {4});
 
+    // Without hand-over the write frame is filled and kept: the window's picture.
     const int filled = ring->filled_count();
-    ASSERT_TRUE(wave_window_disp(false, true));
-    EXPECT_EQ(unlocked, 1);
-    EXPECT_EQ(shown, 1);
-    EXPECT_EQ(ring->filled_count(), filled + 1);
-    ring->consume();
-    EXPECT_EQ(std::memcmp(ring->read_buffer(), get_screen_buffer(), 4 * kScreenPixels), 0);
-
-    // Without hand-over the write frame is filled and kept.
     ASSERT_TRUE(wave_window_disp(false, false));
     EXPECT_EQ(ring->filled_count(), filled);
-    EXPECT_EQ(std::memcmp(ring->write_buffer(), get_screen_buffer(), 4 * kScreenPixels), 0);
+    const std::vector<std::uint32_t> composed(ring->write_buffer(), ring->write_buffer() + kScreenPixels);
+    EXPECT_NE(std::count(composed.begin(), composed.end(), 0u), std::ptrdiff_t(kScreenPixels)) << "a picture";
+
+    // The same picture composed again, this time handed over; the screen buffer is another
+    // block afterwards, which the next frame starts by clearing.
+    std::fill(get_screen_buffer(), get_screen_buffer() + kScreenPixels, 0x123456u);
+    ASSERT_TRUE(wave_window_disp(false, true));
+    EXPECT_EQ(unlocked, 2);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(ring->filled_count(), filled + 1);
+    ring->consume();
+    EXPECT_EQ(std::memcmp(ring->read_buffer(), composed.data(), 4 * kScreenPixels), 0);
+    EXPECT_NE(get_screen_buffer(), ring->read_buffer());
+    EXPECT_NE(get_screen_buffer(), ring->write_buffer());
+    ASSERT_TRUE(wave_window_disp(false, false));
+    EXPECT_EQ(std::memcmp(ring->write_buffer(), composed.data(), 4 * kScreenPixels), 0)
+        << "no old frame shows";
     EXPECT_TRUE(wave_window_init());
     ring->consume();
+}
+
+// Without windows nothing clears the screen buffer: the frame shows it as it stands, and the
+// screen buffer stays the same block.
+TEST_F(WaveMergeTest, WithoutWindowsTheFrameShowsTheScreenBufferAsItStands) {
+    FrameRing* ring = get_frame_ring() ? get_frame_ring() : create_frame_ring();
+    ensure_screen_buffer();
+    std::uint32_t* screen = get_screen_buffer();
+    std::fill(screen, screen + kScreenPixels, 0x00ABCDEFu);
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_TRUE(wave_window_disp(false, true));
+        ring->consume();
+        EXPECT_EQ(get_screen_buffer(), screen);
+        EXPECT_EQ(std::count(ring->read_buffer(), ring->read_buffer() + kScreenPixels, 0x00ABCDEFu),
+                  std::ptrdiff_t(kScreenPixels))
+            << "frame " << frame;
+    }
 }

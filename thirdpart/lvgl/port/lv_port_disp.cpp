@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/stream_copy.h"
+
 namespace {
 constexpr uint32_t kScreenPx = (uint32_t)kUiHorRes * kUiVerRes;
 
@@ -46,12 +48,18 @@ void ctrl_disp_flush(lv_disp_drv_t* drv, const lv_area_t* area, lv_color_t* pixe
     lv_coord_t y2 = area->y2 >= kUiVerRes ? kUiVerRes - 1 : area->y2;
     const int src_w = area->x2 - area->x1 + 1;
     if (x1 <= x2 && y1 <= y2 && src_w > 0) {
-        const size_t n = (size_t)(x2 - x1 + 1) * sizeof(uint32_t);
+        // Each plane is written once, past the caches: the planes are read by the scan-out and
+        // the screen images, not by the drawing. Full-width rows lie one after the other in
+        // the draw buffer and in the planes alike: one copy for all of them.
+        const size_t n = (size_t)(x2 - x1 + 1);
+        const bool whole_rows = x1 == 0 && x2 == kUiHorRes - 1 && src_w == kUiHorRes && area->x1 == 0;
         for (lv_coord_t y = y1; y <= y2; y++) {
             const lv_color_t* src = pixels + (size_t)(y - area->y1) * src_w + (x1 - area->x1);
             size_t off = (size_t)y * kUiHorRes + x1;
-            std::memcpy(plane().data() + off, src, n);
-            std::memcpy(shadow().data() + off, src, n);
+            const size_t words = whole_rows ? n * (size_t)(y2 - y1 + 1) : n;
+            osc::stream_copy_words(plane().data() + off, shadow().data() + off, &src->full, words);
+            if (whole_rows)
+                break;
         }
         std::lock_guard<std::mutex> l(mutex_hdmi());
         if (hdmi()) {
