@@ -55,12 +55,58 @@ void SimRecordData::read(std::int64_t first, std::size_t n, std::uint16_t* out) 
         std::copy_n(p->begin() + first, n, out);
         return;
     }
+    if (size_ > kKeepWholePoints) {
+        read_blocks(first, n, out);
+        return;
+    }
     make_(first, 1, n, out);
+}
+
+void SimRecordData::read_blocks(std::int64_t first, std::size_t n, std::uint16_t* out) const {
+    const std::int64_t end = first + static_cast<std::int64_t>(n);
+    for (std::int64_t a = first; a < end;) {
+        const std::int64_t block_first = a / kBlockPoints * kBlockPoints;
+        const std::int64_t block_size = std::min(kBlockPoints, size_ - block_first);
+        const std::int64_t e = std::min(end, block_first + block_size);
+        const auto len = static_cast<std::size_t>(e - a);
+        std::uint16_t* to = out + (a - first);
+        {
+            std::lock_guard<std::mutex> lk(mtx_);
+            if (blocks_.empty()) {
+                const auto count = static_cast<std::size_t>((size_ + kBlockPoints - 1) / kBlockPoints);
+                blocks_.resize(count);
+                block_reads_.assign(count, ReadSpan{});
+            }
+            const auto b = static_cast<std::size_t>(a / kBlockPoints);
+            ReadSpan& span = block_reads_[b];
+            const bool again = a < span.end && e > span.first;
+            if (!blocks_[b] && again && kept_points_ + block_size <= kKeepWholePoints) {
+                blocks_[b].reset(new std::uint16_t[static_cast<std::size_t>(block_size)]);
+                make_(block_first, 1, static_cast<std::size_t>(block_size), blocks_[b].get());
+                kept_points_ += block_size;
+            }
+            span.first = span.end > span.first ? std::min(span.first, a) : a;
+            span.end = std::max(span.end, e);
+            if (blocks_[b]) {
+                std::copy_n(blocks_[b].get() + (a - block_first), len, to);
+                a = e;
+                continue;
+            }
+        }
+        // A block read for the first time: only the points asked for, made outside the lock so
+        // that readers of other stretches go on meanwhile.
+        make_(a, 1, len, to);
+        a = e;
+    }
 }
 
 void SimRecordData::read_strided(std::int64_t first, std::int64_t stride, std::size_t n, std::uint16_t* out) const {
     if (n == 0)
         return;
+    if (stride == 1) {
+        read(first, n, out);
+        return;
+    }
     if (const auto* p = whole_for(n)) {
         for (std::size_t k = 0; k < n; ++k)
             out[k] = (*p)[static_cast<std::size_t>(first + static_cast<std::int64_t>(k) * stride)];

@@ -56,6 +56,11 @@ public:
     // holds (a stopped record read again and again: by a remote client, by each screen) is
     // made whole then and kept, so that later reads copy instead of making them anew.
     static constexpr std::int64_t kKeepWholePoints = std::int64_t{1} << 22;
+    // A longer record is kept in blocks of this many points instead: a block read a second time
+    // (a stopped record's pages read again by a remote client) is made whole once and kept, up to
+    // kKeepWholePoints points in all; a block read once is made only where it was read (pages
+    // side by side are one read of it).
+    static constexpr std::int64_t kBlockPoints = std::int64_t{1} << 15;
 
 private:
     const std::vector<std::uint16_t>* whole() const;
@@ -70,6 +75,8 @@ private:
         std::uint16_t scratch[kSliceRun];
     };
     void slice_made(std::int64_t a, std::int64_t b, std::uint8_t* out, Slicing& sl) const;
+    // Points first .. first + n - 1 of a record too long to keep whole, block by block.
+    void read_blocks(std::int64_t first, std::size_t n, std::uint16_t* out) const;
 
     std::int64_t size_ = 0;
     Maker make_;
@@ -78,6 +85,13 @@ private:
     mutable std::vector<std::uint16_t> points_;
     mutable std::atomic<bool> whole_{false};  // points_ holds every point (never reset once set)
     mutable std::atomic<std::int64_t> made_{0};  // points made by the reads so far
+    // The blocks of a long record (under mtx_): those kept, and the stretch of each read so far.
+    struct ReadSpan {
+        std::int64_t first = 0, end = 0;
+    };
+    mutable std::vector<std::unique_ptr<std::uint16_t[]>> blocks_;
+    mutable std::vector<ReadSpan> block_reads_;
+    mutable std::int64_t kept_points_ = 0;
 };
 
 using SimRecordPtr = std::shared_ptr<const SimRecordData>;

@@ -183,6 +183,44 @@ TEST(SimReadPath, ARecordReadAgainAndAgainIsMadeOnceAndReadsTheSame) {
     EXPECT_LE(made_points, 3000 + 2000 + kSize);
 }
 
+// A record too long to keep whole (a stopped deep record read in pages by a remote client):
+// the first pass makes only the points of its pages, the second keeps the blocks it reads, and
+// from then on the pages are copied from them; every page reads its points.
+TEST(SimReadPath, PagesOfALongRecordReadAgainAreServedFromTheKeptBlocks) {
+    constexpr std::int64_t kSize = osc::sim::SimRecordData::kKeepWholePoints + 1000000;
+    constexpr std::uint32_t kPage = 25000, kPages = 40;
+    auto point = [](std::int64_t k) { return static_cast<std::uint16_t>((k * 2654435761u >> 7) & 0xFFF); };
+    std::int64_t made_points = 0;
+    auto made = std::make_shared<const osc::sim::SimRecordData>(
+        kSize, [&](std::int64_t first, std::int64_t stride, std::size_t n, std::uint16_t* out) {
+            made_points += static_cast<std::int64_t>(n);
+            for (std::size_t i = 0; i < n; ++i)
+                out[i] = point(first + static_cast<std::int64_t>(i) * stride);
+        });
+    SimFpga f;
+    SimReadPath rp(f);
+    rp.set_record(0, made, 0);
+    f.write(170, 0x0505);
+    std::int64_t made_by_pass[3] = {};
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(pass);
+        const std::int64_t before = made_points;
+        for (std::uint32_t page = 0; page < kPages; ++page) {
+            f.write(776, 0);
+            open_window(f, std::uint64_t{page} * kPage, 16);
+            const auto got = pull(f, 2 * kPage);
+            for (std::size_t k = 0; k < kPage; k += 997)
+                ASSERT_EQ(word(got, k), point(std::int64_t{page} * kPage + static_cast<std::int64_t>(k))) << page;
+        }
+        made_by_pass[pass] = made_points - before;
+    }
+    constexpr std::int64_t kRead = std::int64_t{kPage} * kPages;
+    EXPECT_EQ(made_by_pass[0], kRead) << "only the pages' points";
+    EXPECT_LE(made_by_pass[1], kRead + osc::sim::SimRecordData::kBlockPoints) << "the blocks read, once";
+    EXPECT_EQ(made_by_pass[2], 0) << "served from the kept blocks";
+    EXPECT_FALSE(made->is_whole());
+}
+
 TEST(SimReadPath, DecoderQueueServesStreamTwelve) {
     SimFpga f;
     SimReadPath rp(f);
