@@ -64,38 +64,43 @@ void SimRecordData::read(std::int64_t first, std::size_t n, std::uint16_t* out) 
 
 void SimRecordData::read_blocks(std::int64_t first, std::size_t n, std::uint16_t* out) const {
     const std::int64_t end = first + static_cast<std::int64_t>(n);
+    std::lock_guard<std::mutex> lk(mtx_);
+    if (blocks_.empty()) {
+        const auto count = static_cast<std::size_t>((size_ + kBlockPoints - 1) / kBlockPoints);
+        blocks_.resize(count);
+        block_made_.assign(count, MadeSpan{});
+    }
     for (std::int64_t a = first; a < end;) {
-        const std::int64_t block_first = a / kBlockPoints * kBlockPoints;
+        const auto b = static_cast<std::size_t>(a / kBlockPoints);
+        const std::int64_t block_first = static_cast<std::int64_t>(b) * kBlockPoints;
         const std::int64_t block_size = std::min(kBlockPoints, size_ - block_first);
         const std::int64_t e = std::min(end, block_first + block_size);
-        const auto len = static_cast<std::size_t>(e - a);
         std::uint16_t* to = out + (a - first);
-        {
-            std::lock_guard<std::mutex> lk(mtx_);
-            if (blocks_.empty()) {
-                const auto count = static_cast<std::size_t>((size_ + kBlockPoints - 1) / kBlockPoints);
-                blocks_.resize(count);
-                block_reads_.assign(count, ReadSpan{});
-            }
-            const auto b = static_cast<std::size_t>(a / kBlockPoints);
-            ReadSpan& span = block_reads_[b];
-            const bool again = a < span.end && e > span.first;
-            if (!blocks_[b] && again && kept_points_ + block_size <= kKeepWholePoints) {
-                blocks_[b].reset(new std::uint16_t[static_cast<std::size_t>(block_size)]);
-                make_(block_first, 1, static_cast<std::size_t>(block_size), blocks_[b].get());
-                kept_points_ += block_size;
-            }
-            span.first = span.end > span.first ? std::min(span.first, a) : a;
-            span.end = std::max(span.end, e);
-            if (blocks_[b]) {
-                std::copy_n(blocks_[b].get() + (a - block_first), len, to);
-                a = e;
-                continue;
-            }
+        if (!blocks_[b] && kept_points_ + block_size <= kKeepWholePoints) {
+            blocks_[b].reset(new std::uint16_t[static_cast<std::size_t>(block_size)]);
+            kept_points_ += block_size;
         }
-        // A block read for the first time: only the points asked for, made outside the lock so
-        // that readers of other stretches go on meanwhile.
-        make_(a, 1, len, to);
+        MadeSpan& made = block_made_[b];
+        std::uint16_t* kept = blocks_[b].get();
+        if (kept && made.end > made.first && (a > made.end || e < made.first))
+            kept = nullptr;  // apart from what the block holds: made on its own
+        if (!kept) {
+            make_(a, 1, static_cast<std::size_t>(e - a), to);
+            a = e;
+            continue;
+        }
+        // The block grows from what it holds to what is read: each point made once.
+        if (made.end <= made.first) {
+            make_(a, 1, static_cast<std::size_t>(e - a), kept + (a - block_first));
+            made = MadeSpan{a, e};
+        } else {
+            if (a < made.first)
+                make_(a, 1, static_cast<std::size_t>(made.first - a), kept + (a - block_first));
+            if (e > made.end)
+                make_(made.end, 1, static_cast<std::size_t>(e - made.end), kept + (made.end - block_first));
+            made = MadeSpan{std::min(made.first, a), std::max(made.end, e)};
+        }
+        std::copy_n(kept + (a - block_first), static_cast<std::size_t>(e - a), to);
         a = e;
     }
 }

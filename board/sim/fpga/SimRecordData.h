@@ -56,10 +56,10 @@ public:
     // holds (a stopped record read again and again: by a remote client, by each screen) is
     // made whole then and kept, so that later reads copy instead of making them anew.
     static constexpr std::int64_t kKeepWholePoints = std::int64_t{1} << 22;
-    // A longer record is kept in blocks of this many points instead: a block read a second time
-    // (a stopped record's pages read again by a remote client) is made whole once and kept, up to
-    // kKeepWholePoints points in all; a block read once is made only where it was read (pages
-    // side by side are one read of it).
+    // A longer record keeps the points its reads made, in blocks of this many points, up to
+    // kKeepWholePoints points in all: a block holds one stretch, grown by the reads next to it
+    // (pages side by side), so a stopped record's pages read again by a remote client are
+    // copied, and every point is made once.
     static constexpr std::int64_t kBlockPoints = std::int64_t{1} << 15;
 
 private:
@@ -85,12 +85,12 @@ private:
     mutable std::vector<std::uint16_t> points_;
     mutable std::atomic<bool> whole_{false};  // points_ holds every point (never reset once set)
     mutable std::atomic<std::int64_t> made_{0};  // points made by the reads so far
-    // The blocks of a long record (under mtx_): those kept, and the stretch of each read so far.
-    struct ReadSpan {
+    // The blocks of a long record (under mtx_), and the stretch of record points each holds.
+    struct MadeSpan {
         std::int64_t first = 0, end = 0;
     };
     mutable std::vector<std::unique_ptr<std::uint16_t[]>> blocks_;
-    mutable std::vector<ReadSpan> block_reads_;
+    mutable std::vector<MadeSpan> block_made_;
     mutable std::int64_t kept_points_ = 0;
 };
 

@@ -184,8 +184,8 @@ TEST(SimReadPath, ARecordReadAgainAndAgainIsMadeOnceAndReadsTheSame) {
 }
 
 // A record too long to keep whole (a stopped deep record read in pages by a remote client):
-// the first pass makes only the points of its pages, the second keeps the blocks it reads, and
-// from then on the pages are copied from them; every page reads its points.
+// the first pass makes the points of its pages once, and from then on the pages are copied
+// from what it kept; every page reads its points.
 TEST(SimReadPath, PagesOfALongRecordReadAgainAreServedFromTheKeptBlocks) {
     constexpr std::int64_t kSize = osc::sim::SimRecordData::kKeepWholePoints + 1000000;
     constexpr std::uint32_t kPage = 25000, kPages = 40;
@@ -201,8 +201,8 @@ TEST(SimReadPath, PagesOfALongRecordReadAgainAreServedFromTheKeptBlocks) {
     SimReadPath rp(f);
     rp.set_record(0, made, 0);
     f.write(170, 0x0505);
-    std::int64_t made_by_pass[3] = {};
-    for (int pass = 0; pass < 3; ++pass) {
+    std::int64_t made_by_pass[2] = {};
+    for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
         const std::int64_t before = made_points;
         for (std::uint32_t page = 0; page < kPages; ++page) {
@@ -210,14 +210,24 @@ TEST(SimReadPath, PagesOfALongRecordReadAgainAreServedFromTheKeptBlocks) {
             open_window(f, std::uint64_t{page} * kPage, 16);
             const auto got = pull(f, 2 * kPage);
             for (std::size_t k = 0; k < kPage; k += 997)
-                ASSERT_EQ(word(got, k), point(std::int64_t{page} * kPage + static_cast<std::int64_t>(k))) << page;
+                ASSERT_EQ(word(got, k), point(std::int64_t{page} * kPage + static_cast<std::int64_t>(k)))
+                    << page;
         }
         made_by_pass[pass] = made_points - before;
     }
     constexpr std::int64_t kRead = std::int64_t{kPage} * kPages;
-    EXPECT_EQ(made_by_pass[0], kRead) << "only the pages' points";
-    EXPECT_LE(made_by_pass[1], kRead + osc::sim::SimRecordData::kBlockPoints) << "the blocks read, once";
-    EXPECT_EQ(made_by_pass[2], 0) << "served from the kept blocks";
+    EXPECT_EQ(made_by_pass[0], kRead) << "only the pages' points, once";
+    EXPECT_EQ(made_by_pass[1], 0) << "served from the kept blocks";
+    // Windows that reach past what a block holds, or lie apart from it, read their points too.
+    for (const std::uint64_t offset :
+         {std::uint64_t{kRead} - 100, std::uint64_t{kRead} + 20000, std::uint64_t{kRead} + 5000}) {
+        SCOPED_TRACE(offset);
+        f.write(776, 0);
+        open_window(f, offset, 16);
+        const auto got = pull(f, 2 * kPage);
+        for (std::size_t k = 0; k < kPage; k += 7)
+            ASSERT_EQ(word(got, k), point(static_cast<std::int64_t>(offset + k)));
+    }
     EXPECT_FALSE(made->is_whole());
 }
 
