@@ -174,6 +174,11 @@ void MeasDriver::release_requests() {
 }
 
 void MeasDriver::take_requested_snapshot() {
+    // Without a request the new-acquisition flag stays for the periodic snapshot to take.
+    if (!meas_fresh_snapshot_requested()) {
+        request_mark_ = -1;
+        return;
+    }
     note_new_record();
     if (!request_ready())
         return;
