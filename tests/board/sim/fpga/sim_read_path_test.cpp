@@ -148,6 +148,43 @@ TEST(SimReadPath, AMadeRecordReadsAsItsStoredCopy) {
     }
 }
 
+// A window of every step-th point (a whole number of points a word) reads those points, and
+// filler words where it lies before or past the record.
+TEST(SimReadPath, AWholeStepWindowReadsEveryStepthPoint) {
+    constexpr std::int64_t kSize = 100000, kOrigin = 500;
+    auto point = [](std::int64_t k) { return static_cast<std::uint16_t>((k * 2654435761u >> 7) & 0xFFF); };
+    std::vector<std::uint16_t> points(kSize);
+    for (std::int64_t k = 0; k < kSize; ++k)
+        points[static_cast<std::size_t>(k)] = point(k);
+    const struct {
+        const char* name;
+        std::int64_t offset, step;
+        std::uint32_t words, chunk;
+    } cases[] = {
+        {"two points a word", 100, 2, 3000, 1001},
+        {"from before the record", -kOrigin - 2005, 200, 600, 250},
+        {"into past the end", kSize - kOrigin - 30000, 1000, 40, 7},
+        {"wholly past the end", kSize, 3, 50, 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimFpga f;
+        SimReadPath rp(f);
+        rp.set_record(0, points, kOrigin);
+        f.write(170, 0x0505);
+        open_window(f, static_cast<std::uint64_t>(c.offset), static_cast<std::uint16_t>(c.step << 4));
+        std::vector<std::uint8_t> got;
+        for (std::uint32_t done = 0; done < c.words; done += c.chunk) {
+            const auto part = pull(f, 2 * std::min(c.chunk, c.words - done));
+            got.insert(got.end(), part.begin(), part.end());
+        }
+        for (std::uint32_t k = 0; k < c.words; ++k) {
+            const std::int64_t at = kOrigin + c.offset + std::int64_t{k} * c.step;
+            ASSERT_EQ(word(got, k), at >= 0 && at < kSize ? point(at) : SimReadPath::kFiller) << k;
+        }
+    }
+}
+
 // A stopped record read over and over (a remote client's repeated reads) is made whole once
 // its reads have made more points than it holds; every read still gives its points.
 TEST(SimReadPath, ARecordReadAgainAndAgainIsMadeOnceAndReadsTheSame) {
