@@ -48,6 +48,17 @@ std::uint16_t SimRecordData::at(std::int64_t i) const {
     return v;
 }
 
+void SimRecordData::at_strided(std::int64_t first, std::int64_t stride, std::size_t n, std::uint16_t* out) const {
+    if (n == 0)
+        return;
+    if (const auto* p = whole()) {
+        for (std::size_t k = 0; k < n; ++k)
+            out[k] = (*p)[static_cast<std::size_t>(first + static_cast<std::int64_t>(k) * stride)];
+        return;
+    }
+    make_(first, stride, n, out);
+}
+
 void SimRecordData::read(std::int64_t first, std::size_t n, std::uint16_t* out) const {
     if (n == 0)
         return;

@@ -39,6 +39,9 @@ public:
     void read(std::int64_t first, std::size_t n, std::uint16_t* out) const;
     // Points first + k x stride (k < n), which must lie inside the record.
     void read_strided(std::int64_t first, std::int64_t stride, std::size_t n, std::uint16_t* out) const;
+    // at() of the points first + k x stride (k < n, inside the record) in one go: a made record
+    // makes them together, and, as at(), they do not count towards making it whole.
+    void at_strided(std::int64_t first, std::int64_t stride, std::size_t n, std::uint16_t* out) const;
     // The lowest and highest point of a .. b (inclusive, inside the record).
     void extremes(std::int64_t a, std::int64_t b, int* lo, int* hi) const;
     // Whether the points first .. first + n - 1 (inside the record) reach `level`: out[k] is 1
