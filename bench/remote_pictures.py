@@ -135,7 +135,11 @@ def floor_figures(build, reads, expected, query=None, pages=1):
     """{row: median microseconds} of the C program: raw client read of query (default the
     waveform; pages replies of expected bytes in a row), NULL call, TCP transfer of expected
     bytes; None when it is missing or a reply was not the full block."""
+    # The client and the floor do not depend on the program measured: a build without them
+    # (one made without its benchmarks) is read by this checkout's.
     exe = os.path.join(build, "bench", "vxi11_wave_floor")
+    if not os.access(exe, os.X_OK):
+        exe = os.path.join(pb.SRC, "build", "bench", "vxi11_wave_floor")
     if not os.access(exe, os.X_OK):
         print("%s: no bench/vxi11_wave_floor: build it for the raw client and the floor" % build)
         return None

@@ -150,7 +150,10 @@ def main():
         if "setup" in PARTS:
             setup_in_one_message(inst)
         if "clients" in PARTS:
-            many_clients(inst)
+            # The clients may take every link the server has: this one is given back meanwhile.
+            inst.close()
+            many_clients()
+            inst = open_vxi11(60, 60000)
         if "main" in PARTS:
             main_lock_clients(inst)
         inst.close()
@@ -272,17 +275,26 @@ def setup_in_one_message(inst):
            inst.query(":SYST:ERR?").strip()), flush=True)
 
 
-def counting_client(seconds, start_at, out, own_session=False):
-    """Opens its own link, then counts *IDN? answers from start_at for the given seconds. A
-    client process of its own session is scheduled as a separate user's program would be
-    (with automatic scheduler groups, the processes of one session share one share of the
-    machine, however many they are)."""
+def counting_client(seconds, ready, out, own_session=False):
+    """Opens its own link, waits until every client has one (a client that is still starting
+    on a loaded machine would otherwise count nothing), then counts *IDN? answers for the given
+    seconds. A client process of its own session is scheduled as a separate user's program
+    would be (with automatic scheduler groups, the processes of one session share one share of
+    the machine, however many they are)."""
     if own_session:
         os.setsid()
     inst = open_vxi11(60, 60000)
-    while time.monotonic() < start_at:
-        time.sleep(0.001)
-    n, end = 0, start_at + seconds
+    if inst is None:
+        ready.abort()  # the others stop waiting: the round gives no figure
+        out.put(None)
+        return
+    try:
+        ready.wait(180)
+    except threading.BrokenBarrierError:
+        out.put(None)
+        inst.close()
+        return
+    n, end = 0, time.monotonic() + seconds
     while time.monotonic() < end:
         inst.query("*IDN?")
         n += 1
@@ -293,25 +305,28 @@ def counting_client(seconds, start_at, out, own_session=False):
 def rates_of(count, seconds, threads, own_session=False):
     import multiprocessing
     import queue
-    out = queue.Queue() if threads else multiprocessing.get_context("fork").Queue()
-    start_at = time.monotonic() + 3
-    make = threading.Thread if threads else multiprocessing.get_context("fork").Process
-    workers = [make(target=counting_client, args=(seconds, start_at, out, own_session and not threads))
+    context = multiprocessing.get_context("fork")
+    out = queue.Queue() if threads else context.Queue()
+    ready = threading.Barrier(count) if threads else context.Barrier(count)
+    make = threading.Thread if threads else context.Process
+    workers = [make(target=counting_client, args=(seconds, ready, out, own_session and not threads))
                for _ in range(count)]
     for w in workers:
         w.start()
-    rates = [out.get(timeout=seconds + 120) for _ in workers]
+    rates = [out.get(timeout=seconds + 240) for _ in workers]
     for w in workers:
         w.join()
     return rates
 
 
-def many_clients(inst):
+def many_clients():
     count = int(os.environ.get("CLIENTS", "4"))
     seconds = float(os.environ.get("CLIENT_SECONDS", "5"))
     rounds = int(os.environ.get("ROUNDS", "3"))
 
     def spread(values):
+        if not values:
+            return "-"
         values = sorted(values)
         return "%.2f/%.2f/%.2f" % (values[0], values[len(values) // 2], values[-1])
     for threads, own_session in ((False, False), (False, True), (True, False)):
@@ -319,6 +334,9 @@ def many_clients(inst):
         for _ in range(rounds):
             one = rates_of(1, seconds, threads, own_session)[0]
             rates = rates_of(count, seconds, threads, own_session)
+            if one is None or None in rates:
+                print("a client got no link: the round gives no figure", flush=True)
+                continue
             ones.append(one)
             totals.append(sum(rates))
             ratios.append(sum(rates) / one)

@@ -15,6 +15,9 @@
 #include "platform/mono_clock.h"
 #include "core/logic_analyzer/Logic_Analyzer_System.h"
 #include "base/named_lock.h"
+#include "base/global_mutexes.h"
+#include "core/hardware/DeferredActions.h"
+#include "core/hardware/HW_TaskManager.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -27,6 +30,9 @@
 namespace {
 
 MeasDriver* g_driver = nullptr;
+// How long a remote request waits for "mtxMainThread" to take a stopped record's snapshot
+// itself; past it, the acquisition loop (which holds the lock) serves it.
+constexpr long kSnapshotNowLockMs = 200;
 // The power-analysis items of the item table.
 constexpr std::uint8_t kFirstPowerItem = 56, kLastPowerItem = 83;
 
@@ -107,6 +113,20 @@ bool MeasDriver::channel_data(int ch, MeasChannelData* out) {
 }
 
 void MeasDriver::take_snapshot() {
+    copy_sources();
+    if (request_ready())
+        release_requests();
+}
+
+void MeasDriver::note_new_record() {
+    // A flag already set stays set until a cycle consumes it.
+    if (links_.take_new_data_flag && links_.take_new_data_flag()) {
+        new_data_.store(true);
+        ++records_read_;
+    }
+}
+
+void MeasDriver::copy_sources() {
     // The cursor positions first: looking them up takes the window locks, which rank before
     // the engine mutex.
     const bool gate = control_.get_meas_area() == 1 && cursor_links_.cursor_indexes;
@@ -116,10 +136,7 @@ void MeasDriver::take_snapshot() {
     }
     {
         MEAS_ENGINE_LOCK("take_snapshot");
-        const bool taken = links_.take_new_data_flag && links_.take_new_data_flag();
-        // A flag already set stays set until a cycle consumes it.
-        if (taken)
-            new_data_.store(true);
+        note_new_record();
         MeasDigitalData digital;
         if (!(links_.digital ? links_.digital(&digital) : controller_digital(&digital)))
             digital = MeasDigitalData{};
@@ -131,7 +148,61 @@ void MeasDriver::take_snapshot() {
         ++snapshots_;
     }
     sem_cv_.notify_one();
+}
+
+// A running acquisition: the record read in the pass that first sees a request, and the next
+// one, may have been armed before the settings the requester just changed reached the
+// hardware; the one after them was taken after. A trigger that does not come must not hold the
+// answer: one snapshot period after the request, the newest record there is serves it.
+bool MeasDriver::request_ready() {
+    if (!meas_fresh_snapshot_requested()) {
+        request_mark_ = -1;
+        return false;
+    }
+    const std::int64_t now = osc::mono_ms();
+    if (request_mark_ < 0) {
+        request_mark_ = records_read_;
+        request_ms_ = now;
+    }
+    const bool running = links_.acquiring && links_.acquiring();
+    return !running || records_read_ - request_mark_ >= kRecordsAfterRequest || now - request_ms_ >= kRequestWaitMs;
+}
+
+void MeasDriver::release_requests() {
+    request_mark_ = -1;
     meas_snapshot_taken();
+}
+
+void MeasDriver::take_requested_snapshot() {
+    // Without a request the new-acquisition flag stays for the periodic snapshot to take.
+    if (!meas_fresh_snapshot_requested()) {
+        request_mark_ = -1;
+        return;
+    }
+    note_new_record();
+    if (!request_ready())
+        return;
+    copy_sources();
+    release_requests();
+}
+
+// A stopped record stands still, and the idle loop looks at the instrument only every 500 ms:
+// a request would wait for that look. Under "mtxMainThread" the loop cannot run, so a snapshot
+// taken here reads the record and the settings as the loop's own would. Work still pending for
+// the loop (a changed setting, a deferred action, hardware commands) is left to it: it then
+// iterates at once, and its next pass serves the request.
+bool MeasDriver::snapshot_now() {
+    if (!links_.settled)
+        return false;
+    named_lock<timed_recursive_mutex> lk(mtxMainThread, "mtxMainThread", "meas_snapshot_now", kSnapshotNowLockMs);
+    if (!lk.owns_lock() || !links_.settled())
+        return false;
+    // The loop may have served it while this waited for the lock.
+    if (meas_fresh_snapshot_requested()) {
+        copy_sources();
+        release_requests();
+    }
+    return true;
 }
 
 void MeasDriver::set_range(meas_source_info& info, int s, const DATA_ZOOM_INFO& disp, bool record_based,
@@ -413,7 +484,10 @@ void MeasDriver::calculate_cycle() {
 MeasDriver* meas_driver() { return g_driver; }
 
 MeasSourceLoader meas_source_loader(MeasDriver* driver) {
-    return {.load = [driver](std::uint8_t src, int kind) { return driver && driver->load_source(src, kind); }};
+    return {
+        .load = [driver](std::uint8_t src, int kind) { return driver && driver->load_source(src, kind); },
+        .snapshot_now = [driver] { return driver && driver->snapshot_now(); },
+    };
 }
 
 MeasDriverLinks meas_driver_core_links() {
@@ -430,6 +504,12 @@ MeasDriverLinks meas_driver_core_links() {
             AcquireSystem* s = get_acquire_system();
             return s && s->take_new_data_flag();
         },
+        .settled = [] {
+            AcquireControl* a = get_acquire_controller();
+            HW_TaskManager* hw = get_hw_manager();
+            return a && a->get_acq_status() == 0 && !a->need_process() && !deferred_actions().has_pending() &&
+                   (!hw || hw->is_idle());
+        },
     };
 }
 
@@ -443,8 +523,13 @@ bool meas_calculate_init() {
     }
     d->links() = meas_driver_core_links();
     g_driver = d;
-    if (TaskRegistry* t = TaskRegistry::instance())
+    if (TaskRegistry* t = TaskRegistry::instance()) {
         t->task_register(d, &MeasDriver::take_snapshot, 100000, 1, -1, "mso_task_send_meas_signal");
+        // A remote request is served by the first pass after it: the 100 ms mark falls on the
+        // first iteration past it, up to a frame later, and a request must wait at most one
+        // snapshot period.
+        t->task_register(d, &MeasDriver::take_requested_snapshot, 0, 1, -1, "mso_task_meas_request");
+    }
     return true;
 }
 

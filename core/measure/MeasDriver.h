@@ -62,6 +62,11 @@ struct MeasDriverLinks {
     std::function<bool()> acquiring;
     // The acquisition's new-acquisition flag, taken (cleared) by the call; empty: false.
     std::function<bool()> take_new_data_flag;
+    // The acquisition stands still with nothing left for its loop to do (stopped, no changed
+    // setting to process, no deferred action), asked with "mtxMainThread" held: a snapshot
+    // taken then measures what the loop's next one would. Empty: never (a request waits for
+    // the loop's snapshot).
+    std::function<bool()> settled;
 
     // The hooks of the struct, for the hook report.
     template <class G>
@@ -72,6 +77,7 @@ struct MeasDriverLinks {
         OSC_FILLS_NOT(rescale, "a seam for tests: empty, the acquisition controller rescales the record copy");
         OSC_FILLS(acquiring);
         OSC_FILLS(take_new_data_flag);
+        OSC_FILLS(settled);
     }
 };
 
@@ -95,6 +101,10 @@ public:
     static constexpr int kSources = 24;
     static constexpr int kDisplayTrace = 1000;       // points per envelope trace
     static constexpr std::int64_t kDispCountPeriodUs = 500000;
+    // A remote request while running is served by the snapshot of the second record read after
+    // the pass that first saw it, or by the first snapshot kRequestWaitMs after that pass.
+    static constexpr std::int64_t kRecordsAfterRequest = 2;
+    static constexpr std::int64_t kRequestWaitMs = 100;
 
     explicit MeasDriver(kel_meas_control& control);
     ~MeasDriver();
@@ -107,8 +117,15 @@ public:
     MeasDriverLinks& links() { return links_; }
     MeasDriverCursorLinks& cursor_links() { return cursor_links_; }
 
-    // Acquisition thread, every 100 ms after the read: copies every source and posts the cycle.
+    // Acquisition thread, every 100 ms after the read: copies every source and posts the cycle;
+    // releases the remote requests that wait when their snapshot is due (see request_ready).
     void take_snapshot();
+    // Acquisition thread, in every pass of the task list: the snapshot a remote request waits
+    // for, taken in the pass where it is due rather than at the next 100 ms mark.
+    void take_requested_snapshot();
+    // Remote-command thread, after a fresh-snapshot request: takes the snapshot at once under
+    // "mtxMainThread" when the acquisition is settled; false when it is left to the loop.
+    bool snapshot_now();
     // Worker thread: one cycle per snapshot.
     void calculate_cycle();
     // Waits for a snapshot at most ms (monotonic clock); false on time-out.
@@ -136,6 +153,10 @@ private:
         meas_source_info info{};
     };
 
+    void copy_sources();
+    void note_new_record();
+    bool request_ready();
+    void release_requests();
     bool channel_data(int ch, MeasChannelData* out);
     void snapshot_source(int src, const MeasDigitalData& digital);
     void snapshot_digital(int src, const MeasDigitalData& digital);
@@ -161,6 +182,11 @@ private:
     std::condition_variable sem_cv_;
     int snapshots_ = 0;
     std::int64_t last_disp_us_ = 0;
+    // Records read so far, and their count and the time when the pass first saw the pending
+    // requests (-1: none pending); acquisition thread, or a requester holding "mtxMainThread".
+    std::int64_t records_read_ = 0;
+    std::int64_t request_mark_ = -1;
+    std::int64_t request_ms_ = 0;
 };
 
 // The process's driver (null before meas_calculate_init).
@@ -172,7 +198,8 @@ MeasSourceLoader meas_source_loader(MeasDriver* driver);
 // data, the digital lines and the rescale stay empty: the driver reads the controllers).
 MeasDriverLinks meas_driver_core_links();
 // Creates and initialises the process's driver once, registers the snapshot task
-// "mso_task_send_meas_signal" (100 ms, phase 1); false when the library cannot be set up.
+// "mso_task_send_meas_signal" (100 ms, phase 1) and the requested snapshot's task
+// "mso_task_meas_request" (every pass of phase 1); false when the library cannot be set up.
 bool meas_calculate_init();
 // The process driver's reload_source and load_source_direct; false before meas_calculate_init.
 // Callers hold meas_engine_mutex, as for meas_load_source.

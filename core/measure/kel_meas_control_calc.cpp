@@ -99,6 +99,7 @@ std::string kel_meas_control::get_item_unit_text(std::uint8_t item, std::uint8_t
 
 bool kel_meas_control::measure_snapshot_items(std::uint8_t src, MeasSnapshotEntry* out, int count) {
     const FreshSnapshotTicket ticket = meas_request_fresh_snapshot(src, src);
+    meas_snapshot_now();
     // The snapshot task may not run (acquisition stopped, thread gone): a remote command must
     // not hang on it, so the wait is bounded and the entries stay invalid.
     const bool fresh = meas_wait_fresh_snapshot(ticket, kFreshSnapshotWaitMs);
@@ -118,6 +119,7 @@ bool kel_meas_control::measure_snapshot_items(std::uint8_t src, MeasSnapshotEntr
 
 bool kel_meas_control::measure_item_now(std::uint8_t item, std::uint8_t src1, std::uint8_t src2, float* out) {
     const FreshSnapshotTicket ticket = meas_request_fresh_snapshot(src1, src2);
+    meas_snapshot_now();
     if (!meas_wait_fresh_snapshot(ticket, kFreshSnapshotWaitMs))
         return false;
     MEAS_ENGINE_LOCK("measure_item_now");

@@ -46,6 +46,11 @@ bool meas_fresh_snapshot_requested() {
     return f.pending > 0;
 }
 
+bool meas_snapshot_now() {
+    const auto& now = meas_engine_links().source.snapshot_now;
+    return now && now();
+}
+
 void meas_snapshot_taken() {
     FreshSnapshot& f = fresh();
     std::lock_guard<std::mutex> g(f.m);

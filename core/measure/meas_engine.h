@@ -28,6 +28,10 @@ struct FreshSnapshotTicket {
 };
 FreshSnapshotTicket meas_request_fresh_snapshot(std::uint8_t src1, std::uint8_t src2);
 bool meas_fresh_snapshot_requested();
+// After a request: a stopped acquisition's snapshot is taken at once by the driver (its
+// record stands still), instead of at the idle loop's next look; false when it is left to the
+// loop.
+bool meas_snapshot_now();
 // The snapshot task, after every waveform snapshot: releases the pending requests.
 void meas_snapshot_taken();
 // Waits for that release at most `ms` milliseconds of the monotonic clock from the request;
@@ -48,12 +52,16 @@ bool meas_load_source(std::uint8_t src, int mode);
 // Empty: no source ready.
 struct MeasSourceLoader {
     std::function<bool(std::uint8_t src, int mode)> load;
+    // Serves the pending fresh-snapshot requests at once when the acquisition stands still;
+    // false when they wait for the acquisition loop's snapshot.
+    std::function<bool()> snapshot_now;
 
     // The hooks of the struct, for the hook report.
     template <class G>
     static void hooks(G& g) {
         using S = MeasSourceLoader;
         OSC_FILLS(load);
+        OSC_FILLS(snapshot_now);
     }
 };
 

@@ -49,13 +49,18 @@ class CycleClock {
 public:
     CycleClock(double f, double phase_deg) : f_(f), phase_turns_(phase_deg / 360.0) {}
     double at(std::int64_t t0_ps, double dt_s) {
-        const std::int64_t whole_s = t0_ps / kPsPerSecond;
-        const std::int64_t rem_ps = t0_ps % kPsPerSecond;
+        // A run of samples stays in one second: the division is done once for it.
+        std::int64_t whole_s = whole_s_, rem_ps = t0_ps - whole_base_ps_;
+        if (!have_ || t0_ps < 0 || whole_s_ < 0 || rem_ps < 0 || rem_ps >= kPsPerSecond) {
+            whole_s = t0_ps / kPsPerSecond;
+            rem_ps = t0_ps % kPsPerSecond;
+        }
         if (!have_ || whole_s != whole_s_) {
             double c = f_ * static_cast<double>(whole_s);
             c -= exact_floor(c);
             whole_c_ = c;
             whole_s_ = whole_s;
+            whole_base_ps_ = whole_s * kPsPerSecond;
             have_ = true;
         }
         double c = whole_c_;
@@ -68,6 +73,7 @@ private:
     double phase_turns_;
     bool have_ = false;
     std::int64_t whole_s_ = 0;
+    std::int64_t whole_base_ps_ = 0;
     double whole_c_ = 0.0;
 };
 
@@ -82,22 +88,18 @@ inline double sin_turns(double c) {
     const double q = exact_floor(4.0 * c + 0.5);
     const double x = 2 * kPi * (c - 0.25 * q);
     const double x2 = x * x;
-    const double s =
-        x * (1.0 + x2 * (-1.0 / 6 + x2 * (1.0 / 120 + x2 * (-1.0 / 5040 + x2 * (1.0 / 362880 +
-        x2 * (-1.0 / 39916800 + x2 * (1.0 / 6227020800.0 + x2 * (-1.0 / 1307674368000.0))))))));
+    // Only the polynomial the quarter needs.
+    const int quarter = static_cast<int>(q) & 3;
+    if ((quarter & 1) == 0) {
+        const double s =
+            x * (1.0 + x2 * (-1.0 / 6 + x2 * (1.0 / 120 + x2 * (-1.0 / 5040 + x2 * (1.0 / 362880 +
+            x2 * (-1.0 / 39916800 + x2 * (1.0 / 6227020800.0 + x2 * (-1.0 / 1307674368000.0))))))));
+        return quarter == 0 ? s : -s;
+    }
     const double k =
         1.0 + x2 * (-0.5 + x2 * (1.0 / 24 + x2 * (-1.0 / 720 + x2 * (1.0 / 40320 + x2 * (-1.0 / 3628800 +
         x2 * (1.0 / 479001600.0 + x2 * (-1.0 / 87178291200.0 + x2 * (1.0 / 20922789888000.0))))))));
-    switch (static_cast<int>(q) & 3) {
-    case 0:
-        return s;
-    case 1:
-        return k;
-    case 2:
-        return -s;
-    default:
-        return -k;
-    }
+    return quarter == 1 ? k : -k;
 }
 
 // Reads one numeric key when present; false (with an error) when it is not a finite number

@@ -153,9 +153,31 @@ void SimDisplayEngine::draw_channel(const Regs& r, int ch, int z, const Placemen
     };
     bool have_prev = false;
     int prev_row = 0;
-    for (int col = std::max(w.first, 0); col <= w.last; ++col) {
+    // Columns of a whole number of points end evenly spaced: their last points are read in one
+    // strided run (a made record then makes them together, not one by one), for the columns
+    // whose last point lies on the record.
+    const int first_col = std::max(w.first, 0);
+    std::vector<std::uint16_t> lasts;
+    int lasts_from = 0;
+    const auto gap = static_cast<std::int64_t>(w.gap);
+    if (!w.interpolating && w.gap >= 1 && static_cast<double>(gap) == w.gap && w.last >= first_col) {
+        // Column j ends at base + (j + 1) x gap - 1 (and begins at base + j x gap).
+        const std::int64_t size = rec.size();
+        std::int64_t j0 = first_col - w.first, j1 = w.last - w.first;
+        j0 = std::max(j0, base >= 0 ? j0 : (-base + gap - 1) / gap);
+        j1 = std::min(j1, size - base < gap ? j0 - 1 : (size - base) / gap - 1);
+        if (j1 >= j0) {
+            lasts.resize(static_cast<std::size_t>(j1 - j0 + 1));
+            rec.at_strided(base + (j0 + 1) * gap - 1, gap, lasts.size(), lasts.data());
+            lasts_from = static_cast<int>(j0);
+        }
+    }
+    for (int col = first_col; col <= w.last; ++col) {
         ColumnCodes c{};
-        if (!column_codes(rec, base, w, col - w.first, &c)) {
+        const int j = col - w.first;
+        const std::uint16_t* last =
+            j >= lasts_from && j - lasts_from < static_cast<int>(lasts.size()) ? &lasts[j - lasts_from] : nullptr;
+        if (!column_codes(rec, base, w, j, &c, last)) {
             have_prev = false;
             continue;
         }
@@ -178,7 +200,7 @@ void SimDisplayEngine::draw_channel(const Regs& r, int ch, int z, const Placemen
 }
 
 bool SimDisplayEngine::column_codes(const SimRecordData& rec, std::int64_t base, const Window& w, int j,
-                                    ColumnCodes* out) {
+                                    ColumnCodes* out, const std::uint16_t* last) {
     const std::int64_t size = rec.size();
     if (w.interpolating) {
         const double x = static_cast<double>(base) + j * w.step;
@@ -201,7 +223,7 @@ bool SimDisplayEngine::column_codes(const SimRecordData& rec, std::int64_t base,
         return false;
     int lo = 0, hi = 0;
     rec.extremes(a, b, &lo, &hi);
-    *out = {double(lo), double(hi), double(rec.at(b))};
+    *out = {double(lo), double(hi), double(last ? *last : rec.at(b))};
     return true;
 }
 

@@ -106,8 +106,9 @@ class SimDisplayEngine {
     static Window window_of(const Regs& r, int z);
     // Column j of window w over a record whose window starts at point `base`; false when the
     // column holds no point.
+    // `last`, when given, is the column's last point, read ahead with its neighbours'.
     static bool column_codes(const SimRecordData& rec, std::int64_t base, const Window& w, int j,
-                             ColumnCodes* out);
+                             ColumnCodes* out, const std::uint16_t* last = nullptr);
     static double map_code(const Regs& r, int ch, double code, int z);
     void render_locked(const Regs& r);
     // The hits of one channel on the image: a count per byte, and the bytes hit at least once

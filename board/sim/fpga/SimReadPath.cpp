@@ -218,6 +218,21 @@ void SimReadPath::window_words(int r, std::uint64_t k0, std::size_t n, std::uint
         std::fill(out + b, out + words, kFiller);
         return;
     }
+    if (!win_.interpolating && thin_ == 1 && win_.step == std::trunc(win_.step)) {
+        // Every step-th point from the window start (a decimated read of a long record): one
+        // strided run of the record's points, filler words where the window lies off it.
+        const auto step = static_cast<std::int64_t>(win_.step);
+        const std::int64_t start = origins_[r] + win_.offset + static_cast<std::int64_t>(k0) * step;
+        const auto words = static_cast<std::int64_t>(n);
+        // Words a .. b - 1 lie on the record: start + k x step in 0 .. size - 1.
+        const std::int64_t a = start >= 0 ? 0 : std::min(words, (-start + step - 1) / step);
+        const std::int64_t b = start >= size ? a : std::clamp<std::int64_t>((size - 1 - start) / step + 1, a, words);
+        std::fill(out, out + a, kFiller);
+        if (b > a)
+            rec->read_strided(start + a * step, step, static_cast<std::size_t>(b - a), out + a);
+        std::fill(out + b, out + words, kFiller);
+        return;
+    }
     // Where each word lies in the record: a point, or between two, or off the record (filler).
     index_.resize(n);
     frac_.resize(n);

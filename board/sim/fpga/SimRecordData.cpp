@@ -48,6 +48,17 @@ std::uint16_t SimRecordData::at(std::int64_t i) const {
     return v;
 }
 
+void SimRecordData::at_strided(std::int64_t first, std::int64_t stride, std::size_t n, std::uint16_t* out) const {
+    if (n == 0)
+        return;
+    if (const auto* p = whole()) {
+        for (std::size_t k = 0; k < n; ++k)
+            out[k] = (*p)[static_cast<std::size_t>(first + static_cast<std::int64_t>(k) * stride)];
+        return;
+    }
+    make_(first, stride, n, out);
+}
+
 void SimRecordData::read(std::int64_t first, std::size_t n, std::uint16_t* out) const {
     if (n == 0)
         return;
@@ -55,12 +66,63 @@ void SimRecordData::read(std::int64_t first, std::size_t n, std::uint16_t* out) 
         std::copy_n(p->begin() + first, n, out);
         return;
     }
+    if (size_ > kKeepWholePoints) {
+        read_blocks(first, n, out);
+        return;
+    }
     make_(first, 1, n, out);
+}
+
+void SimRecordData::read_blocks(std::int64_t first, std::size_t n, std::uint16_t* out) const {
+    const std::int64_t end = first + static_cast<std::int64_t>(n);
+    std::lock_guard<std::mutex> lk(mtx_);
+    if (blocks_.empty()) {
+        const auto count = static_cast<std::size_t>((size_ + kBlockPoints - 1) / kBlockPoints);
+        blocks_.resize(count);
+        block_made_.assign(count, MadeSpan{});
+    }
+    for (std::int64_t a = first; a < end;) {
+        const auto b = static_cast<std::size_t>(a / kBlockPoints);
+        const std::int64_t block_first = static_cast<std::int64_t>(b) * kBlockPoints;
+        const std::int64_t block_size = std::min(kBlockPoints, size_ - block_first);
+        const std::int64_t e = std::min(end, block_first + block_size);
+        std::uint16_t* to = out + (a - first);
+        if (!blocks_[b] && kept_points_ + block_size <= kKeepWholePoints) {
+            blocks_[b].reset(new std::uint16_t[static_cast<std::size_t>(block_size)]);
+            kept_points_ += block_size;
+        }
+        MadeSpan& made = block_made_[b];
+        std::uint16_t* kept = blocks_[b].get();
+        if (kept && made.end > made.first && (a > made.end || e < made.first))
+            kept = nullptr;  // apart from what the block holds: made on its own
+        if (!kept) {
+            make_(a, 1, static_cast<std::size_t>(e - a), to);
+            a = e;
+            continue;
+        }
+        // The block grows from what it holds to what is read: each point made once.
+        if (made.end <= made.first) {
+            make_(a, 1, static_cast<std::size_t>(e - a), kept + (a - block_first));
+            made = MadeSpan{a, e};
+        } else {
+            if (a < made.first)
+                make_(a, 1, static_cast<std::size_t>(made.first - a), kept + (a - block_first));
+            if (e > made.end)
+                make_(made.end, 1, static_cast<std::size_t>(e - made.end), kept + (made.end - block_first));
+            made = MadeSpan{std::min(made.first, a), std::max(made.end, e)};
+        }
+        std::copy_n(kept + (a - block_first), static_cast<std::size_t>(e - a), to);
+        a = e;
+    }
 }
 
 void SimRecordData::read_strided(std::int64_t first, std::int64_t stride, std::size_t n, std::uint16_t* out) const {
     if (n == 0)
         return;
+    if (stride == 1) {
+        read(first, n, out);
+        return;
+    }
     if (const auto* p = whole_for(n)) {
         for (std::size_t k = 0; k < n; ++k)
             out[k] = (*p)[static_cast<std::size_t>(first + static_cast<std::int64_t>(k) * stride)];

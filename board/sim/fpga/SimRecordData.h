@@ -39,6 +39,9 @@ public:
     void read(std::int64_t first, std::size_t n, std::uint16_t* out) const;
     // Points first + k x stride (k < n), which must lie inside the record.
     void read_strided(std::int64_t first, std::int64_t stride, std::size_t n, std::uint16_t* out) const;
+    // at() of the points first + k x stride (k < n, inside the record) in one go: a made record
+    // makes them together, and, as at(), they do not count towards making it whole.
+    void at_strided(std::int64_t first, std::int64_t stride, std::size_t n, std::uint16_t* out) const;
     // The lowest and highest point of a .. b (inclusive, inside the record).
     void extremes(std::int64_t a, std::int64_t b, int* lo, int* hi) const;
     // Whether the points first .. first + n - 1 (inside the record) reach `level`: out[k] is 1
@@ -56,6 +59,11 @@ public:
     // holds (a stopped record read again and again: by a remote client, by each screen) is
     // made whole then and kept, so that later reads copy instead of making them anew.
     static constexpr std::int64_t kKeepWholePoints = std::int64_t{1} << 22;
+    // A longer record keeps the points its reads made, in blocks of this many points, up to
+    // kKeepWholePoints points in all: a block holds one stretch, grown by the reads next to it
+    // (pages side by side), so a stopped record's pages read again by a remote client are
+    // copied, and every point is made once.
+    static constexpr std::int64_t kBlockPoints = std::int64_t{1} << 15;
 
 private:
     const std::vector<std::uint16_t>* whole() const;
@@ -70,6 +78,8 @@ private:
         std::uint16_t scratch[kSliceRun];
     };
     void slice_made(std::int64_t a, std::int64_t b, std::uint8_t* out, Slicing& sl) const;
+    // Points first .. first + n - 1 of a record too long to keep whole, block by block.
+    void read_blocks(std::int64_t first, std::size_t n, std::uint16_t* out) const;
 
     std::int64_t size_ = 0;
     Maker make_;
@@ -78,6 +88,13 @@ private:
     mutable std::vector<std::uint16_t> points_;
     mutable std::atomic<bool> whole_{false};  // points_ holds every point (never reset once set)
     mutable std::atomic<std::int64_t> made_{0};  // points made by the reads so far
+    // The blocks of a long record (under mtx_), and the stretch of record points each holds.
+    struct MadeSpan {
+        std::int64_t first = 0, end = 0;
+    };
+    mutable std::vector<std::unique_ptr<std::uint16_t[]>> blocks_;
+    mutable std::vector<MadeSpan> block_made_;
+    mutable std::int64_t kept_points_ = 0;
 };
 
 using SimRecordPtr = std::shared_ptr<const SimRecordData>;

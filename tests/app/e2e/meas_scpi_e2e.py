@@ -3,7 +3,9 @@
 on the simulated board's default signals (CH1 a 2 Vpp 1 kHz sine): an added item reads a value
 that the 39-value snapshot block repeats, the counter's 1 kHz, the voltmeter's answer, the cursor
 and area-histogram tables read as definite-length blocks and split by python's csv, lxi reading
-the histogram type, and -222 queued for an item given by number.
+the histogram type, -222 queued for an item given by number, and a setting changed between two
+queries followed by the next answer, running (the probe factor) and on a stopped record (the
+vertical scale).
 
 usage: meas_scpi_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -83,6 +85,32 @@ def main():
         # The level the simulated acquisition delivers, for the record (the board's sine is
         # 2 Vpp; see the report on level scaling).
         print("VMAX %r V, VPP %r V of the %r V peak sine" % (peak, vpp, PEAK))
+
+        # A setting changed between two queries is measured by the next one, never the last
+        # snapshot's value. Running: a probe factor of 10 scales the records taken after it
+        # tenfold (a record taken before it reads as it was). Stopped (answered at once from the
+        # record as it stands): at 50 mV/div the 2 Vpp sine overfills the ADC's range, and its
+        # peak-to-peak reads what the range holds.
+        write_ok(":TIM:SCAL 0.001")
+        check(wait_for(lambda: 1.5 < float(inst.query(":MEAS:ITEM? VPP,CHAN1")) < 2.5, 30, step=0.2),
+              "at 1 ms/div the sine's peak-to-peak reads 2 V")
+        for state, setting, value, expect in ((":RUN", ":CHAN1:PROB", "10", lambda v, b: abs(v - 10 * b) <= 0.5 * b),
+                                              (":STOP", ":CHAN1:SCAL", "0.05", lambda v, b: v < 0.25 * b)):
+            write_ok(state)
+            if state == ":STOP":
+                check(wait_for(lambda: inst.query(":TRIG:STAT?").strip().upper() == "STOP", 30),
+                      "the acquisition stops")
+            before = float(inst.query(":MEAS:ITEM? VPP,CHAN1"))
+            old = inst.query(setting + "?").strip()
+            write_ok("%s %s" % (setting, value))
+            changed = float(inst.query(":MEAS:ITEM? VPP,CHAN1"))
+            write_ok("%s %s" % (setting, old))
+            again = float(inst.query(":MEAS:ITEM? VPP,CHAN1"))
+            check(1.5 < before < 2.5 and expect(changed, before) and abs(again - before) <= 0.05 * before,
+                  "%s: the next answer follows %s: %r, at %s %r, back at %s %r"
+                  % (state, setting, before, value, changed, old, again))
+        write_ok(":RUN")
+        write_ok(":TIM:SCAL 0.000001")
 
         data = block(inst, ":MEAS:DATa? CHAN1").decode()
         values = data.split(",")

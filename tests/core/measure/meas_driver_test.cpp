@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -382,4 +384,79 @@ TEST_F(Driver, ReloadAndDirectLoad) {
 
     data.Trigger = 0;
     EXPECT_FALSE(driver->load_source_direct(0, 2, false)) << "a record without a reference position";
+}
+
+// A remote request while the acquisition stands still is served by a snapshot taken at once,
+// of the record as it is now (never the last snapshot's); while the loop has work left it waits
+// for the loop, whose next pass serves it whatever the 100 ms mark.
+TEST_F(Driver, RequestOnAStoppedRecordIsServedAtOnceFromTheCurrentRecord) {
+    bool settled = true;
+    driver->links().settled = [&] { return settled; };
+    float v = 0;
+    ASSERT_TRUE(control->measure_item_now(24, 0, 0, &v)) << "FREQ CH1 without a pass of the loop";
+    EXPECT_NEAR(v, 10000.0f, 1.0f);
+    for (std::size_t i = 0; i < record.size(); ++i)
+        record[i] = (i % 50) < 25 ? 1948.0f : 2148.0f;
+    ASSERT_TRUE(control->measure_item_now(24, 0, 0, &v));
+    EXPECT_NEAR(v, 20000.0f, 2.0f) << "the record as it is now";
+
+    settled = false;
+    bool answered = false;
+    std::thread remote([&] { answered = control->measure_item_now(24, 0, 0, &v); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!meas_fresh_snapshot_requested() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (std::size_t i = 0; i < record.size(); ++i)
+        record[i] = (i % 100) < 50 ? 1948.0f : 2148.0f;
+    driver->take_requested_snapshot();
+    remote.join();
+    ASSERT_TRUE(answered);
+    EXPECT_NEAR(v, 10000.0f, 1.0f) << "the loop's pass after the request";
+    while (driver->wait_snapshot(0)) {
+    }
+    driver->take_requested_snapshot();
+    EXPECT_FALSE(driver->wait_snapshot(0)) << "no snapshot without a request";
+}
+
+// While running, the record read in the pass that first sees a request and the next one may
+// have been armed before the requester's settings reached the hardware: the request is served
+// by the second record after that pass, or, when no trigger comes, one snapshot period later.
+TEST_F(Driver, RequestWhileRunningIsServedByARecordTakenAfterIt) {
+    running = true;
+    new_read = false;
+    auto ask = [&](float* v, bool* answered) {
+        return std::thread([this, v, answered] { *answered = control->measure_item_now(24, 0, 0, v); });
+    };
+    auto wait_pending = [] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!meas_fresh_snapshot_requested() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    float v = 0;
+    bool answered = false;
+    std::thread remote = ask(&v, &answered);
+    wait_pending();
+    for (int pass = 0; pass < 2; ++pass) {
+        new_read = true;
+        driver->take_requested_snapshot();
+        EXPECT_TRUE(meas_fresh_snapshot_requested()) << "pass " << pass << " leaves the request waiting";
+    }
+    for (std::size_t i = 0; i < record.size(); ++i)
+        record[i] = (i % 50) < 25 ? 1948.0f : 2148.0f;
+    new_read = true;
+    driver->take_snapshot();  // the 100 ms snapshot serves it as well as the request's own task
+    remote.join();
+    ASSERT_TRUE(answered);
+    EXPECT_NEAR(v, 20000.0f, 2.0f) << "the record taken after the request";
+
+    remote = ask(&v, &answered);
+    wait_pending();
+    driver->take_requested_snapshot();
+    clock->advance_ms(MeasDriver::kRequestWaitMs - 1);
+    driver->take_requested_snapshot();
+    EXPECT_TRUE(meas_fresh_snapshot_requested()) << "no new record yet";
+    clock->advance_ms(1);
+    driver->take_requested_snapshot();
+    remote.join();
+    EXPECT_TRUE(answered) << "no trigger: the newest record one period after the request";
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -61,6 +62,70 @@ TEST(SimDisplayEngine, OneChannelDrawsACleanTraceWithEightBitIntensity) {
             EXPECT_LE(std::abs(row - want), 1) << "column " << col;
         }
         EXPECT_GE(hits, 1) << "column " << col;
+    }
+}
+
+// A record made where it is read draws as its stored copy, columns of several points each
+// (their last points read ahead together) included, where the window starts before the record
+// or runs past its end; drawn as vectors, a column joins the last point of the one before.
+TEST(SimDisplayEngine, AMadeRecordDrawsAsItsStoredCopy) {
+    constexpr std::int64_t kSize = 30000;
+    auto point = [](std::int64_t k) {
+        return static_cast<std::uint16_t>(2048 + std::lround(1500 * std::sin(k / 900.0)) + ((k * 2654435761u) & 0xFFFFFFFF) / 600000000);
+    };
+    std::vector<std::uint16_t> points(kSize);
+    for (std::int64_t k = 0; k < kSize; ++k)
+        points[static_cast<std::size_t>(k)] = point(k);
+    auto made = std::make_shared<const osc::sim::SimRecordData>(
+        kSize, [&](std::int64_t first, std::int64_t stride, std::size_t n, std::uint16_t* out) {
+            for (std::size_t i = 0; i < n; ++i)
+                out[i] = point(first + static_cast<std::int64_t>(i) * stride);
+        });
+    const struct {
+        const char* name;
+        int gap;
+        std::int64_t offset;
+    } cases[] = {{"seven points a column", 7, 0}, {"from before the record", 25, -3000}, {"past its end", 30, 12000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> img[2];
+        for (int which = 0; which < 2; ++which) {
+            SimFpga f;
+            SimDisplayEngine e(f);
+            plain_window(f, 0b0001);
+            const auto off = static_cast<std::uint64_t>(c.offset);
+            f.write(152, static_cast<std::uint16_t>(off));
+            f.write(154, static_cast<std::uint16_t>(off >> 16));
+            f.write(296, static_cast<std::uint16_t>(off >> 32));
+            f.write(162, static_cast<std::uint16_t>(c.gap << 4));
+            f.write(206, 1);  // vectors
+            if (which == 0)
+                e.set_record(0, points, 100);
+            else
+                e.set_record(0, made, 100);
+            e.render();
+            img[which] = e.image();
+        }
+        EXPECT_TRUE(img[0] == img[1]);
+        EXPECT_GT(std::count_if(img[0].begin(), img[0].end(), [](std::uint8_t b) { return b != 0; }), 100);
+        if (c.offset != 0)
+            continue;
+        // Column j holds points 100 + gap x j onwards: its extremes, and the row of the column
+        // before's last point.
+        int prev = -1;
+        for (int j = 0; j < 1000; ++j) {
+            const auto a = static_cast<std::size_t>(100 + c.gap * j), b = a + static_cast<std::size_t>(c.gap) - 1;
+            const auto [lo, hi] = std::minmax_element(points.begin() + a, points.begin() + b + 1);
+            int r1 = row_of(*hi), r2 = row_of(*lo);
+            if (prev >= 0) {
+                r1 = std::min(r1, prev);
+                r2 = std::max(r2, prev);
+            }
+            prev = row_of(points[b]);
+            for (int row = 0; row < 200; ++row)
+                ASSERT_EQ(img[0][static_cast<std::size_t>(row) * 1000 + j] != 0, row >= r1 && row <= r2)
+                    << "column " << j << " row " << row;
+        }
     }
 }
 

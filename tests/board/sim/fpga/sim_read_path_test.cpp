@@ -148,6 +148,43 @@ TEST(SimReadPath, AMadeRecordReadsAsItsStoredCopy) {
     }
 }
 
+// A window of every step-th point (a whole number of points a word) reads those points, and
+// filler words where it lies before or past the record.
+TEST(SimReadPath, AWholeStepWindowReadsEveryStepthPoint) {
+    constexpr std::int64_t kSize = 100000, kOrigin = 500;
+    auto point = [](std::int64_t k) { return static_cast<std::uint16_t>((k * 2654435761u >> 7) & 0xFFF); };
+    std::vector<std::uint16_t> points(kSize);
+    for (std::int64_t k = 0; k < kSize; ++k)
+        points[static_cast<std::size_t>(k)] = point(k);
+    const struct {
+        const char* name;
+        std::int64_t offset, step;
+        std::uint32_t words, chunk;
+    } cases[] = {
+        {"two points a word", 100, 2, 3000, 1001},
+        {"from before the record", -kOrigin - 2005, 200, 600, 250},
+        {"into past the end", kSize - kOrigin - 30000, 1000, 40, 7},
+        {"wholly past the end", kSize, 3, 50, 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimFpga f;
+        SimReadPath rp(f);
+        rp.set_record(0, points, kOrigin);
+        f.write(170, 0x0505);
+        open_window(f, static_cast<std::uint64_t>(c.offset), static_cast<std::uint16_t>(c.step << 4));
+        std::vector<std::uint8_t> got;
+        for (std::uint32_t done = 0; done < c.words; done += c.chunk) {
+            const auto part = pull(f, 2 * std::min(c.chunk, c.words - done));
+            got.insert(got.end(), part.begin(), part.end());
+        }
+        for (std::uint32_t k = 0; k < c.words; ++k) {
+            const std::int64_t at = kOrigin + c.offset + std::int64_t{k} * c.step;
+            ASSERT_EQ(word(got, k), at >= 0 && at < kSize ? point(at) : SimReadPath::kFiller) << k;
+        }
+    }
+}
+
 // A stopped record read over and over (a remote client's repeated reads) is made whole once
 // its reads have made more points than it holds; every read still gives its points.
 TEST(SimReadPath, ARecordReadAgainAndAgainIsMadeOnceAndReadsTheSame) {
@@ -181,6 +218,54 @@ TEST(SimReadPath, ARecordReadAgainAndAgainIsMadeOnceAndReadsTheSame) {
     EXPECT_GT(made_before_whole, 0);
     EXPECT_EQ(made_points, made_before_whole) << "a whole record is not made again";
     EXPECT_LE(made_points, 3000 + 2000 + kSize);
+}
+
+// A record too long to keep whole (a stopped deep record read in pages by a remote client):
+// the first pass makes the points of its pages once, and from then on the pages are copied
+// from what it kept; every page reads its points.
+TEST(SimReadPath, PagesOfALongRecordReadAgainAreServedFromTheKeptBlocks) {
+    constexpr std::int64_t kSize = osc::sim::SimRecordData::kKeepWholePoints + 1000000;
+    constexpr std::uint32_t kPage = 25000, kPages = 40;
+    auto point = [](std::int64_t k) { return static_cast<std::uint16_t>((k * 2654435761u >> 7) & 0xFFF); };
+    std::int64_t made_points = 0;
+    auto made = std::make_shared<const osc::sim::SimRecordData>(
+        kSize, [&](std::int64_t first, std::int64_t stride, std::size_t n, std::uint16_t* out) {
+            made_points += static_cast<std::int64_t>(n);
+            for (std::size_t i = 0; i < n; ++i)
+                out[i] = point(first + static_cast<std::int64_t>(i) * stride);
+        });
+    SimFpga f;
+    SimReadPath rp(f);
+    rp.set_record(0, made, 0);
+    f.write(170, 0x0505);
+    std::int64_t made_by_pass[2] = {};
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const std::int64_t before = made_points;
+        for (std::uint32_t page = 0; page < kPages; ++page) {
+            f.write(776, 0);
+            open_window(f, std::uint64_t{page} * kPage, 16);
+            const auto got = pull(f, 2 * kPage);
+            for (std::size_t k = 0; k < kPage; k += 997)
+                ASSERT_EQ(word(got, k), point(std::int64_t{page} * kPage + static_cast<std::int64_t>(k)))
+                    << page;
+        }
+        made_by_pass[pass] = made_points - before;
+    }
+    constexpr std::int64_t kRead = std::int64_t{kPage} * kPages;
+    EXPECT_EQ(made_by_pass[0], kRead) << "only the pages' points, once";
+    EXPECT_EQ(made_by_pass[1], 0) << "served from the kept blocks";
+    // Windows that reach past what a block holds, or lie apart from it, read their points too.
+    for (const std::uint64_t offset :
+         {std::uint64_t{kRead} - 100, std::uint64_t{kRead} + 20000, std::uint64_t{kRead} + 5000}) {
+        SCOPED_TRACE(offset);
+        f.write(776, 0);
+        open_window(f, offset, 16);
+        const auto got = pull(f, 2 * kPage);
+        for (std::size_t k = 0; k < kPage; k += 7)
+            ASSERT_EQ(word(got, k), point(static_cast<std::int64_t>(offset + k)));
+    }
+    EXPECT_FALSE(made->is_whole());
 }
 
 TEST(SimReadPath, DecoderQueueServesStreamTwelve) {
