@@ -460,9 +460,15 @@ TEST_F(MainWaveWindow, AWindowThatOpensOrChangesSizeShowsNoLevelLineOnlyALevelCh
     t->set_trigger_type(0, TRIG_TYPE_EDGE, true);
     t->set_trigger_src(0, 0, 0, true);
     t->set_trigger_coupling(0, 0, true);
-    kel_trigger_line fresh(win->background, 0, 0);
-    EXPECT_TRUE(hidden(&fresh)) << "a new window's line waits for a level change";
-    EXPECT_FALSE(hidden(fresh.marker));
+    {
+        // Made as the window makes its lines, and closed with its marker (whose handlers are
+        // the line's) before the line goes.
+        auto* fresh = new kel_trigger_line(win->background, 0, 0);
+        EXPECT_TRUE(hidden(fresh)) << "a new window's line waits for a level change";
+        EXPECT_FALSE(hidden(fresh->marker));
+        fresh->marker->close();
+        fresh->close();
+    }
     // The new line started the hide threads again; here time only moves when told.
     stop_level_line_threads();
     kel_trigger_line* line = win->trig_lines[0];
@@ -576,8 +582,10 @@ TEST_F(MainWaveWindow, HideThreadSleepsThroughTheClockAndStops) {
     t->set_trigger_type(0, TRIG_TYPE_EDGE, true);
     {
         std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
-        kel_trigger_line extra(win->background, 0, 0); // starts the thread again
+        auto* extra = new kel_trigger_line(win->background, 0, 0); // starts the thread again
         line->update();
+        extra->marker->close();
+        extra->close();
     }
     ASSERT_TRUE(level_line_threads_running());
     bool gone = false;
