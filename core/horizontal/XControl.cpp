@@ -444,11 +444,11 @@ double XControl::point_to_time(int x, double scale) {
 }
 
 int XControl::time_to_point(double scale, double time) {
-    const double p = time * ppd(125) / scale;
-    if (!std::isfinite(p))
+    if (scale == 0 || !std::isfinite(scale) || std::isnan(time))
         return kScreenCentre;  // no scale: no position to convert to
-    // A place far off the screen (a remote offset of any size) saturates at the integer
-    // range; the position cells then clamp it to their limits.
+    // A place far off the screen (a remote offset of any size, an infinite one too)
+    // saturates at the integer range; the position cells then clamp it to their limits.
+    const double p = time * ppd(125) / scale;
     const double point = kScreenCentre - std::round(p);
     if (point >= static_cast<double>(std::numeric_limits<int>::max()))
         return std::numeric_limits<int>::max();

@@ -228,6 +228,32 @@ TEST_F(AcquireCmd, ZoomWindowOffsetMovesTheWindow) {
     send(":TIM:MOD MAIN\n");
 }
 
+// Offsets far past any screen, on either timebase, stop at the edge the position limits
+// allow: the place in points saturates rather than wrapping round.
+TEST_F(AcquireCmd, ExtremeOffsetsStopAtTheEdge) {
+    send(":TIM:SCAL 1e-3;:TIM:MOD WIND;:TIM:WIND:SCAL 1e-4\n");
+    send(":TIM:WIND:OFFS 1\n");
+    const double right = number(":TIM:WIND:OFFS?\n");
+    send(":TIM:WIND:OFFS -1\n");
+    const double left = number(":TIM:WIND:OFFS?\n");
+    for (const char* v : {"1e300", "9.9e37", "3e6", "-3e6", "-9.9e37", "-1e300"}) {
+        send(std::string(":TIM:WIND:OFFS ") + v + "\n");
+        EXPECT_DOUBLE_EQ(number(":TIM:WIND:OFFS?\n"), v[0] == '-' ? left : right) << v;
+    }
+    EXPECT_NEAR(number(":TIM:OFFS?\n"), 0, 1e-12) << "the main timebase did not move";
+    send(":TIM:MOD MAIN\n");
+    send(":TIM:OFFS 1e3\n");
+    const double main_right = number(":TIM:OFFS?\n");
+    send(":TIM:OFFS -1e3\n");
+    const double main_left = number(":TIM:OFFS?\n");
+    for (const char* v : {"1e300", "9.9e37", "-9.9e37", "-1e300"}) {
+        send(std::string(":TIM:OFFS ") + v + "\n");
+        EXPECT_DOUBLE_EQ(number(":TIM:OFFS?\n"), v[0] == '-' ? main_left : main_right) << v;
+    }
+    EXPECT_TRUE(errors().empty());
+    send(":TIM:OFFS 0\n");
+}
+
 TEST_F(AcquireCmd, ZoomAreaAndFactors) {
     send(":TIM:EXT:AREa 1e-3,0.5,2e-3\n");
     EXPECT_EQ(errors(), std::vector<int>{-226});
