@@ -9,6 +9,7 @@
 #include "core/area_zoom/kel_area_zoom_control.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_acquire.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_timebase.h"
+#include "tests/support/heap_in_use.h"
 
 #include <cmath>
 #include <cstdio>
@@ -252,6 +253,19 @@ TEST_F(AcquireCmd, ExtremeOffsetsStopAtTheEdge) {
     }
     EXPECT_TRUE(errors().empty());
     send(":TIM:OFFS 0\n");
+}
+
+// A thousand rounds of settings and queries, errors among them, twice over, leave the heap as
+// they found it.
+TEST_F(AcquireCmd, ACommandLoopLeavesNoGrowth) {
+    auto round = [this] {
+        send(":TIM:SCAL 1e-3;:TIM:MOD WIND;:TIM:WIND:OFFS 1e-3;:TIM:OFFS -2e-3\n");
+        send(":TIM:SCAL?;:TIM:WIND:OFFS?;:TIM:OFFS?;:ACQ:TYPE?\n");
+        send(":TIM:MOD MAIN;:TIM:OFFS 0;:TIM:WIND:OFFS 1e300;:TIM:SCAL nothing\n");
+        errors();
+        osc::test::sim_core_board().fpga.clear_logs();  // the bench's own record of the writes
+    };
+    EXPECT_LT(osc::test::steady_growth(round), 16u * 1024);
 }
 
 TEST_F(AcquireCmd, ZoomAreaAndFactors) {

@@ -3,6 +3,7 @@
 #include "data/lvgl_interface/kel_btn.h"
 #include "ui/10_3_inch/search/kel_event_list_mark.h"
 #include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "ui/10_3_inch/search/kel_mark_list_monitor.h"
 #include "ui/10_3_inch/search/kel_mark_set_view.h"
 #include "ui/10_3_inch/search/kel_navigation_set.h"
@@ -10,6 +11,7 @@
 #include "data/lvgl_interface/kel_widget.h"
 #include "toolkit/lvgl.h"
 #include "tests/ui/10_3_inch/search/search_ui_fixture.h"
+#include "tests/support/heap_in_use.h"
 
 #include <cstdint>
 #include <string>
@@ -136,6 +138,21 @@ TEST_F(NavigationWindows, PlayRowTogglesShowTheirCellsState) {
         const std::string& shown = (b->is_checked() ? b->checked_set : b->normal_set).normal;
         EXPECT_EQ(shown.substr(shown.rfind('/') + 1), c.picture) << "value " << int(c.value);
     }
+}
+
+// A window opened and closed a thousand times, twice over, leaves the heap as it found it:
+// nothing the window makes stays behind it.
+TEST_F(NavigationWindows, OpeningAndClosingLeavesNoGrowth) {
+    auto cycle = [] {
+        kel_navigation_set::new_del_instance(gScreen());
+        deliver();
+        kel_navigation_set::new_del_instance(gScreen());
+        deliver();
+        named_lock g(mtx_lvgl, "mtx_lvgl", "cycle");
+        obj_destroy_release();  // the wrappers closed in this pass, as the UI cycle ends it
+    };
+    EXPECT_LT(steady_growth(cycle), 16u * 1024);
+    EXPECT_EQ(kel_navigation_set::instance, nullptr);
 }
 
 TEST_F(NavigationWindows, KeysPlayAndStepThroughTheAcquisitionThread) {
