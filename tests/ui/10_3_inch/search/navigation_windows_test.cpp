@@ -116,7 +116,10 @@ TEST_F(NavigationWindows, RunningAcquisitionDisablesTheControlsAndStopsPlaying) 
 TEST_F(NavigationWindows, PlayRowTogglesShowTheirCellsState) {
     kel_navigation_set* w = kel_navigation_set::new_del_instance(gScreen());
     ASSERT_NE(w, nullptr);
-    using Setter = void (kel_navigation_control::*)(std::uint8_t, bool);
+    using Setter = void (*)(kel_navigation_control&, std::uint8_t);
+    const Setter direction = [](kel_navigation_control& n, std::uint8_t v) { n.set_play_direction(v, true); };
+    const Setter status = [](kel_navigation_control& n, std::uint8_t v) { n.set_play_status(v, true); };
+    const Setter mode = [](kel_navigation_control& n, std::uint8_t v) { n.set_play_mode(v, true); };
     struct Case {
         Setter set;
         std::uint8_t value;
@@ -124,15 +127,15 @@ TEST_F(NavigationWindows, PlayRowTogglesShowTheirCellsState) {
         const char* picture;
     };
     const Case cases[] = {
-        {&kel_navigation_control::set_play_direction, 1, &kel_navigation_set::direction_btn, "dir_left.png"},
-        {&kel_navigation_control::set_play_direction, 0, &kel_navigation_set::direction_btn, "dir_right.png"},
-        {&kel_navigation_control::set_play_status, 1, &kel_navigation_set::play_btn, "play.png"},
-        {&kel_navigation_control::set_play_status, 0, &kel_navigation_set::play_btn, "pause.png"},
-        {&kel_navigation_control::set_play_mode, 1, &kel_navigation_set::play_mode_btn, "mode_loop.png"},
-        {&kel_navigation_control::set_play_mode, 0, &kel_navigation_set::play_mode_btn, "mode_single.png"},
+        {direction, 1, &kel_navigation_set::direction_btn, "dir_left.png"},
+        {direction, 0, &kel_navigation_set::direction_btn, "dir_right.png"},
+        {status, 1, &kel_navigation_set::play_btn, "play.png"},
+        {status, 0, &kel_navigation_set::play_btn, "pause.png"},
+        {mode, 1, &kel_navigation_set::play_mode_btn, "mode_loop.png"},
+        {mode, 0, &kel_navigation_set::play_mode_btn, "mode_single.png"},
     };
     for (const Case& c : cases) {
-        (nav.*c.set)(c.value, true);
+        c.set(nav, c.value);
         deliver();
         const kel_btn* b = w->*c.button;
         const std::string& shown = (b->is_checked() ? b->checked_set : b->normal_set).normal;
