@@ -613,9 +613,11 @@ TEST_F(MainWaveWindow, DraggingTheTriggerMarkerMovesTheLevel) {
     ASSERT_GT(line->win_h, 0);
     line->drag(7, -53); // one division up at 424 pixels
     EXPECT_NEAR(t->get_position0(0, 0), 500, 2);
-    kel_trigger_line lone(win->background, 0, 0);
-    lone.drag(7, -53);
+    auto* lone = new kel_trigger_line(win->background, 0, 0);
+    lone->drag(7, -53);
     EXPECT_NEAR(t->get_position0(0, 0), 500, 2) << "no height yet: ignored";
+    lone->marker->close();
+    lone->close();
     t->set_position0(0, 0, 0, true);
 }
 
