@@ -44,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -689,6 +690,10 @@ TEST_F(MainWaveWindow, TapNearATraceSelectsIt) {
     // The right edge reads the last column, not past it.
     buf[999] = buf[1999] = 3000;
     EXPECT_TRUE(win->tap_at((int16_t)(win->x_off + win->wave_w), (int16_t)trace_y));
+    // Columns the acquisition left without data (marked FLT_MAX) hold no trace to hit.
+    for (int i = 0; i < 1000; i++)
+        buf[i] = buf[i + 1000] = FLT_MAX;
+    EXPECT_FALSE(win->tap_at(500, (int16_t)trace_y));
     y->get_model(0)->set_active(true, true);
     ChannelOrder::instance().select_channel(0);
 }
