@@ -38,12 +38,17 @@ SANITIZE ?= address
 SANITIZE_BUILD_DIR ?= build-$(SANITIZE)
 SANITIZE_TESTS ?= .
 SANITIZE_TARGETS ?= all
+# The instrumented programs are several times slower: every wait ceiling and ctest time-out
+# is multiplied by the patience factor (tests/support/README.md).
+SANITIZE_PATIENCE ?= $(if $(filter thread,$(SANITIZE)),5,3)
 SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp
 
 sanitize-test: deps
-	cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DOSC_BOARD=sim -DOSC_SANITIZE=$(SANITIZE)
+	cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DOSC_BOARD=sim -DOSC_SANITIZE=$(SANITIZE) \
+		-DOSC_TEST_PATIENCE=$(SANITIZE_PATIENCE)
 	cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS) --target $(SANITIZE_TARGETS)
 	cd $(SANITIZE_BUILD_DIR) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS) -R '$(SANITIZE_TESTS)'
 

@@ -22,6 +22,10 @@ std::map<std::string, SpiChipPort*>& chips() {
 }
 
 SpiDeviceTransport& board_transport() {
+    // The simulated nodes look their chips up in the registry: it is built first, so it is
+    // destroyed after the transport at exit.
+    chips_mtx();
+    chips();
 #ifdef OSC_BOARD_HW
     static SpiDeviceTransportLinux backend;
 #else

@@ -64,14 +64,18 @@ void refr_areas(lv_obj_t* obj) {
         if (is_break(m->map_p[map_i]))
             map_i++;
         (void)first_map;
+        // A row narrower than its gaps leaves its buttons no width (not a negative one).
         int32_t w_free = lv_area_get_width(&c) - (n > 0 ? (n - 1) * col_gap : 0);
-        uint32_t acc = 0;
+        if (w_free < 0)
+            w_free = 0;
+        const int64_t per = units ? units : 1;
+        int64_t acc = 0;
         for (uint16_t k = 0; k < n; k++) {
             uint16_t id = (uint16_t)(first + k);
             uint8_t u = width_of(m->ctrl_bits[id]);
-            int32_t x1 = c.x1 + (int32_t)(w_free * acc / (units ? units : 1)) + k * col_gap;
+            int32_t x1 = c.x1 + (int32_t)(w_free * acc / per) + k * col_gap;
             acc += u;
-            int32_t x2 = c.x1 + (int32_t)(w_free * acc / (units ? units : 1)) + k * col_gap - 1;
+            int32_t x2 = c.x1 + (int32_t)(w_free * acc / per) + k * col_gap - 1;
             m->button_areas[id] = {(lv_coord_t)x1, (lv_coord_t)y1, (lv_coord_t)x2, (lv_coord_t)y2};
         }
     }

@@ -445,7 +445,7 @@ int AAD12Q0250_Ctrl::gain_step(int branch, std::int16_t* word, double r_low, dou
     auto e_high = static_cast<std::int16_t>(std::trunc((1.0 - r_high) * kGainCodeScale));
     int lo = clamp_i8(low_i8(*word) + e_low);
     int hi = clamp_i8(high_i8(*word) + e_high);
-    *word = static_cast<std::int16_t>(static_cast<std::uint16_t>(hi << 8 | (lo & 0xFF)));
+    *word = static_cast<std::int16_t>(static_cast<std::uint16_t>((static_cast<unsigned>(hi) & 0xFFu) << 8 | (lo & 0xFF)));
     adc_reg_write(0, 0x33, 2);
     adc_reg_write(0, kFineGainRegs[branch & 3], static_cast<std::uint16_t>(*word));
     DEBUG_PRINT("CAL_TEST write reg: 0x%02x, setval = %x\n", kFineGainRegs[branch & 3],

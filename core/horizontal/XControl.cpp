@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace {
 std::atomic<XControl*> g_controller{nullptr};
@@ -443,10 +444,17 @@ double XControl::point_to_time(int x, double scale) {
 }
 
 int XControl::time_to_point(double scale, double time) {
-    const double p = time * ppd(125) / scale;
-    if (!std::isfinite(p))
+    if (scale == 0 || !std::isfinite(scale) || std::isnan(time))
         return kScreenCentre;  // no scale: no position to convert to
-    return kScreenCentre - static_cast<int>(std::round(p));
+    // A place far off the screen (a remote offset of any size, an infinite one too)
+    // saturates at the integer range; the position cells then clamp it to their limits.
+    const double p = time * ppd(125) / scale;
+    const double point = kScreenCentre - std::round(p);
+    if (point >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (point <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(point);
 }
 
 XControl* create_x_controller() {

@@ -3,6 +3,7 @@
 #include "base/ThreadNameRegistry.h"
 #include "base/console_log.h"
 #include "board/api/spiDriver.h"
+#include "platform/spi_device_transport.h"
 
 #include <condition_variable>
 #include <cstdlib>
@@ -116,6 +117,10 @@ void start_sender() {
             s.stop = false;
         }
         s.sender = std::thread(send_loop);
+        // The exit handlers run in the reverse order of registration and construction: the
+        // device transport is built before the handler is registered, so the sender has
+        // sent its last word and stopped before the transport goes.
+        osc::spi_device_transport();
         std::atexit(stop_sender);
     });
 }

@@ -90,6 +90,7 @@ void usr_pdf::close() {
 }
 
 void usr_pdf::create() {
+    close();  // a document not closed yet goes first, not left behind
     doc_ = HPDF_New(error_handler, nullptr);
     if (!doc_) {
         DEBUG_PRINT("error: cannot create PdfDoc object\n");

@@ -60,7 +60,15 @@ void* fill_and_free_in_a_thread(std::size_t bytes) {
 
 }  // namespace
 
+// The checkers replace the C library's allocator with their own, whose pools these pages are not.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SKIP_UNDER_CHECKERS() GTEST_SKIP() << "the checkers' allocator keeps its own pools"
+#else
+#define SKIP_UNDER_CHECKERS() (void)0
+#endif
+
 TEST(FreedMemory, PagesFreedInAThreadsPoolGoBackOnceMoreThanTheCacheLiesFree) {
+    SKIP_UNDER_CHECKERS();
     void* pin = fill_and_free_in_a_thread(kFilled);
     const std::size_t before = resident_bytes();
     // Below the cache nothing is done.
@@ -74,6 +82,7 @@ TEST(FreedMemory, PagesFreedInAThreadsPoolGoBackOnceMoreThanTheCacheLiesFree) {
 }
 
 TEST(FreedMemory, GivesBackAgainOnlyAfterMoreWasFreed) {
+    SKIP_UNDER_CHECKERS();
     FreedMemory freed;
     std::vector<void*> blocks = fill(kFilled);
     void* pin = pin_and_free(blocks);
@@ -99,6 +108,7 @@ TEST(FreedMemory, GivesBackAgainOnlyAfterMoreWasFreed) {
 // In a process of its own: a pool a thread took before the switch stays with it, and later
 // threads take over the pools of ended ones.
 TEST(FreedMemory, WhatAThreadFreedAtItsPoolsTopGoesBack) {
+    SKIP_UNDER_CHECKERS();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -58,7 +59,7 @@ TEST(Base64, MatchesPythonAndRoundTripsForEveryLengthUpTo1000) {
         ASSERT_STREQ(base64_encode_buffer(data.data(), buf.data(), static_cast<long>(n)), text.c_str());
         std::vector<std::uint8_t> back(n + 3);
         ASSERT_EQ(base64_decode_buffer(text.c_str(), back.data()), static_cast<int>(n));
-        ASSERT_EQ(0, std::memcmp(back.data(), data.data(), n)) << n;
+        ASSERT_TRUE(std::equal(data.begin(), data.end(), back.begin())) << n;  // n 0: no data pointer
     }
 }
 

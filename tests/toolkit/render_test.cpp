@@ -1,4 +1,5 @@
 // Rendering to a memory display, compared pixel by pixel.
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -701,7 +702,9 @@ TEST_F(RenderTest, DemoScreenRendersToAValidPng) {
     picture_obj(panel, 20, 20, &d);
     mem_->refresh_all();
     EXPECT_GT(ink(20, 150, 300, 205), 200);
-    std::string path = ::testing::TempDir() + "toolkit_demo_screen.png";
+    // Named after the program: the plain and the address-checked builds of this suite run
+    // side by side and must not delete each other's picture.
+    std::string path = ::testing::TempDir() + program_invocation_short_name + "_demo_screen.png";
     ASSERT_TRUE(mem_->write_png(path));
     EXPECT_EQ(std::system(("pngcheck -q " + path + " > /dev/null").c_str()), 0);
     std::remove(path.c_str());

@@ -434,6 +434,28 @@ TEST_F(WidgetTest, RollerDragSnapsToARowOnRelease) {
     EXPECT_EQ(lv_roller_get_selected(r), 1);
 }
 
+// ---- button matrix --------------------------------------------------------------------------
+
+// A matrix narrower than the gaps between its buttons gives them no width, each at its gap
+// step from the left, rather than areas wrapped far off the object.
+TEST_F(WidgetTest, ButtonMatrixNarrowerThanItsGaps) {
+    static const char* map[] = {"A", "B", "\n", "C", "D", "E", ""};
+    lv_obj_t* m = lv_btnmatrix_create(scr_);
+    lv_obj_set_style_pad_all(m, 0, 0);
+    lv_obj_set_style_pad_column(m, 30, 0);
+    lv_obj_set_size(m, 20, 60);
+    lv_btnmatrix_set_map(m, map);
+    lv_obj_update_layout(m);
+    lv_area_t c;
+    lv_obj_get_content_coords(m, &c);
+    for (int b = 0; b < 5; b++) {
+        const lv_area_t& a = ((lv_btnmatrix_t*)m)->button_areas[b];
+        const int k = b < 2 ? b : b - 2;  // place in its row
+        EXPECT_EQ(a.x1, c.x1 + k * 30) << b;
+        EXPECT_EQ(a.x2, a.x1 - 1) << b;
+    }
+}
+
 // ---- calendar -------------------------------------------------------------------------------
 
 TEST_F(WidgetTest, CalendarMonthLayoutAndToday) {

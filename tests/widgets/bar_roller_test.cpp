@@ -153,6 +153,11 @@ struct PopupOwner {
     kel_obj* popup = nullptr;
     kel_obj* also_close = nullptr;
     int deleted = 0;
+    // A popup still open when its owner goes is closed first: its delete handler reads the owner.
+    ~PopupOwner() {
+        if (!deleted && popup && popup->obj)
+            popup->close();
+    }
     void open(int16_t x, int16_t y, kel_obj* anchor) {
         popup = new kel_img(gScreen(), 100, 100, 0xFF404040);
         popup->set_pos(x, y);

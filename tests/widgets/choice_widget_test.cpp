@@ -264,6 +264,10 @@ TEST_F(ChoiceTest, CheckRowsTracksAndSelection) {
     none->set_btn_width(50);
     none->add_text(kItems, 1);
     EXPECT_EQ(none->get_selected(), 0);
+    if (none->obj)
+        none->close();
+    else
+        delete none;  // no toolkit object to take it along
 
     struct Tracks {
         int per_track;

@@ -184,6 +184,11 @@ TEST_F(AdcTest, GainStepsMoveTheCodes) {
     float ones[8] = {1, 1, 1, 1, 1, 1, 1, 1};
     EXPECT_EQ(adc->calibration_gain(1, &r, ones), 0u);
     EXPECT_TRUE(contains(written_regs(), 0x37));
+    // A step below zero: both codes go negative (19 - 39) and keep their two's-complement bytes.
+    float high[8] = {1.02f, 1.02f, 1.02f, 1.02f, 1.02f, 1.02f, 1.02f, 1.02f};
+    EXPECT_EQ(adc->calibration_gain(1, &r, high), 4u * 78u);
+    EXPECT_EQ(static_cast<std::uint16_t>(cali->get_hgain(1, 4)[2]), 0xECEC);
+    EXPECT_EQ(rig.bridge.chip_reg(0, 0x36), 0xECEC);
 
     CHANNEL_HW_INFO q = record(3, 4);
     float low[8] = {0.5f, 1, 0.5f, 1, 0.5f, 1, 0.5f, 1};

@@ -460,7 +460,7 @@ TEST(Mouse, WheelNotchIsAKnobStepPressAndRelease) {
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(got[i].code, expect[i][0]);
         EXPECT_EQ(got[i].state, expect[i][1]);
-        EXPECT_EQ(got[i].speed, 1u);
+        EXPECT_EQ(std::uint32_t{got[i].speed}, 1u);  // a copy: the packed field is unaligned
     }
 }
 

@@ -2,6 +2,8 @@
 #include "tests/core/horizontal/x_fixture.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <utility>
 #include <string>
 
@@ -27,6 +29,9 @@ TEST_F(XTest, PointAndTimeConversions) {
     } cases[] = {
         {1e6, 1e6, 375}, {1e6, -1e6, 625}, {1e6, 4000, 499}, {1e6, 3000, 500},
         {1e6, -0.5 * 1e6 / 125, 501}, {1e6, 0, 500}, {0, 1e6, 500},
+        // Far off the screen the place saturates at the integer range.
+        {1e6, 1e300, INT_MIN}, {1e6, -1e300, INT_MAX}, {1e-3, 1e9, INT_MIN},
+        {1e6, HUGE_VAL, INT_MIN}, {1e6, -HUGE_VAL, INT_MAX}, {1e6, NAN, 500},
     };
     for (const Case& c : cases)
         EXPECT_EQ(x->time_to_point(c.scale, c.time), c.point) << c.scale << " " << c.time;

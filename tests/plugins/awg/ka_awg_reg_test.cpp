@@ -189,7 +189,8 @@ TEST(AwgLinkDeathTest, NothingBeforeBringUpAndExitJoinsTheSender) {
             osc::sim::SimAwg node;
             node.attach();
             r.ka_awg_reg_init();
-            for (int i = 0; i < 100; ++i)
+            // Enough words that the sender is still at work when the exit handlers run.
+            for (int i = 0; i < 2000; ++i)
                 r.set_frequency(0, 1000 + i);
             std::exit(0);
         },

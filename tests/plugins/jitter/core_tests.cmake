@@ -95,7 +95,9 @@ add_test(NAME jitter_stats_xcheck
 set_tests_properties(jitter_stats_xcheck PROPERTIES TIMEOUT 120)
 
 # The statistic series under the thread sanitizer, built from its own source so the
-# instrumented code is the series itself.
+# instrumented code is the series itself. The address build leaves it out: one program cannot
+# carry both sanitizers (the thread build instruments it as it instruments everything).
+if(NOT OSC_SANITIZE OR OSC_SANITIZE STREQUAL "thread")
 add_executable(jitter_statistics_tsan StatisticsConcurrencyTest.cpp ${CMAKE_SOURCE_DIR}/plugins/jitter/StatisticSeries.cpp)
 target_include_directories(jitter_statistics_tsan PRIVATE ${CMAKE_SOURCE_DIR}/plugins/jitter)
 target_compile_options(jitter_statistics_tsan PRIVATE -fsanitize=thread -O1 -g)
@@ -104,6 +106,7 @@ target_link_libraries(jitter_statistics_tsan PRIVATE Threads::Threads)
 set_target_properties(jitter_statistics_tsan PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 add_test(NAME jitter_statistics_tsan COMMAND jitter_statistics_tsan)
 set_tests_properties(jitter_statistics_tsan PROPERTIES TIMEOUT 120 ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1")
+endif()
 
 add_executable(jitter_decomposition_xcheck_tool jitter_decomposition_xcheck_tool.cpp)
 target_link_libraries(jitter_decomposition_xcheck_tool PRIVATE osc_jitter)

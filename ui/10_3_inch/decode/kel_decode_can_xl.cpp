@@ -20,20 +20,24 @@
 namespace {
 constexpr std::uint16_t kUnitPercent = 10;
 
-// One rate kind: its presets (the custom item follows them) and its cell.
+// One rate kind: its presets (the custom item follows them) and its cell, reached through
+// plain functions (a table of member function pointers is misread by the checkers' builds).
 struct rate_kind {
     const std::uint32_t* table;
     int count;
-    std::uint32_t (DecodeControl::*get)(int) const;
-    bool (DecodeControl::*set)(int, std::uint32_t, bool);
+    std::uint32_t (*get)(const DecodeControl&, int);
+    bool (*set)(DecodeControl&, int, std::uint32_t, bool);
 };
 const rate_kind kKinds[3] = {
-    {kCanNominalRates, static_cast<int>(std::size(kCanNominalRates)), &DecodeControl::get_can_xl_std_bit_rate,
-     &DecodeControl::set_can_xl_std_bit_rate},
-    {kCanFdDataRates, static_cast<int>(std::size(kCanFdDataRates)), &DecodeControl::get_can_xl_fd_bit_rate,
-     &DecodeControl::set_can_xl_fd_bit_rate},
-    {kCanXlDataRates, static_cast<int>(std::size(kCanXlDataRates)), &DecodeControl::get_can_xl_bit_rate,
-     &DecodeControl::set_can_xl_bit_rate},
+    {kCanNominalRates, static_cast<int>(std::size(kCanNominalRates)),
+     [](const DecodeControl& d, int bus) { return d.get_can_xl_std_bit_rate(bus); },
+     [](DecodeControl& d, int bus, std::uint32_t v, bool n) { return d.set_can_xl_std_bit_rate(bus, v, n); }},
+    {kCanFdDataRates, static_cast<int>(std::size(kCanFdDataRates)),
+     [](const DecodeControl& d, int bus) { return d.get_can_xl_fd_bit_rate(bus); },
+     [](DecodeControl& d, int bus, std::uint32_t v, bool n) { return d.set_can_xl_fd_bit_rate(bus, v, n); }},
+    {kCanXlDataRates, static_cast<int>(std::size(kCanXlDataRates)),
+     [](const DecodeControl& d, int bus) { return d.get_can_xl_bit_rate(bus); },
+     [](DecodeControl& d, int bus, std::uint32_t v, bool n) { return d.set_can_xl_bit_rate(bus, v, n); }},
 };
 } // namespace
 
@@ -75,7 +79,7 @@ void kel_decode_can_xl::refresh() {
         return;
     signal_type->set_selected(ctl->get_can_xl_signal_type(bus));
     for (int k = 0; k < 3; ++k)
-        show_rate(rates[k], kKinds[k].table, kKinds[k].count, (ctl->*kKinds[k].get)(bus));
+        show_rate(rates[k], kKinds[k].table, kKinds[k].count, kKinds[k].get(*ctl, bus));
     sample_pos->set_value(ctl->get_can_xl_sample_pos(bus));
 }
 
@@ -93,7 +97,7 @@ void kel_decode_can_xl::cb_rate(kas_event_t* e) {
         const int i = rates[k]->get_selected();
         const std::uint32_t rate = i >= 0 && i < kind.count ? kind.table[i]
                                                             : static_cast<std::uint32_t>(rates[k]->get_custom_value());
-        (ctl->*kind.set)(bus, rate, true);
+        kind.set(*ctl, bus, rate, true);
         return;
     }
 }

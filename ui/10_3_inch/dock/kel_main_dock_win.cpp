@@ -1,6 +1,7 @@
 #include "ui/10_3_inch/dock/kel_main_dock_win.h"
 #include "data/lvgl_interface/kel_style.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -713,6 +714,8 @@ bool kel_main_dock_win::tap_at(int16_t px, int16_t py) {
                 col = 0;
             if (col > kDispColumns - 1)
                 col = kDispColumns - 1;
+            if (buf[col] == FLT_MAX || buf[col + kDispColumns] == FLT_MAX)
+                continue;  // no trace in this column
             const float mid = (buf[col] + buf[col + kDispColumns]) / 2;
             const int wy = wave_to_screen_y((int)mid, false);
             if (col == x)

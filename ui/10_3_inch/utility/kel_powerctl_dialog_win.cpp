@@ -138,7 +138,10 @@ void kel_powerctl_dialog_win::show_power_off_screen() {
     if (label->obj)
         lv_obj_align(label->obj, LV_ALIGN_BOTTOM_MID, 0, -150);
     // One confirmation only: a second one would wait for the locks the first one keeps.
-    g_power_off_screen_timer = new Timer();
+    // A second confirmation restarts the one timer (lives for the process) rather than leaving
+    // the first one running unowned.
+    if (!g_power_off_screen_timer)
+        g_power_off_screen_timer = new Timer();
     g_power_off_screen_timer->start(kPowerOffDelayMs, [] {
         if (auto& f = power_off_action())
             f();

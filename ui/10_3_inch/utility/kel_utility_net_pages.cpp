@@ -67,7 +67,7 @@ void kel_utility_addr_page::build(const keyboard_text_limits (&limits)[4], int s
     const int n = entry_choices(0);
     mode = new kel_one_check_box(this, entry_text(0), n, item_texts, 1, 0);
     mode->set_pos(30, 50);
-    (c.*cells_.bind_mode)(mode);
+    cells_.bind_mode(c, mode);
     mode->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_utility_addr_page::cb_mode);
     mode->add_event(get_event_update(), this, &kel_utility_addr_page::on_mode_update);
 
@@ -84,7 +84,7 @@ void kel_utility_addr_page::build(const keyboard_text_limits (&limits)[4], int s
         boxes[k] = new kel_ip_box(this, &limits_[k], kAddressWidth, 0);
         place_below(boxes[k], above);
         above = boxes[k];
-        (c.*cells_.bind[k])(boxes[k]);
+        cells_.bind[k](c, boxes[k]);
         boxes[k]->add_event(get_event_update(), this, &kel_utility_addr_page::on_box_update);
     }
 
@@ -92,7 +92,7 @@ void kel_utility_addr_page::build(const keyboard_text_limits (&limits)[4], int s
     place_below(mac_caption, boxes[3]);
     mac = new kel_label(this, 16, "");
     mac->set_pos((int16_t)(boxes[3]->get_x() + 100), mac_caption->get_y());
-    (c.*cells_.bind_mac)(mac);
+    cells_.bind_mac(c, mac);
     mac->add_event(get_event_update(), this, &kel_utility_addr_page::on_mac_update);
 
     apply = text_button(this, entry_text(7));
@@ -111,7 +111,7 @@ void kel_utility_addr_page::refresh() {
 }
 
 void kel_utility_addr_page::update_mode() {
-    const int m = (net().*cells_.get_mode)();
+    const int m = cells_.get_mode(net());
     mode->set_selected(m);
     for (kel_ip_box* b : boxes)
         b->set_keyboard_disabled(m != 0);
@@ -123,7 +123,7 @@ void kel_utility_addr_page::update_status() {
     status->set_text(s < n ? item_texts[s] : "");
 }
 
-void kel_utility_addr_page::update_mac() { mac->set_text((net().*cells_.get_mac)()); }
+void kel_utility_addr_page::update_mac() { mac->set_text(cells_.get_mac(net())); }
 
 void kel_utility_addr_page::on_apply() {
     if (mode->get_selected() != 0)
@@ -136,7 +136,7 @@ void kel_utility_addr_page::on_apply() {
     }
     utility_network_control& c = net();
     for (int k = 0; k < 4; ++k)
-        (c.*cells_.set[k])(k == 1 ? mask : boxes[k]->get_ip(), true);
+        cells_.set[k](c, k == 1 ? mask : boxes[k]->get_ip(), true);
     kel_indev_net::instance().apply(cells_.wlan, false);
 }
 
@@ -145,12 +145,12 @@ void kel_utility_addr_page::on_clear() {
         b->set_ip(0);
 }
 
-void kel_utility_addr_page::cb_mode(kas_event_t*) { (net().*cells_.set_mode)((std::uint8_t)mode->get_selected(), true); }
+void kel_utility_addr_page::cb_mode(kas_event_t*) { cells_.set_mode(net(), (std::uint8_t)mode->get_selected(), true); }
 void kel_utility_addr_page::on_mode_update(kas_event_t*) { update_mode(); }
 void kel_utility_addr_page::on_status_update(kas_event_t*) { update_status(); }
 void kel_utility_addr_page::on_box_update(kas_event_t*) {
     for (int k = 0; k < 4; ++k)
-        boxes[k]->set_ip((net().*cells_.get[k])());
+        boxes[k]->set_ip(cells_.get[k](net()));
 }
 void kel_utility_addr_page::on_mac_update(kas_event_t*) { update_mac(); }
 void kel_utility_addr_page::cb_apply(kas_event_t*) { on_apply(); }
@@ -160,27 +160,42 @@ void kel_utility_addr_page::cb_clear(kas_event_t*) { on_clear(); }
 
 namespace {
 using net_ctl = utility_network_control;
+
+// The member M of the network control as a plain function of it.
+template <auto M>
+struct via;
+template <class R, class... A, R (net_ctl::*M)(A...)>
+struct via<M> {
+    static R call(net_ctl& n, A... a) { return (n.*M)(a...); }
+};
+
 const utility_iface_cells kEthCells = {
     false,
-    &net_ctl::get_eth_mode,
-    &net_ctl::set_eth_mode,
-    &net_ctl::bind_eth_mode,
-    {&net_ctl::get_eth_ip, &net_ctl::get_eth_mask, &net_ctl::get_eth_gateway, &net_ctl::get_eth_dns},
-    {&net_ctl::set_eth_ip, &net_ctl::set_eth_mask, &net_ctl::set_eth_gateway, &net_ctl::set_eth_dns},
-    {&net_ctl::bind_eth_ip, &net_ctl::bind_eth_mask, &net_ctl::bind_eth_gateway, &net_ctl::bind_eth_dns},
-    &net_ctl::get_eth_mac,
-    &net_ctl::bind_eth_mac,
+    &via<&net_ctl::get_eth_mode>::call,
+    &via<&net_ctl::set_eth_mode>::call,
+    &via<&net_ctl::bind_eth_mode>::call,
+    {&via<&net_ctl::get_eth_ip>::call, &via<&net_ctl::get_eth_mask>::call, &via<&net_ctl::get_eth_gateway>::call,
+     &via<&net_ctl::get_eth_dns>::call},
+    {&via<&net_ctl::set_eth_ip>::call, &via<&net_ctl::set_eth_mask>::call, &via<&net_ctl::set_eth_gateway>::call,
+     &via<&net_ctl::set_eth_dns>::call},
+    {&via<&net_ctl::bind_eth_ip>::call, &via<&net_ctl::bind_eth_mask>::call, &via<&net_ctl::bind_eth_gateway>::call,
+     &via<&net_ctl::bind_eth_dns>::call},
+    &via<&net_ctl::get_eth_mac>::call,
+    &via<&net_ctl::bind_eth_mac>::call,
 };
 const utility_iface_cells kWlanCells = {
     true,
-    &net_ctl::get_wlan_mode,
-    &net_ctl::set_wlan_mode,
-    &net_ctl::bind_wlan_mode,
-    {&net_ctl::get_wlan_ip, &net_ctl::get_wlan_mask, &net_ctl::get_wlan_gateway, &net_ctl::get_wlan_dns},
-    {&net_ctl::set_wlan_ip, &net_ctl::set_wlan_mask, &net_ctl::set_wlan_gateway, &net_ctl::set_wlan_dns},
-    {&net_ctl::bind_wlan_ip, &net_ctl::bind_wlan_mask, &net_ctl::bind_wlan_gateway, &net_ctl::bind_wlan_dns},
-    &net_ctl::get_wlan_mac,
-    &net_ctl::bind_wlan_mac,
+    &via<&net_ctl::get_wlan_mode>::call,
+    &via<&net_ctl::set_wlan_mode>::call,
+    &via<&net_ctl::bind_wlan_mode>::call,
+    {&via<&net_ctl::get_wlan_ip>::call, &via<&net_ctl::get_wlan_mask>::call, &via<&net_ctl::get_wlan_gateway>::call,
+     &via<&net_ctl::get_wlan_dns>::call},
+    {&via<&net_ctl::set_wlan_ip>::call, &via<&net_ctl::set_wlan_mask>::call, &via<&net_ctl::set_wlan_gateway>::call,
+     &via<&net_ctl::set_wlan_dns>::call},
+    {&via<&net_ctl::bind_wlan_ip>::call, &via<&net_ctl::bind_wlan_mask>::call, &via<&net_ctl::bind_wlan_gateway>::call,
+     &via<&net_ctl::bind_wlan_dns>::call},
+    &via<&net_ctl::get_wlan_mac>::call,
+    &via<&net_ctl::bind_wlan_mac>::call,
 };
 } // namespace
 

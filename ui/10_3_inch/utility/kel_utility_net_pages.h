@@ -21,19 +21,21 @@ inline constexpr const char* kUtilityDefaultDns = "8.8.8.8";
 // byte); false for a text with an empty or non-numeric part.
 bool utility_normalised_mask(const char* text, std::int32_t* mask);
 
-// The cells of one interface, as the address pages reach them.
+// The cells of one interface, as the address pages reach them: plain functions of the
+// network control (a table of them reads the same in every build, as a table of member
+// function pointers to a class this header only declares does not under the checkers).
 struct utility_iface_cells {
     using net = utility_network_control;
     bool wlan;
-    std::uint8_t (net::*get_mode)();
-    bool (net::*set_mode)(std::uint8_t, bool);
-    int (net::*bind_mode)(kel_obj*);
+    std::uint8_t (*get_mode)(net&);
+    bool (*set_mode)(net&, std::uint8_t, bool);
+    int (*bind_mode)(net&, kel_obj*);
     // Address, mask, gateway, DNS.
-    std::int32_t (net::*get[4])();
-    bool (net::*set[4])(std::int32_t, bool);
-    int (net::*bind[4])(kel_obj*);
-    const char* (net::*get_mac)();
-    int (net::*bind_mac)(kel_obj*);
+    std::int32_t (*get[4])(net&);
+    bool (*set[4])(net&, std::int32_t, bool);
+    int (*bind[4])(net&, kel_obj*);
+    const char* (*get_mac)(net&);
+    int (*bind_mac)(net&, kel_obj*);
 };
 
 // An interface's address page: mode (static or DHCP), link status, the four static addresses

@@ -9,6 +9,7 @@
 #include "core/area_zoom/kel_area_zoom_control.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_acquire.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_timebase.h"
+#include "tests/support/heap_in_use.h"
 
 #include <cmath>
 #include <cstdio>
@@ -226,6 +227,45 @@ TEST_F(AcquireCmd, ZoomWindowOffsetMovesTheWindow) {
     EXPECT_NEAR(number(":TIM:OFFS?\n"), 0, 1e-12) << "the main timebase did not move";
     EXPECT_TRUE(errors().empty());
     send(":TIM:MOD MAIN\n");
+}
+
+// Offsets far past any screen, on either timebase, stop at the edge the position limits
+// allow: the place in points saturates rather than wrapping round.
+TEST_F(AcquireCmd, ExtremeOffsetsStopAtTheEdge) {
+    send(":TIM:SCAL 1e-3;:TIM:MOD WIND;:TIM:WIND:SCAL 1e-4\n");
+    send(":TIM:WIND:OFFS 1\n");
+    const double right = number(":TIM:WIND:OFFS?\n");
+    send(":TIM:WIND:OFFS -1\n");
+    const double left = number(":TIM:WIND:OFFS?\n");
+    for (const char* v : {"1e300", "9.9e37", "3e6", "-3e6", "-9.9e37", "-1e300"}) {
+        send(std::string(":TIM:WIND:OFFS ") + v + "\n");
+        EXPECT_DOUBLE_EQ(number(":TIM:WIND:OFFS?\n"), v[0] == '-' ? left : right) << v;
+    }
+    EXPECT_NEAR(number(":TIM:OFFS?\n"), 0, 1e-12) << "the main timebase did not move";
+    send(":TIM:MOD MAIN\n");
+    send(":TIM:OFFS 1e3\n");
+    const double main_right = number(":TIM:OFFS?\n");
+    send(":TIM:OFFS -1e3\n");
+    const double main_left = number(":TIM:OFFS?\n");
+    for (const char* v : {"1e300", "9.9e37", "-9.9e37", "-1e300"}) {
+        send(std::string(":TIM:OFFS ") + v + "\n");
+        EXPECT_DOUBLE_EQ(number(":TIM:OFFS?\n"), v[0] == '-' ? main_left : main_right) << v;
+    }
+    EXPECT_TRUE(errors().empty());
+    send(":TIM:OFFS 0\n");
+}
+
+// A thousand rounds of settings and queries, errors among them, twice over, leave the heap as
+// they found it.
+TEST_F(AcquireCmd, ACommandLoopLeavesNoGrowth) {
+    auto round = [this] {
+        send(":TIM:SCAL 1e-3;:TIM:MOD WIND;:TIM:WIND:OFFS 1e-3;:TIM:OFFS -2e-3\n");
+        send(":TIM:SCAL?;:TIM:WIND:OFFS?;:TIM:OFFS?;:ACQ:TYPE?\n");
+        send(":TIM:MOD MAIN;:TIM:OFFS 0;:TIM:WIND:OFFS 1e300;:TIM:SCAL nothing\n");
+        errors();
+        osc::test::sim_core_board().fpga.clear_logs();  // the bench's own record of the writes
+    };
+    EXPECT_LT(osc::test::steady_growth(round), 16u * 1024);
 }
 
 TEST_F(AcquireCmd, ZoomAreaAndFactors) {

@@ -2,6 +2,7 @@
 // The decode windows' rig: the memory display with the installed assets, the process's decode
 // controller with every bus on UART in hexadecimal, an empty record store, a main dock window as
 // the root of the dock tree, and the UI thread's pass (deliver).
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "plugins/decode/DecodeControl.h"
 #include "plugins/decode/DecodeRecordStore.h"
 #include "core/hardware/DeferredActions.h"
@@ -63,6 +64,9 @@ protected:
                 kel_obj::exeListUpdate();
             }
             lv_timer_handler();
+            // The wrappers closed in this pass go, as at the end of the program's UI cycle.
+            named_lock g(mtx_lvgl, "mtx_lvgl", "deliver");
+            obj_destroy_release();
         }
     }
     kel_event_list_dcd_uart* open_uart(int bus = 0) {

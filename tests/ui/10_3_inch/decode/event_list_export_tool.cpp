@@ -171,6 +171,7 @@ void deliver() {
     for (int i = 0; i < 3; ++i) {
         kel_obj::exeListUpdate();
         lv_timer_handler();
+        obj_destroy_release();  // the lists closed in this pass go, as in the UI cycle
     }
 }
 

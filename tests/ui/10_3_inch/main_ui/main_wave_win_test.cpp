@@ -44,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -460,9 +461,15 @@ TEST_F(MainWaveWindow, AWindowThatOpensOrChangesSizeShowsNoLevelLineOnlyALevelCh
     t->set_trigger_type(0, TRIG_TYPE_EDGE, true);
     t->set_trigger_src(0, 0, 0, true);
     t->set_trigger_coupling(0, 0, true);
-    kel_trigger_line fresh(win->background, 0, 0);
-    EXPECT_TRUE(hidden(&fresh)) << "a new window's line waits for a level change";
-    EXPECT_FALSE(hidden(fresh.marker));
+    {
+        // Made as the window makes its lines, and closed with its marker (whose handlers are
+        // the line's) before the line goes.
+        auto* fresh = new kel_trigger_line(win->background, 0, 0);
+        EXPECT_TRUE(hidden(fresh)) << "a new window's line waits for a level change";
+        EXPECT_FALSE(hidden(fresh->marker));
+        fresh->marker->close();
+        fresh->close();
+    }
     // The new line started the hide threads again; here time only moves when told.
     stop_level_line_threads();
     kel_trigger_line* line = win->trig_lines[0];
@@ -576,8 +583,10 @@ TEST_F(MainWaveWindow, HideThreadSleepsThroughTheClockAndStops) {
     t->set_trigger_type(0, TRIG_TYPE_EDGE, true);
     {
         std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
-        kel_trigger_line extra(win->background, 0, 0); // starts the thread again
+        auto* extra = new kel_trigger_line(win->background, 0, 0); // starts the thread again
         line->update();
+        extra->marker->close();
+        extra->close();
     }
     ASSERT_TRUE(level_line_threads_running());
     bool gone = false;
@@ -605,9 +614,11 @@ TEST_F(MainWaveWindow, DraggingTheTriggerMarkerMovesTheLevel) {
     ASSERT_GT(line->win_h, 0);
     line->drag(7, -53); // one division up at 424 pixels
     EXPECT_NEAR(t->get_position0(0, 0), 500, 2);
-    kel_trigger_line lone(win->background, 0, 0);
-    lone.drag(7, -53);
+    auto* lone = new kel_trigger_line(win->background, 0, 0);
+    lone->drag(7, -53);
     EXPECT_NEAR(t->get_position0(0, 0), 500, 2) << "no height yet: ignored";
+    lone->marker->close();
+    lone->close();
     t->set_position0(0, 0, 0, true);
 }
 
@@ -679,6 +690,10 @@ TEST_F(MainWaveWindow, TapNearATraceSelectsIt) {
     // The right edge reads the last column, not past it.
     buf[999] = buf[1999] = 3000;
     EXPECT_TRUE(win->tap_at((int16_t)(win->x_off + win->wave_w), (int16_t)trace_y));
+    // Columns the acquisition left without data (marked FLT_MAX) hold no trace to hit.
+    for (int i = 0; i < 1000; i++)
+        buf[i] = buf[i + 1000] = FLT_MAX;
+    EXPECT_FALSE(win->tap_at(500, (int16_t)trace_y));
     y->get_model(0)->set_active(true, true);
     ChannelOrder::instance().select_channel(0);
 }

@@ -3,6 +3,7 @@
 #include "data/lvgl_interface/kel_btn.h"
 #include "ui/10_3_inch/search/kel_event_list_mark.h"
 #include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "ui/10_3_inch/search/kel_mark_list_monitor.h"
 #include "ui/10_3_inch/search/kel_mark_set_view.h"
 #include "ui/10_3_inch/search/kel_navigation_set.h"
@@ -10,6 +11,7 @@
 #include "data/lvgl_interface/kel_widget.h"
 #include "toolkit/lvgl.h"
 #include "tests/ui/10_3_inch/search/search_ui_fixture.h"
+#include "tests/support/heap_in_use.h"
 
 #include <cstdint>
 #include <string>
@@ -114,7 +116,10 @@ TEST_F(NavigationWindows, RunningAcquisitionDisablesTheControlsAndStopsPlaying) 
 TEST_F(NavigationWindows, PlayRowTogglesShowTheirCellsState) {
     kel_navigation_set* w = kel_navigation_set::new_del_instance(gScreen());
     ASSERT_NE(w, nullptr);
-    using Setter = void (kel_navigation_control::*)(std::uint8_t, bool);
+    using Setter = void (*)(kel_navigation_control&, std::uint8_t);
+    const Setter direction = [](kel_navigation_control& n, std::uint8_t v) { n.set_play_direction(v, true); };
+    const Setter status = [](kel_navigation_control& n, std::uint8_t v) { n.set_play_status(v, true); };
+    const Setter mode = [](kel_navigation_control& n, std::uint8_t v) { n.set_play_mode(v, true); };
     struct Case {
         Setter set;
         std::uint8_t value;
@@ -122,20 +127,35 @@ TEST_F(NavigationWindows, PlayRowTogglesShowTheirCellsState) {
         const char* picture;
     };
     const Case cases[] = {
-        {&kel_navigation_control::set_play_direction, 1, &kel_navigation_set::direction_btn, "dir_left.png"},
-        {&kel_navigation_control::set_play_direction, 0, &kel_navigation_set::direction_btn, "dir_right.png"},
-        {&kel_navigation_control::set_play_status, 1, &kel_navigation_set::play_btn, "play.png"},
-        {&kel_navigation_control::set_play_status, 0, &kel_navigation_set::play_btn, "pause.png"},
-        {&kel_navigation_control::set_play_mode, 1, &kel_navigation_set::play_mode_btn, "mode_loop.png"},
-        {&kel_navigation_control::set_play_mode, 0, &kel_navigation_set::play_mode_btn, "mode_single.png"},
+        {direction, 1, &kel_navigation_set::direction_btn, "dir_left.png"},
+        {direction, 0, &kel_navigation_set::direction_btn, "dir_right.png"},
+        {status, 1, &kel_navigation_set::play_btn, "play.png"},
+        {status, 0, &kel_navigation_set::play_btn, "pause.png"},
+        {mode, 1, &kel_navigation_set::play_mode_btn, "mode_loop.png"},
+        {mode, 0, &kel_navigation_set::play_mode_btn, "mode_single.png"},
     };
     for (const Case& c : cases) {
-        (nav.*c.set)(c.value, true);
+        c.set(nav, c.value);
         deliver();
         const kel_btn* b = w->*c.button;
         const std::string& shown = (b->is_checked() ? b->checked_set : b->normal_set).normal;
         EXPECT_EQ(shown.substr(shown.rfind('/') + 1), c.picture) << "value " << int(c.value);
     }
+}
+
+// A window opened and closed a thousand times, twice over, leaves the heap as it found it:
+// nothing the window makes stays behind it.
+TEST_F(NavigationWindows, OpeningAndClosingLeavesNoGrowth) {
+    auto cycle = [] {
+        kel_navigation_set::new_del_instance(gScreen());
+        deliver();
+        kel_navigation_set::new_del_instance(gScreen());
+        deliver();
+        named_lock g(mtx_lvgl, "mtx_lvgl", "cycle");
+        obj_destroy_release();  // the wrappers closed in this pass, as the UI cycle ends it
+    };
+    EXPECT_LT(steady_growth(cycle), 16u * 1024);
+    EXPECT_EQ(kel_navigation_set::instance, nullptr);
 }
 
 TEST_F(NavigationWindows, KeysPlayAndStepThroughTheAcquisitionThread) {

@@ -103,7 +103,7 @@ TEST_F(NetworkPagesTest, LanApplyStoresTheStaticSetAndWritesTheInterfaceFile) {
     page->apply->send_event(LV_EVENT_CLICKED, nullptr);
     EXPECT_EQ(net.get_eth_ip(), str_to_ip_num("192.168.7.9"));
     EXPECT_EQ(net.get_eth_mask(), str_to_ip_num("255.255.0.0"));
-    delete page;
+    page->close();  // with its toolkit object; the wrapper goes at the next cycle
 }
 
 TEST_F(NetworkPagesTest, LanDhcpLocksTheBoxesAndApplyThenDoesNothing) {
@@ -132,7 +132,7 @@ TEST_F(NetworkPagesTest, LanDhcpLocksTheBoxesAndApplyThenDoesNothing) {
     HotplugCheck::instance().set(HotplugCheck::NETWORK, false, true);
     cycle();
     EXPECT_STREQ(lv_label_get_text(page->status->obj), "No cable");
-    delete page;
+    page->close();  // with its toolkit object; the wrapper goes at the next cycle
 }
 
 TEST_F(NetworkPagesTest, TunnelSwitchStopsOnlyARunningClientAndApplyRestartsIt) {
@@ -184,7 +184,7 @@ TEST_F(NetworkPagesTest, TunnelSwitchStopsOnlyARunningClientAndApplyRestartsIt) 
     cycle();
     EXPECT_NE(systemctl_log().find("stop frpc"), std::string::npos);
     EXPECT_TRUE(page->server->is_disabled());
-    delete page;
+    page->close();  // with its toolkit object; the wrapper goes at the next cycle
 }
 
 TEST_F(NetworkPagesTest, TunnelPageReloadsTheFileWhenTheWebRewritesIt) {
@@ -203,7 +203,7 @@ TEST_F(NetworkPagesTest, TunnelPageReloadsTheFileWhenTheWebRewritesIt) {
     EXPECT_EQ(page->ports[0]->get_value(), 8080);
     EXPECT_EQ(page->ports[1]->get_value(), 8081);
     EXPECT_EQ(page->ports[2]->get_value(), 8082);
-    delete page;
+    page->close();  // with its toolkit object; the wrapper goes at the next cycle
 }
 
 } // namespace

@@ -84,7 +84,7 @@ TEST_F(UpgradePageTest, WithoutPackagesLocalSaysSoAndThePowerBoardRowStaysHidden
     EXPECT_STREQ(lv_label_get_text(page->row_values[2]->obj), "") << "not installed: empty";
     EXPECT_FALSE(hidden(page->online_btn));
     render("utility_upgrade.png");
-    delete page;
+    page->close();  // with its toolkit object; the wrapper goes at the next cycle
 }
 
 TEST_F(UpgradePageTest, AStickRefreshesTheListAndTheShownPackageIsTheOneInstalled) {
@@ -113,7 +113,7 @@ TEST_F(UpgradePageTest, AStickRefreshesTheListAndTheShownPackageIsTheOneInstalle
     tap_obj(page->refresh_btn);
     ASSERT_EQ(page->options.size(), 1u);
     EXPECT_EQ(page->file_box->get_text(), "STICK:/y_talvenoxa_app_1.3_a.ipk");
-    delete page;
+    page->close();  // with its toolkit object; the wrapper goes at the next cycle
 }
 
 TEST_F(UpgradePageTest, ABrandedInstrumentOffersNoOnlineUpgrade) {
@@ -124,7 +124,7 @@ TEST_F(UpgradePageTest, ABrandedInstrumentOffersNoOnlineUpgrade) {
     EXPECT_FALSE(hidden(page->refresh_btn));
     EXPECT_GT(page->refresh_btn->get_x(), page->online_btn->get_x()) << "the refresh button keeps its place";
     root.write(BRANDING_FILE_PATH, "");
-    delete page;
+    page->close();  // with its toolkit object; the wrapper goes at the next cycle
 }
 
 } // namespace

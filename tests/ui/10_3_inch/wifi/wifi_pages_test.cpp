@@ -220,7 +220,7 @@ TEST_F(WifiPagesTest, PageStoresTheStaticSetAndShowsTheJoinedNetwork) {
     EXPECT_EQ(lv_label_get_text(page->info_address->obj), cur.bssid) << "the link's address";
     EXPECT_STREQ(lv_label_get_text(page->status->obj), "Connected");
     render("utility_wifi.png");
-    delete page;
+    page->close();  // with its toolkit object; the wrapper goes at the next cycle
 }
 
 } // namespace
