@@ -191,3 +191,62 @@ def covered_close_buttons(windows, base):
                 out.append("%s (under %s)" % (name, later_name))
                 break
     return out
+
+
+# ---- traces against the axis they are drawn on -------------------------------------------
+
+_MULTIPLIERS = {"p": 1e-12, "n": 1e-9, "u": 1e-6, "\u00b5": 1e-6, "m": 1e-3, "": 1.0, "k": 1e3, "M": 1e6}
+
+
+def label_value(text, unit):
+    """The value an axis label reads in unit ("-1.25V" -> -1.25, "500\u00b5s" -> 5e-4), or None."""
+    import re
+    m = re.fullmatch(r"\s*(-?\d+(?:\.\d+)?)\s*([pnu\u00b5mkM]?)%s\s*" % re.escape(unit), text)
+    return float(m.group(1)) * _MULTIPLIERS[m.group(2)] if m else None
+
+
+def axis_scale(labels, box, unit, vertical):
+    """(a, b) with value = a * pixel + b, fitted through the labels of unit whose centre lies in
+    box = (x1, y1, x2, y2) (rows for a vertical axis, columns for a horizontal one); None with
+    fewer than two such labels or labels that all read the same."""
+    x1, y1, x2, y2 = box
+    points = []
+    for (lx1, ly1, lx2, ly2), text in labels:
+        cx, cy = (lx1 + lx2) / 2, (ly1 + ly2) / 2
+        v = label_value(text, unit)
+        if v is not None and x1 <= cx <= x2 and y1 <= cy <= y2:
+            points.append((cy if vertical else cx, v))
+    if len({p for p, _ in points}) < 2:
+        return None
+    n = len(points)
+    mp = sum(p for p, _ in points) / n
+    mv = sum(v for _, v in points) / n
+    spp = sum((p - mp) ** 2 for p, _ in points)
+    a = sum((p - mp) * (v - mv) for p, v in points) / spp
+    return a, mv - a * mp
+
+
+def trace_pixels(img, box, is_trace):
+    """The (x, y) of the pixels of a PIL RGB capture in box whose colour is_trace((r, g, b))."""
+    x1, y1, x2, y2 = box
+    px = img.load()
+    return [(x, y) for y in range(y1, y2) for x in range(x1, x2) if is_trace(px[x, y])]
+
+
+def trace_level_range(img, labels, pane, label_column, unit, is_trace):
+    """(lowest, highest) level the trace pixels in pane show on the pane's level labels (those in
+    label_column, a box), or None when the pane has no such labels or no trace pixels."""
+    scale = axis_scale(labels, label_column, unit, True)
+    pixels = trace_pixels(img, pane, is_trace)
+    if scale is None or not pixels:
+        return None
+    rows = [y for _x, y in pixels]
+    a, b = scale
+    values = [a * min(rows) + b, a * max(rows) + b]
+    return min(values), max(values)
+
+
+def yellow(rgb):
+    """CH1's trace colour at any brightness (the image step draws it in shades of its hue)."""
+    r, g, b = rgb
+    return r > 90 and g > 90 and b < 60 and abs(r - g) < 40
