@@ -193,6 +193,21 @@ def covered_close_buttons(windows, base):
     return out
 
 
+def docked_windows(windows, base):
+    """The new windows (not in base) that lie within the waveform area: the box of a window of
+    the main screen itself (named, not a bar) in base. Docked beside the main waveform window,
+    they are parts of the main screen as it is."""
+    areas = [box_of(b) for b, name in base or [] if name and not is_bar(b)]
+    out = []
+    for box, name in windows or []:
+        if (box, name) in (base or []):
+            continue
+        x1, y1, x2, y2 = box_of(box)
+        if x2 >= x1 and any(ax1 <= x1 and ay1 <= y1 and x2 <= ax2 and y2 <= ay2 for ax1, ay1, ax2, ay2 in areas):
+            out.append((box, name))
+    return out
+
+
 # ---- traces against the axis they are drawn on -------------------------------------------
 
 _MULTIPLIERS = {"p": 1e-12, "n": 1e-9, "u": 1e-6, "\u00b5": 1e-6, "m": 1e-3, "": 1.0, "k": 1e3, "M": 1e6}
