@@ -335,8 +335,10 @@ void window_press_dispatch(uint16_t x, uint16_t y) {
             break;
         if (w->notify_outside)
             w->on_press_outside();
-        if (w->outside_close && y >= 44 && y <= 508)
+        if (w->outside_close && y >= 44 && y <= 508) {
+            w->on_outside_close();
             w->close();
+        }
     }
 }
 
