@@ -265,3 +265,53 @@ def yellow(rgb):
     """CH1's trace colour at any brightness (the image step draws it in shades of its hue)."""
     r, g, b = rgb
     return r > 90 and g > 90 and b < 60 and abs(r - g) < 40
+
+
+# ---- text colour against its background ---------------------------------------------------
+
+# The least contrast (the ratio of relative luminances, each + 0.05) a label's text keeps to the
+# background it is drawn on: black on a dark face and blue on black fall below it.
+CONTRAST_FLOOR = 2.5
+
+
+def _luminance(rgb):
+    def lin(c):
+        c /= 255.0
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = rgb
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b)
+
+
+def text_contrast(img, box):
+    """(contrast, text colour, background colour) of the label drawn in box of a PIL RGB capture:
+    the background is the box's most common colour, the text colour the pixel whose luminance lies
+    farthest from it. None for a box without area or off the capture."""
+    from collections import Counter
+    x1, y1, x2, y2 = box
+    w, h = img.size
+    x1, y1, x2, y2 = max(x1, 0), max(y1, 0), min(x2, w - 1), min(y2, h - 1)
+    if x2 <= x1 or y2 <= y1:
+        return None
+    px = img.load()
+    colours = Counter(px[x, y] for y in range(y1, y2 + 1) for x in range(x1, x2 + 1))
+    back = colours.most_common(1)[0][0]
+    lb = _luminance(back)
+    text = max(colours, key=lambda c: abs(_luminance(c) - lb))
+    lt = _luminance(text)
+    return (max(lt, lb) + 0.05) / (min(lt, lb) + 0.05), text, back
+
+
+def low_contrast_labels(img, labels, floor=CONTRAST_FLOOR, within=None):
+    """The shown labels (box, text) whose text keeps less than floor of contrast to its
+    background: [(box, text, contrast, text colour, background)]. within: only labels inside
+    that box. Labels of blanks or digits only aside (running values and clocks)."""
+    out = []
+    for box, text in labels:
+        if not text.strip():
+            continue
+        if within and not (within[0] <= box[0] and within[1] <= box[1] and box[2] <= within[2] and box[3] <= within[3]):
+            continue
+        got = text_contrast(img, box)
+        if got and got[0] < floor:
+            out.append((box, text) + got)
+    return out
