@@ -10,6 +10,7 @@
 #include "toolkit/lv_label.h"
 #include "toolkit/lv_obj_pos.h"
 #include "toolkit/lv_obj_scroll.h"
+#include "toolkit/lv_roller.h"
 #include "toolkit/lv_obj_style.h"
 #include "toolkit/lv_txt.h"
 
@@ -68,6 +69,9 @@ lv_coord_t overhang(const lv_area_t& inner, const lv_area_t& outer) {
 // reached by scrolling, so it is not lost. An object left at the default (every direction) only
 // scrolls by accident, and what sticks out of it counts.
 lv_dir_t scroll_axis(const lv_obj_t* obj) {
+    // A roller turns its column of options through its box: the options past it are reached.
+    if (lv_obj_check_type(obj, &lv_roller_class))
+        return LV_DIR_VER;
     if (!lv_obj_has_flag(obj, LV_OBJ_FLAG_SCROLLABLE))
         return LV_DIR_NONE;
     const lv_dir_t dir = lv_obj_get_scroll_dir(obj);
