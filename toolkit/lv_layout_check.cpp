@@ -297,6 +297,9 @@ struct Checker {
         const char* text = lv_label_get_text(obj);
         if (!text || !*text)
             return;
+        // A roller's column of options is longer than its box on purpose: the roller turns it.
+        if (obj->parent && lv_obj_check_type(obj->parent, &lv_roller_class))
+            return;
         const lv_label_long_mode_t mode = lv_label_get_long_mode(obj);
         if (mode == LV_LABEL_LONG_SCROLL || mode == LV_LABEL_LONG_SCROLL_CIRCULAR) {
             // Scrolls its text through on purpose, over the whole of its box.
