@@ -10,6 +10,7 @@
 #include "toolkit/lv_label.h"
 #include "toolkit/lv_obj_pos.h"
 #include "toolkit/lv_obj_scroll.h"
+#include "toolkit/lv_roller.h"
 #include "toolkit/lv_obj_style.h"
 #include "toolkit/lv_txt.h"
 
@@ -68,6 +69,9 @@ lv_coord_t overhang(const lv_area_t& inner, const lv_area_t& outer) {
 // reached by scrolling, so it is not lost. An object left at the default (every direction) only
 // scrolls by accident, and what sticks out of it counts.
 lv_dir_t scroll_axis(const lv_obj_t* obj) {
+    // A roller turns its column of options through its box: the options past it are reached.
+    if (lv_obj_check_type(obj, &lv_roller_class))
+        return LV_DIR_VER;
     if (!lv_obj_has_flag(obj, LV_OBJ_FLAG_SCROLLABLE))
         return LV_DIR_NONE;
     const lv_dir_t dir = lv_obj_get_scroll_dir(obj);
@@ -292,6 +296,9 @@ struct Checker {
     void label(const lv_obj_t* obj, const lv_area_t& reach, const lv_area_t& seen) {
         const char* text = lv_label_get_text(obj);
         if (!text || !*text)
+            return;
+        // A roller's column of options is longer than its box on purpose: the roller turns it.
+        if (obj->parent && lv_obj_check_type(obj->parent, &lv_roller_class))
             return;
         const lv_label_long_mode_t mode = lv_label_get_long_mode(obj);
         if (mode == LV_LABEL_LONG_SCROLL || mode == LV_LABEL_LONG_SCROLL_CIRCULAR) {

@@ -19,6 +19,9 @@
 namespace {
 
 constexpr int kScreenWidth = 1024, kScreenHeight = 600;
+// The rows between the top bar (to y 45) and the bottom bar (from y 511): a list of a button
+// above the bottom bar that would reach over it opens above the button when it fits there.
+constexpr int kTopBarEnd = 45, kBottomBarTop = 511;
 constexpr size_t kItemTextSize = 255;
 
 struct custom_kind {
@@ -269,7 +272,11 @@ void kel_drop_btn::toggle_list(kas_event_t*) {
         dx = -a.x1;
     else if (right > kScreenWidth)
         dx = kScreenWidth - right;
-    lv_obj_align_to(list->obj, obj, bottom > kScreenHeight ? LV_ALIGN_OUT_TOP_LEFT : LV_ALIGN_OUT_BOTTOM_LEFT,
+    lv_area_t b;
+    lv_obj_get_coords(obj, &b);
+    const bool over_bar = b.y2 < kBottomBarTop && bottom > kBottomBarTop &&
+                          b.y1 - lv_area_get_height(&a) > kTopBarEnd;
+    lv_obj_align_to(list->obj, obj, bottom > kScreenHeight || over_bar ? LV_ALIGN_OUT_TOP_LEFT : LV_ALIGN_OUT_BOTTOM_LEFT,
                     (lv_coord_t)dx, 0);
     // A long list (the sources with the digital channels on) may fit neither below nor above
     // the button: it then lies on the screen from its top edge down, scrolling when it is

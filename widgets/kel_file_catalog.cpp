@@ -21,6 +21,8 @@ void kel_file_catalog::add_row(const std::shared_ptr<DirectoryItem>& item, bool 
         lv_obj_set_style_pad_left(b->obj, (lv_coord_t)pad, 0);
     }
     b->add_event(LV_EVENT_CLICKED, this, &kel_file_catalog::cb_expand_clicked);
+    // A tap on the row's fold arrow comes as the row's value change.
+    b->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_file_catalog::cb_expand_clicked);
     buttons.push_back(b);
 }
 

@@ -20,6 +20,7 @@ lv_point_t drag_point; // shared by all windows: one drag at a time
 int16_t work_first = 0, work_last = -1; // the rows between the bars; none set: the whole screen
 const char* const kWithoutMenu = "without menu";
 const char* const kMenuError = "menu error";
+constexpr int kWindowScreenWidth = 1024, kWindowScreenHeight = 600;
 } // namespace
 
 std::vector<kel_window*>& window_vec() {
@@ -283,7 +284,18 @@ void kel_window::drag_pressing(kas_event_t*) {
         return;
     lv_point_t p;
     lv_indev_get_point(in, &p);
-    lv_obj_move_to(obj, get_x() + (p.x - drag_point.x), get_y() + (p.y - drag_point.y));
+    // The window stays on the screen, so that a drag cannot hide its title (and its close
+    // button) past an edge: the move stops at the edge it would pass.
+    lv_area_t a;
+    lv_obj_get_coords(obj, &a);
+    auto keep_on = [](int delta, int lo, int hi, int size) {
+        if (hi - lo + 1 > size)
+            return delta;
+        return std::clamp(delta, -lo, size - 1 - hi);
+    };
+    const int dx = keep_on(p.x - drag_point.x, a.x1, a.x2, kWindowScreenWidth);
+    const int dy = keep_on(p.y - drag_point.y, a.y1, a.y2, kWindowScreenHeight);
+    lv_obj_move_to(obj, (lv_coord_t)(get_x() + dx), (lv_coord_t)(get_y() + dy));
     drag_point = p;
 }
 
@@ -323,8 +335,10 @@ void window_press_dispatch(uint16_t x, uint16_t y) {
             break;
         if (w->notify_outside)
             w->on_press_outside();
-        if (w->outside_close && y >= 44 && y <= 508)
+        if (w->outside_close && y >= 44 && y <= 508) {
+            w->on_outside_close();
             w->close();
+        }
     }
 }
 

@@ -35,6 +35,9 @@ public:
     virtual void update();
     virtual void update_language();
     virtual void on_press_outside() {}
+    // A press outside closes the window (outside_close): runs first, as on_close does for the
+    // close button. Nothing unless the window leaves the same way by either.
+    virtual void on_outside_close() {}
     virtual void on_setting() {}
     virtual void on_help() {}
 

@@ -29,10 +29,10 @@ WaveAcquisitionLinks wave_acquisition_links() {
             XControl* x = get_x_controller();
             return x && x->is_zoom_enabled();
         },
-        .scan_or_roll = [] {
-            AcquireControl* c = get_acquire_controller();
-            return AcquireSystem::is_scan_running() || (c && c->is_roll_data());
-        },
+        // Only a running scan or roll draws the channels as traces. The roll-data flag alone
+        // says nothing here: every normal read sets it to the roll switch, and with it set the
+        // traces came on top of the image at every timebase (in the zoom layer unmagnified).
+        .scan_or_roll = [] { return AcquireSystem::is_scan_running(); },
         .current_channel = [] { return int(ChannelOrder::instance().get_current_channel()); },
         .channel_open = [](int id) {
             YModel* m = id >= 0 && id <= 15 ? channel_model(id) : nullptr;

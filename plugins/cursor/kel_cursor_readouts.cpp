@@ -129,7 +129,9 @@ void kel_cursor_control::add_value_row(std::vector<CursorYtRow>& rows, int sourc
     CursorYtRow r;
     r.valid = true;
     YModel* m = y_model(source);
-    r.colour = m ? m->get_colour() : 0;
+    // The colour the channel is shown in: CH1..CH4 have no colour cell, and get_colour() gives
+    // them 0, which drew their rows black on the black readout.
+    r.colour = m ? m->get_display_colour() : 0;
     if (source >= 4 && math_controller_exists())
         if (MathControl* mc = get_math_controller())
             mc->get_expression_unit(source, r.unit_text, sizeof r.unit_text);

@@ -191,3 +191,127 @@ def covered_close_buttons(windows, base):
                 out.append("%s (under %s)" % (name, later_name))
                 break
     return out
+
+
+def docked_windows(windows, base):
+    """The new windows (not in base) that lie within the waveform area: the box of a window of
+    the main screen itself (named, not a bar) in base. Docked beside the main waveform window,
+    they are parts of the main screen as it is."""
+    areas = [box_of(b) for b, name in base or [] if name and not is_bar(b)]
+    out = []
+    for box, name in windows or []:
+        if (box, name) in (base or []):
+            continue
+        x1, y1, x2, y2 = box_of(box)
+        if x2 >= x1 and any(ax1 <= x1 and ay1 <= y1 and x2 <= ax2 and y2 <= ay2 for ax1, ay1, ax2, ay2 in areas):
+            out.append((box, name))
+    return out
+
+
+# ---- traces against the axis they are drawn on -------------------------------------------
+
+_MULTIPLIERS = {"p": 1e-12, "n": 1e-9, "u": 1e-6, "\u00b5": 1e-6, "m": 1e-3, "": 1.0, "k": 1e3, "M": 1e6}
+
+
+def label_value(text, unit):
+    """The value an axis label reads in unit ("-1.25V" -> -1.25, "500\u00b5s" -> 5e-4), or None."""
+    import re
+    m = re.fullmatch(r"\s*(-?\d+(?:\.\d+)?)\s*([pnu\u00b5mkM]?)%s\s*" % re.escape(unit), text)
+    return float(m.group(1)) * _MULTIPLIERS[m.group(2)] if m else None
+
+
+def axis_scale(labels, box, unit, vertical):
+    """(a, b) with value = a * pixel + b, fitted through the labels of unit whose centre lies in
+    box = (x1, y1, x2, y2) (rows for a vertical axis, columns for a horizontal one); None with
+    fewer than two such labels or labels that all read the same."""
+    x1, y1, x2, y2 = box
+    points = []
+    for (lx1, ly1, lx2, ly2), text in labels:
+        cx, cy = (lx1 + lx2) / 2, (ly1 + ly2) / 2
+        v = label_value(text, unit)
+        if v is not None and x1 <= cx <= x2 and y1 <= cy <= y2:
+            points.append((cy if vertical else cx, v))
+    if len({p for p, _ in points}) < 2:
+        return None
+    n = len(points)
+    mp = sum(p for p, _ in points) / n
+    mv = sum(v for _, v in points) / n
+    spp = sum((p - mp) ** 2 for p, _ in points)
+    a = sum((p - mp) * (v - mv) for p, v in points) / spp
+    return a, mv - a * mp
+
+
+def trace_pixels(img, box, is_trace):
+    """The (x, y) of the pixels of a PIL RGB capture in box whose colour is_trace((r, g, b))."""
+    x1, y1, x2, y2 = box
+    px = img.load()
+    return [(x, y) for y in range(y1, y2) for x in range(x1, x2) if is_trace(px[x, y])]
+
+
+def trace_level_range(img, labels, pane, label_column, unit, is_trace):
+    """(lowest, highest) level the trace pixels in pane show on the pane's level labels (those in
+    label_column, a box), or None when the pane has no such labels or no trace pixels."""
+    scale = axis_scale(labels, label_column, unit, True)
+    pixels = trace_pixels(img, pane, is_trace)
+    if scale is None or not pixels:
+        return None
+    rows = [y for _x, y in pixels]
+    a, b = scale
+    values = [a * min(rows) + b, a * max(rows) + b]
+    return min(values), max(values)
+
+
+def yellow(rgb):
+    """CH1's trace colour at any brightness (the image step draws it in shades of its hue)."""
+    r, g, b = rgb
+    return r > 90 and g > 90 and b < 60 and abs(r - g) < 40
+
+
+# ---- text colour against its background ---------------------------------------------------
+
+# The least contrast (the ratio of relative luminances, each + 0.05) a label's text keeps to the
+# background it is drawn on: black on a dark face and blue on black fall below it.
+CONTRAST_FLOOR = 2.5
+
+
+def _luminance(rgb):
+    def lin(c):
+        c /= 255.0
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = rgb
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b)
+
+
+def text_contrast(img, box):
+    """(contrast, text colour, background colour) of the label drawn in box of a PIL RGB capture:
+    the background is the box's most common colour, the text colour the pixel whose luminance lies
+    farthest from it. None for a box without area or off the capture."""
+    from collections import Counter
+    x1, y1, x2, y2 = box
+    w, h = img.size
+    x1, y1, x2, y2 = max(x1, 0), max(y1, 0), min(x2, w - 1), min(y2, h - 1)
+    if x2 <= x1 or y2 <= y1:
+        return None
+    px = img.load()
+    colours = Counter(px[x, y] for y in range(y1, y2 + 1) for x in range(x1, x2 + 1))
+    back = colours.most_common(1)[0][0]
+    lb = _luminance(back)
+    text = max(colours, key=lambda c: abs(_luminance(c) - lb))
+    lt = _luminance(text)
+    return (max(lt, lb) + 0.05) / (min(lt, lb) + 0.05), text, back
+
+
+def low_contrast_labels(img, labels, floor=CONTRAST_FLOOR, within=None):
+    """The shown labels (box, text) whose text keeps less than floor of contrast to its
+    background: [(box, text, contrast, text colour, background)]. within: only labels inside
+    that box. Labels of blanks or digits only aside (running values and clocks)."""
+    out = []
+    for box, text in labels:
+        if not text.strip():
+            continue
+        if within and not (within[0] <= box[0] and within[1] <= box[1] and box[2] <= within[2] and box[3] <= within[3]):
+            continue
+        got = text_contrast(img, box)
+        if got and got[0] < floor:
+            out.append((box, text) + got)
+    return out

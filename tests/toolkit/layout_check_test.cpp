@@ -169,6 +169,14 @@ TEST_F(LayoutCheckTest, EachKindOfFaultIsFoundOnce) {
              }
              lv_obj_set_x(label(column, "Square wave", LV_LABEL_LONG_CLIP, LV_SIZE_CONTENT, line), 280);
          }, "clipped:Square wave"},
+        {"a roller near the screen's top turns its options through its box: none counts as lost",
+         [](lv_obj_t* scr, lv_coord_t) {
+             lv_obj_t* r = lv_roller_create(scr);
+             lv_roller_set_options(r, "00\n01\n02\n03\n04\n05\n06\n07\n08\n09\n10\n11", LV_ROLLER_MODE_INFINITE);
+             lv_obj_set_pos(r, 100, 10);
+             lv_obj_set_size(r, 60, 120);
+             lv_roller_set_selected(r, 11, LV_ANIM_OFF);
+         }, ""},
         {"a button picture narrower than its button repeats; a fitting one and a textless tiling do not",
          [](lv_obj_t* scr, lv_coord_t) {
              static Picture pic(60, 30, LV_IMG_CF_TRUE_COLOR, 0xFF404040);

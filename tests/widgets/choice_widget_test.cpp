@@ -73,7 +73,8 @@ TEST_F(ChoiceTest, DropListOpensOnScreenAndChoosesItems) {
         bool above;
         int left, right; // expected list edges (-1: not checked)
     };
-    for (const Place& p : {Place{400, 100, false, 400, -1}, Place{400, 560, true, 400, -1},
+    // At y 400 four items would reach over the bottom bar (from y 511): the list opens above.
+    for (const Place& p : {Place{400, 100, false, 400, -1}, Place{400, 560, true, 400, -1}, Place{400, 400, true, 400, -1},
                            Place{-50, 100, false, 0, -1}, Place{950, 100, false, -1, 1024}}) {
         auto* b = new kel_drop_btn(gScreen(), 4, kItems, 120, 0);
         b->set_pos(p.x, p.y);
@@ -81,7 +82,7 @@ TEST_F(ChoiceTest, DropListOpensOnScreenAndChoosesItems) {
         ASSERT_NE(b->get_list(), nullptr);
         const lv_area_t l = area(b->get_list()), btn = area(b);
         if (p.above)
-            EXPECT_LE(l.y2, btn.y1) << "opens above when it would pass y 600";
+            EXPECT_LE(l.y2, btn.y1) << "opens above when it would pass y 600 or reach over the bottom bar, at y " << p.y;
         else
             EXPECT_GE(l.y1, btn.y2);
         if (p.left >= 0)

@@ -119,6 +119,14 @@ TEST_F(FileWidgetTest, FolderTreeUnfoldsSelectsAndIndents) {
     EXPECT_EQ(row_named(c, "a1"), nullptr) << "folded again";
     EXPECT_TRUE(row_named(c, "a")->is_checked()) << "and still selected";
     EXPECT_EQ(ev.value_changed, 3);
+    // A tap on a row's fold arrow folds and unfolds it as a tap on its name does.
+    ASSERT_NE(row_named(c, "a")->expand_icon, nullptr);
+    tap_obj(row_named(c, "a")->expand_icon);
+    obj_destroy_release();
+    ASSERT_NE(row_named(c, "a1"), nullptr) << "unfolded by its arrow";
+    tap_obj(row_named(c, "a")->expand_icon);
+    obj_destroy_release();
+    EXPECT_EQ(row_named(c, "a1"), nullptr) << "folded by its arrow";
     c->clear_selection();
     EXPECT_EQ(c->get_selected_path(), "");
 

@@ -40,7 +40,7 @@ sys.path.insert(0, HERE)
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
 from osc_program import open_vxi11, read, restart_instrument, start_instrument, start_remote, stop, vxi11_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
-from osc_layout_check import Report, box_of, close_point, covered_close_buttons, is_bar, over_bars, under_bars  # noqa: E402
+from osc_layout_check import Report, box_of, close_point, covered_close_buttons, docked_windows, is_bar, over_bars, under_bars  # noqa: E402
 from layout_pages import OVER_BARS, WINDOWS, share  # noqa: E402
 
 READY = b"Thread [ hotplug_check_thread ] initialized"
@@ -172,21 +172,6 @@ def close_windows(run, base, closer, stays=()):
             break
         run.step(("tap", close_point(new[-1][0])))
     return wait_for(lambda: names(report.take()[0], stays) == names(base, stays), 10, 0.2)
-
-
-def docked_windows(windows, base):
-    """The new windows (not in base) that lie within the waveform area: the box of a window of
-    the main screen itself (named, not a bar) in base. Docked beside the main waveform window,
-    they are parts of the main screen as it is."""
-    areas = [box_of(b) for b, name in base or [] if name and not is_bar(b)]
-    out = []
-    for box, name in windows or []:
-        if (box, name) in (base or []):
-            continue
-        x1, y1, x2, y2 = box_of(box)
-        if x2 >= x1 and any(ax1 <= x1 and ay1 <= y1 and x2 <= ax2 and y2 <= ay2 for ax1, ay1, ax2, ay2 in areas):
-            out.append((box, name))
-    return out
 
 
 def check_page(run, where, base, seen, stacked=(), docks=False):

@@ -51,6 +51,14 @@ def picture(s):
     return out
 
 
+def trigger_line_shows(s):
+    """Whether a row of the waveform area is CH1's colour nearly across (the trigger line)."""
+    pred = COLOURS["CH1"]
+    width = (AREA[2] - AREA[0]) // 4
+    return any(sum(1 for x in range(AREA[0], AREA[2], 4) if pred(s.rgb(x, y))) > 0.9 * width
+               for y in range(AREA[1], AREA[3]))
+
+
 def like(live, shown):
     """Why the shown frame differs from the live one ("" when it does not)."""
     for ch in ("CH1", "CH2"):
@@ -100,6 +108,9 @@ def body(panel):
         check(wait_for(lambda: all(picture(Shot(screen))[ch][1] for ch in ("CH1", "CH2")), 60, 0.5),
               "the live frame is drawn at %s s/div" % tb)
         screen.settle(seconds=20, quiet=0.5, box=(0, 0, 180, 44))
+        # The trigger level's line shows for a few seconds after the scale changes: the live
+        # frame is taken once it has hidden again, with the traces alone.
+        wait_for(lambda: not trigger_line_shows(Shot(screen)), 30, 0.5)
         live = picture(shot(screen, "%s_0_live" % tb))
 
         inst.write(":REC:ENAB ON")

@@ -1,6 +1,8 @@
 // The cursor readouts: trace values at the X cursors, the YT row list and the XY table, and
 // their CSV replies with the definite-length block header.
 #include "core/acquire/AcquireControl.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
 #include "tests/plugins/cursor/cursor_rig.h"
 #include "core/area_zoom/kel_area_trans.h"
 
@@ -71,6 +73,9 @@ TEST_F(CursorReadout, ATraceOffTheScreenGivesNoValueAndAMissingEntryInTheTable) 
     const std::vector<CursorYtRow> rows = c.get_yt_rows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_STREQ(rows[1].label, "C1 ");
+    // The row takes the colour C1 is shown in, never the black of its empty colour cell.
+    EXPECT_NE(rows[1].colour & 0xFFFFFFu, 0u);
+    EXPECT_EQ(rows[1].colour & 0xFFFFFFu, get_y_controller()->get_model(0)->get_display_colour() & 0xFFFFFFu);
     EXPECT_EQ(rows[1].values[0], FLT_MAX);
     EXPECT_DOUBLE_EQ(rows[1].values[1], (1699 - 2048) / 500.0);
     EXPECT_EQ(rows[1].values[2], FLT_MAX);

@@ -21,7 +21,10 @@
 
 namespace {
 
-constexpr int kTimeLabels = 9, kLevelLabels = 7;
+// The time labels stand at the inner grid positions of the pane's eight divisions, as the main
+// window's do: nine of them would spread over ten slots and read every time 1.25 times long.
+constexpr int kTimeLabels = 7, kLevelLabels = 7;
+constexpr int kCentreTimeLabel = kTimeLabels / 2;
 constexpr int kShortTitleWidth = 299;
 constexpr int kPixelsPerExpressionChar = 18;
 
@@ -200,7 +203,7 @@ void kel_math_dock_win::update_x_labels() {
     const double s = x->get_scale_time(c, false);
     const double t = x->get_time(c, false);
     for (int i = 0; i < kTimeLabels; ++i) {
-        const double v = (i - 4) * s + t;
+        const double v = (i - kCentreTimeLabel) * s + t;
         x_labels->set_text(i, v == 0.0 ? "0s" : format_value(v, 1, 0, 3, 5).c_str());
     }
     update_cursor_pos();

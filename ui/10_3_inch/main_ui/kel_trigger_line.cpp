@@ -155,7 +155,8 @@ void kel_trigger_line::refresh_levels() {
 }
 
 void kel_trigger_line::set_geometry(uint16_t height, uint16_t middle, uint16_t width) {
-    const bool changed = height != win_h || drawn_pos != initial_pos;
+    // A narrower window (a pane docked beside it) must narrow the line as well.
+    const bool changed = height != win_h || width != line_w || drawn_pos != initial_pos;
     win_h = height;
     middle_y = middle;
     line_w = width;

@@ -15,6 +15,8 @@ public:
     ~kel_passfail_load() override;
     static const std::vector<kel_passfail_load*>& open_windows();
     void on_close() override;
+    // A press outside gives the settings window back, as the close button does.
+    void on_outside_close() override { on_close(); }
     void on_help() override;
     void on_load(kas_event_t* = nullptr);
     kel_path_box* get_path_box() { return path_box; }
@@ -30,6 +32,8 @@ public:
     ~kel_passfail_save() override;
     static const std::vector<kel_passfail_save*>& open_windows();
     void on_close() override;
+    // A press outside gives the settings window back, as the close button does.
+    void on_outside_close() override { on_close(); }
     void on_help() override;
     void on_save(kas_event_t* = nullptr);
     void reload_texts(kas_event_t* = nullptr);

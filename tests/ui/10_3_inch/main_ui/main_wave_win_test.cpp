@@ -495,6 +495,12 @@ TEST_F(MainWaveWindow, AWindowThatOpensOrChangesSizeShowsNoLevelLineOnlyALevelCh
         EXPECT_FALSE(hidden(line->marker)) << "the marker follows the new size";
     }
     EXPECT_NEAR(line->marker->get_y() + line->marker->get_height() / 2, line->middle_y, 1);
+    // A pane docks beside the window: the line narrows with it, still hidden.
+    line->set_geometry(424, 212, 500);
+    EXPECT_EQ(line->get_width(), 500);
+    EXPECT_TRUE(hidden(line));
+    line->set_geometry(424, 212, 1000);
+    EXPECT_EQ(line->get_width(), 1000);
     // A shown line that the window moves stays shown until its time is up.
     t->set_position0(0, 0, 500, true);
     line->update();

@@ -389,16 +389,22 @@ TEST_F(PassFailWindowsTest, SavedTemplateLoadsBackThroughTheLoadWindow) {
 }
 
 TEST_F(PassFailWindowsTest, APressOutsideWithinTheWaveformAreaClosesTheSettingsLoadAndSaveWindows) {
+    // The load and save windows leave by an outside press as by their close button: the
+    // settings window comes back.
     struct Case {
         const char* name;
         void (*open)();
         std::size_t (*count)();
+        std::size_t settings_after;
     } const cases[] = {
-        {"PASS_FAIL", [] { toggle_passfail_set(); }, [] { return S::open_windows().size(); }},
-        {"PASS_LOAD", [] { new kel_passfail_load(gScreen()); }, [] { return kel_passfail_load::open_windows().size(); }},
-        {"PASS_SAVE", [] { new kel_passfail_save(gScreen()); }, [] { return kel_passfail_save::open_windows().size(); }},
+        {"PASS_FAIL", [] { toggle_passfail_set(); }, [] { return S::open_windows().size(); }, 0},
+        {"PASS_LOAD", [] { new kel_passfail_load(gScreen()); }, [] { return kel_passfail_load::open_windows().size(); }, 1},
+        {"PASS_SAVE", [] { new kel_passfail_save(gScreen()); }, [] { return kel_passfail_save::open_windows().size(); }, 1},
     };
     for (const Case& k : cases) {
+        while (!S::open_windows().empty())
+            toggle_passfail_set();
+        deliver();
         k.open();
         deliver();
         ASSERT_EQ(k.count(), 1u) << k.name;
@@ -408,6 +414,7 @@ TEST_F(PassFailWindowsTest, APressOutsideWithinTheWaveformAreaClosesTheSettingsL
         window_press_dispatch(5, 300);
         deliver();
         EXPECT_EQ(k.count(), 0u) << k.name;
+        EXPECT_EQ(S::open_windows().size(), k.settings_after) << k.name << ": the settings window after it";
     }
 }
 

@@ -1,0 +1,207 @@
+#!/usr/bin/python3
+"""A seeded random walk of the panel, on the real program in its panel window under Xvfb with
+the lock-order checker on: taps (most on a shown control's label, some anywhere), double taps,
+drags and front-panel keys over whatever windows are open, with remote setting changes between.
+After every step the program lives, answers *IDN? within 2 s, and the layout report shows no
+layout fault, no window over a bar it fits between and no window under a bar drawn after it
+(osc_layout_check).
+
+A step whose target reads as an action that ends the session (shut down, restart, upgrade,
+calibrate, ...) is not taken: the walk looks for faults of the panel, not for its exits.
+
+The first failing step ends the walk; the steps taken so far are written to
+panel_walk_<seed>.json in the build folder, and --replay=<that file> takes exactly those steps
+again (a found sequence then becomes a plain check in its order).
+
+usage: panel_walk_e2e.py <source dir> <build dir> [--seed=N] [--steps=N] [--seconds=S] [--replay=FILE]
+Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import json
+import os
+import random
+import re
+import sys
+import time
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+ARGS = dict(a[2:].split("=", 1) for a in sys.argv[3:] if a.startswith("--") and "=" in a)
+SEED = int(ARGS.get("seed", "196"))
+STEPS = int(ARGS.get("steps", "120"))
+SECONDS = float(ARGS.get("seconds", "200"))
+REPLAY = ARGS.get("replay")
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from e2e_checks import check, failures  # noqa: E402
+from e2e_panel import run_remote_panel  # noqa: E402
+from osc_layout_check import box_of, docked_windows, is_bar, over_bars, under_bars  # noqa: E402
+from osc_program import ceiling, wait_for  # noqa: E402
+
+W, H = 1024, 600
+KEYS = ["1", "2", "3", "4", "Left", "Right", "Up", "Down", "Prior", "Next", "a", "t", "m", "C", "b", "n",
+        "Home", "Escape", "Return"]
+REMOTE = [":CHANnel1:DISPlay ON", ":CHANnel2:DISPlay ON", ":CHANnel1:DISPlay OFF", ":CHANnel3:DISPlay ON",
+          ":CHANnel2:DISPlay OFF", ":CHANnel1:SCALe 0.5", ":CHANnel1:SCALe 2", ":CHANnel2:SCALe 1",
+          ":TIMebase:SCALe 0.001", ":TIMebase:SCALe 0.0002", ":TIMebase:SCALe 0.00001", ":TIMebase:SCALe 0.1",
+          ":TIMebase:TYPe XY", ":TIMebase:TYPe YT", ":RUN", ":STOP", ":SINGle"]
+# What a tap does not press: the exits of the session and the long procedures.
+EXITS = re.compile(r"(?i)shut|power ?off|reboot|restart|upgrad|update|factory|calibrat|format|self.?test|"
+                   r"restore|wi-?fi|connect")
+IDN_SECONDS = 2.0
+WAVE_TOP, WAVE_BOTTOM = 80, 504
+# Windows whose place over a bar is their own: the date-and-time window opens at the status
+# bar's clock, its top left corner at (594, 30), 360 x 570.
+PLACED_OVER_BARS = {(594, 30, 953, 599)}
+
+
+def topmost(windows, base):
+    """The box of the newest window that is not part of the main screen, or None."""
+    new = [box_of(b) for b, name in windows or [] if (b, name) not in base and not is_bar(b)]
+    new = [b for b in new if b[2] > b[0] and b[3] > b[1]]
+    return new[-1] if new else None
+
+
+def exit_at(labels, x, y):
+    for (x1, y1, x2, y2), text in labels:
+        if x1 - 20 <= x <= x2 + 20 and y1 - 12 <= y <= y2 + 12 and EXITS.search(text):
+            return True
+    return False
+
+
+def choose(rng, report, base):
+    """One concrete step drawn from what the screen shows now."""
+    windows, _ = report.take()
+    labels = list(report.labels)
+    top = topmost(windows, base)
+    area = top if top and rng.random() < 0.7 else (0, 0, W - 1, H - 1)
+    for _ in range(20):
+        kind = rng.choices(["tap", "double", "drag", "key", "remote"], [45, 8, 14, 21, 12])[0]
+        if kind == "key":
+            return ["key", rng.choice(KEYS)]
+        if kind == "remote":
+            return ["remote", rng.choice(REMOTE)]
+        inside = [((x1 + x2) // 2, (y1 + y2) // 2) for (x1, y1, x2, y2), _t in labels
+                  if area[0] <= x1 and area[1] <= y1 and x2 <= area[2] and y2 <= area[3]]
+        if inside and rng.random() < 0.6:
+            x, y = rng.choice(inside)
+        else:
+            x, y = rng.randint(area[0], area[2]), rng.randint(area[1], area[3])
+        if exit_at(labels, x, y):
+            continue
+        if kind == "drag":
+            dx, dy = rng.choice([(rng.randint(-200, 200), 0), (0, rng.randint(-150, 150))])
+            x1, y1 = min(max(x + dx, 0), W - 1), min(max(y + dy, 0), H - 1)
+            if exit_at(labels, x1, y1):
+                continue
+            return ["drag", [x, y, x1, y1]]
+        return [kind, [x, y]]
+    return ["key", "Escape"]
+
+
+def take(panel, step):
+    """Takes one step and waits until the program has taken it and shows what it brought about."""
+    s, report = panel.screen, panel.report
+    kind, what = step
+    report.take()
+    releases = report.releases
+    if kind == "key":
+        s.press(what)
+    elif kind == "remote":
+        panel.inst.write(what)
+        panel.inst.query("*OPC?")
+    elif kind == "drag":
+        s.drag(*what)
+    elif kind == "double":
+        s.double_tap(*what)
+    else:
+        s.tap(*what)
+    if kind in ("tap", "double", "drag"):
+        def taken():
+            report.take()
+            return report.releases > releases
+        wait_for(taken, 10, 0.05)
+    return report.settled(10)
+
+
+def level_marker_at_edge(fault):
+    """A level's marker at the right end of a waveform area, clipped by the area's top or bottom
+    edge: a level beyond the edge puts its marker centred on the edge, half of it outside."""
+    kind, _by, box, text = (fault + ["", "", "", ""])[:4]
+    if kind != "clipped" or text.strip():
+        return False
+    x1, y1, x2, y2 = box_of(box)
+    return x2 - x1 <= 24 and y2 - y1 <= 24 and x2 >= 1000 and (y1 <= WAVE_TOP or y2 >= WAVE_BOTTOM)
+
+
+def judge(panel, base, step, n, before):
+    """The checks after a step; the texts of those that failed. before: the windows shown before
+    the step. A window that showed before it and moved was moved by the step (a window's title
+    drags it anywhere): only the windows the step opened are held to their place."""
+    out = []
+    if panel.proc.poll() is not None:
+        return ["step %d %r: the program ended (status %s)" % (n, step, panel.proc.poll())]
+    began = time.monotonic()
+    try:
+        idn = panel.inst.query("*IDN?").strip()
+    except Exception as e:  # noqa: BLE001  (a link that failed is the finding)
+        idn = "no answer: %s" % e
+    took = time.monotonic() - began
+    if took > ceiling(IDN_SECONDS) or "," not in idn:
+        out.append("step %d %r: *IDN? answered %r after %.1f s" % (n, step, idn, took))
+    windows, faults = panel.report.settled(10)
+    if windows is None:
+        return out + ["step %d %r: no layout report" % (n, step)]
+    # Panes docked beside the main waveform window are parts of the main screen.
+    base = list(base) + docked_windows(windows, base)
+    for f in faults or []:
+        if level_marker_at_edge(f):
+            continue
+        out.append("step %d %r: layout fault %s" % (n, step, " ".join(f[:4])))
+    shown = {name for _b, name in before or [] if name}
+    for b in over_bars([w for w in windows if w[1] not in shown], base):
+        if box_of(b) in PLACED_OVER_BARS:
+            continue
+        out.append("step %d %r: window %s over a bar it fits between" % (n, step, b))
+    for name in under_bars(windows, base):
+        out.append("step %d %r: window %s under a bar" % (n, step, name))
+    return out
+
+
+def walk(panel):
+    base, _ = panel.report.settled(30)
+    base = base or []
+    if REPLAY:
+        with open(REPLAY) as f:
+            planned = json.load(f)["steps"]
+        seed = "replay"
+    else:
+        planned, seed = None, SEED
+    rng = random.Random(SEED)
+    done = []
+    began = time.monotonic()
+    n = 0
+    while True:
+        if planned is not None:
+            if n >= len(planned):
+                break
+            step = planned[n]
+        else:
+            if n >= STEPS or time.monotonic() - began > SECONDS:
+                break
+            step = choose(rng, panel.report, base)
+        done.append(step)
+        before = panel.report.take()[0]
+        take(panel, step)
+        found = judge(panel, base, step, n, before)
+        for what in found:
+            check(False, what)
+        if found:
+            path = os.path.join(BUILD, "panel_walk_%s.json" % seed)
+            with open(path, "w") as f:
+                json.dump({"seed": seed, "steps": done}, f, indent=0)
+            panel.screen.image().save(os.path.join(BUILD, "panel_walk_%s.png" % seed))
+            print("replay: %s %s %s --replay=%s" % (sys.argv[0], SRC, BUILD, path))
+            return
+        n += 1
+    check(True, "%d steps of the walk (seed %s) in %.0f s: alive, answering, laid out clean"
+          % (n, seed, time.monotonic() - began))
+
+
+sys.exit(run_remote_panel(SRC, BUILD, "osc-panel-walk-", walk))
