@@ -226,6 +226,10 @@ void bode_control::restore_user_setup() {
         a->set_acq_mode(saved_.acq_mode, true);
     if (x->is_zoom_enabled() != saved_.zoom)
         x->set_zoom_enable(saved_.zoom, true);
+    // The last record was taken at the sweep's time base and depth: a run request drops it, so
+    // that neither the waveform area, the top bar nor the search reads it against the settings
+    // given back. A stopped instrument stops again after it.
+    a->run(ACQ_STATUS_RESET);
     if (saved_.stopped)
         a->stop();
     // The functions the start closed, the last one closed first: a math channel comes back

@@ -3,7 +3,10 @@
 CH1 and CH2 on at 500 us/div and the acquisition stopped (":STOP" over VXI-11), the launcher's
 Bode window starts a sweep with its switch (the sweep runs the acquisition), its close button
 ends it, and the instrument is stopped again at 500 us/div, its run key showing stopped, and
-stays so; the same steps on a running instrument leave it running.
+stays so, and shows no record of the sweep (G1 drives CH1 and the sweep leaves G1 off: CH1 is
+flat in every frame from the close on, where the sweep's last record, drawn against the time
+base given back, filled the waveform area with a dense sine); the same steps on a running
+instrument leave it running.
 
 usage: bode_run_state_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -26,6 +29,18 @@ SWITCH = (6 + 50, 73 + 59)
 WINDOW = (0, 0, PanelScreen.W, PanelScreen.H)
 # The top bar's run key: green while running, red while stopped.
 RUN_KEY = (122, 2, 190, 40)
+# The waveform area left of CH1's level labels, and CH1's trace colour in it (yellow) away from
+# the 0 V row where the flat trace and its level marker lie.
+WAVE = (30, 84, 940, 500)
+ZERO_ROW = 292
+
+
+def ch1_off_zero(shot):
+    x0, y0, x1, y1 = WAVE
+    return sum(shot.count(lambda p: p[0] > 170 and p[1] > 170 and p[2] < 90, x0, a, x1, b)
+               for a, b in ((y0, ZERO_ROW - 8), (ZERO_ROW + 8, y1)))
+
+
 # A repeated sweep: it runs until the close button ends it.
 SWEEP = {"bode_start_rate_hz": "1000", "bode_end_rate_hz": "100000", "bode_scan_point": "50",
          "bode_scan_mode": "false", "bode_amplitude_fixed": "1.000000", "bode_src_lode": "true"}
@@ -70,8 +85,18 @@ def body(panel):
         check(bool(bode), "the Bode window shows while sweeping")
         if bode:
             screen.tap(*close_point(bode[-1]))
-        check(wait_for(lambda: not any(name == "Bode" for _b, name in report.take()[0] or []), 60, 0.3),
+        check(wait_for(lambda: not any(name == "Bode" for _b, name in report.take()[0] or []), 60, 0.05),
               "%s: the close button ends the sweep" % key)
+        # Every frame from the close until CH1's picture holds still over ten frames.
+        frames = []
+
+        def still():
+            frames.append(ch1_off_zero(Shot(screen)))
+            return len(frames) >= 15 and len(set(frames[-10:])) == 1
+        check(wait_for(still, 60, 0.05), "%s: the waveform area holds still after the close" % key)
+        if state == "STOP":
+            check(max(frames) < 300, "%s: after the close CH1 shows flat in every frame (pixels off 0 V: %s)"
+                  % (key, frames))
         check(wait_for(lambda: query(inst, ":TIMebase:SCALe?") == "5.000000e-04", 60, 0.3),
               "%s: the time base is back at 500 us/div" % key)
         check(wait_for(lambda: held() and run_key(screen) == key, 60, 0.3),
