@@ -179,6 +179,7 @@ void bode_control::save_user_setup() {
     }
     saved_.acq_mode = static_cast<int>(a->get_acq_mode());
     saved_.zoom = x->is_zoom_enabled();
+    saved_.stopped = a->get_acq_status() == ACQ_STATUS_STOP;
     saved_.valid = true;
 }
 
@@ -225,6 +226,12 @@ void bode_control::restore_user_setup() {
         a->set_acq_mode(saved_.acq_mode, true);
     if (x->is_zoom_enabled() != saved_.zoom)
         x->set_zoom_enable(saved_.zoom, true);
+    // The last record was taken at the sweep's time base and depth: a run request drops it, so
+    // that neither the waveform area, the top bar nor the search reads it against the settings
+    // given back. A stopped instrument stops again after it.
+    a->run(ACQ_STATUS_RESET);
+    if (saved_.stopped)
+        a->stop();
     // The functions the start closed, the last one closed first: a math channel comes back
     // over the channels it reads, the result area over the measurements it shows.
     std::vector<bode_give_back> back = std::move(give_back_);

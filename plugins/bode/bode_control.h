@@ -124,6 +124,8 @@ private:
         channel_setup channels[4];
         int acq_mode = 0;
         bool zoom = false;
+        // A stopped instrument stays stopped: the start runs the acquisition for the sweep.
+        bool stopped = false;
         std::int8_t xscale[4] = {};
     };
     user_setup saved_;

@@ -245,7 +245,13 @@ int scale(scpi_context_t* ctx, int op, scpi_value_t* value) {
         else
             x->update_scale(ch, step);
     } else if (Zoom) {
-        x->set_scale_index(ch, find_scale_index(v * kPsPerSecond), true, true);
+        // The zoom view's window on the main screen (its box, its factor and the pane's time
+        // labels) is the area zoom's: it takes the new width, as the factor box's keys set it.
+        const int index = find_scale_index(v * kPsPerSecond);
+        x->set_scale_index(ch, index, true, true);
+        const double zoom_ps = get_scale_table_time(index), main_ps = x->get_scale_time(ch, false);
+        if (zoom_ps > 0 && main_ps > 0)
+            kel_area_zoom_control::get_instance().set_hor_mul(main_ps / zoom_ps, true);
     } else {
         const double ps = std::trunc(v * kPsPerSecond);
         x->set_scale_time(ch, false, true, ps < 0 ? 0 : ps);

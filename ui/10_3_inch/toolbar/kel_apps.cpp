@@ -95,6 +95,16 @@ void kel_apps::cb_app_click(kas_event_t* e) {
     for (std::size_t i = 0; i < app_btns.size(); ++i)
         if (app_btns[i]->obj == t) {
             click_toolbar_app(static_cast<int>(i));
+            // Area drawing is done on the waveform area the launcher covers: once the tool is
+            // armed the launcher goes, after this click has been handled.
+            if (static_cast<int>(i) == kAreaDrawApp && area_draw_on())
+                lv_async_call(
+                    [](void*) {
+                        auto& v = apps_windows();
+                        if (!v.empty() && area_draw_on())
+                            v.front()->close();
+                    },
+                    nullptr);
             return;
         }
 }

@@ -1,0 +1,113 @@
+#!/usr/bin/python3
+"""A Bode sweep gives back the run state it found, on the real program in its panel window: with
+CH1 and CH2 on at 500 us/div and the acquisition stopped (":STOP" over VXI-11), the launcher's
+Bode window starts a sweep with its switch (the sweep runs the acquisition), its close button
+ends it, and the instrument is stopped again at 500 us/div, its run key showing stopped, and
+stays so, and shows no record of the sweep (G1 drives CH1 and the sweep leaves G1 off: CH1 is
+flat in every frame from the close on, where the sweep's last record, drawn against the time
+base given back, filled the waveform area with a dense sine); the same steps on a running
+instrument leave it running.
+
+usage: bode_run_state_e2e.py <source dir> <build dir>
+Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import os
+import shutil
+import sys
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_panel_screen import PanelScreen, Shot  # noqa: E402
+from osc_program import first_start, wait_for  # noqa: E402
+from osc_settings import write_cell_files  # noqa: E402
+from osc_layout_check import close_point  # noqa: E402
+from e2e_panel import run_remote_panel  # noqa: E402
+from e2e_checks import check  # noqa: E402
+
+APPS = (996, 22)
+APPS_BODE = (414 + 2 * 64 + 10 + 28, 48 + 4 + 2 * 80 + 10 + 28)
+SWITCH = (6 + 50, 73 + 59)
+WINDOW = (0, 0, PanelScreen.W, PanelScreen.H)
+# The top bar's run key: green while running, red while stopped.
+RUN_KEY = (122, 2, 190, 40)
+# The waveform area left of CH1's level labels, and CH1's trace colour in it (yellow) away from
+# the 0 V row where the flat trace and its level marker lie.
+WAVE = (30, 84, 940, 500)
+ZERO_ROW = 292
+
+
+def ch1_off_zero(shot):
+    x0, y0, x1, y1 = WAVE
+    return sum(shot.count(lambda p: p[0] > 170 and p[1] > 170 and p[2] < 90, x0, a, x1, b)
+               for a, b in ((y0, ZERO_ROW - 8), (ZERO_ROW + 8, y1)))
+
+
+# A repeated sweep: it runs until the close button ends it.
+SWEEP = {"bode_start_rate_hz": "1000", "bode_end_rate_hz": "100000", "bode_scan_point": "50",
+         "bode_scan_mode": "false", "bode_amplitude_fixed": "1.000000", "bode_src_lode": "true"}
+
+
+def query(inst, what):
+    try:
+        return inst.query(what).strip()
+    except Exception:  # a busy program may let a query time out: asked again
+        return None
+
+
+def run_key(screen):
+    s = Shot(screen)
+    red = s.count(lambda p: p[0] > 170 and p[1] < 90 and p[2] < 90, *RUN_KEY)
+    green = s.count(lambda p: p[1] > 130 and p[0] < 110 and p[2] < 110, *RUN_KEY)
+    return "stopped" if red > 200 and green < 50 else "running" if green > 200 and red < 50 else "?"
+
+
+def prepare(laid_out):
+    shutil.copy(os.path.join(SRC, "assets", "sim", "board-bode.json"), os.path.join(laid_out, "sim", "board.json"))
+    check(first_start(BUILD, laid_out), "the first start laid out the settings")
+    write_cell_files(laid_out, SWEEP)
+
+
+def body(panel):
+    screen, inst, report = panel.screen, panel.inst, panel.report
+    for cmd in (":CHANnel1:DISPlay ON", ":CHANnel2:DISPlay ON", ":TIMebase:SCALe 0.0005"):
+        inst.write(cmd)
+    for run, (before, state, key) in enumerate(((":STOP", "STOP", "stopped"), (":RUN", None, "running"))):
+        inst.write(before)
+        held = lambda: (query(inst, ":TRIGger:STATus?") == "STOP") == (state == "STOP")  # noqa: E731
+        check(wait_for(lambda: held() and run_key(screen) == key, 60, 0.3),
+              "%s before the sweep: %s, run key %s" % (key, query(inst, ":TRIGger:STATus?"), run_key(screen)))
+        screen.changes(lambda: screen.tap(*APPS), box=(414, 48, PanelScreen.W, 488))
+        screen.after(lambda: screen.tap(*APPS_BODE), box=WINDOW)
+        screen.tap(*SWITCH)
+        check(wait_for(lambda: query(inst, ":TRIGger:STATus?") not in (None, "STOP")
+                       and query(inst, ":TIMebase:SCALe?") not in (None, "5.000000e-04"), 120, 0.3),
+              "%s: the sweep runs the acquisition at its own time base" % key)
+        bode = [box for box, name in report.take()[0] or [] if name == "Bode"]
+        check(bool(bode), "the Bode window shows while sweeping")
+        if bode:
+            screen.tap(*close_point(bode[-1]))
+        check(wait_for(lambda: not any(name == "Bode" for _b, name in report.take()[0] or []), 60, 0.05),
+              "%s: the close button ends the sweep" % key)
+        # Every frame from the close until CH1's picture holds still over ten frames.
+        frames = []
+
+        def still():
+            frames.append(ch1_off_zero(Shot(screen)))
+            return len(frames) >= 15 and len(set(frames[-10:])) == 1
+        check(wait_for(still, 60, 0.05), "%s: the waveform area holds still after the close" % key)
+        # The first picture may still be the one the display had composed when the window went
+        # (a loaded machine shows it once); from the next on none shows the sweep's record.
+        if state == "STOP":
+            check(max(frames[1:]) < 300, "%s: after the close CH1 shows flat in every frame (pixels off 0 V: %s)"
+                  % (key, frames))
+        check(wait_for(lambda: query(inst, ":TIMebase:SCALe?") == "5.000000e-04", 60, 0.3),
+              "%s: the time base is back at 500 us/div" % key)
+        check(wait_for(lambda: held() and run_key(screen) == key, 60, 0.3),
+              "%s after the sweep: %s, run key %s" % (key, query(inst, ":TRIGger:STATus?"), run_key(screen)))
+        Shot(screen).save(os.path.join(BUILD, "bode_run_state_e2e_%d.png" % run))
+        # Nothing the sweep left queued runs the acquisition again once the top bar holds still.
+        screen.settle(seconds=60, box=(0, 0, PanelScreen.W, 44))
+        check(held() and run_key(screen) == key, "%s: it stays %s" % (key, key))
+
+
+if __name__ == "__main__":
+    sys.exit(run_remote_panel(SRC, BUILD, "osc-bode-run-state-", body, prepare=prepare))
