@@ -38,6 +38,9 @@ public:
     virtual bool load_default(bool notify) = 0;
     // loadstr, then the value is written through to the cell's store (setup import).
     virtual bool loadstr_persist(char** cursor, bool notify) = 0;
+    // Whether a setup line ("name:value;") loads into the cell as written: its name, a value
+    // the cell's text form gives whole, within the cell's range. Changes nothing.
+    virtual bool checkstr(const char* line) const = 0;
     virtual const char* name() const { return name_.c_str(); }
     // Name of the cell's per-cell file: the cell's own name unless one is set before the
     // start-up load (a cell that repeats an earlier cell's name needs a file of its own).
