@@ -152,7 +152,22 @@ bool WebConnections::accept(const std::shared_ptr<void>& conn, const std::string
                     worst_record = r;
                 }
             }
-            victim = worst && worst_record >= mine + kStrikeMargin ? worst : oldest;
+            if (worst && worst_record >= mine + kStrikeMargin) {
+                victim = worst;
+            } else {
+                // A flood from more addresses than any record keeps apart, each new: what tells
+                // a client from the flood is that it goes on. A connection that has not even
+                // begun its handshake gives up its place first, grace or not (the oldest of
+                // them); one that has, only past its grace.
+                for (auto& e : table_) {
+                    Entry& x = e.second;
+                    if (!x.leaving && !x.trusted && !x.opened && x.peer != peer &&
+                        (!victim || x.accepted_ms < victim->accepted_ms))
+                        victim = &x;
+                }
+                if (!victim)
+                    victim = oldest;
+            }
         }
         if (!victim)
             return refuse();
@@ -180,10 +195,17 @@ bool WebConnections::admit(const std::shared_ptr<void>& conn, std::int64_t now_m
     {
         std::lock_guard<std::mutex> lock(mtx_);
         last_now_ms_ = now_ms;
-        if (const Entry* e = find(conn))
+        if (Entry* e = find(conn)) {
+            e->opened = !e->leaving;
             return !e->leaving;
+        }
     }
-    return accept(conn, std::string(), now_ms);
+    if (!accept(conn, std::string(), now_ms))
+        return false;
+    std::lock_guard<std::mutex> lock(mtx_);
+    if (Entry* e = find(conn))
+        e->opened = true;
+    return true;
 }
 
 void WebConnections::trust(const std::shared_ptr<void>& conn) {
