@@ -125,10 +125,12 @@ bool DataCellIO<T>::loadstr_impl(char** cursor, bool notify, bool persist) {
                 *value_ptr() = v;
             }
         }
-        if (persist)
-            persist_if_changed();
-        else
+        if (persist) {
+            if (!persist_if_changed())
+                result = false;
+        } else {
             mark_stored_from_value();
+        }
     }
     send_update(notify);
     return result;
@@ -226,7 +228,8 @@ bool DataCellIO<T>::store_locked(T value) {
         if (check_)
             result = check_(this, &cand) && result;
         *cur = cand;
-        persist_if_changed();
+        if (!persist_if_changed())
+            result = false;
     }
     return result;
 }
@@ -310,7 +313,8 @@ bool DataCellIO<T>::set(T* content, std::uint32_t length, bool notify) {
             }
             if (!terminate_text())
                 result = false;
-            persist_if_changed();
+            if (!persist_if_changed())
+                result = false;
             if (n != length)
                 result = false;
         }

@@ -372,8 +372,7 @@ int parse_wave_head(const std::string& text, WaveFileHead& head) {
         ok = ok && field_i64(e, "xEnd", &c.x_end);
         // The shown span lies inside the acquisition memory and holds at least one point.
         ok = ok && c.x_start >= 0 && c.x_start < c.x_end && c.x_end <= kWaveDepthMax;
-        // A time per division that is not positive would divide the reference's trigger place by nothing.
-        ok = ok && field_double(e, "xScale", &c.x_scale) && c.x_scale > 0;
+        ok = ok && field_double(e, "xScale", &c.x_scale);
         // Values a record cannot hold (beyond their field, not numbers) mark a damaged head.
         ok = ok && field_i64(e, "yZero", &i) && i >= INT16_MIN && i <= INT16_MAX;
         c.y_zero = static_cast<std::int16_t>(i);

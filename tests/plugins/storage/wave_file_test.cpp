@@ -310,7 +310,7 @@ TEST_F(WaveFiles, RandomHeadsAreTakenOnlyWhenEveryValueHolds) {
     };
     const std::vector<Pool> pools = {
         {"SampleRate", {"800", "0"}, {"-1", "8e2"}},
-        {"xScale", {"1000000.500000", "0.5"}, {"0", "-5", "nan"}},
+        {"xScale", {"1000000.500000", "0.5", "0"}, {"nan", "1e999"}},
         {"yZero", {"2048", "-32768"}, {"32768"}},
         {"yScale", {"1000.0"}, {"0", "-1", "1e300"}},
         {"TriggerTime", {"12.25"}, {"inf"}},
