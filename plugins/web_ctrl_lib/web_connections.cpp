@@ -158,10 +158,11 @@ bool WebConnections::accept(const std::shared_ptr<void>& conn, const std::string
                 // A flood from more addresses than any record keeps apart, each new: what tells
                 // a client from the flood is that it goes on. A connection that has not even
                 // begun its handshake gives up its place first, grace or not (the oldest of
-                // them); one that has, only past its grace.
+                // them), unless its address showed the login (the owner's page opening its
+                // picture connection on a loaded machine); one that has, only past its grace.
                 for (auto& e : table_) {
                     Entry& x = e.second;
-                    if (!x.leaving && !x.trusted && !x.opened && x.peer != peer &&
+                    if (!x.leaving && !x.trusted && !x.opened && x.peer != peer && !owner_address(x.peer) &&
                         (!victim || x.accepted_ms < victim->accepted_ms))
                         victim = &x;
                 }

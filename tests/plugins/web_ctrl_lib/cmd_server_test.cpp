@@ -583,6 +583,16 @@ TEST(WebConnectionsTable, AHalfOpenFloodFromThousandsOfAddressesLeavesTheOwnerIn
         if (!t.trusted(page) && t.admit(page, now)) {
             t.trust(page);
             ++logged_in;
+            // The page's picture connection, slow to begin its handshake on a loaded machine,
+            // is not pushed out by the flood: its address showed the login.
+            auto pictures = std::make_shared<int>(0);
+            EXPECT_TRUE(t.accept(pictures, owner, now, &evicted));
+            if (evicted)
+                forget(evicted);
+            for (int i = 0; i < 200; ++i)
+                flood_step();
+            EXPECT_TRUE(t.admit(pictures, now));
+            t.remove(pictures);
         }
         t.remove(page);
         for (int i = 0; i < 500; ++i)
