@@ -1,12 +1,15 @@
 // libFuzzer entry: arbitrary bytes as a per-cell setting file or as a setup file, read into
 // a small set of cells of the common value kinds (the registry stays open and nothing is
-// persisted, as before the start-up load).
+// persisted, as before the start-up load). A setup the import refuses must leave every cell as
+// it was: the entry aborts when one changed.
 #include "data/sys_param/DataCellBase.h"
 #include "data/sys_param/cell_factory.h"
 #include "fuzz/fuzz_root.h"
 #include "data/sys_param/sys_param.h"
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,7 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned pick = data[0] % 9;
     if (pick == 8) {
         fuzz::root().put("/fuzz/setup.txt", data + 1, size - 1);
-        import_data_file("/fuzz/setup.txt", (data[0] & 0x80) != 0);
+        std::vector<std::string> before;
+        for (DataCellBase* c : cells.cells)
+            before.emplace_back(static_cast<const char*>(c->data()), c->size());
+        if (import_data_file("/fuzz/setup.txt", (data[0] & 0x80) != 0) != 0)
+            for (std::size_t k = 0; k < before.size(); ++k)
+                if (before[k] != std::string(static_cast<const char*>(cells.cells[k]->data()), cells.cells[k]->size()))
+                    std::abort();
         return 0;
     }
     fuzz::root().put(std::string(PARAM_FILE_DIR) + cells.names[pick], data + 1, size - 1);

@@ -96,6 +96,34 @@ FileCheck read_regular_file(const std::string& host_path, std::size_t max_bytes,
     return FileCheck::ok;
 }
 
+FileCheck read_regular_prefix(const std::string& host_path, std::size_t max_bytes, std::size_t count,
+                              std::string* out) {
+    out->clear();
+    std::size_t size = 0;
+    FileCheck why = FileCheck::ok;
+    const int fd = open_checked(host_path, max_bytes, &size, &why);
+    if (fd < 0)
+        return why;
+    std::string text(std::min(count, size), '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t r = ::read(fd, &text[got], text.size() - got);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0) {
+            ::close(fd);
+            return FileCheck::unreadable;
+        }
+        if (r == 0)
+            break;
+        got += static_cast<std::size_t>(r);
+    }
+    ::close(fd);
+    text.resize(got);
+    *out = std::move(text);
+    return FileCheck::ok;
+}
+
 const char* file_check_text(FileCheck c) {
     switch (c) {
     case FileCheck::ok: return "readable";

@@ -18,6 +18,10 @@ enum class FileCheck {
 
 // The whole file, at most max_bytes. Anything but ok leaves out empty.
 FileCheck read_regular_file(const std::string& host_path, std::size_t max_bytes, std::string* out);
+// The first count bytes (fewer when the file is shorter) of a file of at most max_bytes: for a
+// format that reads one record at the start and ignores what follows it.
+FileCheck read_regular_prefix(const std::string& host_path, std::size_t max_bytes, std::size_t count,
+                              std::string* out);
 // The same check without reading: the file's size in *size on ok.
 FileCheck check_regular_file(const std::string& host_path, std::size_t max_bytes, std::size_t* size = nullptr);
 // "not a regular file", "larger than its format allows", ... for log lines.

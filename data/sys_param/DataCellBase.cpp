@@ -8,6 +8,7 @@
 #include "data/sys_param/sys_param.h"
 #include "base/console_log.h"
 #include "platform/sys_path.h"
+#include "base/store_failures.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -175,33 +176,31 @@ bool ensure_dir(const char* dir) {
 
 } // namespace
 
-bool DataCellBase::save_param_file(const char* dir, const char* name) {
+int DataCellBase::write_param_file(const char* dir, const char* name) {
     std::string path;
-    if (!param_file_path(dir, name, &path)) {
-        ERROR_PRINT("File name too long\r\n");
-        return false;
-    }
-    if (!ensure_dir(dir)) {
-        ERROR_PRINT("Create dir failed\r\n");
-        return false;
-    }
+    if (!param_file_path(dir, name, &path))
+        return ENAMETOOLONG;
+    if (!ensure_dir(dir))
+        return errno ? errno : ENOTDIR;
     std::uint32_t len = 2u * (size_ + 512u);
-    if (len == 0)
-        return false;
-    if (len / 2 < size_) {
-        ERROR_PRINT("strbuf overflow\r\n");
-        return false;
-    }
+    if (len == 0 || len / 2 < size_)
+        return EOVERFLOW;
     std::unique_ptr<char[]> buf(new char[len]());
     std::size_t n = 0;
     if (tostr(buf.get(), len))
         n = std::strlen(buf.get());
-    int err = write_file_atomic(osc::sys_path(path), buf.get(), n);
-    if (err != 0) {
+    return write_file_atomic(osc::sys_path(path), buf.get(), n);
+}
+
+bool DataCellBase::save_param_file(const char* dir, const char* name) {
+    const int err = write_param_file(dir, name);
+    if (err == ENAMETOOLONG)
+        ERROR_PRINT("File name too long\r\n");
+    else if (err == EOVERFLOW)
+        ERROR_PRINT("strbuf overflow\r\n");
+    else if (err != 0)
         ERROR_PRINT("Open file failed\r\n");
-        return false;
-    }
-    return true;
+    return err == 0;
 }
 
 bool DataCellBase::load_param_file(const char* dir, const char* name, bool notify) {
@@ -270,21 +269,40 @@ void DataCellBase::mark_stored_from_value() {
     stored_ = true;
 }
 
-void DataCellBase::persist_if_changed() {
+bool DataCellBase::persist_if_changed() {
     if (!param_loaded.load() || storage_ < 0 || memory_only_)
-        return;
+        return true;
     if (stored_ && std::memcmp(value_, shadow_.data(), size_) == 0)
-        return;
-    bool ok = false;
-    if (storage_ == CELL_STORE_FILE) {
-        if (name_.empty())
-            return;
-        ok = save_param_file(PARAM_FILE_DIR, store_name());
-    } else if (storage_ == CELL_STORE_EEPROM) {
+        return true;
+    if (storage_ == CELL_STORE_EEPROM) {
         if (eeprom_addr_ == EEPROM_NO_ADDR)
-            return;
-        ok = eeprom_cell_write(eeprom_addr_, value_, size_);
+            return true;
+        if (eeprom_cell_write(eeprom_addr_, value_, size_))
+            mark_stored_from_value();
+        return true;
     }
-    if (ok)
+    if (storage_ != CELL_STORE_FILE || name_.empty())
+        return true;
+    const int err = write_param_file(PARAM_FILE_DIR, store_name());
+    if (err == 0) {
         mark_stored_from_value();
+        store_error_ = 0;
+        return true;
+    }
+    // Said once for each kind of failure of this file, until a write of it succeeds again.
+    if (err != store_error_) {
+        store_error_ = err;
+        ERROR_PRINT("Setting %s not stored in %s%s: %s\r\n", name_.c_str(), PARAM_FILE_DIR, store_name(),
+                    std::strerror(err));
+    }
+    // Without the settings' folder (no partition there at all) the value lives in memory, as
+    // before any store existed, and is written at a later change once the folder is there.
+    if (err == ENOENT || err == ENOTDIR)
+        return true;
+    osc::note_store_failure();
+    // A value its file cannot keep (a full, read-only or failing medium) is refused: what the
+    // file holds stays in force, as the next start loads it.
+    if (stored_)
+        std::memcpy(value_, shadow_.data(), size_);
+    return false;
 }

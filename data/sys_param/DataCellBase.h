@@ -38,6 +38,9 @@ public:
     virtual bool load_default(bool notify) = 0;
     // loadstr, then the value is written through to the cell's store (setup import).
     virtual bool loadstr_persist(char** cursor, bool notify) = 0;
+    // Whether a setup line ("name:value;") loads into the cell as written: its name, a value
+    // the cell's text form gives whole, within the cell's range. Changes nothing.
+    virtual bool checkstr(const char* line) const = 0;
     virtual const char* name() const { return name_.c_str(); }
     // Name of the cell's per-cell file: the cell's own name unless one is set before the
     // start-up load (a cell that repeats an earlier cell's name needs a file of its own).
@@ -72,12 +75,18 @@ public:
 
     // Per-cell text file of this cell.
     bool save_param_file(const char* dir, const char* name);
+    // save_param_file without its log lines: 0, or the errno of the failing step.
+    int write_param_file(const char* dir, const char* name);
     bool load_param_file(const char* dir, const char* name, bool notify);
     bool save_param(const char* dir, const char* name);
     // Writes the value through to the cell's store when its bytes differ from the last
     // stored ones (only after the start-up load). The shadow follows only a write that
-    // succeeded, so a failed write is retried at the next change.
-    void persist_if_changed();
+    // succeeded, so a failed write is retried at the next change; each kind of failure of a file
+    // is logged once. A file cell whose file cannot be written (full, read-only, I/O error) takes
+    // back what its file holds, counts the failure for the calling thread
+    // (base/store_failures.h) and answers false; without the settings' folder at all (no
+    // partition) the value stays in memory and the answer is true.
+    bool persist_if_changed();
 
     // A value read from the cell's own store: the shadow takes the bytes, nothing is written.
     void mark_stored_from_value();
@@ -115,6 +124,7 @@ protected:
     std::vector<std::uint8_t> shadow_;
     bool stored_ = false;
     bool memory_only_ = false;
+    int store_error_ = 0;  // the failure of the file's last write, logged once
     std::string store_name_;
 };
 

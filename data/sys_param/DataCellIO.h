@@ -25,6 +25,7 @@ public:
     bool tostr(char* buf, std::uint32_t capacity) override;
     bool loadstr(char** cursor, bool notify) override;
     bool load_default(bool notify) override;
+    bool checkstr(const char* line) const override;
 
     // Reads a line like loadstr and then writes the value through to the cell's store
     // (setup import: the imported setup must survive a restart).

@@ -5,8 +5,10 @@
 #include "data/sys_param/cell_value_traits.h"
 #include "base/console_log.h"
 
+#include <cctype>
 #include <cstring>
 #include <memory>
+#include <string>
 
 template <typename T>
 DataCellIO<T>::DataCellIO(int storage, const char* name, T* value, std::uint32_t size,
@@ -123,13 +125,48 @@ bool DataCellIO<T>::loadstr_impl(char** cursor, bool notify, bool persist) {
                 *value_ptr() = v;
             }
         }
-        if (persist)
-            persist_if_changed();
-        else
+        if (persist) {
+            if (!persist_if_changed())
+                result = false;
+        } else {
             mark_stored_from_value();
+        }
     }
     send_update(notify);
     return result;
+}
+
+template <typename T>
+bool DataCellIO<T>::checkstr(const char* line) const {
+    if (!line)
+        return false;
+    const std::string prefix = name_ + ":";
+    if (std::strncmp(line, prefix.c_str(), prefix.size()) != 0)
+        return false;
+    const char* start = line + prefix.size();
+    const char* end = std::strchr(start, ';');
+    if (!end || end == start)
+        return false;
+    const std::string text(start, end);
+    if (raw_) {
+        // Two hex digits a byte, no more bytes than the cell holds; a text keeps its last byte zero.
+        if (text.size() % 2 != 0 || text.size() / 2 > size_)
+            return false;
+        for (char c : text)
+            if (!std::isxdigit(static_cast<unsigned char>(c)))
+                return false;
+        if constexpr (std::is_same_v<T, char>) {
+            if (text.size() / 2 == size_ && text.compare(text.size() - 2, 2, "00") != 0)
+                return false;
+        }
+        return true;
+    }
+    T v{};
+    if (!cell_traits::parse_whole(text.c_str(), &v) || cell_traits::is_nan(v))
+        return false;
+    if (default_ && v == *default_)
+        return true;
+    return !(min_ && max_ && (cell_traits::greater(v, *max_) || cell_traits::less(v, *min_)));
 }
 
 template <typename T>
@@ -191,7 +228,8 @@ bool DataCellIO<T>::store_locked(T value) {
         if (check_)
             result = check_(this, &cand) && result;
         *cur = cand;
-        persist_if_changed();
+        if (!persist_if_changed())
+            result = false;
     }
     return result;
 }
@@ -275,7 +313,8 @@ bool DataCellIO<T>::set(T* content, std::uint32_t length, bool notify) {
             }
             if (!terminate_text())
                 result = false;
-            persist_if_changed();
+            if (!persist_if_changed())
+                result = false;
             if (n != length)
                 result = false;
         }

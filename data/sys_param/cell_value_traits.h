@@ -3,6 +3,8 @@
 // integers of their stored width; `char` compares unsigned on every host.
 #include "data/sys_param/cell_text.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -112,6 +114,11 @@ void parse(const char* text, T* v) {
     }
 }
 
+// Parses a value text that must be the value whole, as the cell writes it: the number takes
+// every character, fits the type, and a bool is "true" or "false". False, v untouched, else.
+template <typename T>
+bool parse_whole(const char* text, T* v);
+
 // True when v, converted to T, still equals v by the usual arithmetic comparison.
 template <typename T, typename V>
 bool converts_exactly(const V& v) {
@@ -137,6 +144,56 @@ bool converts_exactly(const V& v) {
 #pragma GCC diagnostic ignored "-Wbool-compare"
         return static_cast<T>(v) == v;
 #pragma GCC diagnostic pop
+    }
+}
+
+template <typename T>
+bool parse_whole(const char* text, T* v) {
+    if (!text || !*text || static_cast<unsigned char>(*text) <= ' ')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    if constexpr (std::is_same_v<T, bool>) {
+        if (std::strcmp(text, "true") != 0 && std::strcmp(text, "false") != 0)
+            return false;
+        *v = text[0] == 't';
+        return true;
+    } else if constexpr (hex_byte_v<T>) {
+        const std::size_t n = std::strlen(text);
+        if (n > 2 || !std::isxdigit(static_cast<unsigned char>(text[0])) ||
+            (n == 2 && !std::isxdigit(static_cast<unsigned char>(text[1]))))
+            return false;
+        parse(text, v);
+        return true;
+    } else if constexpr (std::is_floating_point_v<T>) {
+        const double d = std::strtod(text, &end);
+        if (*end != '\0')
+            return false;
+        if constexpr (std::is_same_v<T, float>) {
+            // A float is written with six decimals: a text the float cannot hold is no value.
+            if (std::isfinite(d) && std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+                return false;
+        }
+        *v = static_cast<T>(d);
+        return true;
+    } else if constexpr (std::is_enum_v<T> || std::is_signed_v<T>) {
+        const long long n = std::strtoll(text, &end, 10);
+        if (*end != '\0' || errno == ERANGE)
+            return false;
+        using K = std::conditional_t<std::is_enum_v<T>, std::int32_t, T>;
+        if (n < static_cast<long long>(std::numeric_limits<K>::min()) ||
+            n > static_cast<long long>(std::numeric_limits<K>::max()))
+            return false;
+        *v = static_cast<T>(static_cast<K>(n));
+        return true;
+    } else {
+        if (text[0] == '-')
+            return false;
+        const unsigned long long n = std::strtoull(text, &end, 10);
+        if (*end != '\0' || errno == ERANGE || n > static_cast<unsigned long long>(std::numeric_limits<T>::max()))
+            return false;
+        *v = static_cast<T>(n);
+        return true;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/command_policy.h"
 #include "platform/sys_path.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -108,7 +109,9 @@ bool setup_text_usable(const char* text, std::size_t length, const char* path) {
             ERROR_PRINT("Line %u of %s ends with a carriage return: not a setup file\r\n", line_no, path);
             return false;
         }
-        const char* colon = static_cast<const char*>(std::memchr(p, ':', static_cast<std::size_t>(e - p)));
+        const char* colon = std::find(p, e, ':');
+        if (colon == e)
+            colon = nullptr;
         if (e > p && (!colon || !line_name_usable(p, colon))) {
             ERROR_PRINT("Line %u of %s is no setting line: not a setup file\r\n", line_no, path);
             return false;
@@ -246,59 +249,96 @@ int export_data_file(const char* dir, const char* name) {
     return -1;
 }
 
-int import_data_file(const char* path, bool notify) {
-    ElapseTimer timer("", "import_data_file", __LINE__);
+namespace {
+
+// The setup lines of known cells, each as the line its cell reads (a line under a store name
+// carries the cell's own name), in file order. An empty line is logged when told.
+struct setup_line {
+    DataCellBase* cell;
+    std::string text;
+    unsigned line_no;
+};
+
+std::vector<setup_line> setup_lines(const char* text, std::size_t length, const char* path, bool log) {
+    std::vector<setup_line> out;
+    const char* end = text + length;
+    unsigned line_no = 0;
+    for (const char* p = text; p < end;) {
+        ++line_no;
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        const char* e = nl ? nl : end;
+        const char* colon = std::find(p, e, ':');
+        if (colon == e) {
+            if (log)
+                ERROR_PRINT("Invalid line format at line %u of %s\r\n", line_no, path);
+        } else {
+            const std::string line_name(p, colon);
+            if (DataCellBase* cell = find_setup_cell(line_name)) {
+                std::string line(p, e);
+                if (line_name != cell->name())
+                    line = std::string(cell->name()) + std::string(colon, e);
+                out.push_back({cell, std::move(line), line_no});
+            }
+        }
+        if (!nl)
+            break;
+        p = nl + 1;
+    }
+    return out;
+}
+
+// The file's text once it passed as a setup file, or -1. Then the number of known-cell lines
+// whose value would not load as written (each logged); 0 when the whole content loads.
+int read_setup(const char* path, std::unique_ptr<char[]>* buf, std::size_t* length,
+               std::vector<setup_line>* lines) {
     if (!path || DataCellBase::param.empty())
         return -1;
-    std::unique_ptr<char[]> buf;
-    std::size_t length = 0;
-    if (read_whole(path, &buf, &length) != 0)
+    if (read_whole(path, buf, length) != 0)
         return -1;
-    if (!setup_text_usable(buf.get(), length, path)) {
+    if (!setup_text_usable(buf->get(), *length, path)) {
         ERROR_PRINT("Not a setup file: %s\r\n", path);
         return -1;
     }
-    char* p = buf.get();
-    unsigned line_no = 0;
-    int refused = 0; // values out of their cell's range (clamped) or not numbers (refused)
-    while (true) {
-        ++line_no;
-        char* nl = std::strchr(p, '\n');
-        char* next = nullptr;
-        if (nl) {
-            *nl = '\0';
-            next = nl + 1;
+    *lines = setup_lines(buf->get(), *length, path, false);
+    int refused = 0;
+    for (const setup_line& l : *lines) {
+        if (!l.cell->checkstr(l.text.c_str())) {
+            ERROR_PRINT("Value of %s at line %u of %s is not valid\r\n", l.cell->name(), l.line_no, path);
+            ++refused;
         }
-        if (*p || next) {
-            char* colon = std::strchr(p, ':');
-            if (!colon) {
-                ERROR_PRINT("Invalid line format at line %u of %s\r\n", line_no, path);
-            } else {
-                const std::string line_name(p, colon);
-                if (DataCellBase* cell = find_setup_cell(line_name)) {
-                    bool ok;
-                    if (line_name == cell->name()) {
-                        char* cursor = p;
-                        ok = cell->loadstr_persist(&cursor, notify);
-                    } else {
-                        // A line under a store name: the cell reads its own name.
-                        std::string own = std::string(cell->name()) + colon;
-                        char* cursor = own.data();
-                        ok = cell->loadstr_persist(&cursor, notify);
-                    }
-                    if (!ok) {
-                        ERROR_PRINT("Value of %s at line %u of %s is not valid: clamped or refused\r\n",
-                                    cell->name(), line_no, path);
-                        ++refused;
-                    }
-                }
-            }
-        }
-        if (!next || !*next)
-            break;
-        p = next;
     }
     return refused;
+}
+
+} // namespace
+
+int check_data_file(const char* path) {
+    std::unique_ptr<char[]> buf;
+    std::size_t length = 0;
+    std::vector<setup_line> lines;
+    return read_setup(path, &buf, &length, &lines);
+}
+
+int import_data_file(const char* path, bool notify) {
+    ElapseTimer timer("", "import_data_file", __LINE__);
+    std::unique_ptr<char[]> buf;
+    std::size_t length = 0;
+    std::vector<setup_line> lines;
+    const int refused = read_setup(path, &buf, &length, &lines);
+    if (refused != 0) {
+        // One value that would not load as written refuses the whole setup: nothing of it is
+        // applied, no cell changes and no store is written.
+        if (refused > 0)
+            ERROR_PRINT("Setup %s refused: %d values not valid, nothing loaded\r\n", path, refused);
+        return refused;
+    }
+    setup_lines(buf.get(), length, path, true);  // the blank lines, logged once each
+    for (setup_line& l : lines) {
+        char* cursor = l.text.data();
+        if (!l.cell->loadstr_persist(&cursor, notify))
+            ERROR_PRINT("Value of %s at line %u of %s did not load\r\n", l.cell->name(), l.line_no, path);
+    }
+    return 0;
 }
 
 char* str_format(char* buf, std::size_t size, const char* fmt, ...) {

@@ -18,9 +18,12 @@ void load_default_all(bool notify);
 // full, -1 on any other failure.
 int export_data_file(const char* dir, const char* name);
 // Loads the lines of a setup file into the registered cells and writes them through to
-// their stores. -1 when the file cannot be read or is not a setup file; otherwise the number
-// of values that were out of their cell's range (clamped) or not numbers (refused), 0 when none.
+// their stores, only when the whole content is valid. -1 when the file cannot be read or is
+// not a setup file; otherwise the number of values that would not load as written (not a
+// whole number, out of their cell's range, no ";", empty), nothing applied; 0 when loaded.
 int import_data_file(const char* path, bool notify);
+// What import_data_file would answer, without applying anything.
+int check_data_file(const char* path);
 // snprintf into buf (at most size bytes, always terminated); returns buf.
 char* str_format(char* buf, std::size_t size, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));

@@ -24,6 +24,9 @@ constexpr std::uint16_t kTail = 0xAA55;
 constexpr int kPromptLoadFail = 72;
 constexpr int kPromptLoadSuccess = 27;
 constexpr int kMaxNameTries = 1000;
+// The largest file a template load looks at: a record and far more than any medium or copy adds
+// after it. Only the record at its start is read.
+constexpr std::size_t kTemplateFileMax = 1u << 20;
 
 bool exists(const std::string& path) {
     struct stat st;
@@ -217,16 +220,17 @@ int load_template_file(const char* path) {
     PassFailTemplateRecord r;
     std::size_t got = 0;
     if (is_within_storage_roots(path)) {
-        // A template file is the one record: a folder, a FIFO or a device of that name is never
-        // read, and a file of another size (cut, or with anything after the record) is not one.
+        // A template file starts with its record, and what follows the record is not read: a
+        // folder, a FIFO or a device of that name is never read, a file shorter than the record
+        // is cut, and one far larger than a record (kTemplateFileMax) is no template file.
         std::string bytes;
-        const FileCheck check = read_regular_file(path, sizeof r, &bytes);
+        const FileCheck check = read_regular_prefix(path, kTemplateFileMax, sizeof r, &bytes);
         if (check == FileCheck::ok && bytes.size() == sizeof r) {
             std::memcpy(&r, bytes.data(), sizeof r);
             got = sizeof r;
         } else if (check != FileCheck::missing) {
             std::printf("pass/fail template %s: %s, not loaded\n", path,
-                        check == FileCheck::ok ? "not one record long" : file_check_text(check));
+                        check == FileCheck::ok ? "shorter than its record" : file_check_text(check));
         }
     }
     PassFailControl* c = PassFailControl::instance();

@@ -82,33 +82,32 @@ std::string setup_load_path() {
     return real;
 }
 
-int load_setup_file(const std::string& real) {
+int import_setup(const std::string& path) {
+    // The whole content is checked before any of it applies: a refused setup changes nothing,
+    // not even the measurement items shown.
+    const int checked = check_data_file(path.c_str());
+    if (checked != 0)
+        return checked;
     setup_load_steps& s = get_setup_load_steps();
     run(s.clear_meas_items);
-    int result = 0;
-    const int refused = import_data_file(real.c_str(), true);
-    if (refused < 0) {
-        prompt(kPromptLoadFail);
-        result = kPromptLoadFail;
-    } else {
-        // Values out of range were clamped (or refused) cell by cell: what was loaded is
-        // applied, and the load reports the failure rather than success.
-        if (YControl* y = get_y_controller())
-            y->reapply_channel_active();
-        run(s.reapply_fft);
-        run(s.reapply_meas_indicator);
-        run(s.update_counter_precision);
-        hw_push_command(kHwCmdAll);
-        auto& basic = utility_basic_control::instance();
-        basic.set_language(basic.get_language());
-        if (refused > 0) {
-            std::printf("setup %s: %d values out of range, clamped or refused\n", real.c_str(), refused);
-            prompt(kPromptLoadFail);
-            result = kPromptLoadFail;
-        } else {
-            prompt(kPromptLoadDone);
-        }
-    }
+    const int imported = import_data_file(path.c_str(), true);
+    // The steps rebuild from the cells, loaded or (a file changed since the check) untouched.
+    if (YControl* y = get_y_controller())
+        y->reapply_channel_active();
+    run(s.reapply_fft);
+    run(s.reapply_meas_indicator);
+    run(s.update_counter_precision);
+    hw_push_command(kHwCmdAll);
+    auto& basic = utility_basic_control::instance();
+    basic.set_language(basic.get_language());
+    return imported;
+}
+
+int load_setup_file(const std::string& real) {
+    const int imported = import_setup(real);
+    if (imported > 0)
+        std::printf("setup %s: %d values not valid, nothing loaded\n", real.c_str(), imported);
+    prompt(imported == 0 ? kPromptLoadDone : kPromptLoadFail);
     sync_all_hw_objects();
-    return result;
+    return imported == 0 ? 0 : kPromptLoadFail;
 }

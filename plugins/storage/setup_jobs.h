@@ -44,6 +44,11 @@ int write_setup(const SaveTarget& t);
 
 // The real path of "setting_load_file"; empty when the file is not there (prompt 79 then).
 std::string setup_load_path();
-// Imports the file and re-applies the rest; hardware is synchronised in every case. Caller
-// holds "mtxMainThread". 0, or the prompt shown (72).
+// Imports a setup file (instrument path) when its whole content is valid, then re-applies what
+// the cells alone do not: channels, FFT, measurement items and indicator, counter readouts,
+// hardware, language. A refused file changes nothing. Caller holds "mtxMainThread". The
+// import's result (0 loaded, -1 no setup file, > 0 values not valid).
+int import_setup(const std::string& path);
+// import_setup of a file with its prompt; hardware is synchronised in every case. Caller holds
+// "mtxMainThread". 0, or the prompt shown (72).
 int load_setup_file(const std::string& real);

@@ -1,4 +1,5 @@
 #include "plugins/storage/storage_setup_transfer.h"
+#include "plugins/storage/setup_jobs.h"
 #include "platform/command_policy.h"
 
 #include "core/hardware/HW_TaskManager.h"
@@ -44,21 +45,11 @@ int Storage_LoadSetParamBuff(const char* data, std::uint32_t length) {
     }
     bool written = (length == 0 || (data && std::fwrite(data, 1, length, f) == length));
     written = (std::fclose(f) == 0) && written;
-    const int refused = written ? import_data_file(path.c_str(), true) : -1;
-    if (refused < 0) {
-        std::printf("----configTest------Storage_LoadSetParamBuff------fail\n");
-        unmount_ramfs();
-        return -1;
-    }
-    if (YControl* y = get_y_controller())
-        y->reapply_channel_active();
-    hw_push_command(kHwCmdAll);
-    auto& basic = utility_basic_control::instance();
-    basic.set_language(basic.get_language());
+    // The block loads as a setup file does, measurement items and FFT included.
+    const int imported = written ? import_setup(path) : -1;
     unmount_ramfs();
-    if (refused > 0) {
-        // Applied as far as the values allowed; the transfer still reports the damage.
-        std::printf("----configTest------Storage_LoadSetParamBuff------%d values out of range\n", refused);
+    if (imported != 0) {
+        std::printf("----configTest------Storage_LoadSetParamBuff------fail (%d)\n", imported);
         return -1;
     }
     std::printf("----configTest------Storage_LoadSetParamBuff------ok\n");

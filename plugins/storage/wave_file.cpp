@@ -321,6 +321,25 @@ std::string read_file_text(const std::string& dir, const std::string& name) {
     return s;
 }
 
+namespace {
+
+// Whether an object names one of its keys twice.
+bool keys_repeat(const cJSON* object) {
+    std::vector<const char*> seen;
+    const cJSON* item = nullptr;
+    cJSON_ArrayForEach(item, object) {
+        if (!item->string)
+            continue;
+        for (const char* k : seen)
+            if (std::strcmp(k, item->string) == 0)
+                return true;
+        seen.push_back(item->string);
+    }
+    return false;
+}
+
+} // namespace
+
 int parse_wave_head(const std::string& text, WaveFileHead& head) {
     const char* end = nullptr;
     cJSON* root = cJSON_ParseWithLengthOpts(text.data(), text.size(), &end, 0);
@@ -328,13 +347,18 @@ int parse_wave_head(const std::string& text, WaveFileHead& head) {
         return -1;
     int result = 0;
     const cJSON* arr = cJSON_GetObjectItemCaseSensitive(root, "CHANNEL_PARAM");
-    if (!cJSON_IsArray(arr)) {
+    // A key given twice would leave which value counts to the reader: no head the writer makes.
+    if (!cJSON_IsArray(arr) || keys_repeat(root)) {
         cJSON_Delete(root);
         return -2;
     }
     head.channels.clear();
     const cJSON* e = nullptr;
     cJSON_ArrayForEach(e, arr) {
+        if (!cJSON_IsObject(e) || keys_repeat(e)) {
+            result = -5;
+            break;
+        }
         ChannelParam c;
         std::int64_t i = 0;
         double d = 0;
@@ -346,6 +370,8 @@ int parse_wave_head(const std::string& text, WaveFileHead& head) {
         // Full 64-bit positions and fractional times: the header carries them in full.
         ok = ok && field_i64(e, "xStart", &c.x_start);
         ok = ok && field_i64(e, "xEnd", &c.x_end);
+        // The shown span lies inside the acquisition memory and holds at least one point.
+        ok = ok && c.x_start >= 0 && c.x_start < c.x_end && c.x_end <= kWaveDepthMax;
         ok = ok && field_double(e, "xScale", &c.x_scale);
         // Values a record cannot hold (beyond their field, not numbers) mark a damaged head.
         ok = ok && field_i64(e, "yZero", &i) && i >= INT16_MIN && i <= INT16_MAX;
@@ -384,6 +410,12 @@ int parse_wave_head(const std::string& text, WaveFileHead& head) {
             break;
         }
         c.unit = static_cast<std::uint8_t>(u);
+        // One record per channel: a second one of the same channel is no head the writer makes.
+        for (const ChannelParam& earlier : head.channels)
+            if (earlier.channel == c.channel)
+                result = -5;
+        if (result < 0)
+            break;
         head.channels.push_back(c);
     }
     cJSON_Delete(root);

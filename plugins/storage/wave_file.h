@@ -105,7 +105,8 @@ std::string read_file_text(const std::string& dir, const std::string& name);
 // The header length (through the first CR LF) or -1 not JSON, -2 no channel array, -3 unknown
 // unit, -4 no line end; -5 a missing or malformed field, or one no record can hold (a channel
 // outside the table, a depth beyond the acquisition memory, a volt scale or probe that is not
-// positive).
+// positive, positions with xStart >= xEnd or outside the acquisition memory, a second record of
+// a channel, a key given twice).
 int parse_wave_head(const std::string& text, WaveFileHead& head);
 // Samples restored into dst (capacity in bytes); 0 without a record; -1 bad descriptor or size,
 // -2 digest mismatch, -3 decompression failure.

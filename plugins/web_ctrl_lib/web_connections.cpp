@@ -152,7 +152,23 @@ bool WebConnections::accept(const std::shared_ptr<void>& conn, const std::string
                     worst_record = r;
                 }
             }
-            victim = worst && worst_record >= mine + kStrikeMargin ? worst : oldest;
+            if (worst && worst_record >= mine + kStrikeMargin) {
+                victim = worst;
+            } else {
+                // A flood from more addresses than any record keeps apart, each new: what tells
+                // a client from the flood is that it goes on. A connection that has not even
+                // begun its handshake gives up its place first, grace or not (the oldest of
+                // them), unless its address showed the login (the owner's page opening its
+                // picture connection on a loaded machine); one that has, only past its grace.
+                for (auto& e : table_) {
+                    Entry& x = e.second;
+                    if (!x.leaving && !x.trusted && !x.opened && x.peer != peer && !owner_address(x.peer) &&
+                        (!victim || x.accepted_ms < victim->accepted_ms))
+                        victim = &x;
+                }
+                if (!victim)
+                    victim = oldest;
+            }
         }
         if (!victim)
             return refuse();
@@ -180,10 +196,17 @@ bool WebConnections::admit(const std::shared_ptr<void>& conn, std::int64_t now_m
     {
         std::lock_guard<std::mutex> lock(mtx_);
         last_now_ms_ = now_ms;
-        if (const Entry* e = find(conn))
+        if (Entry* e = find(conn)) {
+            e->opened = !e->leaving;
             return !e->leaving;
+        }
     }
-    return accept(conn, std::string(), now_ms);
+    if (!accept(conn, std::string(), now_ms))
+        return false;
+    std::lock_guard<std::mutex> lock(mtx_);
+    if (Entry* e = find(conn))
+        e->opened = true;
+    return true;
 }
 
 void WebConnections::trust(const std::shared_ptr<void>& conn) {

@@ -14,7 +14,10 @@
 // connection of the address with the worst record, however young. An address that shows the
 // login is the owner's: it is remembered (the last few), keeps no record, and a newcomer from it
 // may push out the oldest connection without the login of any other address, however young: a
-// page reloaded under a flood that has only just begun gets in as well.
+// page reloaded under a flood that has only just begun gets in as well. A flood from more
+// addresses than records can tell apart (thousands, each new) is told from a client by its
+// progress: a connection that has not begun its WebSocket handshake makes room for a newcomer
+// before any that has, however young.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -63,12 +66,14 @@ public:
     // else, for a newcomer from an address that showed the login, the oldest of any other
     // address (grace or not); else the oldest of the address with the worst record of
     // connections that left without the login, when that record is kStrikeMargin worse than the
-    // newcomer's (grace or not); else the oldest past its grace. A refused newcomer counts in
-    // its address's record.
+    // newcomer's (grace or not); else the oldest of another address that has not begun its
+    // handshake (grace or not); else the oldest past its grace. A refused newcomer counts in its
+    // address's record.
     bool accept(const std::shared_ptr<void>& conn, const std::string& peer, std::int64_t now_ms,
                 std::shared_ptr<void>* evicted = nullptr);
-    // Whether a connection is in the table (its handshake may go on). Connections that reach
-    // the handshake without passing accept (tests) are taken here under the same limits.
+    // Whether a connection is in the table (its handshake may go on); from then on it counts
+    // as one that has begun its handshake. Connections that reach the handshake without passing
+    // accept (tests) are taken here under the same limits.
     bool admit(const std::shared_ptr<void>& conn, std::int64_t now_ms);
     // The connection showed the login (it is the owner's): it no longer counts in the share
     // of connections without it, and has no login deadline; its address is remembered as the
@@ -100,6 +105,7 @@ private:
         std::int64_t attempt_ms = 0; // accept or the last login attempt
         std::int64_t last_ms = 0;
         bool trusted = false;
+        bool opened = false;  // its handshake arrived (admit)
         bool leaving = false; // handed back for closing; no longer counted
     };
     struct Record {

@@ -187,7 +187,8 @@ void SimAwg::receive(const std::uint8_t* tx, std::size_t len, std::uint8_t*) {
     for (std::size_t i = 0; i + 4 <= len; i += 4) {
         const auto r = static_cast<std::uint16_t>(tx[i] | tx[i + 1] << 8);
         const auto v = static_cast<std::uint16_t>(tx[i + 2] | tx[i + 3] << 8);
-        append_bounded(words_, static_cast<std::uint32_t>(r) | static_cast<std::uint32_t>(v) << 16, kWordLogLimit);
+        if (logging())
+            append_bounded(words_, static_cast<std::uint32_t>(r) | static_cast<std::uint32_t>(v) << 16, kWordLogLimit);
         write(r, v);
     }
     ++version_;
@@ -246,7 +247,8 @@ void SimAwg::write(std::uint16_t r, std::uint16_t v) {
     case kGenStrobe:
         strobe(gen_strobe_, v);
         if (gen_strobe_ == std::array<int, 3>{0, 1, 0})
-            append_bounded(gen_dac_, gen_data_, kWordLogLimit);
+            if (logging())
+                append_bounded(gen_dac_, gen_data_, kWordLogLimit);
         return;
     default:
         if (r < ch_[0].regs.size())
@@ -328,7 +330,14 @@ std::shared_ptr<const SimGeneratorOutput> SimAwg::output() const {
 }
 
 SimAwg& sim_awg() {
-    static SimAwg* g = new SimAwg();  // lives for the process, like the link it serves
+    // Lives for the process, like the link it serves. It keeps no word log: nothing in the
+    // program reads it, and every register query writes the output type of both channels
+    // (four words), which a log would keep up to its bound.
+    static SimAwg* g = [] {
+        auto* a = new SimAwg();
+        a->set_logging(false);
+        return a;
+    }();
     return *g;
 }
 

@@ -48,7 +48,7 @@ public:
     std::uint16_t reg(int ch, int reg) const;
     std::uint64_t wide(int ch, int reg, int words) const;  // low word first
     // The words received, in order: all of them, or once kWordLogLimit came, the latest
-    // kWordLogLimit / 2 at least.
+    // kWordLogLimit / 2 at least; none while logging() is off.
     std::vector<std::uint32_t> words() const;  // reg | value << 16
     // Data words that did not follow an address word of their register: what two
     // interleaved operations would leave.

@@ -33,16 +33,29 @@ void SimSpiChip::set_failing(bool failing) {
     failing_ = failing;
 }
 
+void SimSpiChip::set_logging(bool keep) {
+    std::lock_guard<std::mutex> lk(mtx_);
+    logging_ = keep;
+    if (!keep)
+        std::vector<SpiChipMessage>().swap(log_);
+}
+
+bool SimSpiChip::logging() const {
+    return logging_;
+}
+
 int SimSpiChip::spi_transfer(const SpiMessage& m, std::uint32_t mode, std::uint32_t node_speed_hz) {
     std::lock_guard<std::mutex> lk(mtx_);
     if (failing_ || !m.tx)
         return -1;
-    SpiChipMessage rec;
-    rec.tx.assign(m.tx, m.tx + m.len);
-    rec.speed_hz = m.speed_hz;
-    rec.node_speed_hz = node_speed_hz;
-    rec.mode = mode;
-    append_bounded(log_, std::move(rec), kLogLimit);
+    if (logging_) {
+        SpiChipMessage rec;
+        rec.tx.assign(m.tx, m.tx + m.len);
+        rec.speed_hz = m.speed_hz;
+        rec.node_speed_hz = node_speed_hz;
+        rec.mode = mode;
+        append_bounded(log_, std::move(rec), kLogLimit);
+    }
     if (m.rx)
         std::memset(m.rx, 0, m.len);
     receive(m.tx, m.len, m.rx);
@@ -53,11 +66,13 @@ long SimSpiChip::spi_write(const std::uint8_t* data, std::size_t len, std::uint3
     std::lock_guard<std::mutex> lk(mtx_);
     if (failing_ || !data)
         return -1;
-    SpiChipMessage rec;
-    rec.tx.assign(data, data + len);
-    rec.mode = mode;
-    rec.plain_write = true;
-    append_bounded(log_, std::move(rec), kLogLimit);
+    if (logging_) {
+        SpiChipMessage rec;
+        rec.tx.assign(data, data + len);
+        rec.mode = mode;
+        rec.plain_write = true;
+        append_bounded(log_, std::move(rec), kLogLimit);
+    }
     receive(data, len, nullptr);
     return static_cast<long>(len);
 }

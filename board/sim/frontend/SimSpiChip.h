@@ -4,6 +4,7 @@
 // message to the chip's decoder under the chip's lock.
 #include "platform/spi_device_transport.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -47,6 +48,10 @@ public:
     void clear_log();
     // While set, every message fails (-1) and reaches neither the log nor the chip.
     void set_failing(bool failing);
+    // Whether messages are kept for log() (on unless told). The running program's chips keep
+    // none: nothing reads them there, and a client repeating a command would grow the log.
+    void set_logging(bool keep);
+    bool logging() const;
 
     int spi_transfer(const SpiMessage& m, std::uint32_t mode, std::uint32_t node_speed_hz) override;
     long spi_write(const std::uint8_t* data, std::size_t len, std::uint32_t mode) override;
@@ -61,6 +66,7 @@ private:
     std::string path_;
     std::vector<SpiChipMessage> log_;
     bool failing_ = false;
+    std::atomic<bool> logging_{true};
 };
 
 } // namespace osc::sim

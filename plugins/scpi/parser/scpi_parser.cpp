@@ -1,5 +1,8 @@
 #include "plugins/scpi/parser/scpi_parser.h"
 
+#include "base/store_failures.h"
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +15,9 @@
 #include "plugins/scpi/parser/scpi_value.h"
 
 namespace {
+
+// -250 "Mass storage error": a setting the command changed could not be stored.
+constexpr int kErrMassStorage = -250;
 
 bool is_header_kind(int k) { return k >= SCPI_TOK_HEADER_COMPOUND && k <= SCPI_TOK_HEADER_COMMON_INCOMPLETE; }
 
@@ -206,8 +212,15 @@ bool scpi_parse(scpi_context_t* ctx, char* text, size_t len) {
 
         bool ok = true;
         if (found->callback) {
+            const std::uint64_t store_failures = osc::store_failures_here();
             const int r = found->callback(ctx, found);
-            if (r == 1) {
+            // A setting the command changed that the medium could not keep is not acknowledged:
+            // the value stored before stays in force and the command answers a storage error.
+            if (osc::store_failures_here() != store_failures) {
+                if (!ctx->cmd_error)
+                    scpi_error_push(ctx, kErrMassStorage);
+                ok = false;
+            } else if (r == 1) {
                 ok = !ctx->cmd_error;
             } else {
                 if (!ctx->cmd_error)

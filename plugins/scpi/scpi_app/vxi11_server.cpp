@@ -405,6 +405,7 @@ bool Vxi11Server::serve_once(int timeout_ms) {
     if (!poll_and_serve(fds_, timeout_ms))
         return false;
     drop_stalled_output();
+    free_idle_udp_links();
     track_connections();
     return true;
 }
@@ -1103,15 +1104,16 @@ Vxi11Link* Vxi11Server::open_link(const char* device, SVCXPRT* xprt, int* error)
         return nullptr;
     }
     const bool udp = xprt == udp_;
-    if (udp) {
-        int udp_links = 0;
-        for (const auto& [lid, l] : links_)
-            udp_links += l.connection ? 0 : 1;
-        // Datagrams take over their own kind's links and never the TCP clients' share.
-        if (udp_links >= VXI11_MAX_UDP_LINKS)
-            free_least_used_udp_link();
-    }
-    if (links_.size() >= VXI11_MAX_LINKS && !free_idle_udp_link()) {
+    free_idle_udp_links();
+    std::size_t udp_links = 0;
+    for (const auto& [lid, l] : links_)
+        udp_links += l.connection ? 0 : 1;
+    // UDP has no close that would end a link: datagrams have a share of their own beside the TCP
+    // clients' VXI11_MAX_LINKS, and a further UDP link takes over the least recently used one.
+    // Links left over UDP never hold a TCP client's slot.
+    const bool room = udp ? udp_links < static_cast<std::size_t>(VXI11_MAX_UDP_LINKS) || free_least_used_udp_link()
+                          : links_.size() - udp_links < static_cast<std::size_t>(VXI11_MAX_LINKS);
+    if (!room) {
         *error = VXI11_OUT_OF_RESOURCES;
         return nullptr;
     }
@@ -1172,21 +1174,17 @@ bool Vxi11Server::free_least_used_udp_link() {
     return true;
 }
 
-bool Vxi11Server::free_idle_udp_link() {
+void Vxi11Server::free_idle_udp_links() {
+    // A UDP client that is gone says nothing: its link ends once unused for the idle limit.
     const std::int64_t now = osc::mono_ms();
-    auto victim = links_.end();
-    for (auto it = links_.begin(); it != links_.end(); ++it) {
+    for (auto it = links_.begin(); it != links_.end();) {
         const Vxi11Link& l = it->second;
-        if (l.connection || is_busy(it->first) || now - l.last_used_ms < VXI11_UDP_LINK_IDLE_MS)
-            continue;
-        if (victim == links_.end() || l.last_used_ms < victim->second.last_used_ms)
-            victim = it;
+        if (!l.connection && !is_busy(it->first) && now - l.last_used_ms >= VXI11_UDP_LINK_IDLE_MS)
+            it = links_.erase(it);
+        else
+            ++it;
     }
-    if (victim == links_.end())
-        return false;
-    links_.erase(victim);
     link_count_ = links_.size();
-    return true;
 }
 
 // ------------------------------------------------------------------------------------------

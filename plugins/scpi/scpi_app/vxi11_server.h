@@ -79,9 +79,10 @@ enum : int {
 constexpr int VXI11_FLAG_END = 0x08;
 constexpr int VXI11_MAX_LINKS = 16;
 constexpr std::size_t VXI11_MAX_CONNECTIONS = 64;
-// How long a UDP link must have been idle before a full link table frees it.
+// How long a UDP link may go unused before it ends (UDP tells of no client that left).
 constexpr std::int64_t VXI11_UDP_LINK_IDLE_MS = 60000;
-// Links made over UDP at most; a further one takes over the least recently used.
+// Links made over UDP at most, beside the VXI11_MAX_LINKS of TCP clients; a further one takes
+// over the least recently used.
 constexpr int VXI11_MAX_UDP_LINKS = 4;
 // A reply queue that sends nothing for this long drops its connection.
 constexpr std::int64_t VXI11_SEND_STALL_MS = 10000;
@@ -275,7 +276,8 @@ private:
     // beyond the cap.
     void track_connections();
     void note_activity(const std::vector<pollfd>& fds);
-    bool free_idle_udp_link();
+    // Ends the UDP links unused for VXI11_UDP_LINK_IDLE_MS.
+    void free_idle_udp_links();
     bool free_least_used_udp_link();
     // Sends what the connection's queue holds as far as the socket takes it; false when the
     // connection failed.

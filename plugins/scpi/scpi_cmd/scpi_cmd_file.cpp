@@ -357,20 +357,23 @@ int load_setup(scpi_context_t* ctx, const std::string& name, const std::vector<u
     std::string dir, shown;
     if (!load_place(location, "setting", name, disks, &dir, &shown))
         return -1;
-    set_text(&kel_storage_control::set_setting_load_file, shown, true);
     const std::string real = dir + "/" + name;
     if (!file_exists(real)) {
         prompt(kPromptMissing);
         return -1;
     }
     // A large setup takes seconds to load: it runs where the transport serves other clients
-    // meanwhile, taking "mtxMainThread" on its own thread.
+    // meanwhile, taking "mtxMainThread" on its own thread. A loaded setup names the file it came
+    // from; one refused leaves every setting as it was, the name of the last file loaded too.
     lk.unlock();
-    return scpi_run_long_unit(ctx, [real] {
+    return scpi_run_long_unit(ctx, [real, shown] {
         scpi_main_lock load_lock("scpi_file_load");
         if (!load_lock.owns_lock())
             return -1;
-        return load_setup_file(real) == 0 ? 1 : -1;
+        if (load_setup_file(real) != 0)
+            return -1;
+        set_text(&kel_storage_control::set_setting_load_file, shown, true);
+        return 1;
     });
 }
 

@@ -108,41 +108,64 @@ TEST_F(CellTest, ImportedSetupSurvivesARestart) {
     EXPECT_EQ(m->type, eDecodeType(14));
 }
 
-// A value outside its cell's range is clamped as the setter clamps it, one that is no number
-// keeps the cell's default, and the import counts them so that the load can say so.
-TEST_F(CellTest, ImportClampsOrRefusesValuesOutOfRange) {
+// A setup is checked whole before any of it applies: one value that would not load as written
+// (out of its cell's range, no number, empty, no ";", more bytes than the cell holds, a text
+// without its terminator) refuses the whole file. No cell changes and no per-cell file is
+// written; the import counts the values and logs each.
+TEST_F(CellTest, ImportRefusesTheWholeSetupForOneValueThatDoesNotLoad) {
     auto m = std::make_unique<Model>();
     sys_param_init();
     const struct {
         const char* text;
-        int count, refused;
-        double level;
-        eDecodeType type;
+        int refused;
     } cases[] = {
-        {"count:500;\n", 100, 1, 0.5, eDecodeType(0)},
-        {"count:-5;\n", 0, 1, 0.5, eDecodeType(0)},
-        {"count:4294967295;\n", 0, 1, 0.5, eDecodeType(0)},
-        {"level:nan;\n", 1, 1, 0.5, eDecodeType(0)},
-        {"level:1e300;\n", 1, 1, 10.0, eDecodeType(0)},
-        {"[0]decode_type:FF;\n", 1, 1, 0.5, eDecodeType(16)},
-        {"count:500;\nlevel:-nan;\n[0]decode_type:FF;\n", 100, 3, 0.5, eDecodeType(16)},
-        {"count:50;\nlevel:-2.5;\n[0]decode_type:03;\n", 50, 0, -2.5, eDecodeType(3)},
+        {"count:500;\n", 1},
+        {"count:-5;\n", 1},
+        {"count:4294967295;\n", 1},
+        {"level:nan;\n", 1},
+        {"level:1e300;\n", 1},
+        {"[0]decode_type:FF;\n", 1},
+        {"count:50;\nlevel:2;\ncount:;\n", 1},
+        {"count:50\nlevel:2;\n", 1},
+        {"level:2\ncount:50;\n", 1},
+        {"count:FFFFFFFF;\nlevel:FFFFFFFF;\n[0]decode_type:FFFFFFFF;\n", 3},
+        {"count:7x;\n", 1},
+        {"count: 7;\n", 1},
+        {"[0]decode_type:3;\n[0]channel_label:4142434445464748494A4B4C4D4E4F50;\n", 1},
+        {"[0]channel_label:414;\n", 1},
+        {"count:500;\nlevel:-nan;\n[0]decode_type:FF;\n", 3},
     };
+    const std::string dir = std::string(PARAM_FILE_DIR);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         m->count_cell->set(1, false);
         m->level_cell->set(0.5, false);
         m->type_cell->set(eDecodeType(0), false);
-        m->type = eDecodeType(0);
+        char text[] = "CH1";
+        m->label_cell->set(text, 4, false);
+        const auto count_before = root.read(dir + "count"), level_before = root.read(dir + "level");
         root.write("/mnt/r.set", c.text);
         testing::internal::CaptureStdout();
         EXPECT_EQ(import_data_file("/mnt/r.set", true), c.refused);
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(c.refused > 0, out.find("not valid") != std::string::npos) << out;
-        EXPECT_EQ(m->count, c.count);
-        EXPECT_EQ(m->level, c.level);
-        EXPECT_EQ(m->type, c.type);
+        EXPECT_NE(out.find("not valid"), std::string::npos) << out;
+        EXPECT_EQ(m->count, 1);
+        EXPECT_EQ(m->level, 0.5);
+        EXPECT_EQ(m->type, eDecodeType(0));
+        EXPECT_STREQ(m->label, "CH1");
+        EXPECT_EQ(root.read(dir + "count"), count_before) << "no per-cell file written";
+        EXPECT_EQ(root.read(dir + "level"), level_before);
+        EXPECT_EQ(check_data_file("/mnt/r.set"), c.refused) << "the check alone answers the same";
     }
+    // Every value whole, the default standing even where it is out of range: the setup loads.
+    root.write("/mnt/r.set", "count:50;\nlevel:-2.5;\n[0]decode_type:03;\n[0]channel_label:414200;\n");
+    EXPECT_EQ(check_data_file("/mnt/r.set"), 0);
+    EXPECT_EQ(m->count, 1) << "the check applies nothing";
+    EXPECT_EQ(import_data_file("/mnt/r.set", true), 0);
+    EXPECT_EQ(m->count, 50);
+    EXPECT_EQ(m->level, -2.5);
+    EXPECT_EQ(m->type, eDecodeType(3));
+    EXPECT_STREQ(m->label, "AB");
 }
 
 TEST_F(CellTest, ExportAndImportRoundTrip) {
@@ -172,15 +195,15 @@ TEST_F(CellTest, ImportEdgeCases) {
     auto m = std::make_unique<Model>();
     sys_param_init();
     m->count_cell->set(9, false);
-    root.write("/mnt/bad.txt", "level:2;\n\ncount:;\nnobody:3;\n");
+    root.write("/mnt/bad.txt", "level:2;\n\ncount:3;\nnobody:3;\n");
     testing::internal::CaptureStdout();
-    EXPECT_EQ(import_data_file("/mnt/bad.txt", true), 1) << "the empty value is reported";
+    EXPECT_EQ(import_data_file("/mnt/bad.txt", true), 0) << "a blank line and an unknown name pass";
     std::string out = testing::internal::GetCapturedStdout();
     size_t first = out.find("Invalid line format at line 2 of /mnt/bad.txt");
     EXPECT_NE(first, std::string::npos) << out;
     EXPECT_EQ(out.find("Invalid line format", first + 1), std::string::npos);
     EXPECT_EQ(m->level, 2.0);
-    EXPECT_EQ(m->count, 1) << "empty value: reset to the default";
+    EXPECT_EQ(m->count, 3);
 
     root.write("/mnt/empty.txt", "");
     testing::internal::CaptureStdout();

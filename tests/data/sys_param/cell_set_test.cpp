@@ -3,6 +3,7 @@
 #include "data/sys_param/cell_factory.h"
 #include "tests/data/sys_param/cell_fixture.h"
 #include "data/sys_param/cell_hooks.h"
+#include "base/store_failures.h"
 
 #include <climits>
 #include <cmath>
@@ -91,17 +92,42 @@ TEST_F(CellTest, FirstChangeToAllOnesBytesIsPersisted) {
     EXPECT_EQ(cell_file("minus_one"), "minus_one:-1;\n");
 }
 
-TEST_F(CellTest, FailedWriteIsRetriedAtTheNextChange) {
+// A value its file cannot keep is refused: the set answers false, what the file holds stays in
+// force (the next start loads it), the failure counts for the calling thread and is logged once
+// per kind until a write succeeds again; the next change writes once the medium takes it.
+TEST_F(CellTest, AValueItsFileCannotKeepIsRefusedAndSaidOnce) {
     int v = 0;
     auto* c = keep(newDataCellIO<int>(CELL_STORE_FILE, "blocked", &v, 0, -10, 10, nullptr));
+    root.write(std::string(PARAM_FILE_DIR) + "blocked", "blocked:2;\n");
     sys_param_init();
-    // A directory in the file's place makes every write fail.
-    std::filesystem::create_directories(root.host(std::string(PARAM_FILE_DIR) + "blocked"));
-    c->set(3, false);
-    std::filesystem::remove(root.host(std::string(PARAM_FILE_DIR) + "blocked"));
-    c->set(4, false);
-    c->set(3, false);
-    EXPECT_EQ(cell_file("blocked"), "blocked:3;\n");
+    ASSERT_EQ(v, 2);
+    // A directory in the place of the file's new copy makes every write fail.
+    const std::string partial = root.host(std::string(PARAM_FILE_DIR) + "blocked.~new");
+    std::filesystem::create_directories(partial);
+    const std::uint64_t failures = osc::store_failures_here();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(c->set(3, false));
+    EXPECT_FALSE(c->set(4, false));
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(v, 2) << "what the file holds stays in force";
+    EXPECT_EQ(c->get(), 2);
+    EXPECT_EQ(osc::store_failures_here(), failures + 2);
+    const std::string line = "Setting blocked not stored in " + std::string(PARAM_FILE_DIR) + "blocked";
+    EXPECT_NE(out.find(line), std::string::npos) << out;
+    EXPECT_EQ(out.find(line, out.find(line) + 1), std::string::npos) << "said once: " << out;
+    EXPECT_EQ(cell_file("blocked"), "blocked:2;\n");
+
+    std::filesystem::remove(partial);
+    EXPECT_TRUE(c->set(4, false));
+    EXPECT_EQ(cell_file("blocked"), "blocked:4;\n");
+    EXPECT_EQ(osc::store_failures_here(), failures + 2);
+    std::filesystem::create_directories(partial);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(c->set(5, false));
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(line), std::string::npos) << "said again after a write that succeeded: " << out;
+    EXPECT_EQ(v, 4);
+    std::filesystem::remove(partial);
 }
 
 // What a start read (or, without a file, the default a missing file stands for) counts as

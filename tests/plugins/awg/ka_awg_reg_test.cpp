@@ -177,6 +177,19 @@ TEST(AwgLink, TheNodeKeepsBoundedLogsOfWhatItReceived) {
     EXPECT_EQ(w[w.size() - 2], 880u | 900u << 16);
 }
 
+// The running program's node keeps no log at all: a client repeating a register query (each
+// one writes the output type of both channels) leaves its memory as it was.
+TEST(AwgLink, TheProgramsNodeKeepsNoLog) {
+    osc::sim::SimAwg& awg = osc::sim::sim_awg();
+    EXPECT_FALSE(awg.logging());
+    const std::vector<std::uint8_t> words = {0xD4, 0x03, 0x01, 0x00, 0x80, 0x03, 0x02, 0x00};  // 980=1, 896=2
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(awg.spi_write(words.data(), words.size(), 0), static_cast<long>(words.size()));
+    EXPECT_EQ(awg.reg(1, 896), 2) << "the registers see every word";
+    EXPECT_TRUE(awg.log().empty());
+    EXPECT_TRUE(awg.words().empty());
+}
+
 TEST(AwgLinkDeathTest, NothingBeforeBringUpAndExitJoinsTheSender) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(

@@ -126,7 +126,7 @@ TEST_F(FileTest, MarksAndFieldsOnLoad) {
     EXPECT_FALSE(rig.c().importing());
 
     // Damaged inputs, one row each: a record whose settings lie outside their cells' ranges or
-    // whose waveform holds values no display gives, a file of another size than the record, and
+    // whose waveform holds values no display gives, a file far larger than any record, and
     // names that are no file at all. Each is refused whole and reported; nothing is applied, and
     // nothing waits (a FIFO has no writer here).
     const std::string good(reinterpret_cast<const char*>(&ok), sizeof ok);
@@ -158,7 +158,6 @@ TEST_F(FileTest, MarksAndFieldsOnLoad) {
         {"a waveform value that is not a number", spoiled([](PassFailTemplateRecord& r) { r.source[500] = NAN; })},
         {"an infinite waveform value", spoiled([](PassFailTemplateRecord& r) { r.source[1999] = -INFINITY; })},
         {"a waveform value no display reaches", spoiled([](PassFailTemplateRecord& r) { r.source[1500] = 3e38f; })},
-        {"one byte after the record", bytes(good + "x")},
         {"60 MiB after the record (sparse)",
          [&good](const std::string& path) {
              write_raw(path, good.data(), good.size());
@@ -179,6 +178,19 @@ TEST_F(FileTest, MarksAndFieldsOnLoad) {
         EXPECT_FLOAT_EQ(rig.c().GetPassFailPulseWidth(), 31.25f);
     }
     std::filesystem::remove_all(local("damaged.tmp"));
+
+    // The record is the file's first 8036 bytes: what follows it is not read.
+    for (const std::string& after : {std::string("x"), std::string(4096, '\xFF')}) {
+        SCOPED_TRACE(after.size());
+        auto r = ok;
+        r.threshold = 55;
+        const std::string longer = std::string(reinterpret_cast<const char*>(&r), sizeof r) + after;
+        write_raw(local("longer.tmp"), longer.data(), longer.size());
+        rig.prompts.clear();
+        EXPECT_EQ(load_template_file(local("longer.tmp").c_str()), 0);
+        EXPECT_EQ(rig.c().get_threshold(), 55);
+        rig.c().set_threshold(1);
+    }
 
     // A column without data (FLT_MAX, as the display leaves it) is no damage.
     ok.source[500] = FLT_MAX;

@@ -197,3 +197,15 @@ TEST_F(ParserTest, UnitErrors) {
 TEST_F(ParserTest, RepliesOfOneMessageAreJoined) {
     EXPECT_EQ(send(":TEST:A?;:TEST:B?;:TEST:A?\n"), "a;b;a\r\n");
 }
+
+// A command whose setting the medium could not keep is not acknowledged: -250 is queued (instead
+// of success) and the next unit of the message runs as usual.
+TEST_F(ParserTest, ASettingTheMediumCouldNotKeepAnswersAStorageError) {
+    send("TEST:UNKept 1;:CHAN1:SCAL 1\n");
+    ASSERT_EQ(rec().calls.size(), 2u);
+    auto errs = take_errors();
+    ASSERT_EQ(errs.size(), 1u);
+    EXPECT_EQ(errs[0].first, -250);
+    send(":CHAN1:SCAL 2\n");
+    EXPECT_TRUE(take_errors().empty());
+}

@@ -1,5 +1,7 @@
 #include "tests/plugins/scpi/scpi_test_table.h"
 
+#include "base/store_failures.h"
+
 #include <cstring>
 
 #include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
@@ -107,6 +109,13 @@ int scpi_test_fill(scpi_context_t* ctx, int, scpi_value_t*) {
     return 2;
 }
 
+// A setting the medium could not keep: the handler itself answers success.
+int scpi_test_unkept(scpi_context_t* ctx, int op, scpi_value_t*) {
+    record("scpi_test_unkept", ctx, op);
+    osc::note_store_failure();
+    return 1;
+}
+
 // Follows the handler contract: count check, then the typed read.
 int scpi_test_contract(scpi_context_t* ctx, int op, scpi_value_t* result) {
     record("scpi_test_contract", ctx, op);
@@ -150,6 +159,7 @@ constexpr scpi_cmd_entry_t kSpecial[] = {
     {"TEST:FILL?", scpi_dispatch, scpi_test_fill, 2, 0, nullptr, 0, nullptr, 0},
     {"TEST:CONTract[?]", scpi_dispatch, scpi_test_contract, 2, 0, nullptr, 0, nullptr, 0},
     {"TEST:NOCallback", nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
+    {"TEST:UNKept", scpi_dispatch, scpi_test_unkept, 2, 0, nullptr, 0, nullptr, 0},
     // A time: numbers with a unit of another quantity are refused.
     {"TEST:TIMe[?]", scpi_dispatch, scpi_test_number, 2, 0, nullptr, 0, nullptr, SCPI_UNIT_SECOND},
     // A number in percent, a count, and a corner of a time and a level.

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -34,6 +35,7 @@
 #include <future>
 #include <sys/stat.h>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -296,6 +298,103 @@ TEST_F(WaveFiles, HeaderFieldsReadInFull) {
     WaveFileHead h;
     EXPECT_EQ(parse_wave_head("not json", h), -1);
     EXPECT_EQ(parse_wave_head("{\"CHANNEL_PARAM\":{}}\r\n", h), -2);
+}
+
+// Heads made at random from values that each field holds or does not (positions reversed or
+// beyond the acquisition memory, a second record of the same channel, a key given twice among
+// them): a head is taken exactly when every one of its values is one a record holds.
+TEST_F(WaveFiles, RandomHeadsAreTakenOnlyWhenEveryValueHolds) {
+    struct Pool {
+        const char* key;
+        std::vector<const char*> good, bad;
+    };
+    const std::vector<Pool> pools = {
+        {"SampleRate", {"800", "0"}, {"-1", "8e2"}},
+        {"xScale", {"1000000.500000", "0.5", "0"}, {"nan", "1e999"}},
+        {"yZero", {"2048", "-32768"}, {"32768"}},
+        {"yScale", {"1000.0"}, {"0", "-1", "1e300"}},
+        {"TriggerTime", {"12.25"}, {"inf"}},
+        {"Trigger", {"5", "-9223372036854775808"}, {"5x"}},
+        {"Invert", {"0", "1"}, {"2"}},
+        {"Depth", {"10", "100000000"}, {"-1", "100000001"}},
+        {"Probe", {"10.000000X", "1"}, {"0X", "nanX"}},
+        {"Unit", {"V", "mV", "U"}, {"dB"}},
+        {"Color", {"00FF00"}, {"-1", "1FFFFFFFF", "G"}},
+    };
+    const std::vector<const char*> positions = {"0", "10", "1000", "100000000", "100000001", "-1",
+                                                "-9223372036854775808", "9223372036854775807"};
+    std::mt19937 gen(2026);
+    auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(gen); };
+    auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(gen) < p; };
+    int taken = 0, valid_heads = 0;
+    for (int round = 0; round < 300; ++round) {
+        bool valid = true;
+        std::string records;
+        std::vector<int> channels;
+        const int count = chance(0.8) ? 1 : 2;
+        for (int r = 0; r < count; ++r) {
+            int channel = static_cast<int>(1 + below(17));
+            if (r == 1 && chance(0.5))
+                channel = channels[0];  // the same channel again
+            const bool channel_ok = chance(0.97);
+            const std::string channel_text = channel_ok ? std::to_string(channel) : (chance(0.5) ? "0" : "18");
+            valid = valid && channel_ok && std::find(channels.begin(), channels.end(), channel) == channels.end();
+            channels.push_back(channel);
+            std::string rec = "{\"Channel\":\"" + channel_text + "\"";
+            std::string start = "0", end = "1000";
+            if (chance(0.3)) {
+                start = positions[below(positions.size())];
+                end = positions[below(positions.size())];
+                const long long a = std::strtoll(start.c_str(), nullptr, 10), b = std::strtoll(end.c_str(), nullptr, 10);
+                valid = valid && a >= 0 && a < b && b <= 100000000;
+            }
+            for (const Pool& pool : pools) {
+                const bool good = chance(0.96);
+                valid = valid && good;
+                const auto& from = good ? pool.good : pool.bad;
+                rec += std::string(",\"") + pool.key + "\":\"" + from[below(from.size())] + "\"";
+                if (std::strcmp(pool.key, "SampleRate") == 0)
+                    rec += ",\"xStart\":\"" + start + "\",\"xEnd\":\"" + end + "\"";
+            }
+            if (chance(0.03)) {
+                rec += ",\"Invert\":\"0\"";  // a key given twice
+                valid = false;
+            }
+            records += (r ? "," : "") + rec + "}";
+        }
+        const std::string text = "{\"CHANNEL_PARAM\":[" + records + "],\"DISPLAY_PARAM\":{\"Model\":\"TALVENOXA\"}}\r\n";
+        WaveFileHead h;
+        const bool accepted = parse_wave_head(text, h) > 0;
+        EXPECT_EQ(accepted, valid) << text;
+        taken += accepted;
+        valid_heads += valid;
+    }
+    EXPECT_GT(valid_heads, 30) << "the draw makes good heads too";
+    EXPECT_EQ(taken, valid_heads);
+    // The three heads the reader once took: reversed positions, the extreme positions, and
+    // one channel's record a hundred times.
+    const std::string rec = "{\"Channel\":\"1\",\"SampleRate\":\"800\",\"xStart\":\"S\",\"xEnd\":\"E\","
+                            "\"xScale\":\"1000.0\",\"yZero\":\"2048\",\"yScale\":\"1000.0\",\"TriggerTime\":\"0\","
+                            "\"Trigger\":\"5\",\"Invert\":\"0\",\"Depth\":\"10\",\"Probe\":\"1X\",\"Unit\":\"V\","
+                            "\"Color\":\"00FF00\"}";
+    auto head = [&](const char* start, const char* end, int times) {
+        std::string r = rec;
+        r.replace(r.find("\"S\""), 3, std::string("\"") + start + "\"");
+        r.replace(r.find("\"E\""), 3, std::string("\"") + end + "\"");
+        std::string all;
+        for (int i = 0; i < times; ++i)
+            all += (i ? "," : "") + r;
+        return "{\"CHANNEL_PARAM\":[" + all + "]}\r\n";
+    };
+    WaveFileHead h;
+    EXPECT_GT(parse_wave_head(head("0", "1000", 1), h), 0);
+    EXPECT_EQ(parse_wave_head(head("10000", "0", 1), h), -5);
+    EXPECT_EQ(parse_wave_head(head("1000", "1000", 1), h), -5);
+    EXPECT_EQ(parse_wave_head(head("-9223372036854775808", "9223372036854775807", 1), h), -5);
+    EXPECT_EQ(parse_wave_head(head("0", "1000", 100), h), -5);
+    std::string twice = head("0", "1000", 1);
+    twice.insert(twice.rfind('}'), ",\"CHANNEL_PARAM\":[]");
+    EXPECT_EQ(parse_wave_head(twice, h), -2) << "the channel list given twice";
 }
 
 TEST_F(WaveFiles, CompressedBlockRestores) {

@@ -423,6 +423,7 @@ TEST(WebConnectionsTable, ACrowdWithoutLoginMakesRoomForTheOwner) {
     for (std::size_t i = 0; i < T::kMaxUntrusted; ++i) {
         crowd.push_back(std::make_shared<int>(0));
         ASSERT_TRUE(t.accept(crowd.back(), "10.0.0." + std::to_string(i), static_cast<std::int64_t>(i)));
+        ASSERT_TRUE(t.admit(crowd.back(), static_cast<std::int64_t>(i)));  // a client's handshake
     }
     std::shared_ptr<void> evicted;
     auto owner = std::make_shared<int>(0);
@@ -433,6 +434,7 @@ TEST(WebConnectionsTable, ACrowdWithoutLoginMakesRoomForTheOwner) {
     const std::int64_t now = T::kLoginGraceMs + 5;
     EXPECT_TRUE(t.accept(owner, "10.9.9.9", now, &evicted));
     EXPECT_EQ(evicted, crowd[0]);
+    EXPECT_TRUE(t.admit(owner, now));
     auto next = std::make_shared<int>(0);
     EXPECT_TRUE(t.accept(next, "10.9.9.8", now, &evicted));
     EXPECT_EQ(evicted, crowd[1]);
@@ -452,6 +454,7 @@ TEST(WebConnectionsTable, AFewAddressesThatKeepOpeningCannotShutOutASingleOne) {
         for (std::size_t i = 0; i < T::kMaxUntrustedPerAddress; ++i) {
             flood.push_back(std::make_shared<int>(0));
             ASSERT_TRUE(t.accept(flood.back(), addr, static_cast<std::int64_t>(flood.size())));
+            ASSERT_TRUE(t.admit(flood.back(), static_cast<std::int64_t>(flood.size())));
         }
     ASSERT_EQ(t.untrusted(), T::kMaxUntrusted);
     const std::int64_t now = T::kLoginGraceMs - 1;
@@ -459,6 +462,7 @@ TEST(WebConnectionsTable, AFewAddressesThatKeepOpeningCannotShutOutASingleOne) {
     auto page = std::make_shared<int>(0), pictures = std::make_shared<int>(0);
     EXPECT_TRUE(t.accept(page, "10.9.9.9", now, &evicted));
     EXPECT_EQ(evicted, flood[0]) << "the oldest of the address holding the most";
+    EXPECT_TRUE(t.admit(page, now));
     // The flood address that gave one up holds one less than the other and wins nothing back.
     EXPECT_FALSE(t.accept(std::make_shared<int>(0), "10.0.0.2", now, &evicted));
     EXPECT_FALSE(evicted);
@@ -515,6 +519,7 @@ TEST(WebConnectionsTable, ManyAddressesThatKeepOpeningCannotShutOutTheOwner) {
             held.erase(it);
             break;
         }
+    EXPECT_TRUE(t.admit(page, now)) << "its handshake";
     for (int i = 0; i < 1000; ++i)
         flood_step();
     EXPECT_TRUE(t.admit(page, now)) << "not pushed out before its login";
@@ -523,6 +528,77 @@ TEST(WebConnectionsTable, ManyAddressesThatKeepOpeningCannotShutOutTheOwner) {
     // Its page's picture connection, and a second page, get in the same way.
     auto pictures = std::make_shared<int>(0);
     EXPECT_TRUE(t.accept(pictures, "10.9.9.9", now, &evicted));
+}
+
+// A half-open flood from 5,000 addresses, each new and holding one connection that never begins
+// its handshake, renewed as soon as it is pushed out: no record tells the flood's addresses from
+// a client's, and every connection is young. An owner from an address never seen gets in at his
+// first try each time, and his connection, once its handshake has begun, is not pushed out
+// before his login, however many of the flood's arrive meanwhile.
+TEST(WebConnectionsTable, AHalfOpenFloodFromThousandsOfAddressesLeavesTheOwnerIn) {
+    using T = WebConnections;
+    T t;
+    std::map<std::string, std::shared_ptr<void>> held;
+    std::int64_t now = 0;
+    std::size_t next = 0;
+    auto forget = [&](const std::shared_ptr<void>& gone) {
+        t.remove(gone);
+        for (auto it = held.begin(); it != held.end(); ++it)
+            if (it->second == gone) {
+                held.erase(it);
+                break;
+            }
+    };
+    auto flood_step = [&] {
+        const std::size_t i = next++ % 5000;
+        const std::string addr = "10.2." + std::to_string(i / 250) + "." + std::to_string(i % 250);
+        ++now;
+        if (held.count(addr))
+            return;
+        auto c = std::make_shared<int>(0);
+        std::shared_ptr<void> evicted;
+        if (t.accept(c, addr, now, &evicted))
+            held[addr] = c;
+        if (evicted)
+            forget(evicted);
+    };
+    for (int i = 0; i < 3000; ++i)
+        flood_step();
+    ASSERT_EQ(t.untrusted(), T::kMaxUntrusted);
+    int logged_in = 0;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const std::string owner = "10.9.9." + std::to_string(attempt);
+        auto page = std::make_shared<int>(0);
+        std::shared_ptr<void> evicted;
+        const bool in = t.accept(page, owner, now, &evicted);
+        if (evicted)
+            forget(evicted);
+        for (int i = 0; i < 3; ++i)  // the flood goes on while the page's handshake travels
+            flood_step();
+        if (!in || !t.admit(page, now))
+            continue;
+        for (int i = 0; i < 200; ++i)  // and while its login is checked
+            flood_step();
+        if (!t.trusted(page) && t.admit(page, now)) {
+            t.trust(page);
+            ++logged_in;
+            // The page's picture connection, slow to begin its handshake on a loaded machine,
+            // is not pushed out by the flood: its address showed the login.
+            auto pictures = std::make_shared<int>(0);
+            EXPECT_TRUE(t.accept(pictures, owner, now, &evicted));
+            if (evicted)
+                forget(evicted);
+            for (int i = 0; i < 200; ++i)
+                flood_step();
+            EXPECT_TRUE(t.admit(pictures, now));
+            t.remove(pictures);
+        }
+        t.remove(page);
+        for (int i = 0; i < 500; ++i)
+            flood_step();
+    }
+    EXPECT_EQ(logged_in, 10);
 }
 
 // A flood that has only just begun: the share is full of young connections whose addresses have
@@ -539,6 +615,7 @@ TEST(WebConnectionsTable, AnAddressThatShowedTheLoginGetsInAtOnce) {
     for (std::size_t i = 0; i < T::kMaxUntrusted; ++i) {
         flood.push_back(std::make_shared<int>(0));
         ASSERT_TRUE(t.accept(flood.back(), "10.1.0." + std::to_string(i), 100 + static_cast<std::int64_t>(i)));
+        ASSERT_TRUE(t.admit(flood.back(), 100 + static_cast<std::int64_t>(i)));  // their handshakes began
     }
     const std::int64_t now = 200;
     std::shared_ptr<void> evicted;

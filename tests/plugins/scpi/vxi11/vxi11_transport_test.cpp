@@ -661,15 +661,15 @@ TEST_F(Vxi11ServerTest, IdleConnectionsBeyondTheCapAreClosed) {
     EXPECT_LE(server_.connection_count(), VXI11_MAX_CONNECTIONS);
 }
 
-// UDP has no close: links made over it are bounded apart, a further one taking over the least
-// recently used, and a full table gives one up once idle long enough. TCP links live as long as
-// their connection.
-TEST_F(Vxi11ServerTest, UdpLinksAreBoundedAndAbandonedOnesFreedWhenTheTableIsFull) {
+// UDP has no close: links made over it have a share of their own beside the TCP clients', a
+// further one taking over the least recently used, and one unused for the idle limit ends. 16
+// UDP links made and abandoned leave every TCP slot; TCP links live as long as their connection.
+TEST_F(Vxi11ServerTest, AbandonedUdpLinksLeaveTheTcpSlotsAndEndWhenIdle) {
     osc::ScopedFakeClock clock;
     std::vector<long> udp_lids;
     {
         Client udp(server_.udp_port(), true);
-        for (int i = 0; i < 2 * VXI11_MAX_LINKS; ++i) {
+        for (int i = 0; i < VXI11_MAX_LINKS; ++i) {
             long lid = 0;
             ASSERT_EQ(udp.link("inst0", &lid), 0) << i;
             udp_lids.push_back(lid);
@@ -684,20 +684,23 @@ TEST_F(Vxi11ServerTest, UdpLinksAreBoundedAndAbandonedOnesFreedWhenTheTableIsFul
     long lid = 0;
     while (c.link("inst0", &lid) == 0)
         tcp_lids.push_back(lid);
-    EXPECT_EQ(tcp_lids.size(), static_cast<std::size_t>(VXI11_MAX_LINKS - VXI11_MAX_UDP_LINKS))
-        << "recently used UDP links stay";
-    clock->advance_ms(VXI11_UDP_LINK_IDLE_MS);
-    ASSERT_EQ(c.link("inst0", &lid), 0);
-    EXPECT_EQ(c.query(lid, "*IDN?"), kIdn);
-    EXPECT_EQ(server_.link_count(), static_cast<std::size_t>(VXI11_MAX_LINKS));
+    EXPECT_EQ(tcp_lids.size(), static_cast<std::size_t>(VXI11_MAX_LINKS)) << "the abandoned UDP links hold no TCP slot";
+    EXPECT_EQ(c.query(tcp_lids.back(), "*IDN?"), kIdn);
+    EXPECT_EQ(server_.link_count(), static_cast<std::size_t>(VXI11_MAX_LINKS + VXI11_MAX_UDP_LINKS));
 
-    // With only TCP links in use, idle or not, the table stays full.
-    Client more(port());
-    long extra = 0;
-    while (more.link("inst0", &extra) == 0) {
+    // Unused for the idle limit, the UDP links end at the server's next round.
+    clock->advance_ms(VXI11_UDP_LINK_IDLE_MS);
+    EXPECT_EQ(c.query(tcp_lids.front(), "*IDN?"), kIdn);
+    EXPECT_TRUE(eventually([&] { return server_.link_count() == static_cast<std::size_t>(VXI11_MAX_LINKS); }))
+        << server_.link_count();
+    {
+        Client udp(server_.udp_port(), true);
+        EXPECT_EQ(udp.write(udp_lids.back(), "*IDN?").error, VXI11_INVALID_LINK) << "the idle UDP link ended";
     }
+
+    // With only TCP links in use, idle or not, the TCP share stays full.
     clock->advance_ms(10 * VXI11_UDP_LINK_IDLE_MS);
-    EXPECT_EQ(more.link("inst0", &extra), VXI11_OUT_OF_RESOURCES);
+    EXPECT_EQ(c.link("inst0", &lid), VXI11_OUT_OF_RESOURCES);
 }
 
 // A flood of UDP create_links, never destroyed, while a TCP client opens, uses and closes its

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -24,6 +25,10 @@
 #include "plugins/storage/setup_jobs.h"
 #include "plugins/storage/storage.h"
 #include "data/sys_param/sys_param.h"
+#include "data/sys_param/DataCellBase.h"
+#include "plugins/storage/storage_setup_transfer.h"
+#include "plugins/scpi/scpi_cmd/scpi_setup_block.h"
+#include "tests/support/stand_ins.h"
 
 namespace osc::test {
 namespace {
@@ -328,6 +333,122 @@ TEST_F(SetupFiles, DamagedSetupFilesFailToLoadAndChangeNothing) {
     y->set_channel_active(1, true);
 }
 
+// The per-cell files of the settings (names and contents).
+std::map<std::string, std::string> param_files(const TempRoot& root) {
+    std::map<std::string, std::string> out;
+    if (!root.exists(PARAM_FILE_DIR))
+        return out;
+    for (auto& e : std::filesystem::directory_iterator(root.host(PARAM_FILE_DIR)))
+        out[e.path().filename().string()] = root.read(std::string(PARAM_FILE_DIR) + e.path().filename().string());
+    return out;
+}
+
+// A saved setup whose lines a client damaged so that values no longer load as written: the
+// ";" gone, the values emptied, every value replaced by F, or one line only of many damaged.
+// Loaded as a file or as a block, it is refused as a whole: no cell changes (all compared through
+// an export before and after), no per-cell file is written and the measurement items stay.
+TEST_F(SetupFiles, ASetupWithValuesThatDoNotLoadChangesNothingAsAFileOrABlock) {
+    YControl* y = get_y_controller();
+    ASSERT_NE(y, nullptr);
+    ASSERT_TRUE(install_stand_ins(root));
+    kel_meas_control& m = kel_meas_control::instance();
+    if (!m.model())
+        m.init();
+    get_setup_load_steps() = setup_load_program_steps();
+    y->set_channel_active(1, false);
+    request(kel_storage_control::REQ_SETUP_SAVE);
+    ASSERT_EQ(files(), std::vector<std::string>{"setup.set"});
+    const std::string good = read("setup.set");
+    enum Kind { NoSemicolons, EmptyValues, AllF, OneLine, Kinds };
+    const char* const kind_names[] = {"no \";\"", "empty values", "every value F", "one line without \";\""};
+    auto damage = [&](int kind) {
+        std::istringstream in(good);
+        std::string out;
+        int n = 0;
+        for (std::string line; std::getline(in, line); ++n) {
+            const std::size_t colon = line.find(':'), semi = line.rfind(';');
+            const std::string value = line.substr(colon + 1, semi - colon - 1);
+            switch (kind) {
+            case NoSemicolons: line.erase(semi, 1); break;
+            case EmptyValues: line = line.substr(0, colon + 1) + ";"; break;
+            case AllF: line = line.substr(0, colon + 1) + std::string(std::max<std::size_t>(value.size(), 8), 'F') + ";"; break;
+            case OneLine:
+                if (n == 200)
+                    line.erase(semi, 1);
+                break;
+            }
+            out += line + "\n";
+        }
+        return out;
+    };
+    const std::string check_dir = std::string(STORAGE_LOCAL_ROOT) + "/check";
+    auto snapshot = [&](const char* name) {
+        EXPECT_EQ(export_data_file(check_dir.c_str(), name), 0);
+        return root.read(check_dir + "/" + name);
+    };
+    for (int kind = 0; kind < Kinds; ++kind) {
+        for (bool block : {false, true}) {
+            SCOPED_TRACE(std::string(kind_names[kind]) + (block ? ", as a block" : ", as a file"));
+            const std::string broken = damage(kind);
+            y->set_channel_active(1, true);
+            m.clear_items();
+            m.add_item(23, 1, 1);  // PERIOD of CH2
+            const std::string before = snapshot("before.set");
+            const auto files_before = param_files(root);
+            drain_prompts();
+            if (block) {
+                EXPECT_EQ(Storage_LoadSetParamBuff(broken.data(), static_cast<int>(broken.size())), -1);
+            } else {
+                root.write(kSettingDir + "/broken.set", broken);
+                set_text(&kel_storage_control::set_setting_load_file, "Local:/setting/broken.set");
+                request(kel_storage_control::REQ_SETUP_LOAD);
+                ASSERT_EQ(deferred_actions().run_pending(), 1u);
+                EXPECT_EQ(take_prompt(), prompt_text("MSG_ERROR_LOAD_FAIL"));
+            }
+            EXPECT_EQ(snapshot("after.set"), before) << "no setting changed";
+            EXPECT_TRUE(y->get_model(1)->get_active());
+            EXPECT_EQ(param_files(root), files_before) << "no per-cell file written";
+            ASSERT_EQ(m.get_item_list().size(), 1u) << "the measurement items stay";
+            EXPECT_EQ(m.get_item_list().front()->item, 23);
+        }
+    }
+    // The same setup undamaged loads, as a block too.
+    EXPECT_EQ(Storage_LoadSetParamBuff(good.data(), static_cast<int>(good.size())), 0);
+    EXPECT_FALSE(y->get_model(1)->get_active());
+    y->set_channel_active(1, true);
+    m.clear_items();
+}
+
+// A setup loaded as a block brings back the measurement items as a file load does: VPP and FREQ
+// of CH1 saved as a block, the items cleared, VRMS of CH2 added, the block loaded: the strip holds
+// VPP and FREQ of CH1 again.
+TEST_F(SetupFiles, ASetupBlockBringsBackTheMeasurementItems) {
+    ASSERT_TRUE(install_stand_ins(root));
+    kel_meas_control& m = kel_meas_control::instance();
+    if (!m.model())
+        m.init();
+    get_setup_load_steps() = setup_load_program_steps();
+    using Triple = std::tuple<int, int, int>;
+    const auto listed = [&m] {
+        std::vector<Triple> out;
+        for (const auto& p : m.get_item_list())
+            out.emplace_back(p->item, p->src1, p->src2);
+        return out;
+    };
+    m.clear_items();
+    m.add_item(2, 0, 0);   // PK_PK CH1
+    m.add_item(24, 0, 0);  // FREQ CH1
+    const std::vector<Triple> saved = listed();
+    std::vector<char> buf(kSetupBlockBuffer);
+    const std::size_t n = Storage_SaveSetParamBuff(buf.data(), buf.size());
+    ASSERT_GT(n, 0u);
+    m.clear_items();
+    m.add_item(9, 1, 1);  // RMS CH2
+    ASSERT_EQ(Storage_LoadSetParamBuff(buf.data(), static_cast<int>(n)), 0);
+    EXPECT_EQ(listed(), saved);
+    m.clear_items();
+}
+
 TEST_F(SetupFiles, MissingOrRejectedFileKeepsWhatItMust) {
     int cleared = 0;
     get_setup_load_steps().clear_meas_items = [&] { ++cleared; };
@@ -342,7 +463,7 @@ TEST_F(SetupFiles, MissingOrRejectedFileKeepsWhatItMust) {
     request(kel_storage_control::REQ_SETUP_LOAD);
     EXPECT_EQ(deferred_actions().run_pending(), 1u);
     EXPECT_EQ(take_prompt(), prompt_text("MSG_ERROR_LOAD_FAIL"));
-    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(cleared, 0) << "a refused file keeps them too";
 }
 
 } // namespace
