@@ -117,14 +117,15 @@ def codes_of(body, fmt):
     return numpy.frombuffer(body[:len(body) // 2 * 2], dtype="<u2").astype(numpy.float64)
 
 
-def judge_block(signal, pre, values, raw_mode, volts_per_div):
+def judge_block(signal, pre, values, raw_mode, volts_per_div, clipped=False):
     """Why a block's values are not the signal on the preamble's own axis, or None when they are.
 
     RAW: each value a sample at xorigin + i * xinc. NORMal: pairs of a column's low and high, the
     columns xinc * 2 apart (the block spans the screen); a pair's middle is taken at its column's
     middle. The sine is fitted at the signal's frequency where the span covers a period and the
     columns are narrow beside it; elsewhere the values must lie within the signal's swing. A block
-    of one value throughout (zeros, a cleared record) is never the signal."""
+    of one value throughout (zeros, a cleared record) is never the signal. clipped: the channel's
+    scale cuts the signal off at the ADC's range (no fit then)."""
     import numpy
     if pre is None:
         return "no preamble"
@@ -134,6 +135,9 @@ def judge_block(signal, pre, values, raw_mode, volts_per_div):
     volts_of = lambda v: (v - pre["yref"] - pre["yorigin"]) * pre["yinc"]  # noqa: E731
     lo_v = signal.mean - signal.vpp / 2
     hi_v = signal.mean + signal.vpp / 2
+    if clipped:
+        # The ADC's range ends 4.1 divisions either side of the centre.
+        lo_v, hi_v = max(lo_v, -4.1 * volts_per_div), min(hi_v, 4.1 * volts_per_div)
     # Half a division of the screen beside the swing: the rounding of the codes and the noise.
     slack = max(0.5 * volts_per_div, 0.05 * signal.vpp, 0.02)
     v = volts_of(values.astype(numpy.float64))
@@ -156,10 +160,11 @@ def judge_block(signal, pre, values, raw_mode, volts_per_div):
         times = pre["xorigin"] + (numpy.arange(len(pairs)) + 0.5) * column
         mids, times = pairs[good].mean(axis=1), times[good]
         span = len(pairs) * column
-    if v.max() - v.min() < 0.5 * min(signal.vpp, (span / signal.period) * 4 * signal.vpp):
+    swing = hi_v - lo_v
+    if v.max() - v.min() < 0.5 * min(swing, (span / signal.period) * 4 * swing):
         return "a swing of %.4g V where the signal swings %.4g V over %.3g periods" % (
             v.max() - v.min(), signal.vpp, span / signal.period)
-    if signal.kind != "sine" or span < signal.period or column > signal.period / 50 or len(mids) < 8:
+    if clipped or signal.kind != "sine" or span < signal.period or column > signal.period / 50 or len(mids) < 8:
         return None
     amp, _, resid = fit_at(mids, times, signal.freq)
     want = signal.vpp / 2

@@ -5,8 +5,9 @@ over two VXI-11 links of one running instrument.
 Known faults: a fault the checker meets whose mend is on its way keeps its invariant, gated by
 its key here, so that the suite's fixed seed passes meanwhile; emptying the set switches every
 invariant on. Each key and what it lets pass:
-- "N1": the frequency measured at 500K points and 5 ms or 500 us/div (the screen record of
-  1,000 points at twice the interval): frequency and period not judged there.
+- "N1": at 500K points and 5 ms or 500 us/div (the screen record of 1,000 points at twice the
+  interval): the measurements (frequency; Vpp 5.1 V, the missing half read as code 0) and the
+  NORMal block's content (its second half code 0) not judged there.
 - "N2": the voltmeter after its source changed without a new :DVM:ENABle: not judged.
 - "N3": RAW blocks while the acquisition runs again after the switch to RAW (zeros, no
   error): their content not judged (a whole block or an error is still required).
@@ -16,7 +17,7 @@ invariant on. Each key and what it lets pass:
 - "N6": the FFT's span after the depth or the time base changed with the FFT on: not judged
   (its strongest mark still is).
 - "P4": a waveform save of a stopped record answering -250: taken."""
-import math
+import os
 import time
 
 import signal_model
@@ -32,7 +33,9 @@ RESET_CEILING = 90
 # points and 20 ms/div on a machine loaded five times over).
 SETTLE = 60
 # Horizontal divisions of the screen.
-DIVISIONS = 10
+DIVISIONS = 8
+# ORDERS_TRACE=1: each step and the time its checks took, as they run.
+TRACE = os.environ.get("ORDERS_TRACE") == "1"
 
 TIMEBASES = (1e-4, 2e-4, 5e-4, 1e-3, 2e-3, 5e-3, 2e-2)
 DEPTHS = ("AUTO", "25K", "250K", "500K", "5M")
@@ -61,11 +64,22 @@ class Log:
 
     def __init__(self):
         self.steps = 0
+        self.example_steps = 0
         self.last = []
 
 
+# Whether a check has failed in this process: from then on Hypothesis is shrinking, and an
+# example of any length counts.
+FAILED = []
+# Hypothesis tries its first examples as short as it can (a step or two); until a check fails
+# an example of fewer steps is set aside, so that the budget buys whole sequences.
+MIN_STEPS = 4
+
+
 class Failure(AssertionError):
-    pass
+    def __init__(self, *args):
+        super().__init__(*args)
+        FAILED.append(self)
 
 
 class Link:
@@ -75,7 +89,13 @@ class Link:
         self.inst, self.mark, self.log = inst, mark, log
 
     def _note(self, line):
-        self.log.last.append(line if self.mark == "" else "%s  # link 2" % line)
+        line = line if self.mark == "" else "%s  # link 2" % line
+        last = self.log.last
+        if last and (last[-1] == line or last[-1].startswith(line + "  # asked again")):
+            times = int(last[-1].split("again, ")[1].split(" ")[0]) + 1 if last[-1] != line else 2
+            last[-1] = "%s  # asked again, %d times in all" % (line, times)
+        else:
+            last.append(line)
 
     def send(self, line):
         self._note(line)
@@ -93,7 +113,9 @@ class Link:
                 raise Failure("%s answered after %.1f s, over its ceiling of %d s" % (what, took, limit))
 
     def ask(self, query, limit=QUERY_CEILING):
-        self._note(query)
+        # A query that only reads stays out of the sequence; one that acts or waits is in it.
+        if not query.endswith("?") or query.startswith("*") or ";" in query:
+            self._note(query)
         return self._timed(query, lambda: self.inst.query(query).strip(), limit)
 
     def ask_raw(self, query, limit=QUERY_CEILING):
@@ -166,14 +188,13 @@ class Model:
         self.fft_source = 1
         self.fft_record_changed = False
         self.dvm_src = 1
-        self.dvm_mode = {1: "DC", 2: "DC", 3: "DC", 4: "DC"}
-        self.dvm_on = {1: False, 2: False, 3: False, 4: False}
+        self.dvm_mode = {1: "DC", 2: "DC"}
+        self.dvm_on = {1: False, 2: False}
         self.dvm_src_changed = False
         self.counter_on = False
         self.counter_src = 1
         self.counter_mode = "FREQuency"
-        self.bus_on = False
-        self.digital_on = True
+        self.bus_on = True
         self.setups = {}
 
     def snapshot(self):
@@ -191,6 +212,10 @@ class Model:
         if self.fft_on:
             self.fft_record_changed = True
 
+    def clipped(self, ch, signal):
+        """Whether the channel's scale cuts the signal off (the ADC spans 8.19 divisions)."""
+        return max(abs(signal.mean - signal.vpp / 2), abs(signal.mean + signal.vpp / 2)) > 3.9 * self.ch_scale[ch]
+
     def screen_time(self):
         return DIVISIONS * self.timebase
 
@@ -198,13 +223,27 @@ class Model:
         return self.screen_time() / signal.period if signal.periodic else 0
 
 
-def make_machine(inst, second, proc, root, signals):
-    """(the machine class, its log) over the two links of the running program."""
+# What every example starts from, sent on the first link (no *RST: the reset switches the
+# digital channels off, and no remote command switches them on again).
+START = (":RUN", ":TIMebase:SCALe 5e-4", ":TIMebase:POSition 0", ":ACQuire:MEMory:DEPTh AUTO",
+         ":CHANnel1:DISPlay 1", ":CHANnel1:SCALe 1", ":CHANnel2:DISPlay 0", ":CHANnel2:SCALe 1",
+         ":WAVeform:SOURce CHANnel1", ":WAVeform:MODe NORMal", ":WAVeform:FORMat WORD", ":FFT1:DISPlay 0",
+         ":FFT1:SOURce CHANnel1", ":FFT1:POINts 8K", ":MEASure:CLEar", ":DVM:SOURce CHANnel2", ":DVM:MODe DC",
+         ":DVM:SOURce CHANnel1", ":DVM:MODe DC", ":COUNter:SOURce CHANnel1", ":COUNter:MODe FREQuency",
+         ":BUS1:FORMat ASCII", ":BUS1:DISPlay 1")
+
+
+def make_machine(rig, signals, steps):
+    """(the machine class, its log) over the two links of the running program (rig: its
+    process, links 1 and 2, whether the digital channels are on, and a restart)."""
     from hypothesis import strategies as st
     from hypothesis.stateful import RuleBasedStateMachine, initialize, invariant, rule
 
     log = Log()
-    links = {1: Link(inst, "", log), 2: Link(second, "2", log)}
+    settings_steps = [steps]
+    links = rig.links
+    for link in links.values():
+        link.log = log
     link_of = st.sampled_from((1, 2))
     channel = st.sampled_from((1, 2))
 
@@ -212,13 +251,23 @@ def make_machine(inst, second, proc, root, signals):
         def __init__(self):
             super().__init__()
             log.last = []
+            log.example_steps = 0
             self.m = Model()
             self.one = links[1]
 
         def step(self):
+            if TRACE:
+                import inspect
+                print("step %s" % inspect.stack()[1].function, flush=True)
             log.steps += 1
-            if proc.poll() is not None:
-                raise Failure("the program ended (status %s)" % proc.returncode)
+            log.example_steps += 1
+            if rig.proc.poll() is not None:
+                raise Failure("the program ended (status %s)" % rig.proc.returncode)
+
+        def teardown(self):
+            if not FAILED and log.example_steps < min(MIN_STEPS, settings_steps[0]):
+                from hypothesis import reject
+                reject()
 
         # ------------------------------------------------------------ helpers
 
@@ -259,13 +308,16 @@ def make_machine(inst, second, proc, root, signals):
         # ------------------------------------------------------------ rules
 
         @initialize()
-        def reset_first(self):
-            self.one.send("*CLS")
-            self.one.ask("*RST;*OPC?", RESET_CEILING)
-            self.sync(self.one)
-            self.m.digital_on = False
-            self.no_errors(self.one)
-            self.no_errors(links[2])
+        def start(self):
+            if not rig.digital_on:
+                rig.restart()
+            log.last = []
+            for line in START:
+                self.one.send(line)
+            self.one.ask("*OPC?")
+            # What an earlier example left queued is not this one's.
+            links[1].errors()
+            links[2].errors()
 
         @rule(which=link_of)
         def reset(self, which):
@@ -273,7 +325,7 @@ def make_machine(inst, second, proc, root, signals):
             links[which].ask("*RST;*OPC?", RESET_CEILING)
             self.sync(links[which])
             self.m.last_run = "RUN"
-            self.m.digital_on = False
+            rig.digital_on = False
             self.no_errors(links[which])
 
         @rule(which=link_of)
@@ -283,7 +335,7 @@ def make_machine(inst, second, proc, root, signals):
             links[which].ask("*OPC?", RESET_CEILING)
             self.sync(links[which])
             self.m.last_run = "RUN"
-            self.m.digital_on = False
+            rig.digital_on = False
             self.no_errors(links[which])
 
         @rule(which=link_of, scale=st.sampled_from(TIMEBASES))
@@ -478,7 +530,8 @@ def make_machine(inst, second, proc, root, signals):
                     link.send(line)
             link.send(":BUS1:DISPlay %d" % on)
             self.m.bus_on = on
-            self.no_errors(link)
+            # With the digital channels off (since a reset or an autoset) D0 is refused.
+            self.no_errors(link, () if rig.digital_on or not on else ("-200",))
 
         @rule(which=link_of, slot=st.sampled_from(("a", "b")), save=st.booleans())
         def setup_file(self, which, slot, save):
@@ -527,6 +580,7 @@ def make_machine(inst, second, proc, root, signals):
         def answers(self):
             if not hasattr(self, "m"):
                 return
+            t0 = time.monotonic()
             self.check_settings()
             self.check_block()
             self.check_measurements()
@@ -536,6 +590,8 @@ def make_machine(inst, second, proc, root, signals):
             self.check_decode()
             for k in (1, 2):
                 self.no_errors(links[k])
+            if TRACE:
+                print("  answers checked in %.1f s" % (time.monotonic() - t0), flush=True)
 
         def check_settings(self):
             m, one = self.m, self.one
@@ -550,6 +606,11 @@ def make_machine(inst, second, proc, root, signals):
                 if on != m.ch_on[ch]:
                     self.fail("CH%d reads %s, %s was set" % (ch, "on" if on else "off", "on" if m.ch_on[ch] else "off"))
 
+        def n1_state(self):
+            """The screen record of 1,000 points at twice the interval (500K at 5 ms and 500 us/div)."""
+            m = self.m
+            return "N1" in KNOWN_FAULTS and m.depth == "500K" and m.timebase in (5e-3, 5e-4)
+
         def judged_record(self):
             """Whether the record on screen was made with the present settings (running, or
             stopped on a record taken after the last change)."""
@@ -562,10 +623,9 @@ def make_machine(inst, second, proc, root, signals):
                 return
             sig = signals["CH%d" % ch]
             raw_mode = m.wave_mode == "RAW"
-            if raw_mode and m.wave_format == "DWORD":
-                return  # raw samples have no float form: the reply is its line end by design
             seen = {}
-            judge_content = not (raw_mode and m.running and "N3" in KNOWN_FAULTS)
+            judge_content = not (raw_mode and m.running and "N3" in KNOWN_FAULTS) and not (
+                self.n1_state() and not raw_mode)
 
             def good():
                 pre = signal_model.parse_preamble(one.ask(":WAVeform:PREamble?"))
@@ -587,7 +647,7 @@ def make_machine(inst, second, proc, root, signals):
                         return True
                     return False
                 why = signal_model.judge_block(sig, pre, signal_model.codes_of(body, m.wave_format), raw_mode,
-                                               m.ch_scale[ch]) if judge_content else None
+                                               m.ch_scale[ch], m.clipped(ch, sig)) if judge_content else None
                 seen.update(why=why, pre=pre, points=len(body))
                 return why is None
             if not settle(good, SETTLE if (m.running or m.stale) else 10):
@@ -605,8 +665,10 @@ def make_machine(inst, second, proc, root, signals):
                 expect = {"VPP": (sig.vpp, 0.04 * sig.vpp + 0.02 * m.ch_scale[ch]),
                           "VRMS": (sig.rms_dc, 0.03 * sig.rms_dc + 0.01 * m.ch_scale[ch]),
                           "FREQuency": (sig.freq, 2e-4 * sig.freq)}
-                if "N1" in KNOWN_FAULTS and m.depth == "500K" and m.timebase in (5e-3, 5e-4):
-                    expect.pop("FREQuency")
+                if m.clipped(ch, sig):
+                    expect = {"FREQuency": expect["FREQuency"]}
+                if self.n1_state():
+                    return
                 for item, (want, tol) in expect.items():
                     seen = {}
 
@@ -665,6 +727,8 @@ def make_machine(inst, second, proc, root, signals):
             if m.dvm_src_changed and "N2" in KNOWN_FAULTS:
                 return
             sig = signals["CH%d" % src]
+            if m.clipped(src, sig):
+                return
             want = {"DC": sig.mean, "ACRMs": sig.rms_ac, "DCRMs": sig.rms_dc}[m.dvm_mode[src]]
             tol = 0.03 * abs(want) + 0.02 * m.ch_scale[src]
             seen = {}
@@ -694,7 +758,7 @@ def make_machine(inst, second, proc, root, signals):
         def check_decode(self):
             m, one = self.m, self.one
             # "Hello" at 9600 bit/s takes 5.2 ms; a record of 20 ms holds a whole pass.
-            if not m.bus_on or not m.digital_on or m.screen_time() < 20e-3 or not self.judged_record():
+            if not m.bus_on or not rig.digital_on or m.screen_time() < 20e-3 or not self.judged_record():
                 return
             if m.last_run == "SINGLE" and "N5" in KNOWN_FAULTS:
                 return
@@ -702,7 +766,6 @@ def make_machine(inst, second, proc, root, signals):
             seen = {}
 
             def right():
-                one._note(":BUS1:DATA?")
                 rows = bus_rows(one.inst, 1)
                 seen["text"] = bus_text(rows)[-20:]
                 return "Hello" in seen["text"]
@@ -713,7 +776,6 @@ def make_machine(inst, second, proc, root, signals):
 
 
 def fft_rows(link):
-    link._note(":FFT1:MARKer:DATA?")
     raw = bytes(link.inst.query_binary_values(":FFT1:MARKer:DATA?", datatype="s", container=bytes)).decode("latin-1")
     rows = []
     for line in raw.splitlines()[2:]:

@@ -36,10 +36,10 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from osc_program import ceiling, read, start_remote, stop, vxi11_turn, open_vxi11  # noqa: E402
+from osc_program import read, start_remote, stop, vxi11_turn, open_vxi11  # noqa: E402
 from osc_settings import set_eeprom_cells, write_cell_files  # noqa: E402
 import signal_model  # noqa: E402
-from command_orders_machine import make_machine, KNOWN_FAULTS  # noqa: E402
+from command_orders_machine import Link, make_machine, KNOWN_FAULTS  # noqa: E402
 
 # The suite's run: a fixed seed and a step budget that keeps it within a few minutes.
 SEED = 191
@@ -63,6 +63,45 @@ def signal_model_board(root):
                                       "duty": 50}})
 
 
+class Rig:
+    """The running program and its two links. A reset or an autoset switches the digital
+    channels off for good (no remote command switches them on): the next example then starts
+    the program again in a fresh root, with the stored settings that have them on."""
+
+    def __init__(self, log=None):
+        self.proc, self.root, self.digital_on = None, None, False
+        self.links = {1: Link(None, "", log), 2: Link(None, "2", log)}
+        self.starts = 0
+
+    def restart(self):
+        self.close()
+        self.root = tempfile.mkdtemp(prefix="osc-command-orders-")
+        self.proc, inst = start_remote(SRC, BUILD, self.root, prepare=bus_on_d0, timeout_ms=30000)
+        second = open_vxi11(60, 30000) if inst is not None else None
+        if second is None:
+            raise RuntimeError("the program started and answers on two VXI-11 links")
+        self.links[1].inst, self.links[2].inst = inst, second
+        self.digital_on = True
+        self.starts += 1
+
+    def close(self, keep_output=False):
+        for link in self.links.values():
+            if link.inst is not None:
+                try:
+                    link.inst.close()
+                except Exception:  # noqa: BLE001  (a link the program dropped)
+                    pass
+                link.inst = None
+        if self.proc is not None:
+            if keep_output:
+                print(read(os.path.join(self.root, "stdout.txt")).decode("latin-1")[-2000:])
+            stop(self.proc)
+            self.proc = None
+        if self.root:
+            shutil.rmtree(self.root, ignore_errors=True)
+            self.root = None
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("src")
@@ -73,6 +112,7 @@ def main():
     parser.add_argument("--budget", type=float, default=0, help="wall-clock seconds: stop drawing new seeds after")
     parser.add_argument("--random", action="store_true")
     parser.add_argument("--no-shrink", action="store_true")
+    parser.add_argument("--verbose", action="store_true", help="print every example's steps")
     args = parser.parse_args()
     try:
         import numpy  # noqa: F401
@@ -84,66 +124,60 @@ def main():
     if missing:
         print(missing)
         return 77
-    root = tempfile.mkdtemp(prefix="osc-command-orders-")
-    proc = None
+    rig = Rig()
     failed = []
     started = time.monotonic()
+    total = 0
     try:
-        proc, inst = start_remote(SRC, BUILD, root, prepare=bus_on_d0, timeout_ms=30000)
-        if inst is None:
-            print("FAIL the program started and answers over VXI-11")
-            return 1
-        second = open_vxi11(60, 30000)
-        if second is None:
-            print("FAIL a second VXI-11 link opens")
-            return 1
-        signals = signal_model.board_signals(root)
-        print("known faults gated: %s" % (", ".join(sorted(KNOWN_FAULTS)) or "none"))
+        rig.restart()
+        # The model's signals: the board file as the program's root has it.
+        signals = signal_model.board_signals(rig.root)
+        print("known faults gated: %s" % (", ".join(sorted(KNOWN_FAULTS)) or "none"), flush=True)
         seeds = []
         while True:
-            seed = args.seed if args.seed is not None and not seeds else (
-                random.SystemRandom().randrange(1 << 30) if args.random or seeds else SEED)
+            if args.seed is not None and not seeds:
+                seed = args.seed
+            elif args.random or seeds:
+                seed = random.SystemRandom().randrange(1 << 30)
+            else:
+                seed = SEED
             seeds.append(seed)
-            ok, steps = run_seed(inst, second, proc, root, signals, seed, args)
-            print("seed %d: %d steps, %s" % (seed, steps, "held" if ok else "FAILED"), flush=True)
+            ok, steps = run_seed(rig, signals, seed, args)
+            total += steps
+            print("seed %d: %d steps, %s (%.0f s in all)" % (seed, steps, "held" if ok else "FAILED",
+                                                             time.monotonic() - started), flush=True)
             if not ok:
                 failed.append(seed)
-                if proc.poll() is not None:
-                    break
             if not args.budget or time.monotonic() - started > args.budget:
                 break
-        print("seeds run: %s; %.0f s" % (", ".join(map(str, seeds)), time.monotonic() - started))
-        inst.close()
-        second.close()
+        print("seeds run: %s; %d steps; %d starts of the program; %.0f s"
+              % (", ".join(map(str, seeds)), total, rig.starts, time.monotonic() - started))
     finally:
-        if proc is not None and failed:
-            print(read(os.path.join(root, "stdout.txt")).decode("latin-1")[-2000:])
-        if proc is not None:
-            stop(proc)
+        rig.close(keep_output=bool(failed))
         turn.close()
-        shutil.rmtree(root, ignore_errors=True)
     print("%d failing seed(s)%s" % (len(failed), ": " + ", ".join(map(str, failed)) if failed else ""))
     return 1 if failed else 0
 
 
-def run_seed(inst, second, proc, root, signals, seed, args):
+def run_seed(rig, signals, seed, args):
     """(held, steps run) of one seed's examples."""
-    from hypothesis import HealthCheck, Phase, settings
+    from hypothesis import HealthCheck, Phase, Verbosity, settings, seed as fixed_seed
     from hypothesis.stateful import run_state_machine_as_test
-    machine, log = make_machine(inst, second, proc, root, signals)
+    machine, log = make_machine(rig, signals, args.steps)
     phases = [Phase.generate] if args.no_shrink else [Phase.generate, Phase.shrink]
     config = settings(max_examples=args.examples, stateful_step_count=args.steps, deadline=None, database=None,
-                      derandomize=False, phases=phases, print_blob=False,
-                      suppress_health_check=list(HealthCheck))
-    from hypothesis import seed as fixed_seed
+                      phases=phases, print_blob=False, suppress_health_check=list(HealthCheck),
+                      verbosity=Verbosity.debug if args.verbose else Verbosity.normal)
     try:
         run_state_machine_as_test(fixed_seed(seed)(machine), settings=config)
         return True, log.steps
     except Exception as e:  # noqa: BLE001  (the machine's failure, reported with its sequence)
-        print("FAIL %s" % e, flush=True)
-        print("the shrunk sequence, one SCPI line per command (link 2 marked):", flush=True)
+        print("FAIL %s: %s" % (type(e).__name__, e), flush=True)
+        print("the shrunk sequence, one SCPI line per command, from the start of an example:", flush=True)
         for line in log.last:
             print("    " + line, flush=True)
+        if rig.proc is None or rig.proc.poll() is not None:
+            rig.digital_on = False  # the program is gone: the next seed starts it again
         return False, log.steps
 
 
