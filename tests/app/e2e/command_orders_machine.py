@@ -68,6 +68,14 @@ class Log:
         self.last = []
 
 
+# How often each kind of answer was judged (printed at the end of a run: what the run covered).
+JUDGED = {}
+
+
+def judged(kind):
+    JUDGED[kind] = JUDGED.get(kind, 0) + 1
+
+
 # Whether a check has failed in this process: from then on Hypothesis is shrinking, and an
 # example of any length counts.
 FAILED = []
@@ -459,6 +467,7 @@ def make_machine(rig, signals, steps):
                                   % (pages, first + got, depth, raw[:40]))
                     self.fail("raw page %d at point %d of %d: no data, %r" % (pages, first + got, depth, errs))
                 got += len(body) // 2
+            judged("raw walk")
             if first + got != depth:
                 self.fail("the raw walk from point %d covered %d points of a record of %d" % (first, got, depth))
             one.send(":WAVeform:STARt 0")
@@ -639,10 +648,13 @@ def make_machine(rig, signals, steps):
                         return False
                     if not errs:
                         self.fail("%s read of CH%d: %r with no error queued (preamble %r)" % (m.wave_mode, ch, raw[:40], pre))
-                    # An empty record while the next is on its way, said with an error: right
-                    # while running, or for a stopped record the settings have emptied.
+                    # Raw pages of a record the running acquisition rewrites: said with an error.
+                    if raw_mode and m.running:
+                        return True
+                    # An empty screen while the next record is on its way, said with an error:
+                    # right while running, or for a stopped record the settings have emptied.
                     if m.running or m.stale:
-                        return False
+                        return m.stale and not m.running
                     if m.wave_mode == "NORMal" and m.raw_since_run and "N4" in KNOWN_FAULTS:
                         return True
                     return False
@@ -650,6 +662,7 @@ def make_machine(rig, signals, steps):
                                                m.ch_scale[ch], m.clipped(ch, sig)) if judge_content else None
                 seen.update(why=why, pre=pre, points=len(body))
                 return why is None
+            judged("%s block" % m.wave_mode)
             if not settle(good, SETTLE if (m.running or m.stale) else 10):
                 self.fail("%s %s read of CH%d: the signal on the preamble's axis, or an error: %r"
                           % (m.wave_mode, m.wave_format, ch, seen))
@@ -670,6 +683,7 @@ def make_machine(rig, signals, steps):
                 if self.n1_state():
                     return
                 for item, (want, tol) in expect.items():
+                    judged("measurement %s" % item)
                     seen = {}
 
                     def right():
@@ -687,6 +701,7 @@ def make_machine(rig, signals, steps):
             if not sig.periodic:
                 return
             points = FFT_POINTS[m.fft_points]
+            judged("FFT mark")
             seen = {}
 
             def right():
@@ -713,6 +728,7 @@ def make_machine(rig, signals, steps):
             depth = int(one.number(":WAVeform:STOP?"))
             if xinc <= 0 or depth < points:
                 return
+            judged("FFT span")
             nyquist = 1 / xinc / fft_divisor(points, depth) / 2
             stop_hz = one.number(":FFT1:FREQuency:STOP?")
             if abs(stop_hz - nyquist) > 1e-3 * nyquist:
@@ -731,6 +747,7 @@ def make_machine(rig, signals, steps):
                 return
             want = {"DC": sig.mean, "ACRMs": sig.rms_ac, "DCRMs": sig.rms_dc}[m.dvm_mode[src]]
             tol = 0.03 * abs(want) + 0.02 * m.ch_scale[src]
+            judged("voltmeter")
             seen = {}
 
             def right():
@@ -747,6 +764,7 @@ def make_machine(rig, signals, steps):
                 return
             sig = signals["CH%d" % src]
             want = sig.freq if m.counter_mode == "FREQuency" else sig.period
+            judged("counter")
             seen = {}
 
             def right():
@@ -763,6 +781,7 @@ def make_machine(rig, signals, steps):
             if m.last_run == "SINGLE" and "N5" in KNOWN_FAULTS:
                 return
             from osc_program import bus_rows, bus_text
+            judged("decode")
             seen = {}
 
             def right():

@@ -39,7 +39,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from osc_program import read, start_remote, stop, vxi11_turn, open_vxi11  # noqa: E402
 from osc_settings import set_eeprom_cells, write_cell_files  # noqa: E402
 import signal_model  # noqa: E402
-from command_orders_machine import Link, make_machine, KNOWN_FAULTS  # noqa: E402
+from command_orders_machine import FAILED, JUDGED, KNOWN_FAULTS, Link, make_machine  # noqa: E402
 
 # The suite's run: a fixed seed and a step budget that keeps it within a few minutes.
 SEED = 191
@@ -152,6 +152,7 @@ def main():
                 break
         print("seeds run: %s; %d steps; %d starts of the program; %.0f s"
               % (", ".join(map(str, seeds)), total, rig.starts, time.monotonic() - started))
+        print("answers judged: %s" % ", ".join("%s %d" % kv for kv in sorted(JUDGED.items())))
     finally:
         rig.close(keep_output=bool(failed))
         turn.close()
@@ -164,6 +165,7 @@ def run_seed(rig, signals, seed, args):
     from hypothesis import HealthCheck, Phase, Verbosity, settings, seed as fixed_seed
     from hypothesis.stateful import run_state_machine_as_test
     machine, log = make_machine(rig, signals, args.steps)
+    FAILED.clear()
     phases = [Phase.generate] if args.no_shrink else [Phase.generate, Phase.shrink]
     config = settings(max_examples=args.examples, stateful_step_count=args.steps, deadline=None, database=None,
                       phases=phases, print_blob=False, suppress_health_check=list(HealthCheck),
