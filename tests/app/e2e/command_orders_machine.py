@@ -41,6 +41,7 @@ TIMEBASES = (1e-4, 2e-4, 5e-4, 1e-3, 2e-3, 5e-3, 2e-2)
 DEPTHS = ("AUTO", "25K", "250K", "500K", "5M")
 DEPTH_POINTS = {"25K": 25000, "250K": 250000, "500K": 500000, "5M": 5000000}
 FFT_POINTS = {"8K": 8192, "64K": 65536, "1M": 1048576}
+FFT_DEPTH = {"8K": "25K", "64K": "25K", "1M": "5M"}
 DVM_MODES = ("DC", "ACRMs", "DCRMs")
 ITEMS = ("VPP", "FREQuency", "VRMS")
 PAGE = 25000
@@ -481,7 +482,12 @@ def make_machine(rig, signals, steps):
             link.send(":FFT1:POINts %s" % points)
             link.send(":FFT1:DISPlay %d" % on)
             m = self.m
-            if on and (not m.fft_on or points != m.fft_points or ch != m.fft_source):
+            if on:
+                # An open FFT sets the depth its length needs (the shallowest that holds it).
+                depth = FFT_DEPTH[points]
+                if depth != m.depth:
+                    m.depth = depth
+                    m.shaping_changed()
                 m.fft_record_changed = False
             m.fft_on, m.fft_points, m.fft_source = on, points, ch
             self.no_errors(link)
