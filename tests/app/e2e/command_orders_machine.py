@@ -482,6 +482,10 @@ def make_machine(rig, signals, steps):
             link.send(":FFT1:POINts %s" % points)
             link.send(":FFT1:DISPlay %d" % on)
             m = self.m
+            allowed = ()
+            if not m.running:
+                # The length changes only while the acquisition runs: refused, kept.
+                points, allowed = m.fft_points, ("-221",)
             if on:
                 # An open FFT sets the depth its length needs (the shallowest that holds it).
                 depth = FFT_DEPTH[points]
@@ -490,7 +494,7 @@ def make_machine(rig, signals, steps):
                     m.shaping_changed()
                 m.fft_record_changed = False
             m.fft_on, m.fft_points, m.fft_source = on, points, ch
-            self.no_errors(link)
+            self.no_errors(link, allowed)
 
         @rule(which=link_of, ch=channel, mode=st.sampled_from(DVM_MODES), enable=st.booleans())
         def dvm(self, which, ch, mode, enable):
