@@ -66,6 +66,7 @@ class Log:
     def __init__(self):
         self.steps = 0
         self.example_steps = 0
+        self.clean = True
         self.last = []
 
 
@@ -270,11 +271,13 @@ def make_machine(rig, signals, steps):
                 print("step %s" % inspect.stack()[1].function, flush=True)
             log.steps += 1
             log.example_steps += 1
+            log.clean = False
             if rig.proc.poll() is not None:
                 raise Failure("the program ended (status %s)" % rig.proc.returncode)
 
         def teardown(self):
-            if not FAILED and log.example_steps < min(MIN_STEPS, settings_steps[0]):
+            # Only an example that ended whole (its last checks passed) is set aside.
+            if log.clean and not FAILED and log.example_steps < min(MIN_STEPS, settings_steps[0]):
                 from hypothesis import reject
                 reject()
 
@@ -318,6 +321,7 @@ def make_machine(rig, signals, steps):
 
         @initialize()
         def start(self):
+            log.clean = False
             if not rig.digital_on:
                 rig.restart()
             log.last = []
@@ -599,6 +603,7 @@ def make_machine(rig, signals, steps):
         def answers(self):
             if not hasattr(self, "m"):
                 return
+            log.clean = False
             t0 = time.monotonic()
             self.check_settings()
             self.check_block()
@@ -611,6 +616,7 @@ def make_machine(rig, signals, steps):
                 self.no_errors(links[k])
             if TRACE:
                 print("  answers checked in %.1f s" % (time.monotonic() - t0), flush=True)
+            log.clean = True
 
         def check_settings(self):
             m, one = self.m, self.one

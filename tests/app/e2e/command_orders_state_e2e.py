@@ -175,6 +175,9 @@ def run_seed(rig, signals, seed, args):
         return True, log.steps
     except Exception as e:  # noqa: BLE001  (the machine's failure, reported with its sequence)
         print("FAIL %s: %s" % (type(e).__name__, e), flush=True)
+        if not isinstance(e, AssertionError):
+            import traceback
+            traceback.print_exc()
         print("the shrunk sequence, one SCPI line per command, from the start of an example:", flush=True)
         for line in log.last:
             print("    " + line, flush=True)
