@@ -43,8 +43,8 @@ from command_orders_machine import FAILED, JUDGED, KNOWN_FAULTS, Link, make_mach
 
 # The suite's run: a fixed seed and a step budget that keeps it within a few minutes.
 SEED = 191
-EXAMPLES = 4
-STEPS = 14
+EXAMPLES = 6
+STEPS = 20
 
 
 def bus_on_d0(root):
