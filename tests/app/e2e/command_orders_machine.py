@@ -737,11 +737,12 @@ def make_machine(rig, signals, steps):
             if not settle(right, SETTLE):
                 self.fail("FFT1 of CH%d at %s points: the strongest mark within a bin of %g Hz: %r"
                           % (m.fft_source, m.fft_points, sig.freq, seen))
-            if m.wave_mode != "RAW" or (m.fft_record_changed and "N6" in KNOWN_FAULTS):
+            if m.wave_mode != "RAW" or m.running or m.depth not in DEPTH_POINTS or (
+                    m.fft_record_changed and "N6" in KNOWN_FAULTS):
                 return
-            # Stopped on a raw record: its rate and depth say the FFT's span.
+            # Stopped on a raw record of a depth set: its rate and depth say the FFT's span.
             xinc = one.number(":WAVeform:XINCrement?")
-            depth = int(one.number(":WAVeform:STOP?"))
+            depth = DEPTH_POINTS[m.depth]
             if xinc <= 0 or depth < points:
                 return
             judged("FFT span")
