@@ -37,7 +37,7 @@ DIVISIONS = 8
 # ORDERS_TRACE=1: each step and the time its checks took, as they run.
 TRACE = os.environ.get("ORDERS_TRACE") == "1"
 
-TIMEBASES = (1e-4, 2e-4, 5e-4, 1e-3, 2e-3, 5e-3, 2e-2)
+TIMEBASES = (1e-4, 2e-4, 5e-4, 1e-3, 2e-3, 5e-3, 1e-2, 2e-2)
 DEPTHS = ("AUTO", "25K", "250K", "500K", "5M")
 DEPTH_POINTS = {"25K": 25000, "250K": 250000, "500K": 500000, "5M": 5000000}
 FFT_POINTS = {"8K": 8192, "64K": 65536, "1M": 1048576}
@@ -179,7 +179,7 @@ class Model:
     """The settings sent, and what the instrument's state follows from them."""
 
     def __init__(self):
-        self.timebase = 5e-4
+        self.timebase = 5e-3
         self.position = 0.0
         self.depth = "AUTO"
         self.ch_on = {1: True, 2: False}
@@ -235,7 +235,7 @@ class Model:
 
 # What every example starts from, sent on the first link (no *RST: the reset switches the
 # digital channels off, and no remote command switches them on again).
-START = (":RUN", ":TIMebase:SCALe 5e-4", ":TIMebase:POSition 0", ":ACQuire:MEMory:DEPTh AUTO",
+START = (":RUN", ":TIMebase:SCALe 5e-3", ":TIMebase:POSition 0", ":ACQuire:MEMory:DEPTh AUTO",
          ":CHANnel1:DISPlay 1", ":CHANnel1:SCALe 1", ":CHANnel2:DISPlay 0", ":CHANnel2:SCALe 1",
          ":WAVeform:SOURce CHANnel1", ":WAVeform:MODe NORMal", ":WAVeform:FORMat WORD", ":FFT1:DISPlay 0",
          ":FFT1:SOURce CHANnel1", ":FFT1:POINts 8K", ":MEASure:CLEar", ":DVM:SOURce CHANnel2", ":DVM:MODe DC",
