@@ -67,6 +67,7 @@ class Log:
         self.steps = 0
         self.example_steps = 0
         self.clean = True
+        self.first = None
         self.last = []
 
 
@@ -276,6 +277,10 @@ def make_machine(rig, signals, steps):
                 raise Failure("the program ended (status %s)" % rig.proc.returncode)
 
         def teardown(self):
+            if FAILED and log.first is None:
+                # The first failing example as it ran: a failure the replays do not meet again
+                # (an answer that depends on timing) is told by this one.
+                log.first = (str(FAILED[0]), list(log.last))
             # Only an example that ended whole (its last checks passed) is set aside.
             if log.clean and not FAILED and log.example_steps < min(MIN_STEPS, settings_steps[0]):
                 from hypothesis import reject

@@ -178,8 +178,14 @@ def run_seed(rig, signals, seed, args):
         if not isinstance(e, AssertionError):
             import traceback
             traceback.print_exc()
+        lines = log.last
+        if not isinstance(e, AssertionError) and log.first is not None:
+            # Hypothesis could not replay the failure (an answer that depends on timing): the
+            # first failing example as it ran.
+            print("FAIL first met as: %s" % log.first[0], flush=True)
+            lines = log.first[1]
         print("the shrunk sequence, one SCPI line per command, from the start of an example:", flush=True)
-        for line in log.last:
+        for line in lines:
             print("    " + line, flush=True)
         if rig.proc is None or rig.proc.poll() is not None:
             rig.digital_on = False  # the program is gone: the next seed starts it again
