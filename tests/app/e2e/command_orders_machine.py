@@ -495,8 +495,9 @@ def make_machine(rig, signals, steps):
             if not m.running:
                 # The length changes only while the acquisition runs: refused, kept.
                 points, allowed = m.fft_points, ("-221",)
-            if on:
-                # An open FFT sets the depth its length needs (the shallowest that holds it).
+            if on or (m.fft_on and points != m.fft_points):
+                # An open FFT sets the depth its length needs (the shallowest that holds it),
+                # a new length at once, before the FFT is closed.
                 depth = FFT_DEPTH[points]
                 if depth != m.depth:
                     m.depth = depth
