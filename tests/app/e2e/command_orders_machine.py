@@ -15,14 +15,13 @@ invariant on. Each key and what it lets pass:
   (an error is still required).
 - "N5": bus 1 after :KEY:SINGle: not judged.
 - "N6": the FFT's span after the depth or the time base changed with the FFT on: not judged
-  (its strongest mark still is).
-- "P4": a waveform save of a stopped record answering -250: taken."""
+  (its strongest mark still is)."""
 import os
 import time
 
 import signal_model
 
-KNOWN_FAULTS = {"N1", "N2", "N3", "N4", "N5", "N6", "P4"}
+KNOWN_FAULTS = {"N1", "N2", "N3", "N4", "N5", "N6"}
 
 # The longest any one query may take (a measurement waits for the next snapshot; a deep record
 # at 5 ms/div is acquired in well under a second): over it the link is taken as hanging.
