@@ -283,7 +283,10 @@ def make_machine(rig, signals, steps):
             # Only an example that ended whole (its last checks passed) is set aside.
             if log.clean and not FAILED and log.example_steps < min(MIN_STEPS, settings_steps[0]):
                 from hypothesis import reject
-                reject()
+                from hypothesis.control import current_build_context
+                # An example Hypothesis itself ended (its draws ran out) is over already.
+                if not getattr(getattr(current_build_context(), "data", None), "frozen", False):
+                    reject()
 
         # ------------------------------------------------------------ helpers
 
