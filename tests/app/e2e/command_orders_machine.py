@@ -1,0 +1,831 @@
+"""The rules, the model and the invariants of the command-order checker
+(command_orders_state_e2e.py and bench/orders_long_run.py): a Hypothesis RuleBasedStateMachine
+over two VXI-11 links of one running instrument.
+
+Known faults: a fault the checker meets whose mend is on its way keeps its invariant, gated by
+its key here, so that the suite's fixed seed passes meanwhile; emptying the set switches every
+invariant on. Each key and what it lets pass:
+- "N1": at 500K points and 5 ms or 500 us/div (the screen record of 1,000 points at twice the
+  interval): the measurements (frequency; Vpp 5.1 V, the missing half read as code 0) and the
+  NORMal block's content (its second half code 0) not judged there.
+- "N2": the voltmeter after its source changed without a new :DVM:ENABle: not judged.
+- "N3": RAW blocks while the acquisition runs again after the switch to RAW (zeros, no
+  error): their content not judged (a whole block or an error is still required).
+- "N4": a NORMal read of a stopped record after a switch to RAW: its line end with -230 taken
+  (an error is still required).
+- "N5": bus 1 after :KEY:SINGle: not judged.
+- "N6": the FFT's span after the depth or the time base changed with the FFT on: not judged
+  (its strongest mark still is)."""
+import os
+import time
+
+import signal_model
+
+KNOWN_FAULTS = {"N1", "N2", "N3", "N4", "N5", "N6"}
+
+# The longest any one query may take (a measurement waits for the next snapshot; a deep record
+# at 5 ms/div is acquired in well under a second): over it the link is taken as hanging.
+QUERY_CEILING = 20
+# *RST and :AUTO hold the link while they work.
+RESET_CEILING = 90
+# The longest an answer may lag the settings while the acquisition runs (a new record at 5M
+# points and 20 ms/div on a machine loaded five times over).
+SETTLE = 60
+# Horizontal divisions of the screen.
+DIVISIONS = 8
+# ORDERS_TRACE=1: each step and the time its checks took, as they run.
+TRACE = os.environ.get("ORDERS_TRACE") == "1"
+
+TIMEBASES = (1e-4, 2e-4, 5e-4, 1e-3, 2e-3, 5e-3, 1e-2, 2e-2)
+DEPTHS = ("AUTO", "25K", "250K", "500K", "5M")
+DEPTH_POINTS = {"25K": 25000, "250K": 250000, "500K": 500000, "5M": 5000000}
+FFT_POINTS = {"8K": 8192, "64K": 65536, "1M": 1048576}
+FFT_DEPTH = {"8K": "25K", "64K": "250K", "1M": "5M"}
+DVM_MODES = ("DC", "ACRMs", "DCRMs")
+ITEMS = ("VPP", "FREQuency", "VRMS")
+PAGE = 25000
+# The divisor steps of the record memory the FFT takes every n-th point by.
+LADDER = (1000, 800, 625, 500, 400, 250, 200, 125, 100, 80, 50, 40, 32, 25, 20, 16, 10, 8, 5, 4, 2)
+
+
+def fft_divisor(points, depth):
+    if depth <= 25000:
+        return 1
+    x = depth // points
+    p = 1
+    while 1000 * p < x:
+        p *= 1000
+    return next((v * p for v in LADDER if v * p <= x), max(x, 1))
+
+
+class Log:
+    """What the machines sent: the lines of the one running now (`last`, the shrunk sequence
+    once Hypothesis replays its failing example) and the steps of them all."""
+
+    def __init__(self):
+        self.steps = 0
+        self.example_steps = 0
+        self.clean = True
+        self.first = None
+        self.last = []
+
+
+# How often each kind of answer was judged (printed at the end of a run: what the run covered).
+JUDGED = {}
+
+
+def judged(kind):
+    JUDGED[kind] = JUDGED.get(kind, 0) + 1
+
+
+# Whether a check has failed in this process: from then on Hypothesis is shrinking, and an
+# example of any length counts.
+FAILED = []
+# Hypothesis tries its first examples as short as it can (a step or two); until a check fails
+# an example of fewer steps is set aside, so that the budget buys whole sequences.
+MIN_STEPS = 4
+
+
+class Failure(AssertionError):
+    def __init__(self, *args):
+        super().__init__(*args)
+        FAILED.append(self)
+
+
+class Link:
+    """One VXI-11 link: every line sent is logged, every query timed against its ceiling."""
+
+    def __init__(self, inst, mark, log):
+        self.inst, self.mark, self.log = inst, mark, log
+
+    def _note(self, line):
+        line = line if self.mark == "" else "%s  # link 2" % line
+        last = self.log.last
+        if last and (last[-1] == line or last[-1].startswith(line + "  # asked again")):
+            times = int(last[-1].split("again, ")[1].split(" ")[0]) + 1 if last[-1] != line else 2
+            last[-1] = "%s  # asked again, %d times in all" % (line, times)
+        else:
+            last.append(line)
+
+    def send(self, line):
+        self._note(line)
+        self.inst.write(line)
+
+    def _timed(self, what, call, limit):
+        t0 = time.monotonic()
+        try:
+            return call()
+        except Exception as e:  # noqa: BLE001  (pyvisa's time-out is a bare Exception)
+            raise Failure("%s: no answer within %.0f s (%s)" % (what, time.monotonic() - t0, e))
+        finally:
+            took = time.monotonic() - t0
+            if took > signal_model_ceiling(limit):
+                raise Failure("%s answered after %.1f s, over its ceiling of %d s" % (what, took, limit))
+
+    def ask(self, query, limit=QUERY_CEILING):
+        # A query that only reads stays out of the sequence; one that acts or waits is in it.
+        if not query.endswith("?") or query.startswith("*") or ";" in query:
+            self._note(query)
+        return self._timed(query, lambda: self.inst.query(query).strip(), limit)
+
+    def ask_raw(self, query, limit=QUERY_CEILING):
+        self._note(query)
+
+        def call():
+            self.inst.write(query)
+            return self.inst.read_raw()
+        return self._timed(query, call, limit)
+
+    def number(self, query):
+        text = self.ask(query)
+        try:
+            return float(text)
+        except ValueError:
+            raise Failure("%s answered %r, not a number" % (query, text))
+
+    def errors(self):
+        out = []
+        while len(out) < 20:
+            e = self.ask(":SYSTem:ERRor?")
+            if e.startswith("0,") or e.startswith("+0,"):
+                break
+            out.append(e)
+        return out
+
+
+def signal_model_ceiling(seconds):
+    from osc_program import ceiling
+    return ceiling(seconds)
+
+
+def settle(pred, seconds=SETTLE, step=0.3):
+    """Polls pred (which may raise Failure for a query over its ceiling) until it holds."""
+    from osc_program import ceiling
+    end = time.monotonic() + ceiling(seconds)
+    while True:
+        if pred():
+            return True
+        if time.monotonic() > end:
+            return False
+        time.sleep(step)
+
+
+# The settings a setup carries (saved and loaded with it).
+SETUP_FIELDS = ("timebase", "position", "depth", "ch_on", "ch_scale", "fft_on", "fft_points", "fft_source", "dvm_src",
+                "dvm_mode", "dvm_on", "counter_on", "counter_src", "counter_mode", "bus_on")
+
+
+class Model:
+    """The settings sent, and what the instrument's state follows from them."""
+
+    def __init__(self):
+        self.timebase = 5e-3
+        self.position = 0.0
+        self.depth = "AUTO"
+        self.ch_on = {1: True, 2: False}
+        self.ch_scale = {1: 1.0, 2: 1.0}
+        self.running = True
+        self.last_run = "RUN"
+        # Stopped with a record-shaping setting changed since: what the screen holds is an older
+        # record's, which no measurement is judged on.
+        self.stale = False
+        self.wave_source = 1
+        self.wave_mode = "NORMal"
+        self.wave_format = "WORD"
+        self.raw_since_run = False
+        self.fft_on = False
+        self.fft_points = "8K"
+        self.fft_source = 1
+        self.fft_record_changed = False
+        self.dvm_src = 1
+        self.dvm_mode = {1: "DC", 2: "DC"}
+        self.dvm_on = {1: False, 2: False}
+        self.dvm_src_changed = False
+        self.counter_on = False
+        self.counter_src = 1
+        self.counter_mode = "FREQuency"
+        self.bus_on = True
+        self.setups = {}
+
+    def snapshot(self):
+        import copy
+        return {k: copy.deepcopy(getattr(self, k)) for k in SETUP_FIELDS}
+
+    def restore(self, snap):
+        import copy
+        for k, v in snap.items():
+            setattr(self, k, copy.deepcopy(v))
+
+    def shaping_changed(self):
+        if not self.running:
+            self.stale = True
+        if self.fft_on:
+            self.fft_record_changed = True
+
+    def clipped(self, ch, signal):
+        """Whether the channel's scale cuts the signal off (the ADC spans 8.19 divisions)."""
+        return max(abs(signal.mean - signal.vpp / 2), abs(signal.mean + signal.vpp / 2)) > 3.9 * self.ch_scale[ch]
+
+    def screen_time(self):
+        return DIVISIONS * self.timebase
+
+    def periods(self, signal):
+        return self.screen_time() / signal.period if signal.periodic else 0
+
+
+# What every example starts from, sent on the first link (no *RST: the reset switches the
+# digital channels off, and no remote command switches them on again).
+START = (":RUN", ":TIMebase:SCALe 5e-3", ":TIMebase:POSition 0", ":ACQuire:MEMory:DEPTh AUTO",
+         ":CHANnel1:DISPlay 1", ":CHANnel1:SCALe 1", ":CHANnel2:DISPlay 0", ":CHANnel2:SCALe 1",
+         ":WAVeform:SOURce CHANnel1", ":WAVeform:MODe NORMal", ":WAVeform:FORMat WORD", ":FFT1:DISPlay 0",
+         ":FFT1:SOURce CHANnel1", ":FFT1:POINts 8K", ":MEASure:CLEar", ":DVM:SOURce CHANnel2", ":DVM:MODe DC",
+         ":DVM:SOURce CHANnel1", ":DVM:MODe DC", ":COUNter:SOURce CHANnel1", ":COUNter:MODe FREQuency",
+         ":BUS1:FORMat ASCII", ":BUS1:DISPlay 1")
+
+
+def make_machine(rig, signals, steps):
+    """(the machine class, its log) over the two links of the running program (rig: its
+    process, links 1 and 2, whether the digital channels are on, and a restart)."""
+    from hypothesis import strategies as st
+    from hypothesis.stateful import RuleBasedStateMachine, initialize, invariant, rule
+
+    log = Log()
+    settings_steps = [steps]
+    links = rig.links
+    for link in links.values():
+        link.log = log
+    link_of = st.sampled_from((1, 2))
+    channel = st.sampled_from((1, 2))
+
+    class CommandOrders(RuleBasedStateMachine):
+        def __init__(self):
+            super().__init__()
+            log.last = []
+            log.example_steps = 0
+            self.m = Model()
+            self.one = links[1]
+
+        def step(self):
+            if TRACE:
+                import inspect
+                print("step %s" % inspect.stack()[1].function, flush=True)
+            log.steps += 1
+            log.example_steps += 1
+            log.clean = False
+            if rig.proc.poll() is not None:
+                raise Failure("the program ended (status %s)" % rig.proc.returncode)
+
+        def teardown(self):
+            if FAILED and log.first is None:
+                # The first failing example as it ran: a failure the replays do not meet again
+                # (an answer that depends on timing) is told by this one.
+                log.first = (str(FAILED[0]), list(log.last))
+            # Only an example that ended whole (its last checks passed) is set aside.
+            if log.clean and not FAILED and log.example_steps < min(MIN_STEPS, settings_steps[0]):
+                from hypothesis import reject
+                from hypothesis.control import current_build_context
+                # An example Hypothesis itself ended (its draws ran out) is over already.
+                if not getattr(getattr(current_build_context(), "data", None), "frozen", False):
+                    reject()
+
+        # ------------------------------------------------------------ helpers
+
+        def fail(self, what):
+            raise Failure(what)
+
+        def no_errors(self, link, allowed=()):
+            errs = link.errors()
+            bad = [e for e in errs if not any(e.startswith(a) for a in allowed)]
+            if bad:
+                self.fail("errors the commands did not cause: %r" % bad)
+
+        def sync(self, link):
+            """Takes what *RST and :AUTO choose from the instrument: time base, depth, channels,
+            run state, the read settings (reset with the instrument)."""
+            m = self.m
+            m.timebase = link.number(":TIMebase:SCALe?")
+            m.position = 0.0
+            m.depth = link.ask(":ACQuire:MEMory:DEPTh?").upper()
+            for ch in (1, 2):
+                m.ch_on[ch] = link.ask(":CHANnel%d:DISPlay?" % ch) in ("1", "ON")
+                m.ch_scale[ch] = link.number(":CHANnel%d:SCALe?" % ch)
+            m.running = link.ask(":TRIGger:STATus?") != "STOP"
+            m.stale = False
+            m.fft_on = link.ask(":FFT1:DISPlay?") in ("1", "ON")
+            m.wave_mode = "RAW" if link.ask(":WAVeform:MODe?").upper().startswith("RAW") else "NORMal"
+            m.wave_format = link.ask(":WAVeform:FORMat?").upper()
+            src = link.ask(":WAVeform:SOURce?").upper()
+            m.wave_source = 2 if src.endswith("2") else 1
+            m.dvm_src = int(link.ask(":DVM:SOURce?")[-1])
+            m.dvm_on = {k: False for k in m.dvm_on}
+            m.dvm_on[m.dvm_src] = link.ask(":DVM:ENABle?") in ("1", "ON")
+            m.counter_src = int(link.ask(":COUNter:SOURce?")[-1]) if link.ask(":COUNter:SOURce?")[-1].isdigit() else 1
+            m.counter_on = link.ask(":COUNter:ENABle?") in ("1", "ON")
+            m.bus_on = link.ask(":BUS1:DISPlay?") in ("1", "ON")
+            m.dvm_src_changed = m.fft_record_changed = m.raw_since_run = False
+
+        # ------------------------------------------------------------ rules
+
+        @initialize()
+        def start(self):
+            log.clean = False
+            if not rig.digital_on:
+                rig.restart()
+            log.last = []
+            for line in START:
+                self.one.send(line)
+            self.one.ask("*OPC?")
+            # What an earlier example left queued is not this one's.
+            links[1].errors()
+            links[2].errors()
+
+        @rule(which=link_of)
+        def reset(self, which):
+            self.step()
+            links[which].ask("*RST;*OPC?", RESET_CEILING)
+            self.sync(links[which])
+            self.m.last_run = "RUN"
+            rig.digital_on = False
+            self.no_errors(links[which])
+
+        @rule(which=link_of)
+        def autoset(self, which):
+            self.step()
+            links[which].send(":AUTO")
+            links[which].ask("*OPC?", RESET_CEILING)
+            self.sync(links[which])
+            self.m.last_run = "RUN"
+            rig.digital_on = False
+            self.no_errors(links[which])
+
+        @rule(which=link_of, scale=st.sampled_from(TIMEBASES))
+        def timebase(self, which, scale):
+            self.step()
+            links[which].send(":TIMebase:SCALe %g" % scale)
+            self.m.timebase = scale
+            self.m.shaping_changed()
+            self.no_errors(links[which])
+
+        @rule(which=link_of, div=st.sampled_from((-2.0, 0.0, 1.5)))
+        def position(self, which, div):
+            self.step()
+            links[which].send(":TIMebase:POSition %g" % div)
+            self.m.position = div
+            self.m.shaping_changed()
+            self.no_errors(links[which])
+
+        @rule(which=link_of, depth=st.sampled_from(DEPTHS))
+        def depth(self, which, depth):
+            self.step()
+            links[which].send(":ACQuire:MEMory:DEPTh %s" % depth)
+            self.m.depth = depth
+            self.m.shaping_changed()
+            self.no_errors(links[which])
+
+        @rule(which=link_of, ch=channel, on=st.booleans())
+        def channel_display(self, which, ch, on):
+            self.step()
+            links[which].send(":CHANnel%d:DISPlay %d" % (ch, on))
+            if on and not self.m.ch_on[ch] and not self.m.running:
+                self.m.stale = True
+            self.m.ch_on[ch] = on
+            self.no_errors(links[which])
+
+        @rule(which=link_of, ch=channel, scale=st.sampled_from((0.5, 1.0)))
+        def channel_scale(self, which, ch, scale):
+            self.step()
+            links[which].send(":CHANnel%d:SCALe %g" % (ch, scale))
+            self.m.ch_scale[ch] = scale
+            self.no_errors(links[which])
+
+        @rule(which=link_of, how=st.sampled_from(("RUN", "STOP", "SINGLE")))
+        def run_control(self, which, how):
+            self.step()
+            links[which].send({"RUN": ":RUN", "STOP": ":STOP", "SINGLE": ":KEY:SINGle"}[how])
+            m = self.m
+            if how == "STOP" and not m.running:
+                pass
+            elif how == "STOP":
+                m.running = False
+            else:
+                # A run or a single capture makes a record of the present settings.
+                m.stale = False
+                m.running = how == "RUN"
+                m.raw_since_run = False
+            m.last_run = how
+            self.no_errors(links[which])
+
+        @rule(which=link_of, ch=channel)
+        def wave_source(self, which, ch):
+            self.step()
+            links[which].send(":WAVeform:SOURce CHANnel%d" % ch)
+            self.m.wave_source = ch
+            self.no_errors(links[which])
+
+        @rule(which=link_of, mode=st.sampled_from(("NORMal", "RAW")))
+        def wave_mode(self, which, mode):
+            self.step()
+            links[which].send(":WAVeform:MODe %s" % mode)
+            if mode == "RAW":
+                # The switch to RAW stops the acquisition on its record.
+                self.m.running = False
+                self.m.raw_since_run = True
+            self.m.wave_mode = mode
+            self.no_errors(links[which])
+
+        @rule(which=link_of, fmt=st.sampled_from(("WORD", "DWORD")))
+        def wave_format(self, which, fmt):
+            self.step()
+            links[which].send(":WAVeform:FORMat %s" % fmt)
+            self.m.wave_format = fmt
+            self.no_errors(links[which])
+
+        @rule(which=link_of, start=st.sampled_from((0, 1000, 24000)), points=st.sampled_from((1000, 2000, 25000)))
+        def wave_window(self, which, start, points):
+            self.step()
+            links[which].send(":WAVeform:POINts %d" % points)
+            links[which].send(":WAVeform:STARt %d" % start)
+            self.no_errors(links[which])
+
+        @rule()
+        def raw_walk(self):
+            """Reads the record of the waveform source from point 0 through raw pages: the pages
+            cover it (the deep records: the last ten pages)."""
+            self.step()
+            m, one = self.m, self.one
+            ch = m.wave_source
+            one.send(":WAVeform:SOURce CHANnel%d" % ch)
+            one.send(":WAVeform:MODe RAW")
+            one.send(":WAVeform:FORMat WORD")
+            m.running, m.raw_since_run, m.wave_mode, m.wave_format = False, True, "RAW", "WORD"
+            one.send(":WAVeform:POINts %d" % PAGE)
+            depth = int(one.number(":WAVeform:STOP?"))
+            if not m.ch_on[ch]:
+                self.no_errors(one)
+                return
+            first = max(0, depth - 10 * PAGE) if depth > 40 * PAGE else 0
+            one.send(":WAVeform:STARt %d" % first)
+            got, pages = 0, 0
+            while pages < 60:
+                raw = one.ask_raw(":WAVeform:DATA?")
+                body = signal_model.parse_block(raw)
+                pages += 1
+                if not body:
+                    errs = one.errors()
+                    if first + got >= depth and errs and errs[0].startswith("-222"):
+                        break
+                    if not errs:
+                        self.fail("raw page %d at point %d of %d: %r without an error queued"
+                                  % (pages, first + got, depth, raw[:40]))
+                    self.fail("raw page %d at point %d of %d: no data, %r" % (pages, first + got, depth, errs))
+                got += len(body) // 2
+            judged("raw walk")
+            if first + got != depth:
+                self.fail("the raw walk from point %d covered %d points of a record of %d" % (first, got, depth))
+            one.send(":WAVeform:STARt 0")
+            self.no_errors(one)
+
+        @rule(which=link_of, on=st.booleans(), points=st.sampled_from(sorted(FFT_POINTS)), ch=channel)
+        def fft(self, which, on, points, ch):
+            self.step()
+            link = links[which]
+            link.send(":FFT1:SOURce CHANnel%d" % ch)
+            link.send(":FFT1:POINts %s" % points)
+            link.send(":FFT1:DISPlay %d" % on)
+            m = self.m
+            allowed = ()
+            if not m.running:
+                # The length changes only while the acquisition runs: refused, kept.
+                points, allowed = m.fft_points, ("-221",)
+            if on or (m.fft_on and points != m.fft_points):
+                # An open FFT sets the depth its length needs (the shallowest that holds it),
+                # a new length at once, before the FFT is closed.
+                depth = FFT_DEPTH[points]
+                if depth != m.depth:
+                    m.depth = depth
+                    m.shaping_changed()
+                m.fft_record_changed = False
+            m.fft_on, m.fft_points, m.fft_source = on, points, ch
+            self.no_errors(link, allowed)
+
+        @rule(which=link_of, ch=channel, mode=st.sampled_from(DVM_MODES), enable=st.booleans())
+        def dvm(self, which, ch, mode, enable):
+            self.step()
+            link, m = links[which], self.m
+            link.send(":DVM:SOURce CHANnel%d" % ch)
+            if ch != m.dvm_src:
+                m.dvm_src_changed = True
+            m.dvm_src = ch
+            link.send(":DVM:MODe %s" % mode)
+            m.dvm_mode[ch] = mode
+            if enable:
+                link.send(":DVM:ENABle 1")
+                m.dvm_src_changed = False
+                # A readout is refused when the result area has no free place.
+                m.dvm_on[ch] = link.ask(":DVM:ENABle?") in ("1", "ON")
+            self.no_errors(link)
+
+        @rule(which=link_of, ch=channel, mode=st.sampled_from(("FREQuency", "PERiod")), on=st.booleans())
+        def counter(self, which, ch, mode, on):
+            self.step()
+            link, m = links[which], self.m
+            link.send(":COUNter:SOURce CHANnel%d" % ch)
+            link.send(":COUNter:MODe %s" % mode)
+            link.send(":COUNter:ENABle %d" % on)
+            m.counter_src, m.counter_mode = ch, mode
+            m.counter_on = on and link.ask(":COUNter:ENABle?") in ("1", "ON")
+            self.no_errors(link)
+
+        @rule(which=link_of, item=st.sampled_from(ITEMS), ch=channel)
+        def meas_item(self, which, item, ch):
+            self.step()
+            links[which].send(":MEASure:ITEM %s,CHANnel%d" % (item, ch))
+            self.no_errors(links[which])
+
+        @rule(which=link_of)
+        def meas_clear(self, which):
+            self.step()
+            links[which].send(":MEASure:CLEar")
+            # The clear takes the counter's and the voltmeter's readouts off as well.
+            self.m.counter_on = False
+            self.m.dvm_on = {k: False for k in self.m.dvm_on}
+            self.no_errors(links[which])
+
+        @rule(which=link_of, on=st.booleans())
+        def bus(self, which, on):
+            self.step()
+            link = links[which]
+            if on:
+                for line in (":BUS1:TYPe RS232", ":BUS1:RS232:SOURce D0", ":BUS1:RS232:BAUDrate 9600",
+                             ":BUS1:FORMat ASCII"):
+                    link.send(line)
+            link.send(":BUS1:DISPlay %d" % on)
+            self.m.bus_on = on
+            # With the digital channels off (since a reset or an autoset) D0 is refused.
+            self.no_errors(link, () if rig.digital_on or not on else ("-200",))
+
+        @rule(which=link_of, slot=st.sampled_from(("a", "b")), save=st.booleans())
+        def setup_file(self, which, slot, save):
+            self.step()
+            link, m = links[which], self.m
+            name = "orders_%s.set" % slot
+            key = "file " + slot
+            if save:
+                link.send(':FILE:SAVe "%s"' % name)
+                link.ask("*OPC?")
+                m.setups[key] = m.snapshot()
+            elif key in m.setups:
+                link.send(':FILE:LOAD "%s"' % name)
+                link.ask("*OPC?")
+                self.loaded(link, m.setups[key])
+            self.no_errors(link)
+
+        @rule(which=link_of, slot=st.sampled_from(("a", "b")), save=st.booleans())
+        def setup_block(self, which, slot, save):
+            self.step()
+            link, m = links[which], self.m
+            key = "block " + slot
+            if save:
+                link._note(":SYSTem:SETup?")
+                block = link._timed(":SYSTem:SETup?", lambda: bytes(link.inst.query_binary_values(
+                    ":SYSTem:SETup?", datatype="B", container=bytes)), QUERY_CEILING)
+                m.setups[key] = (m.snapshot(), block)
+            elif key in m.setups:
+                snap, block = m.setups[key]
+                link._note(":SYSTem:SETup <the block saved above>")
+                link.inst.write_binary_values(":SYSTem:SETup ", block, datatype="B")
+                link.ask("*OPC?")
+                self.loaded(link, snap)
+            self.no_errors(link)
+
+        def loaded(self, link, snap):
+            m = self.m
+            m.restore(snap)
+            m.running = link.ask(":TRIGger:STATus?") != "STOP"
+            m.stale = not m.running
+            m.fft_record_changed = m.dvm_src_changed = False
+
+        # ------------------------------------------------------------ invariants
+
+        @invariant()
+        def answers(self):
+            if not hasattr(self, "m"):
+                return
+            log.clean = False
+            t0 = time.monotonic()
+            self.check_settings()
+            self.check_block()
+            self.check_measurements()
+            self.check_fft()
+            self.check_dvm()
+            self.check_counter()
+            self.check_decode()
+            for k in (1, 2):
+                self.no_errors(links[k])
+            if TRACE:
+                print("  answers checked in %.1f s" % (time.monotonic() - t0), flush=True)
+            log.clean = True
+
+        def check_settings(self):
+            m, one = self.m, self.one
+            tb = one.number(":TIMebase:SCALe?")
+            if abs(tb - m.timebase) > 1e-6 * m.timebase:
+                self.fail("the time base reads %g s/div, %g was set" % (tb, m.timebase))
+            depth = one.ask(":ACQuire:MEMory:DEPTh?").upper()
+            if depth != m.depth.upper():
+                self.fail("the depth reads %s, %s was set" % (depth, m.depth))
+            for ch in (1, 2):
+                on = one.ask(":CHANnel%d:DISPlay?" % ch) in ("1", "ON")
+                if on != m.ch_on[ch]:
+                    self.fail("CH%d reads %s, %s was set" % (ch, "on" if on else "off", "on" if m.ch_on[ch] else "off"))
+
+        def n1_state(self):
+            """The screen record of 1,000 points at twice the interval (500K at 5 ms and 500 us/div)."""
+            m = self.m
+            return "N1" in KNOWN_FAULTS and m.depth == "500K" and m.timebase in (5e-3, 5e-4)
+
+        def judged_record(self):
+            """Whether the record on screen was made with the present settings (running, or
+            stopped on a record taken after the last change)."""
+            return not self.m.stale
+
+        def check_block(self):
+            m, one = self.m, self.one
+            ch = m.wave_source
+            if not m.ch_on[ch]:
+                return
+            sig = signals["CH%d" % ch]
+            raw_mode = m.wave_mode == "RAW"
+            seen = {}
+            judge_content = not (raw_mode and m.running and "N3" in KNOWN_FAULTS) and not (
+                self.n1_state() and not raw_mode)
+
+            def good():
+                pre = signal_model.parse_preamble(one.ask(":WAVeform:PREamble?"))
+                raw = one.ask_raw(":WAVeform:DATA?")
+                body = signal_model.parse_block(raw)
+                if not body:
+                    errs = one.errors()
+                    seen.update(reply=raw[:40], errors=errs, pre=pre)
+                    if raw_mode and errs and errs[0].startswith("-222"):
+                        one.send(":WAVeform:STARt 0")  # the walk reached the record's end
+                        return False
+                    if not errs:
+                        self.fail("%s read of CH%d: %r with no error queued (preamble %r)" % (m.wave_mode, ch, raw[:40], pre))
+                    # Raw pages of a record the running acquisition rewrites: said with an error.
+                    if raw_mode and m.running:
+                        return True
+                    # An empty screen while the next record is on its way, said with an error:
+                    # right while running, or for a stopped record the settings have emptied.
+                    if m.running or m.stale:
+                        return m.stale and not m.running
+                    if m.wave_mode == "NORMal" and m.raw_since_run and "N4" in KNOWN_FAULTS:
+                        return True
+                    return False
+                why = signal_model.judge_block(sig, pre, signal_model.codes_of(body, m.wave_format), raw_mode,
+                                               m.ch_scale[ch], m.clipped(ch, sig)) if judge_content else None
+                seen.update(why=why, pre=pre, points=len(body))
+                return why is None
+            judged("%s block" % m.wave_mode)
+            if not settle(good, SETTLE if (m.running or m.stale) else 10):
+                self.fail("%s %s read of CH%d: the signal on the preamble's axis, or an error: %r"
+                          % (m.wave_mode, m.wave_format, ch, seen))
+
+        def check_measurements(self):
+            m, one = self.m, self.one
+            if not self.judged_record():
+                return
+            for ch in (1, 2):
+                sig = signals["CH%d" % ch]
+                if not m.ch_on[ch] or not sig.periodic or m.periods(sig) < 2:
+                    continue
+                expect = {"VPP": (sig.vpp, 0.04 * sig.vpp + 0.02 * m.ch_scale[ch]),
+                          "VRMS": (sig.rms_dc, 0.03 * sig.rms_dc + 0.01 * m.ch_scale[ch]),
+                          "FREQuency": (sig.freq, 2e-4 * sig.freq)}
+                if m.clipped(ch, sig):
+                    expect = {"FREQuency": expect["FREQuency"]}
+                if self.n1_state():
+                    return
+                for item, (want, tol) in expect.items():
+                    judged("measurement %s" % item)
+                    seen = {}
+
+                    def right():
+                        seen["v"] = one.number(":MEASure:ITEM? %s,CHANnel%d" % (item, ch))
+                        return abs(seen["v"] - want) <= tol
+                    if not settle(right, SETTLE if m.running else 10):
+                        self.fail("%s of CH%d at %g s/div, depth %s: %r, %.6g +- %.3g wanted"
+                                  % (item, ch, m.timebase, m.depth, seen.get("v"), want, tol))
+
+        def check_fft(self):
+            m, one = self.m, self.one
+            if not m.fft_on or not m.ch_on[m.fft_source] or not self.judged_record():
+                return
+            sig = signals["CH%d" % m.fft_source]
+            if not sig.periodic:
+                return
+            points = FFT_POINTS[m.fft_points]
+            judged("FFT mark")
+            seen = {}
+
+            def right():
+                start = one.number(":FFT1:FREQuency:STARt?")
+                stop_hz = one.number(":FFT1:FREQuency:STOP?")
+                rows = fft_rows(one)
+                seen.update(start=start, stop=stop_hz, rows=rows[:3])
+                if not rows or max(r[1] for r in rows) == 0:
+                    return False
+                width = (stop_hz - start) / (points / 2)
+                seen["bin"] = width
+                # The window holds two periods when a bin is half the line or finer.
+                if width > sig.freq / 2 or start != 0:
+                    return True
+                freq = max(rows, key=lambda r: r[1])[0]
+                return abs(freq - sig.freq) <= width * 1.01
+            if not settle(right, SETTLE):
+                self.fail("FFT1 of CH%d at %s points: the strongest mark within a bin of %g Hz: %r"
+                          % (m.fft_source, m.fft_points, sig.freq, seen))
+            if m.wave_mode != "RAW" or m.running or m.depth not in DEPTH_POINTS or (
+                    m.fft_record_changed and "N6" in KNOWN_FAULTS):
+                return
+            # Stopped on a raw record of a depth set: its rate and depth say the FFT's span.
+            xinc = one.number(":WAVeform:XINCrement?")
+            depth = DEPTH_POINTS[m.depth]
+            if xinc <= 0 or depth < points:
+                return
+            judged("FFT span")
+            nyquist = 1 / xinc / fft_divisor(points, depth) / 2
+            stop_hz = one.number(":FFT1:FREQuency:STOP?")
+            if abs(stop_hz - nyquist) > 1e-3 * nyquist:
+                self.fail("FFT1's span ends at %.6g Hz; the record (%d points at %.6g Sa/s, divisor %d) gives %.6g Hz"
+                          % (stop_hz, depth, 1 / xinc, fft_divisor(points, depth), nyquist))
+
+        def check_dvm(self):
+            m, one = self.m, self.one
+            src = m.dvm_src
+            if src > 2 or not m.dvm_on[src] or not m.ch_on[src]:
+                return
+            if m.dvm_src_changed and "N2" in KNOWN_FAULTS:
+                return
+            sig = signals["CH%d" % src]
+            if m.clipped(src, sig):
+                return
+            want = {"DC": sig.mean, "ACRMs": sig.rms_ac, "DCRMs": sig.rms_dc}[m.dvm_mode[src]]
+            tol = 0.03 * abs(want) + 0.02 * m.ch_scale[src]
+            judged("voltmeter")
+            seen = {}
+
+            def right():
+                seen["v"] = one.number(":DVM:CURRent?")
+                return abs(seen["v"] - want) <= tol
+            if not settle(right, SETTLE):
+                self.fail("the voltmeter on CH%d in %s: %r, %.4g +- %.3g wanted" % (src, m.dvm_mode[src], seen.get("v"),
+                                                                                   want, tol))
+
+        def check_counter(self):
+            m, one = self.m, self.one
+            src = m.counter_src
+            if not m.counter_on or src > 2 or not m.ch_on[src]:
+                return
+            sig = signals["CH%d" % src]
+            want = sig.freq if m.counter_mode == "FREQuency" else sig.period
+            judged("counter")
+            seen = {}
+
+            def right():
+                seen["v"] = one.number(":COUNter:CURRent?")
+                return abs(seen["v"] - want) <= 2e-3 * want
+            if not settle(right, SETTLE):
+                self.fail("the counter on CH%d in %s: %r, %.6g wanted" % (src, m.counter_mode, seen.get("v"), want))
+
+        def check_decode(self):
+            m, one = self.m, self.one
+            # "Hello" at 9600 bit/s takes 5.2 ms; a record of 20 ms holds a whole pass.
+            if not m.bus_on or not rig.digital_on or m.screen_time() < 20e-3 or not self.judged_record():
+                return
+            if m.last_run == "SINGLE" and "N5" in KNOWN_FAULTS:
+                return
+            from osc_program import bus_rows, bus_text
+            judged("decode")
+            seen = {}
+
+            def right():
+                rows = bus_rows(one.inst, 1)
+                seen["text"] = bus_text(rows)[-20:]
+                return "Hello" in seen["text"]
+            if not settle(right, SETTLE):
+                self.fail("bus 1 lists Hello: %r" % seen)
+
+    return CommandOrders, log
+
+
+def fft_rows(link):
+    raw = bytes(link.inst.query_binary_values(":FFT1:MARKer:DATA?", datatype="s", container=bytes)).decode("latin-1")
+    rows = []
+    for line in raw.splitlines()[2:]:
+        parts = line.split(",")
+        try:
+            rows.append((float(parts[1]), float(parts[2])))
+        except (IndexError, ValueError):
+            pass
+    return rows

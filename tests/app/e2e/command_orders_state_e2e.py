@@ -1,0 +1,196 @@
+#!/usr/bin/python3
+"""Random orders of a remote user's commands over VXI-11, each answer checked against a model of
+the simulated board's signals (tests/support/signal_model.py, from the root's board file: CH1 a
+1 kHz sine of 2 Vpp, CH2 a square, D0 the UART stream "Hello") and of the settings sent.
+
+A stateful machine of Hypothesis: a rule per setting a user changes (time base and position,
+depth, channels on/off and scale, run/stop/single, :AUTO, *RST, the waveform read settings, the
+FFT, the voltmeter, the counter, measurement items, bus 1 on D0, setups saved and loaded as a
+file and as a block), each taken on the first link or on a second one. After every step the
+invariants ask the instrument and compare its answers with the model:
+- measurements (frequency, Vpp, RMS) of an on channel with two or more periods on screen;
+- a NORMal or RAW block holds the signal on its own preamble's axis, or the reply is its line
+  end with an error queued; a RAW walk covers the record;
+- the FFT's strongest mark is within a bin of the signal's line when its window holds two
+  periods, and (in RAW mode, where the record's rate can be read) its span is the record's;
+- the voltmeter and the counter read their current source;
+- bus 1 lists "Hello" when a frame fits the record;
+- settings read back as sent; no query waits longer than QUERY_CEILING; no error queued that
+  the rules did not cause.
+While an acquisition runs an answer may lag the settings: each invariant waits for a settled
+answer (a poll ending as soon as it holds) under a generous ceiling.
+
+usage: command_orders_state_e2e.py <source dir> <build dir> [--seed N] [--examples N] [--steps N]
+                                   [--budget SECONDS] [--random]
+With no options: the fixed seed and step budget of the suite. --random draws the seed. A failure
+prints its shrunk sequence as SCPI lines, one per command, ready to paste into a check.
+Exit 0 when every example held, 77 when a tool it needs is missing, 1 otherwise."""
+import argparse
+import os
+import random
+import shutil
+import sys
+import tempfile
+import time
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from osc_program import read, start_remote, stop, vxi11_turn, open_vxi11  # noqa: E402
+from osc_settings import set_eeprom_cells, write_cell_files  # noqa: E402
+import signal_model  # noqa: E402
+from command_orders_machine import FAILED, JUDGED, KNOWN_FAULTS, Link, make_machine  # noqa: E402
+
+# The suite's run: a fixed seed and a step budget that keeps it within a few minutes.
+SEED = 191
+EXAMPLES = 6
+STEPS = 20
+
+
+def bus_on_d0(root):
+    """Bus 1 decodes UART at 9600 bit/s on D0 with the digital channels on (D0 among them), as
+    an earlier session left them; CH2's square at 2 kHz, so that a reading of CH2 cannot pass
+    for one of CH1."""
+    write_cell_files(root, {"[0]bus_switch": "1", "[0]decode_type": "0", "[0]decode_uart_baudrate": "9600",
+                            "[0]decode_uart_data_bit": "3", "[0]decode_src": "04" + "00" * 399})
+    set_eeprom_cells(root, {"LA<0>_ACTIVE": b"\x01", "LA<0>_CH<0>_ACTIVE": b"\x01"})
+    signal_model_board(root)
+
+
+def signal_model_board(root):
+    from osc_program import set_board_channels
+    set_board_channels(root, {"CH2": {"type": "square", "frequency": 2000, "amplitude": 2.0, "offset": 0.0,
+                                      "duty": 50}})
+
+
+class Rig:
+    """The running program and its two links. A reset or an autoset switches the digital
+    channels off for good (no remote command switches them on): the next example then starts
+    the program again in a fresh root, with the stored settings that have them on."""
+
+    def __init__(self, log=None):
+        self.proc, self.root, self.digital_on = None, None, False
+        self.links = {1: Link(None, "", log), 2: Link(None, "2", log)}
+        self.starts = 0
+
+    def restart(self):
+        self.close()
+        self.root = tempfile.mkdtemp(prefix="osc-command-orders-")
+        self.proc, inst = start_remote(SRC, BUILD, self.root, prepare=bus_on_d0, timeout_ms=30000)
+        second = open_vxi11(60, 30000) if inst is not None else None
+        if second is None:
+            raise RuntimeError("the program started and answers on two VXI-11 links")
+        self.links[1].inst, self.links[2].inst = inst, second
+        self.digital_on = True
+        self.starts += 1
+
+    def close(self, keep_output=False):
+        for link in self.links.values():
+            if link.inst is not None:
+                try:
+                    link.inst.close()
+                except Exception:  # noqa: BLE001  (a link the program dropped)
+                    pass
+                link.inst = None
+        if self.proc is not None:
+            if keep_output:
+                print(read(os.path.join(self.root, "stdout.txt")).decode("latin-1")[-2000:])
+            stop(self.proc)
+            self.proc = None
+        if self.root:
+            shutil.rmtree(self.root, ignore_errors=True)
+            self.root = None
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("src")
+    parser.add_argument("build")
+    parser.add_argument("--seed", type=int, default=None)
+    parser.add_argument("--examples", type=int, default=EXAMPLES)
+    parser.add_argument("--steps", type=int, default=STEPS)
+    parser.add_argument("--budget", type=float, default=0, help="wall-clock seconds: stop drawing new seeds after")
+    parser.add_argument("--random", action="store_true")
+    parser.add_argument("--no-shrink", action="store_true")
+    parser.add_argument("--verbose", action="store_true", help="print every example's steps")
+    args = parser.parse_args()
+    try:
+        import numpy  # noqa: F401
+        import hypothesis  # noqa: F401
+    except ImportError as e:
+        print("missing: %s" % e)
+        return 77
+    turn, missing = vxi11_turn(SRC)
+    if missing:
+        print(missing)
+        return 77
+    rig = Rig()
+    failed = []
+    started = time.monotonic()
+    total = 0
+    try:
+        rig.restart()
+        # The model's signals: the board file as the program's root has it.
+        signals = signal_model.board_signals(rig.root)
+        print("known faults gated: %s" % (", ".join(sorted(KNOWN_FAULTS)) or "none"), flush=True)
+        seeds = []
+        while True:
+            if args.seed is not None and not seeds:
+                seed = args.seed
+            elif args.random or seeds:
+                seed = random.SystemRandom().randrange(1 << 30)
+            else:
+                seed = SEED
+            seeds.append(seed)
+            ok, steps = run_seed(rig, signals, seed, args)
+            total += steps
+            print("seed %d: %d steps, %s (%.0f s in all)" % (seed, steps, "held" if ok else "FAILED",
+                                                             time.monotonic() - started), flush=True)
+            if not ok:
+                failed.append(seed)
+            if not args.budget or time.monotonic() - started > args.budget:
+                break
+        print("seeds run: %s; %d steps; %d starts of the program; %.0f s"
+              % (", ".join(map(str, seeds)), total, rig.starts, time.monotonic() - started))
+        print("answers judged: %s" % ", ".join("%s %d" % kv for kv in sorted(JUDGED.items())))
+    finally:
+        rig.close(keep_output=bool(failed))
+        turn.close()
+    print("%d failing seed(s)%s" % (len(failed), ": " + ", ".join(map(str, failed)) if failed else ""))
+    return 1 if failed else 0
+
+
+def run_seed(rig, signals, seed, args):
+    """(held, steps run) of one seed's examples."""
+    from hypothesis import HealthCheck, Phase, Verbosity, settings, seed as fixed_seed
+    from hypothesis.stateful import run_state_machine_as_test
+    machine, log = make_machine(rig, signals, args.steps)
+    FAILED.clear()
+    phases = [Phase.generate] if args.no_shrink else [Phase.generate, Phase.shrink]
+    config = settings(max_examples=args.examples, stateful_step_count=args.steps, deadline=None, database=None,
+                      phases=phases, print_blob=False, suppress_health_check=list(HealthCheck),
+                      verbosity=Verbosity.debug if args.verbose else Verbosity.normal)
+    try:
+        run_state_machine_as_test(fixed_seed(seed)(machine), settings=config)
+        return True, log.steps
+    except Exception as e:  # noqa: BLE001  (the machine's failure, reported with its sequence)
+        print("FAIL %s: %s" % (type(e).__name__, e), flush=True)
+        if not isinstance(e, AssertionError):
+            import traceback
+            traceback.print_exc()
+        lines = log.last
+        if not isinstance(e, AssertionError) and log.first is not None:
+            # Hypothesis could not replay the failure (an answer that depends on timing): the
+            # first failing example as it ran.
+            print("FAIL first met as: %s" % log.first[0], flush=True)
+            lines = log.first[1]
+        print("the shrunk sequence, one SCPI line per command, from the start of an example:", flush=True)
+        for line in lines:
+            print("    " + line, flush=True)
+        if rig.proc is None or rig.proc.poll() is not None:
+            rig.digital_on = False  # the program is gone: the next seed starts it again
+        return False, log.steps
+
+
+if __name__ == "__main__":
+    sys.exit(main())
