@@ -21,7 +21,7 @@ import time
 
 import signal_model
 
-KNOWN_FAULTS = {"N1", "N2", "N3", "N4", "N5", "N6"}
+KNOWN_FAULTS = set()
 
 # The longest any one query may take (a measurement waits for the next snapshot; a deep record
 # at 5 ms/div is acquired in well under a second): over it the link is taken as hanging.
