@@ -106,6 +106,7 @@
 #include "plugins/scpi/scpi_cmd/scpi_cmd_key.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_manufacture.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_self.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_all.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_storage.h"
 #include "app/scpi_factory_wiring.h"
 #include "plugins/scpi/scpi_app/scpi_factory_state.h"
@@ -337,37 +338,7 @@ int main(int argc, char** argv) {
     build_main_screen();
     create_remaining_components();
 
-    scpi_cmd_special_register();
-    scpi_cmd_acquire_register();
-    scpi_cmd_timebase_register();
-    scpi_cmd_channel_register();
-    scpi_cmd_bus_register();
-    scpi_cmd_la_register();
-    scpi_cmd_search_register();
-    scpi_cmd_trigger_register();
-    scpi_cmd_system_register();
-    scpi_cmd_navigation_register();
-    scpi_cmd_record_register();
-    scpi_cmd_marker_register();
-    scpi_cmd_pf_register();
-    scpi_cmd_power_register();
-    scpi_cmd_measure_register();
-    scpi_cmd_counter_register();
-    scpi_cmd_dvm_register();
-    scpi_cmd_cursor_register();
-    scpi_cmd_area_hist_register();
-    scpi_cmd_tanalysis_register();
-    scpi_cmd_display_register();
-    scpi_cmd_waveform_register();
-    scpi_cmd_ai_register();
-    scpi_cmd_fft_register();
-    scpi_cmd_function_register();
-    scpi_cmd_math_register();
-    scpi_cmd_storage_register();
-    scpi_cmd_key_register();
-    scpi_cmd_manufacture_register();
-    scpi_cmd_factory_register();
-    scpi_cmd_self_register();
+    scpi_cmd_register_all_groups();
     connect_scpi_factory();
     // Remote saves go through the savers of the storage windows, made when missing.
     get_scpi_file_links() = scpi_file_program_links();
