@@ -46,6 +46,22 @@ int open_checked(const std::string& path, std::size_t max_bytes, std::size_t* si
     return fd;
 }
 
+// Reads from fd until text is full or the file ends; *got counts the bytes held. False on a
+// read error.
+bool fill(int fd, std::string& text, std::size_t* got) {
+    while (*got < text.size()) {
+        const ssize_t r = ::read(fd, &text[*got], text.size() - *got);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return false;
+        if (r == 0)
+            break;
+        *got += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
 } // namespace
 
 FileCheck check_regular_file(const std::string& host_path, std::size_t max_bytes, std::size_t* size) {
@@ -72,21 +88,13 @@ FileCheck read_regular_file(const std::string& host_path, std::size_t max_bytes,
     std::string text(size < max_bytes ? size + 1 : max_bytes + 1, '\0');
     std::size_t got = 0;
     for (;;) {
-        if (got == text.size()) {
-            if (got > max_bytes)
-                break;
-            text.resize(std::min(max_bytes + 1, text.size() * 2));
-        }
-        const ssize_t r = ::read(fd, &text[got], text.size() - got);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0) {
+        if (!fill(fd, text, &got)) {
             ::close(fd);
             return FileCheck::unreadable;
         }
-        if (r == 0)
+        if (got < text.size() || got > max_bytes)
             break;
-        got += static_cast<std::size_t>(r);
+        text.resize(std::min(max_bytes + 1, text.size() * 2));
     }
     ::close(fd);
     if (got > max_bytes)
@@ -106,19 +114,10 @@ FileCheck read_regular_prefix(const std::string& host_path, std::size_t max_byte
         return why;
     std::string text(std::min(count, size), '\0');
     std::size_t got = 0;
-    while (got < text.size()) {
-        const ssize_t r = ::read(fd, &text[got], text.size() - got);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0) {
-            ::close(fd);
-            return FileCheck::unreadable;
-        }
-        if (r == 0)
-            break;
-        got += static_cast<std::size_t>(r);
-    }
+    const bool read_all = fill(fd, text, &got);
     ::close(fd);
+    if (!read_all)
+        return FileCheck::unreadable;
     text.resize(got);
     *out = std::move(text);
     return FileCheck::ok;
