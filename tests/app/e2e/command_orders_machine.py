@@ -160,14 +160,8 @@ def signal_model_ceiling(seconds):
 
 def settle(pred, seconds=SETTLE, step=0.3):
     """Polls pred (which may raise Failure for a query over its ceiling) until it holds."""
-    from osc_program import ceiling
-    end = time.monotonic() + ceiling(seconds)
-    while True:
-        if pred():
-            return True
-        if time.monotonic() > end:
-            return False
-        time.sleep(step)
+    from osc_program import wait_for
+    return wait_for(pred, seconds, step)
 
 
 # The settings a setup carries (saved and loaded with it).
