@@ -617,6 +617,15 @@ bool write_data_waiting(scpi_context_t* ctx, scpi_main_lock& main, std::unique_l
     }
 }
 
+// A raw read whose start lies at or past the end of the record there is: the walk reached the
+// record's end (or a shorter record came since the stop was set), which the client mends with a
+// new start. The record's extent is the one the read's window update found; a record with no
+// points is one a settings change cleared, which is said as stale.
+bool raw_walk_past_record(int src) {
+    const std::int32_t n = g.hi - g.lo;
+    return g.mode != kModeNormal && is_analog(src) && n > 0 && g.start >= n && !read_stale(src);
+}
+
 // A read that sent nothing: the line end, and why on the error queue, so that an empty reply
 // never passes for a record: a source switched off, a window that starts at or past its stop
 // (a raw read that walked to the end of the record), a record that did not come.
@@ -625,7 +634,7 @@ void answer_nothing(scpi_context_t* ctx, bool own_window_empty) {
     const int src = clamp_source();
     if (!source_on(src))
         scpi_error_push(ctx, kErrSettingsConflict);
-    else if (own_window_empty)
+    else if (own_window_empty || raw_walk_past_record(src))
         scpi_error_push(ctx, kErrDataOutOfRange);
     else
         scpi_error_push(ctx, kErrDataStale);

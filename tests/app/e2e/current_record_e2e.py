@@ -191,6 +191,36 @@ def raw_pages_after_depth(inst):
 # ---------------------------------------------------------------- 4. RAW then NORMal
 
 
+def walk_past_single_record(inst):
+    """A raw walk through a single capture taken after the depth was cut while stopped: the
+    stop point the client set was the deeper record's, so the walk ends at the capture's own end,
+    said as the end (-222, "Data out of range"), not as a stale record, and a new start reads
+    the capture again."""
+    fresh(inst, autoset=False)
+    for line in (":TIMebase:SCALe 5e-3", ":CHANnel1:SCALe 1", ":ACQuire:MEMory:DEPTh AUTO", ":RUN",
+                 ":WAVeform:SOURce CHANnel1", ":WAVeform:MODe RAW", ":WAVeform:FORMat WORD",
+                 ":WAVeform:POINts 25000", ":WAVeform:STARt 0", ":ACQuire:MEMory:DEPTh 5M",
+                 ":ACQuire:MEMory:DEPTh 25K", ":KEY:SINGle"):
+        inst.write(line)
+    check(wait_for(lambda: inst.query(":TRIGger:STATus?").strip() == "STOP", CEILING, step=0.2),
+          "the single capture is taken")
+    inst.query("*OPC?")
+    errors(inst)
+    first, queued = raw_read(inst)
+    check(first is not None, "the capture's first page is sent (%r)" % (queued,))
+    ends = []
+    for _ in range(400):
+        data = block(inst, ":WAVeform:DATA?")
+        if not data:
+            ends = errors(inst)
+            break
+    check(ends[:1] and ends[0].startswith("-222"), "the walk ends at the capture's end with -222: %r" % ends)
+    again, queued = raw_read(inst)
+    check(again is not None and first is not None and len(again) == len(first),
+          "a new start reads the capture again (%r)" % (queued,))
+    inst.write(":TRIGger:SWEep AUTO")
+
+
 def screen_fault(inst, data):
     """Why a NORMal block of CH1 is not a screen of the board's sine (None when it is): *RST's
     0.2 V/div clips the 2 Vpp sine, so the screen is judged by its points and its swing."""
@@ -354,6 +384,7 @@ def main():
         dvm_source_switch(inst)
         raw_pages_after_depth(inst)
         normal_after_raw(inst)
+        walk_past_single_record(inst)
         inst.close()
         stop(proc)
 
