@@ -117,6 +117,18 @@ def codes_of(body, fmt):
     return numpy.frombuffer(body[:len(body) // 2 * 2], dtype="<u2").astype(numpy.float64)
 
 
+def clipped_stretch(signal, rail_v):
+    """How long, each period, the signal stays beyond a rail at rail_v from its mean (the part
+    of a clipped record that reads one code): a sine's cap above the level, a square's half."""
+    amp = signal.vpp / 2
+    level = abs(rail_v - signal.mean)
+    if amp <= level:
+        return 0.0
+    if signal.kind == "sine":
+        return signal.period * (math.pi - 2 * math.asin(level / amp)) / (2 * math.pi)
+    return signal.period / 2
+
+
 def judge_block(signal, pre, values, raw_mode, volts_per_div, clipped=False):
     """Why a block's values are not the signal on the preamble's own axis, or None when they are.
 
@@ -161,9 +173,12 @@ def judge_block(signal, pre, values, raw_mode, volts_per_div, clipped=False):
         mids, times = pairs[good].mean(axis=1), times[good]
         span = len(pairs) * column
     swing = hi_v - lo_v
+    if clipped and v.max() == v.min() and values[ok].min() in (0, 4095) and span < clipped_stretch(signal, hi_v):
+        # A window that lies wholly where the input is beyond the ADC's range reads its rail.
+        return None
     if v.max() - v.min() < 0.5 * min(swing, (span / signal.period) * 4 * swing):
-        return "a swing of %.4g V where the signal swings %.4g V over %.3g periods" % (
-            v.max() - v.min(), signal.vpp, span / signal.period)
+        return "a swing of %.4g V where the signal swings %.4g V over %.3g periods (codes %d .. %d)" % (
+            v.max() - v.min(), signal.vpp, span / signal.period, values[ok].min(), values[ok].max())
     if clipped or signal.kind != "sine" or span < signal.period or column > signal.period / 50 or len(mids) < 8:
         return None
     amp, _, resid = fit_at(mids, times, signal.freq)

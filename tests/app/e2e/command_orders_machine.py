@@ -180,6 +180,9 @@ class Model:
         self.ch_scale = {1: 1.0, 2: 1.0}
         self.running = True
         self.last_run = "RUN"
+        # :KEY:SINGle sets the trigger sweep to single, as the panel's key does, and :RUN keeps
+        # the sweep: a run then takes one capture and stops.
+        self.single_sweep = False
         # Stopped with a record-shaping setting changed since: what the screen holds is an older
         # record's, which no measurement is judged on.
         self.stale = False
@@ -229,7 +232,7 @@ class Model:
 
 # What every example starts from, sent on the first link (no *RST: the reset switches the
 # digital channels off, and no remote command switches them on again).
-START = (":RUN", ":TIMebase:SCALe 5e-3", ":TIMebase:POSition 0", ":ACQuire:MEMory:DEPTh AUTO",
+START = (":TRIGger:SWEep AUTO", ":RUN", ":TIMebase:SCALe 5e-3", ":TIMebase:POSition 0", ":ACQuire:MEMory:DEPTh AUTO",
          ":CHANnel1:DISPlay 1", ":CHANnel1:SCALe 1", ":CHANnel2:DISPlay 0", ":CHANnel2:SCALe 1",
          ":WAVeform:SOURce CHANnel1", ":WAVeform:MODe NORMal", ":WAVeform:FORMat WORD", ":FFT1:DISPlay 0",
          ":FFT1:SOURce CHANnel1", ":FFT1:POINts 8K", ":MEASure:CLEar", ":DVM:SOURce CHANnel2", ":DVM:MODe DC",
@@ -250,6 +253,7 @@ def make_machine(rig, signals, steps):
         link.log = log
     link_of = st.sampled_from((1, 2))
     channel = st.sampled_from((1, 2))
+    saves = [0]
 
     class CommandOrders(RuleBasedStateMachine):
         def __init__(self):
@@ -303,7 +307,8 @@ def make_machine(rig, signals, steps):
             for ch in (1, 2):
                 m.ch_on[ch] = link.ask(":CHANnel%d:DISPlay?" % ch) in ("1", "ON")
                 m.ch_scale[ch] = link.number(":CHANnel%d:SCALe?" % ch)
-            m.running = link.ask(":TRIGger:STATus?") != "STOP"
+            m.single_sweep = link.ask(":TRIGger:SWEep?").upper().startswith("SING")
+            m.running = link.ask(":TRIGger:STATus?") != "STOP" and not m.single_sweep
             m.stale = False
             m.fft_on = link.ask(":FFT1:DISPlay?") in ("1", "ON")
             m.wave_mode = "RAW" if link.ask(":WAVeform:MODe?").upper().startswith("RAW") else "NORMal"
@@ -402,9 +407,11 @@ def make_machine(rig, signals, steps):
             elif how == "STOP":
                 m.running = False
             else:
-                # A run or a single capture makes a record of the present settings.
+                # A run or a single capture makes a record of the present settings; a run in the
+                # single sweep is a single capture.
+                m.single_sweep = m.single_sweep or how == "SINGLE"
                 m.stale = False
-                m.running = how == "RUN"
+                m.running = how == "RUN" and not m.single_sweep
                 m.raw_since_run = False
             m.last_run = how
             self.no_errors(links[which])
@@ -562,16 +569,21 @@ def make_machine(rig, signals, steps):
         def setup_file(self, which, slot, save):
             self.step()
             link, m = links[which], self.m
-            name = "orders_%s.set" % slot
             key = "file " + slot
             if save:
+                # :FILE:SAVe gives a name that is already in the folder an index ("x_1.set"), and
+                # the program keeps the files of the run's earlier examples: each save takes a
+                # name of its own, so that the load reads the file this save wrote.
+                saves[0] += 1
+                name = "orders_%s%d.set" % (slot, saves[0])
                 link.send(':FILE:SAVe "%s"' % name)
                 link.ask("*OPC?")
-                m.setups[key] = m.snapshot()
+                m.setups[key] = (m.snapshot(), name)
             elif key in m.setups:
+                snap, name = m.setups[key]
                 link.send(':FILE:LOAD "%s"' % name)
                 link.ask("*OPC?")
-                self.loaded(link, m.setups[key])
+                self.loaded(link, snap)
             self.no_errors(link)
 
         @rule(which=link_of, slot=st.sampled_from(("a", "b")), save=st.booleans())
@@ -595,8 +607,11 @@ def make_machine(rig, signals, steps):
         def loaded(self, link, snap):
             m = self.m
             m.restore(snap)
-            m.running = link.ask(":TRIGger:STATus?") != "STOP"
-            m.stale = not m.running
+            acquiring = link.ask(":TRIGger:STATus?") != "STOP"
+            m.single_sweep = link.ask(":TRIGger:SWEep?").upper().startswith("SING")
+            # In the single sweep an acquisition under way ends with its capture.
+            m.running = acquiring and not m.single_sweep
+            m.stale = not acquiring
             m.fft_record_changed = m.dvm_src_changed = False
 
         # ------------------------------------------------------------ invariants
@@ -725,7 +740,9 @@ def make_machine(rig, signals, steps):
             def right():
                 start = one.number(":FFT1:FREQuency:STARt?")
                 stop_hz = one.number(":FFT1:FREQuency:STOP?")
-                rows = fft_rows(one)
+                # A mark the search did not fill lists as 0 Hz, 0.0: it is no line of the spectrum
+                # (in dB every real line may lie below it).
+                rows = [r for r in fft_rows(one) if r != (0.0, 0.0)]
                 seen.update(start=start, stop=stop_hz, rows=rows[:3])
                 if not rows or max(r[1] for r in rows) == 0:
                     return False
