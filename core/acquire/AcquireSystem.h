@@ -115,7 +115,10 @@ class AcquireSystem {
     void transform_wave();
     void post_process();
     std::uint32_t get_fft_state_bits(int ch);
-    void read_hw_fft();
+    // Hands each open FFT the record of its source: a new record while acquiring, or with held
+    // set the stopped record the acquisition holds (an FFT opened or given another source
+    // while stopped takes its spectrum, rate and span from that record, not from none).
+    void read_hw_fft(bool held = false);
     void read_fft_source(int ch, float* values, std::int64_t offset, int start, int count, int step = 1);
 
     // ---- run state (mode predicates and clearing) --------------------------------------

@@ -422,9 +422,9 @@ void AcquireSystem::read_fft_source(int ch, float* values, std::int64_t offset, 
     (void)start;
 }
 
-void AcquireSystem::read_hw_fft() {
+void AcquireSystem::read_hw_fft(bool held) {
     AcqLinks& l = acq_links();
-    if (ctl_->get_acq_status() == 0 || !l.fft_present())
+    if ((!held && ctl_->get_acq_status() == 0) || !l.fft_present())
         return;
     // Every FFT reads the record from its first point: its offset from the trigger, its
     // length and its rate are those of channel 0's record information.
@@ -432,11 +432,23 @@ void AcquireSystem::read_hw_fft() {
     const std::int64_t offset = s0.Start - s0.Trigger;
     const std::int64_t points = s0.End - s0.Start;
     const double rate = s0.get_sample_rate();
+    if (held && (points <= 0 || !(rate > 0)))
+        return;
     // Source channel -> its FFT channels, the one with most points first.
     std::map<int, std::vector<int>> groups;
     for (int ch = 12; ch < 16; ++ch) {
         const int src = l.fft_source(ch);
-        if (!l.channel_open(ch) || src < 0 || src > 3 || !l.channel_open(src) || !l.fft_direct_idle(ch))
+        if (!l.channel_open(ch) || src < 0 || src > 3 || !l.channel_open(src))
+            continue;
+        if (held) {
+            // The FFT takes no samples from a stopped acquisition (its buffers come with the
+            // records of a run), but its window is laid over the record the screen holds: the
+            // rate and divisor of that record, not of one before it or of none.
+            if (ctl_->is_data_valid(src))
+                l.fft_prepare(ch, rate, points);
+            continue;
+        }
+        if (!l.fft_direct_idle(ch))
             continue;
         std::vector<int>& g = groups[src];
         g.push_back(ch);

@@ -120,7 +120,10 @@ int FFTControl::set_fft_onoff(int ch, int on) {
     if (!valid(ch))
         return 0;
     engine(ch)->set_onoff(on);
-    return model(ch)->set_onoff(static_cast<unsigned char>(on), true);
+    const int r = model(ch)->set_onoff(static_cast<unsigned char>(on), true);
+    if (on)
+        L().read_held_record();
+    return r;
 }
 
 int FFTControl::get_fft_onoff(int ch) { return valid(ch) ? model(ch)->get_onoff() : 0; }
@@ -138,6 +141,8 @@ int FFTControl::set_fft_src(int ch, int source, bool notify) {
     DEBUG_PRINT("set_fft_src = %d   source = %d\n", ch, source);
     const int r = model(ch)->set_fft_src(static_cast<unsigned char>(source), notify);
     engine(ch)->set_source(model(ch)->get_fft_src());
+    if (model(ch)->get_onoff())
+        L().read_held_record();
     return r;
 }
 
@@ -614,7 +619,9 @@ bool FFTControl::prepare_record(int ch, double sample_rate, std::int64_t record_
     if (e->freq().nyquist != nyquist_before)
         reapply_window(ch);
     reapply_freq(ch);
-    advance_waterfall_line(ch);
+    // A stopped record only lays the window over its rate (read_held_record): no waterfall line.
+    if (L().acquisition_running())
+        advance_waterfall_line(ch);
     return true;
 }
 

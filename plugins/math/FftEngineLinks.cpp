@@ -1,6 +1,8 @@
 #include "plugins/math/FftEngineLinks.h"
 
 #include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
+#include "core/hardware/DeferredActions.h"
 #include "core/vertical/YControl.h"
 #include "core/hardware/HW_TaskManager.h"
 #include "data/language/PromptManager.h"
@@ -16,6 +18,18 @@ YModel* model_of(int id) {
 
 std::atomic<FftEngineLinks*> g_links{nullptr};
 } // namespace
+
+void FftEngineLinks::read_held_record() {
+    if (acquisition_running())
+        return;
+    post_deferred_action(
+        [] {
+            AcquireControl* a = get_acquire_controller();
+            if (AcquireSystem* s = get_acquire_system(); s && a && a->get_acq_status() == 0)
+                s->read_hw_fft(true);
+        },
+        "fft_held_record");
+}
 
 bool FftEngineLinks::acquisition_running() {
     AcquireControl* a = get_acquire_controller();

@@ -48,6 +48,9 @@ public:
     virtual void stop_pass_fail() {}
     // The mark-list window of an FFT channel closes (the analysis windows').
     virtual void close_mark_list(int id) {}
+    // A stopped acquisition's record is handed to the open FFTs by the acquisition loop's next
+    // iteration (nothing while acquiring: every new record is).
+    virtual void read_held_record();
     // The channel's display buffer (8256 floats for an FFT channel); null without one.
     virtual float* display_buffer(int id);
 

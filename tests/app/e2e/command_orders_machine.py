@@ -194,6 +194,10 @@ class Model:
         self.fft_points = "8K"
         self.fft_source = 1
         self.fft_record_changed = False
+        # Opened (or given another source) while stopped: the FFT takes samples only from the
+        # records of a run, so it has no spectrum until the next one; its span is the held
+        # record's.
+        self.fft_held_only = False
         self.dvm_src = 1
         self.dvm_mode = {1: "DC", 2: "DC"}
         self.dvm_on = {1: False, 2: False}
@@ -506,6 +510,8 @@ def make_machine(rig, signals, steps):
                     m.depth = depth
                     m.shaping_changed()
                 m.fft_record_changed = False
+            if on and not m.running and (not m.fft_on or ch != m.fft_source):
+                m.fft_held_only = True
             m.fft_on, m.fft_points, m.fft_source = on, points, ch
             self.no_errors(link, allowed)
 
@@ -612,6 +618,7 @@ def make_machine(rig, signals, steps):
             # In the single sweep an acquisition under way ends with its capture.
             m.running = acquiring and not m.single_sweep
             m.stale = not acquiring
+            m.fft_held_only = m.fft_held_only or (m.fft_on and not acquiring)
             m.fft_record_changed = m.dvm_src_changed = False
 
         # ------------------------------------------------------------ invariants
@@ -734,7 +741,8 @@ def make_machine(rig, signals, steps):
             if not sig.periodic:
                 return
             points = FFT_POINTS[m.fft_points]
-            judged("FFT mark")
+            if m.running:
+                m.fft_held_only = False
             seen = {}
 
             def right():
@@ -753,9 +761,11 @@ def make_machine(rig, signals, steps):
                     return True
                 freq = max(rows, key=lambda r: r[1])[0]
                 return abs(freq - sig.freq) <= width * 1.01
-            if not settle(right, SETTLE):
-                self.fail("FFT1 of CH%d at %s points: the strongest mark within a bin of %g Hz: %r"
-                          % (m.fft_source, m.fft_points, sig.freq, seen))
+            if not m.fft_held_only:
+                judged("FFT mark")
+                if not settle(right, SETTLE):
+                    self.fail("FFT1 of CH%d at %s points: the strongest mark within a bin of %g Hz: %r"
+                              % (m.fft_source, m.fft_points, sig.freq, seen))
             if m.wave_mode != "RAW" or m.running or m.depth not in DEPTH_POINTS or (
                     m.fft_record_changed and "N6" in KNOWN_FAULTS):
                 return

@@ -295,6 +295,29 @@ def decode_of_single(inst):
 # ---------------------------------------------------------------- 6. the FFT after a depth change
 
 
+def fft_opened_while_stopped(inst):
+    """An FFT that was never open since the reset, opened on a stopped 5M record: its span is
+    that record's (78.125 MSa/s, every 4th point of it for 1M points: 9.765625 MHz), not the
+    1.25 GSa/s of no record."""
+    fresh(inst, autoset=False)
+    inst.write(":TIMebase:SCALe 5e-3;:ACQuire:MEMory:DEPTh 5M;:FFT1:SOURce CHANnel1;:FFT1:POINts 1M;:RUN")
+    check(wait_for(lambda: abs(float(inst.query(":MEASure:ITEM? FREQuency,CHANnel1")) - LINE_HZ) < 1, CEILING,
+                   step=0.5), "a record at 5 ms/div is taken")
+    inst.write(":STOP;:WAVeform:SOURce CHANnel1;:WAVeform:MODe RAW")
+    check(int(inst.query(":WAVeform:STOP?")) == 5000000, "the stopped record is 5M points deep")
+    xinc = float(inst.query(":WAVeform:XINCrement?"))
+    inst.write(":FFT1:DISPlay 1")
+    want = 1 / xinc / 4 / 2
+    seen = {}
+
+    def spans():
+        seen["stop"] = float(inst.query(":FFT1:FREQuency:STOP?"))
+        return abs(seen["stop"] - want) <= 1e-3 * want
+    check(wait_for(spans, CEILING, step=0.5), "FFT1's span ends at the record's %g Hz: %r" % (want, seen))
+    inst.write(":FFT1:DISPlay 0;:WAVeform:MODe NORMal;:RUN")
+    errors(inst)
+
+
 def fft_after_depth(inst):
     fresh(inst)
     inst.write(":FFT1:SOURce CHANnel1;:FFT1:DISPlay 1;:FFT1:POINts 1M;:TIMebase:SCALe 5e-3")
@@ -399,6 +422,7 @@ def main():
         if inst is None:
             return 1
         fft_after_depth(inst)
+        fft_opened_while_stopped(inst)
         save_after_stop(inst)
         steps_back_to_back(inst)
         inst.close()
