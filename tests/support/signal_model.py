@@ -176,6 +176,10 @@ def judge_block(signal, pre, values, raw_mode, volts_per_div, clipped=False):
     if clipped and v.max() == v.min() and values[ok].min() in (0, 4095) and span < clipped_stretch(signal, hi_v):
         # A window that lies wholly where the input is beyond the ADC's range reads its rail.
         return None
+    if signal.kind == "square" and span < signal.period * min(signal.duty, 100 - signal.duty) / 100 and \
+            v.max() - v.min() <= slack and (abs(v.mean() - lo_v) <= slack or abs(v.mean() - hi_v) <= slack):
+        # A window shorter than the square's shorter half may lie within one level.
+        return None
     if v.max() - v.min() < 0.5 * min(swing, (span / signal.period) * 4 * swing):
         return "a swing of %.4g V where the signal swings %.4g V over %.3g periods (codes %d .. %d)" % (
             v.max() - v.min(), signal.vpp, span / signal.period, values[ok].min(), values[ok].max())

@@ -166,7 +166,7 @@ def settle(pred, seconds=SETTLE, step=0.3):
 
 # The settings a setup carries (saved and loaded with it).
 SETUP_FIELDS = ("timebase", "position", "depth", "ch_on", "ch_scale", "fft_on", "fft_points", "fft_source", "dvm_src",
-                "dvm_mode", "dvm_on", "counter_on", "counter_src", "counter_mode", "bus_on")
+                "dvm_mode", "dvm_on", "counter_on", "counter_mode", "bus_on")
 
 
 class Model:
@@ -202,9 +202,12 @@ class Model:
         self.dvm_mode = {1: "DC", 2: "DC"}
         self.dvm_on = {1: False, 2: False}
         self.dvm_src_changed = False
-        self.counter_on = False
+        # The counter has a readout per channel, each with its own switch and mode (kept in the
+        # settings); the source says which readout the commands and :COUNter:CURRent? take, and
+        # is not kept (a setup load leaves it).
+        self.counter_on = {1: False, 2: False}
         self.counter_src = 1
-        self.counter_mode = "FREQuency"
+        self.counter_mode = {1: "FREQuency", 2: "FREQuency"}
         self.bus_on = True
         self.setups = {}
 
@@ -301,6 +304,19 @@ def make_machine(rig, signals, steps):
             if bad:
                 self.fail("errors the commands did not cause: %r" % bad)
 
+        def sync_counter(self, link):
+            """The counter's readouts of CH1 and CH2 as the instrument holds them (each one
+            looked at through the source, which is put back)."""
+            m = self.m
+            src = link.ask(":COUNter:SOURce?")
+            # A source other than CH1..CH4 (the trigger's) is no readout the checks judge.
+            m.counter_src = int(src[-1]) if src[-1].isdigit() else 9
+            for ch in (1, 2):
+                link.send(":COUNter:SOURce CHANnel%d" % ch)
+                m.counter_mode[ch] = "PERiod" if link.ask(":COUNter:MODe?").upper().startswith("PER") else "FREQuency"
+                m.counter_on[ch] = link.ask(":COUNter:ENABle?") in ("1", "ON")
+            link.send(":COUNter:SOURce %s" % src)
+
         def sync(self, link):
             """Takes what *RST and :AUTO choose from the instrument: time base, depth, channels,
             run state, the read settings (reset with the instrument)."""
@@ -315,6 +331,10 @@ def make_machine(rig, signals, steps):
             m.running = link.ask(":TRIGger:STATus?") != "STOP" and not m.single_sweep
             m.stale = False
             m.fft_on = link.ask(":FFT1:DISPlay?") in ("1", "ON")
+            points = link.ask(":FFT1:POINts?").upper()
+            m.fft_points = next((k for k in FFT_POINTS if k == points), m.fft_points)
+            src = link.ask(":FFT1:SOURce?").upper()
+            m.fft_source = 2 if src.endswith("2") else 1
             m.wave_mode = "RAW" if link.ask(":WAVeform:MODe?").upper().startswith("RAW") else "NORMal"
             m.wave_format = link.ask(":WAVeform:FORMat?").upper()
             src = link.ask(":WAVeform:SOURce?").upper()
@@ -322,8 +342,7 @@ def make_machine(rig, signals, steps):
             m.dvm_src = int(link.ask(":DVM:SOURce?")[-1])
             m.dvm_on = {k: False for k in m.dvm_on}
             m.dvm_on[m.dvm_src] = link.ask(":DVM:ENABle?") in ("1", "ON")
-            m.counter_src = int(link.ask(":COUNter:SOURce?")[-1]) if link.ask(":COUNter:SOURce?")[-1].isdigit() else 1
-            m.counter_on = link.ask(":COUNter:ENABle?") in ("1", "ON")
+            self.sync_counter(link)
             m.bus_on = link.ask(":BUS1:DISPlay?") in ("1", "ON")
             m.dvm_src_changed = m.fft_record_changed = m.raw_since_run = False
 
@@ -539,8 +558,8 @@ def make_machine(rig, signals, steps):
             link.send(":COUNter:SOURce CHANnel%d" % ch)
             link.send(":COUNter:MODe %s" % mode)
             link.send(":COUNter:ENABle %d" % on)
-            m.counter_src, m.counter_mode = ch, mode
-            m.counter_on = on and link.ask(":COUNter:ENABle?") in ("1", "ON")
+            m.counter_src, m.counter_mode[ch] = ch, mode
+            m.counter_on[ch] = on and link.ask(":COUNter:ENABle?") in ("1", "ON")
             self.no_errors(link)
 
         @rule(which=link_of, item=st.sampled_from(ITEMS), ch=channel)
@@ -554,7 +573,7 @@ def make_machine(rig, signals, steps):
             self.step()
             links[which].send(":MEASure:CLEar")
             # The clear takes the counter's and the voltmeter's readouts off as well.
-            self.m.counter_on = False
+            self.m.counter_on = {k: False for k in self.m.counter_on}
             self.m.dvm_on = {k: False for k in self.m.dvm_on}
             self.no_errors(links[which])
 
@@ -806,10 +825,10 @@ def make_machine(rig, signals, steps):
         def check_counter(self):
             m, one = self.m, self.one
             src = m.counter_src
-            if not m.counter_on or src > 2 or not m.ch_on[src]:
+            if src > 2 or not m.counter_on[src] or not m.ch_on[src]:
                 return
             sig = signals["CH%d" % src]
-            want = sig.freq if m.counter_mode == "FREQuency" else sig.period
+            want = sig.freq if m.counter_mode[src] == "FREQuency" else sig.period
             judged("counter")
             seen = {}
 
@@ -817,7 +836,7 @@ def make_machine(rig, signals, steps):
                 seen["v"] = one.number(":COUNter:CURRent?")
                 return abs(seen["v"] - want) <= 2e-3 * want
             if not settle(right, SETTLE):
-                self.fail("the counter on CH%d in %s: %r, %.6g wanted" % (src, m.counter_mode, seen.get("v"), want))
+                self.fail("the counter on CH%d in %s: %r, %.6g wanted" % (src, m.counter_mode[src], seen.get("v"), want))
 
         def check_decode(self):
             m, one = self.m, self.one
