@@ -13,6 +13,7 @@
 #include "widgets/kel_one_check_btns.h"
 #include "widgets/kel_soft_keyboard_unit.h"
 #include "toolkit/lvgl.h"
+#include "widgets/kel_window.h"
 #include "widgets/popup_registry.h"
 #include "usr_lib/window_services.h"
 
@@ -36,6 +37,15 @@ const custom_kind* custom_kind_of(int type) {
     for (const custom_kind& k : kCustomKinds)
         if (k.type == type)
             return &k;
+    return nullptr;
+}
+
+// The shown window whose object holds obj, or null.
+const lv_obj_t* window_holding(const lv_obj_t* obj) {
+    for (const lv_obj_t* o = obj; o; o = lv_obj_get_parent(o))
+        for (kel_window* w : window_vec())
+            if (w->obj == o && !w->has_flag(LV_OBJ_FLAG_HIDDEN))
+                return o;
     return nullptr;
 }
 
@@ -272,6 +282,15 @@ void kel_drop_btn::toggle_list(kas_event_t*) {
         dx = -a.x1;
     else if (right > kScreenWidth)
         dx = kScreenWidth - right;
+    // Inside the window that holds the button, when the list is no wider than it: a list that
+    // would run past the window's edge (the power-analysis Type list, two columns under a button
+    // at the window's middle) moves back to end at it.
+    if (const lv_obj_t* win = window_holding(obj); win && lv_area_get_width(&a) <= lv_area_get_width(&win->coords)) {
+        if (right + dx > win->coords.x2 + 1)
+            dx = win->coords.x2 + 1 - right;
+        if (a.x1 + dx < win->coords.x1)
+            dx = win->coords.x1 - a.x1;
+    }
     lv_area_t b;
     lv_obj_get_coords(obj, &b);
     const bool over_bar = b.y2 < kBottomBarTop && bottom > kBottomBarTop &&

@@ -9,7 +9,10 @@
 
 namespace {
 constexpr int16_t kBodyY = 33;
-constexpr uint16_t kCaptionFont = 16;
+// A caption wider than its column at the header's size steps down, at most to the size of the
+// body's own texts, before it has to scroll through the column: a docked result list's narrow
+// columns ("Param.Max" in 66 px) then read whole.
+constexpr uint16_t kCaptionFonts[] = {16, 14, 12};
 } // namespace
 
 kel_table_title::kel_table_title(kel_obj* parent, const char* const* titles, const uint16_t* widths, uint16_t cols,
@@ -50,7 +53,7 @@ void kel_table_title::set_titles(const char* const* titles, uint16_t n) {
     for (kel_label* l : header_labels)
         l->set_hidden(true);
     for (uint16_t i = 0; i < n && titles; i++) {
-        auto* l = new kel_label(header, kCaptionFont, titles[i] ? titles[i] : "");
+        auto* l = new kel_label(header, kCaptionFonts[0], titles[i] ? titles[i] : "");
         l->set_height((int16_t)row_height);
         header_labels.push_back(l);
     }
@@ -65,13 +68,28 @@ void kel_table_title::layout_header() {
         if (l->has_flag(LV_OBJ_FLAG_HIDDEN))
             continue;
         const int c = header->get_col_width(i);
-        const int t = l->get_text_width();
-        const int y = (row_height - kCaptionFont) / 2;
+        uint16_t size = 0;
+        int t = 0;
+        for (uint16_t f : kCaptionFonts) {
+            size = f;
+            l->set_font_size(size);
+            t = l->get_text_width();
+            if (t < c)
+                break;
+        }
+        if (t >= c) {
+            // Too wide even so: it scrolls at the header's own size.
+            size = kCaptionFonts[0];
+            l->set_font_size(size);
+        }
+        const int y = (row_height - size) / 2;
         if (t >= c) {
             l->set_width((int16_t)c);
             lv_label_set_long_mode(l->obj, LV_LABEL_LONG_SCROLL_CIRCULAR);
             l->set_pos((int16_t)x, (int16_t)y);
         } else {
+            // A caption that scrolled in a narrower column stands still again.
+            lv_label_set_long_mode(l->obj, LV_LABEL_LONG_WRAP);
             l->set_width((int16_t)t);
             l->set_pos((int16_t)(x + (c - t) / 2), (int16_t)y);
         }

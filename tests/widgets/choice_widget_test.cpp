@@ -28,6 +28,7 @@
 #include "widgets/kel_spinbox_copy.h"
 #include "widgets/kel_switch.h"
 #include "widgets/kel_tabview.h"
+#include "widgets/kel_window.h"
 #include "widgets/knob_keys.h"
 #include "widgets/logic_analyzer_links.h"
 #include "tests/widgets/value_widget_fixture.h"
@@ -119,6 +120,38 @@ TEST_F(ChoiceTest, DropListOpensOnScreenAndChoosesItems) {
     EXPECT_STREQ(b->get_selected_text(), "Four");
     EXPECT_EQ(b->get_text(4), nullptr);
     EXPECT_EQ(ev.value_changed, 2) << "setters never notify";
+}
+
+// A list that would run past the right edge of the window holding its button (the power-analysis
+// Type list: ten items in two columns of 184 px under a button at the middle of a 620 px window)
+// moves left to end at the window's edge; one wider than its window keeps to its button.
+TEST_F(ChoiceTest, ADropListStaysInsideItsWindowWhenItFits) {
+    struct Case {
+        const char* name;
+        int16_t window_width;
+        bool inside;
+    };
+    for (const Case& c : {Case{"wide window", 620, true}, Case{"window narrower than the list", 300, false}}) {
+        SCOPED_TRACE(c.name);
+        auto* w = new kel_window(gScreen(), kWindowTitleHeight, c.window_width, 400);
+        w->center();
+        kel_obj* content = w->get_background();
+        auto* b = new kel_drop_btn(content, 10, kItems, 184, 5);
+        b->set_pos((int16_t)(c.window_width / 2), 20);
+        open(b);
+        ASSERT_NE(b->get_list(), nullptr);
+        const lv_area_t l = area(b->get_list()), btn = area(b), win = area(w);
+        ASSERT_GT(btn.x1 + lv_area_get_width(&l), win.x2 + 1) << "aligned with its button it would pass the window";
+        EXPECT_GE(l.y1, btn.y2) << "still below its button";
+        if (c.inside) {
+            EXPECT_EQ(l.x2, win.x2);
+            EXPECT_GE(l.x1, win.x1);
+        } else {
+            EXPECT_EQ(l.x1, btn.x1);
+        }
+        w->close();
+        obj_destroy_release();
+    }
 }
 
 // A list that fits neither below nor above its button (twenty sources with the digital

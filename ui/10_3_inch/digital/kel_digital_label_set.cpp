@@ -65,19 +65,16 @@ kel_digital_label_set::kel_digital_label_set(kel_obj* parent) : kel_page(parent,
     auto button = [this](int entry) {
         auto* b = new kel_btn(this);
         b->set_text(page_row_caption(this, entry));
+        b->set_img_width((int16_t)(b->get_text_width() + 20));
         return b;
     };
     clear_btn = button(0);
-    clear_btn->set_pos(label_matrix->get_x(), edits[7]->get_y());
     clear_btn->add_event(LV_EVENT_CLICKED, this, &kel_digital_label_set::cb_clear);
     add_btn = button(1);
-    add_btn->set_img_width((int16_t)(add_btn->get_text_width() + 20));
-    add_btn->set_pos(digital_right_of(clear_btn, 30), clear_btn->get_y());
     add_btn->add_event(LV_EVENT_CLICKED, this, &kel_digital_label_set::cb_add);
     clear_custom_btn = button(2);
-    clear_custom_btn->set_pos(digital_right_of(add_btn, 30), clear_btn->get_y());
     clear_custom_btn->add_event(LV_EVENT_CLICKED, this, &kel_digital_label_set::cb_clear_custom);
-
+    place_buttons();
     show_half(0);
     refresh_edits();
 }
@@ -85,6 +82,33 @@ kel_digital_label_set::kel_digital_label_set(kel_obj* parent) : kel_page(parent,
 kel_digital_label_set::~kel_digital_label_set() {
     if (keyboard)
         keyboard->close();
+}
+
+// The buttons stand in a row from the matrix's left edge, 30 px apart, at the height of the D7
+// edit. The page is too narrow for all three with their captions whole ("Clear labels", "Add
+// label", "Clear custom" need 367 px beside the edits, which leave 307): a button that would pass
+// the page's right edge starts a new row, and the rows before it move up by the edits' pitch, so
+// the last row stays on D7's height and no button reaches the label matrix.
+void kel_digital_label_set::place_buttons() {
+    kel_btn* buttons[] = {clear_btn, add_btn, clear_custom_btn};
+    const int16_t left = label_matrix->get_x();
+    lv_obj_update_layout(obj);
+    const int right = lv_obj_get_content_width(obj);
+    int rows[3] = {};
+    int row = 0;
+    int16_t x = left;
+    for (int i = 0; i < 3; ++i) {
+        if (x != left && x + buttons[i]->get_width() > right) {
+            ++row;
+            x = left;
+        }
+        rows[i] = row;
+        buttons[i]->set_x(x);
+        x = (int16_t)(x + buttons[i]->get_width() + 30);
+    }
+    const int pitch = edits[7]->get_y() - edits[6]->get_y();
+    for (int i = 0; i < 3; ++i)
+        buttons[i]->set_y((int16_t)(edits[7]->get_y() - (row - rows[i]) * pitch));
 }
 
 void kel_digital_label_set::build_matrix() {

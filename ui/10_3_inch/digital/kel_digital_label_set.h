@@ -45,6 +45,7 @@ public:
 
 private:
     void build_matrix();
+    void place_buttons();
     void save_custom_labels();
     void cb_half(kas_event_t*);
     void cb_edit_clicked(kas_event_t* e);

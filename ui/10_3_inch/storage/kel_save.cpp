@@ -11,6 +11,19 @@ namespace {
 constexpr std::int16_t kWidth = 576, kHeight = 260;
 constexpr std::int16_t kKindButtonWidth = 150;
 constexpr std::uint32_t kScrollbarColor = 0x9D9D9D;
+
+// A kind's page ends at its last row: a box taller than its rows let the save page scroll on
+// past them into empty page (the waveform and setup pages, whose rows fit, scrolled too).
+void fit_to_rows(kel_obj* page) {
+    lv_obj_update_layout(page->obj);
+    lv_coord_t bottom = 0;
+    for (uint32_t i = 0; i < lv_obj_get_child_cnt(page->obj); ++i) {
+        lv_obj_t* row = lv_obj_get_child(page->obj, (int32_t)i);
+        bottom = LV_MAX(bottom, (lv_coord_t)(lv_obj_get_y(row) + lv_obj_get_height(row)));
+    }
+    if (bottom > 0)
+        page->set_height((std::int16_t)bottom);
+}
 } // namespace
 
 kel_save::kel_save(kel_obj* parent) : kel_page(parent, "SAVE") {
@@ -54,6 +67,9 @@ void kel_save::show_sub_page() {
     if (!sub_page)
         return;
     sub_page->set_pos(kind->get_x(), sto_below(kind));
+    fit_to_rows(sub_page);
+    // The scroll bar of the kind before goes with it when the new rows fit.
+    lv_obj_invalidate(obj);
     sub_page->add_event(LV_EVENT_DELETE, this, &kel_save::on_sub_page_gone);
 }
 

@@ -10,6 +10,7 @@
 #include "tests/widgets/keyboard_fixture.h"
 #include "ui/10_3_inch/digital/kel_ch_digital.h"
 #include "widgets/kel_checkbox.h"
+#include "data/lvgl_interface/kel_btn.h"
 #include "data/lvgl_interface/kel_label.h"
 #include "widgets/kel_one_check_btns.h"
 #include "ui/10_3_inch/digital/kel_digital_basic_set.h"
@@ -321,6 +322,35 @@ TEST_F(DigitalWindows, CustomLabelsRowsStoreAndReload) {
     p->clear_labels();
     for (kel_label_edit* e : p->edits)
         EXPECT_STREQ(e->get_text(), "");
+}
+
+// The label page's three buttons: each caption whole on its button's face, every button inside
+// the page (which scrolls up and down only) and clear of the others and of the label matrix,
+// also with the matrix at its longest (ten custom names).
+TEST_F(DigitalWindows, LabelPageButtonsReadWholeInsideThePage) {
+    for (int names : {0, 10}) {
+        kel_digital_label_set::custom_labels().entries.clear();
+        auto* p = open_page<kel_digital_label_set>(kel_digital_set::label);
+        ASSERT_NE(p, nullptr);
+        for (int i = 0; i < names; ++i)
+            p->add_custom_label("N" + std::to_string(i));
+        lv_obj_update_layout(lv_scr_act());
+        kel_btn* buttons[] = {p->clear_btn, p->add_btn, p->clear_custom_btn};
+        for (kel_btn* b : buttons) {
+            const std::string caption = lv_label_get_text(b->get_label()->obj);
+            SCOPED_TRACE(caption + " with " + std::to_string(names) + " custom names");
+            EXPECT_GE(b->get_width(), b->get_text_width() + 20) << "caption runs to the button's edges";
+            EXPECT_LE(b->obj->coords.x2, p->obj->coords.x2) << "past the page's right edge";
+            EXPECT_GT(b->obj->coords.y1, p->label_matrix->obj->coords.y2) << "over the label matrix";
+            for (kel_btn* other : buttons) {
+                lv_area_t both;
+                if (other != b)
+                    EXPECT_FALSE(_lv_area_intersect(&both, &b->obj->coords, &other->obj->coords))
+                        << "over " << lv_label_get_text(other->get_label()->obj);
+            }
+        }
+        kel_digital_set::instance()->show_page(kel_digital_set::basic);
+    }
 }
 
 } // namespace

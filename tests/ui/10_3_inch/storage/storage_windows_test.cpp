@@ -121,6 +121,33 @@ TEST_F(StorageWindows, TheSavePageShowsTheNameFieldAboveTheManagerButton) {
     EXPECT_LT(save->obj->coords.y2, w->manager_btn->obj->coords.y1);
 }
 
+// Each kind's page scrolls as far as its last row and no further: an image page scrolled to its
+// end shows its Save row at the foot, not a band of empty page under it, and a page whose rows
+// fit (waveform, setup) does not scroll at all.
+TEST_F(StorageWindows, TheSavePageScrollsNoFurtherThanItsLastRow) {
+    auto& sc = kel_storage_control::instance();
+    for (int kind : {0, 1, 2}) {
+        sc.set_save_type((std::uint8_t)kind, false);
+        kel_storage::new_del_instance(gScreen());
+        kel_save* save = save_page();
+        ASSERT_NE(save, nullptr);
+        ASSERT_NE(save->sub_page, nullptr) << kind;
+        lv_obj_update_layout(lv_scr_act());
+        lv_coord_t last_row = 0;
+        for (uint32_t i = 0; i < lv_obj_get_child_cnt(save->sub_page->obj); ++i) {
+            lv_obj_t* row = lv_obj_get_child(save->sub_page->obj, (int32_t)i);
+            if (!lv_obj_has_flag(row, LV_OBJ_FLAG_HIDDEN))
+                last_row = std::max(last_row, row->coords.y2);
+        }
+        const lv_coord_t below_fold = std::max<lv_coord_t>(0, last_row - save->obj->coords.y2);
+        const lv_coord_t scroll = std::max<lv_coord_t>(0, lv_obj_get_scroll_bottom(save->obj));
+        EXPECT_LE(scroll, below_fold) << "kind " << kind << ": the page scrolls on past its last row";
+        EXPECT_GE(scroll, below_fold) << "kind " << kind << ": its last row out of reach";
+        kel_storage::new_del_instance(nullptr);
+        pump();
+    }
+}
+
 TEST_F(StorageWindows, CsvOffersTheTimeColumnAndAllChannels) {
     auto& sc = kel_storage_control::instance();
     sc.set_save_type(1, false);

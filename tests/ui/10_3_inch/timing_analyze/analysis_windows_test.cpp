@@ -24,6 +24,8 @@
 #include "widgets/kel_label_box.h"
 #include "widgets/kel_path_box.h"
 #include "widgets/kel_slider_table.h"
+#include "widgets/kel_table.h"
+#include "widgets/kel_table_title.h"
 #include "widgets/kel_switch.h"
 #include "ui/10_3_inch/timing_analyze/kel_timing_analyze.h"
 #include "ui/10_3_inch/timing_analyze/timing_analyze_windows.h"
@@ -294,6 +296,34 @@ TEST_F(AnalysisWindows, ResultMonitorFollowsTheSwitchOutsideScanAndRoll) {
     c->set_result_switch(ANALYZE_OFF, true);
     settle();
     m->close();
+}
+
+// The SPI list docked beside the main waveform window: every column title reads whole and still
+// inside its own column, none scrolls through it or runs into its neighbour.
+TEST_F(AnalysisWindows, ResultListColumnTitlesReadWholeInTheDockedPane) {
+    c->set_analyze_type(ANALYZE_SPI, false);
+    const uint16_t weights[8] = {2, 3, 3, 3, 3, 3, 3, 2};
+    auto* l = new kel_analyze_result_list("ANALYZE_TABLE_SPI", weights, true);
+    // The pane the dock gives it beside the main waveform window: the right half of the area.
+    l->set_size(503, 463);
+    l->layout_changed_handle();
+    settle();
+    lv_obj_update_layout(lv_scr_act());
+    kel_table_title* t = l->table->get_table();
+    const std::size_t first = t->header_labels.size() - 8;
+    int column_x = 0;
+    for (int i = 0; i < 8; ++i) {
+        kel_label* title = t->header_labels[first + (std::size_t)i];
+        const int width = t->get_header()->get_col_width((uint16_t)i);
+        SCOPED_TRACE(text_of(title) + " in a column of " + std::to_string(width) + " px");
+        EXPECT_NE(lv_label_get_long_mode(title->obj), LV_LABEL_LONG_SCROLL_CIRCULAR) << "scrolls through its column";
+        EXPECT_LT(title->get_text_width(), width);
+        EXPECT_GE(title->get_x(), column_x);
+        EXPECT_LE(title->get_x() + title->get_width(), column_x + width);
+        column_x += width;
+    }
+    l->close();
+    settle();
 }
 
 TEST_F(AnalysisWindows, ResultListColoursStatusCellsAndCanTakesItsOwnEntries) {

@@ -24,8 +24,9 @@ LAUNCHER_W, LAUNCHER_H = 610, 440
 LAUNCHER = (414, 48, 414 + LAUNCHER_W, 48 + LAUNCHER_H)  # where it opens
 STORAGE_APP = (6 * 64 + 10 + 30, 4 + 80 + 10 + 38)  # application 15 in the launcher's grid
 WINDOW = (220, 50, 220 + 576, 50 + 450)
-# The image page scrolled to its end: the Save button's centre.
-SAVE = (709, 365)
+# The image page scrolled to its end (its last row at the page's foot, above the Manager
+# button): the Save button's centre.
+SAVE = (709, 421)
 failures = []
 
 
