@@ -150,7 +150,7 @@
 #include "ui/10_3_inch/bode/bode_windows.h"
 #include "ui/10_3_inch/bott_bar/kel_ch_state_awg.h"
 #include "ui/10_3_inch/horiz/kel_analyze.h"
-#include "ui/10_3_inch/main_ui/kel_ch_pos_label.h"
+#include "ui/10_3_inch/dock/kel_ch_pos_label.h"
 #include "ui/10_3_inch/math/fft_main_screen.h"
 #include "ui/10_3_inch/toolbar/kel_apps.h"
 #include "ui/10_3_inch/top_bar/kel_H.h"

@@ -491,11 +491,11 @@ TEST_F(StatusBar, ZoneLinkAndSyncWaitForTheStartsClockSetUp) {
 #include "plugins/decode/DecodeControl.h"
 #include "ui/10_3_inch/bott_bar/bott_bar_wiring.h"
 #include "board/input/ka_indev_devices.h"
-#include "ui/10_3_inch/main_ui/kel_ch_pos_label.h"
+#include "ui/10_3_inch/dock/kel_ch_pos_label.h"
 #include "widgets/kel_dock_cont.h"
 #include "ui/10_3_inch/dock/kel_main_dock_win.h"
 #include "ui/10_3_inch/main_ui/kel_main_ui.h"
-#include "ui/10_3_inch/main_ui/kel_trigger_line.h"
+#include "ui/10_3_inch/dock/kel_trigger_line.h"
 #include "ui/10_3_inch/main_ui/main_screen_parts.h"
 #include "plugins/scpi/scpi_cmd/scpi_special_services.h"
 
