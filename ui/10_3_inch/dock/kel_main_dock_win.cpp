@@ -28,7 +28,7 @@
 #include "data/lvgl_interface/kel_label.h"
 #include "data/lvgl_interface/kel_line.h"
 #include "ui/10_3_inch/dock/kel_math_dock_win.h"
-#include "ui/10_3_inch/horiz/kel_scr_pos_miniature.h"
+#include "ui/10_3_inch/dock/kel_scr_pos_miniature.h"
 #include "ui/10_3_inch/dock/kel_trigger_line.h"
 #include "ui/10_3_inch/dock/level_line_geometry.h"
 #include "toolkit/lvgl.h"

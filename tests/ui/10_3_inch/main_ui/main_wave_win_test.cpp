@@ -28,7 +28,7 @@
 #include "ui/10_3_inch/dock/kel_main_dock_win.h"
 #include "ui/10_3_inch/main_ui/kel_main_ui.h"
 #include "data/lvgl_interface/kel_obj_sample.h"
-#include "ui/10_3_inch/horiz/kel_scr_pos_miniature.h"
+#include "ui/10_3_inch/dock/kel_scr_pos_miniature.h"
 #include "ui/10_3_inch/dock/kel_trigger_line.h"
 #include "ui/10_3_inch/trigger/kel_trigger_set_view.h"
 #include "ui/10_3_inch/trigger/kel_trigger_slew_rate.h"
