@@ -153,6 +153,7 @@ bott_bar_screen_parts bott_bar_main_screen_parts() {
             return c.has_model() ? int(c.get_mouse_y()) : 400;
         },
         .dispatch_mouse_scroll = [](uint16_t code, int x, int y) { dispatch_mouse_scroll(code, x, y); },
+        .reset_scroll = [] { kel_bott_bar::reset_scroll_all(); },
     };
 }
 
