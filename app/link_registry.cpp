@@ -353,6 +353,15 @@ std::vector<std::unique_ptr<LinkRow>> make_table() {
     t.push_back(row<bott_bar_links>(
         "bott_bar_links", [] { return &get_bott_bar_links(); },
         {"bott_bar_program_links()", "ui/10_3_inch/bott_bar/bott_bar_wiring.cpp", bott_bar_program_links}));
+    t.push_back(row<bott_bar_math_links>(
+        "bott_bar_math_links", [] { return &get_bott_bar_math_links(); },
+        {"math_bott_bar_program_links()", "ui/10_3_inch/math/math_windows.cpp", math_bott_bar_program_links}));
+    t.push_back(row<bott_bar_storage_links>(
+        "bott_bar_storage_links", [] { return &get_bott_bar_storage_links(); },
+        {"storage_bott_bar_program_links()", "ui/10_3_inch/storage/ref_windows.cpp", storage_bott_bar_program_links}));
+    t.push_back(row<bott_bar_digital_links>(
+        "bott_bar_digital_links", [] { return &get_bott_bar_digital_links(); },
+        {"digital_bott_bar_program_links()", "ui/10_3_inch/digital/digital_wiring.cpp", digital_bott_bar_program_links}));
     t.push_back(row<meas_app_links>(
         "meas_app_links", [] { return &get_meas_app_links(); },
         {"meas_app_program_links()", "ui/10_3_inch/meas/meas_windows.cpp", meas_app_program_links}));
