@@ -10,7 +10,7 @@
 #include "data/lvgl_interface/kel_obj_sample.h"
 #include "ui/10_3_inch/utility/kel_power_on_watch.h"
 #include "ui/10_3_inch/utility/kel_powerctl_dialog_win.h"
-#include "ui/10_3_inch/storage/kel_system_upgrade.h"
+#include "ui/10_3_inch/utility/kel_system_upgrade.h"
 #include "plugins/utility/kel_utility_control.h"
 #include "ui/10_3_inch/utility/kel_utility_net_pages.h"
 #include "ui/10_3_inch/utility/kel_utility_pages.h"
