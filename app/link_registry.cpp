@@ -72,6 +72,7 @@
 #include "ui/10_3_inch/power_analysis/power_analysis_windows.h"
 #include "ui/10_3_inch/pass_fail/pass_fail_windows.h"
 #include "ui/10_3_inch/utility/utility_windows.h"
+#include "ui/10_3_inch/wifi/wifi_wiring.h"
 #include "ui/10_3_inch/trigger/kel_trigger_set_view.h"
 #include "ui/10_3_inch/acquire/acquire_windows.h"
 #include "ui/10_3_inch/factory/factory_wiring.h"
@@ -593,7 +594,7 @@ std::vector<std::unique_ptr<LinkRow>> make_table() {
         {"xy_window_links()", "ui/10_3_inch/main_ui/main_screen_watchers.cpp", xy_window_links}));
     t.push_back(row<WifiPanelFactory>(
         "WifiPanelFactory", [] { return &net_set_wifi_panel_factory(); },
-        {"wifi_panel_links()", "ui/10_3_inch/utility/utility_windows.cpp", wifi_panel_links}));
+        {"wifi_panel_links()", "ui/10_3_inch/wifi/wifi_wiring.cpp", wifi_panel_links}));
     t.push_back(row<MousePositionSink>(
         "MousePositionSink", [] { return &mouse_position_hook(); },
         {"mouse_position_links()", "ui/10_3_inch/bott_bar/bott_bar_wiring.cpp", mouse_position_links}));
@@ -631,6 +632,9 @@ std::vector<std::unique_ptr<LinkRow>> make_table() {
     t.push_back(row<UtilityWindowLinks>(
         "UtilityWindowLinks", [] { return &utility_window_links(); },
         {"utility_window_program_links()", "ui/10_3_inch/utility/utility_windows.cpp", utility_window_program_links}));
+    t.push_back(row<UtilityWifiPageLinks>(
+        "UtilityWifiPageLinks", [] { return &utility_wifi_page_links(); },
+        {"wifi_utility_page_links()", "ui/10_3_inch/wifi/wifi_wiring.cpp", wifi_utility_page_links}));
     // The default setup's steps, one struct per window family that answers them.
     t.push_back(row<default_setup_main_steps>(
         "default_setup_main_steps", [] { return &get_default_setup_main_steps(); },

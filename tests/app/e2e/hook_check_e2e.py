@@ -87,7 +87,7 @@ OWNED = [
     b"hook FftDisplayModeSource.display_mode: fft_display_mode_links() in ui/10_3_inch/math/fft_main_screen.cpp",
     b"hook AwgWindowOpener.open: awg_window_links() in ui/10_3_inch/awg/view/awg_view_install.cpp",
     b"hook XyWindowFactory.make: xy_window_links() in ui/10_3_inch/main_ui/main_screen_watchers.cpp",
-    b"hook WifiPanelFactory.make: wifi_panel_links() in ui/10_3_inch/utility/utility_windows.cpp",
+    b"hook WifiPanelFactory.make: wifi_panel_links() in ui/10_3_inch/wifi/wifi_wiring.cpp",
     b"hook MousePositionSink.moved: mouse_position_links() in ui/10_3_inch/bott_bar/bott_bar_wiring.cpp",
     b"hook ProbeChannelSettings.device_type: empty: ",
 ]
