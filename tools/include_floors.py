@@ -82,7 +82,12 @@ def read_table(path):
             if len(inside) != len(tail.split()):
                 sys.exit("%s:%d: a sub-floor holds folders right below its folder %s: %s"
                          % (path, number, parent, line))
-            subfloors.setdefault(parent, []).append((name, tail.split()))
+            levels = subfloors.setdefault(parent, [])
+            if levels and levels[-1][0] == name:
+                # The same sub-floor goes on: a long list of subfolders over several lines.
+                levels[-1][1].extend(tail.split())
+            else:
+                levels.append((name, tail.split()))
         else:
             sys.exit("%s:%d: not a floor, subfloor, allow, cycle, interface or wiring line (allow"
                      " and cycle need a reason, so does wiring): %s" % (path, number, line))

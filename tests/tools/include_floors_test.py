@@ -116,6 +116,9 @@ CASES = [
      "upward include not declared: mid/win/frame/ -> mid/win/pane/ (1)"),
     ("sub-floors of a folder inside a top folder: a link up fails", DEEP_BUILT, DEEP, False,
      "library links a higher sub-floor: frame_lib (mid/win/frame/) -> pane_lib (mid/win/pane/)"),
+    ("a sub-floor's list goes on over lines of the same name: one sub-floor, no cycle between its"
+     " lines", {"mid/win/frame/f.h": '#include "mid/win/pane/p.h"\n', "mid/win/pane/p.h": ""},
+     TABLE + "subfloor mid/win/ frame: mid/win/frame/\nsubfloor mid/win/ frame: mid/win/pane/\n", True, None),
     ("sub-floors of a folder that no floor holds are refused", DEEP_FILES,
      DEEP + "subfloor none/x/ a: none/x/a/\n", False, "sub-floors of a folder without a floor: none/x/"),
     ("each folder building its own sources (its subfolders' too), links pointing down and links to"
