@@ -72,6 +72,7 @@
 #include "ui/10_3_inch/power_analysis/power_analysis_windows.h"
 #include "ui/10_3_inch/pass_fail/pass_fail_windows.h"
 #include "ui/10_3_inch/utility/utility_windows.h"
+#include "ui/10_3_inch/wifi/wifi_wiring.h"
 #include "ui/10_3_inch/trigger/kel_trigger_set_view.h"
 #include "ui/10_3_inch/acquire/acquire_windows.h"
 #include "ui/10_3_inch/factory/factory_wiring.h"
@@ -150,7 +151,7 @@
 #include "ui/10_3_inch/bode/bode_windows.h"
 #include "ui/10_3_inch/bott_bar/kel_ch_state_awg.h"
 #include "ui/10_3_inch/horiz/kel_analyze.h"
-#include "ui/10_3_inch/main_ui/kel_ch_pos_label.h"
+#include "ui/10_3_inch/dock/kel_ch_pos_label.h"
 #include "ui/10_3_inch/math/fft_main_screen.h"
 #include "ui/10_3_inch/toolbar/kel_apps.h"
 #include "ui/10_3_inch/top_bar/kel_H.h"
@@ -353,6 +354,15 @@ std::vector<std::unique_ptr<LinkRow>> make_table() {
     t.push_back(row<bott_bar_links>(
         "bott_bar_links", [] { return &get_bott_bar_links(); },
         {"bott_bar_program_links()", "ui/10_3_inch/bott_bar/bott_bar_wiring.cpp", bott_bar_program_links}));
+    t.push_back(row<bott_bar_math_links>(
+        "bott_bar_math_links", [] { return &get_bott_bar_math_links(); },
+        {"math_bott_bar_program_links()", "ui/10_3_inch/math/math_windows.cpp", math_bott_bar_program_links}));
+    t.push_back(row<bott_bar_storage_links>(
+        "bott_bar_storage_links", [] { return &get_bott_bar_storage_links(); },
+        {"storage_bott_bar_program_links()", "ui/10_3_inch/storage/ref_windows.cpp", storage_bott_bar_program_links}));
+    t.push_back(row<bott_bar_digital_links>(
+        "bott_bar_digital_links", [] { return &get_bott_bar_digital_links(); },
+        {"digital_bott_bar_program_links()", "ui/10_3_inch/digital/digital_wiring.cpp", digital_bott_bar_program_links}));
     t.push_back(row<meas_app_links>(
         "meas_app_links", [] { return &get_meas_app_links(); },
         {"meas_app_program_links()", "ui/10_3_inch/meas/meas_windows.cpp", meas_app_program_links}));
@@ -584,7 +594,7 @@ std::vector<std::unique_ptr<LinkRow>> make_table() {
         {"xy_window_links()", "ui/10_3_inch/main_ui/main_screen_watchers.cpp", xy_window_links}));
     t.push_back(row<WifiPanelFactory>(
         "WifiPanelFactory", [] { return &net_set_wifi_panel_factory(); },
-        {"wifi_panel_links()", "ui/10_3_inch/utility/utility_windows.cpp", wifi_panel_links}));
+        {"wifi_panel_links()", "ui/10_3_inch/wifi/wifi_wiring.cpp", wifi_panel_links}));
     t.push_back(row<MousePositionSink>(
         "MousePositionSink", [] { return &mouse_position_hook(); },
         {"mouse_position_links()", "ui/10_3_inch/bott_bar/bott_bar_wiring.cpp", mouse_position_links}));
@@ -622,6 +632,9 @@ std::vector<std::unique_ptr<LinkRow>> make_table() {
     t.push_back(row<UtilityWindowLinks>(
         "UtilityWindowLinks", [] { return &utility_window_links(); },
         {"utility_window_program_links()", "ui/10_3_inch/utility/utility_windows.cpp", utility_window_program_links}));
+    t.push_back(row<UtilityWifiPageLinks>(
+        "UtilityWifiPageLinks", [] { return &utility_wifi_page_links(); },
+        {"wifi_utility_page_links()", "ui/10_3_inch/wifi/wifi_wiring.cpp", wifi_utility_page_links}));
     // The default setup's steps, one struct per window family that answers them.
     t.push_back(row<default_setup_main_steps>(
         "default_setup_main_steps", [] { return &get_default_setup_main_steps(); },

@@ -43,6 +43,7 @@
 #include "usr_lib/draw/kel_draw_font_manager.h"
 #include "ui/10_3_inch/help/kel_help_win.h"
 #include "ui/10_3_inch/main_ui/default_setup_wiring.h"
+#include "ui/10_3_inch/wifi/wifi_wiring.h"
 #include "ui/10_3_inch/factory/factory_mode.h"
 #include "ui/10_3_inch/channel/channel_wiring.h"
 #include "ui/10_3_inch/digital/digital_wiring.h"
@@ -224,6 +225,7 @@ constexpr void (*kWindowConnections[])() = {
     connect_horiz_windows,
     connect_factory_cali,
     connect_utility_windows,
+    connect_wifi_windows,
     connect_acquire_window,
     connect_record_windows,
     connect_bode_windows,

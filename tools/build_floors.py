@@ -321,11 +321,11 @@ def anonymous_namespaces_out(text):
         text = text[:m.start()] + ";" + text[i:]
 
 
-def misplaced_definitions(src, files, floor_of, sub_floor_of=None):
+def misplaced_definitions(src, files, floor_of, sub_floor_of=None, same_parent=None):
     """(definition file, name, the headers declaring it) for each function defined on a higher
     floor than every header that declares it; with sub_floor_of (a path's sub-floor within its
-    top folder, None where its top folder has none), also on a higher sub-floor of the same
-    floor."""
+    folder with sub-floors, None where none holds it), also on a higher sub-floor of the same
+    floor (with same_parent, only where both paths lie in one folder with sub-floors)."""
     classes, free = declarations(src, files)
     out = []
 
@@ -334,6 +334,8 @@ def misplaced_definitions(src, files, floor_of, sub_floor_of=None):
         if there is None or there != here:
             return there is not None and there < here
         if sub_floor_of is None:
+            return False
+        if same_parent is not None and not same_parent(header, f):
             return False
         a, b = sub_floor_of(header), sub_floor_of(f)
         return a is not None and b is not None and a < b

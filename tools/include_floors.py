@@ -18,8 +18,8 @@ usage: include_floors.py <source dir> [--check] [--files] [--table FILE]
                of one floor (or sub-floor) and defined on a higher one
   --files      each upward include, file by file
 
-A top folder may be ordered within by `subfloor` lines (its subfolders, bottom up): between its
-subfolders an include pointing up the sub-floors, a cycle and a subfolder without a sub-floor
+A top folder, or a folder inside one, may be ordered within by `subfloor` lines (its
+subfolders, bottom up): between its subfolders an include pointing up the sub-floors, a cycle and a subfolder without a sub-floor
 fail as they do between top folders, and `allow` and `cycle` lines by subfolder declare them; a
 library of a subfolder that links a library of a higher sub-floor, and a function declared on one
 sub-floor and defined on a higher one, fail as they do between floors (no line declares one).
@@ -82,7 +82,12 @@ def read_table(path):
             if len(inside) != len(tail.split()):
                 sys.exit("%s:%d: a sub-floor holds folders right below its folder %s: %s"
                          % (path, number, parent, line))
-            subfloors.setdefault(parent, []).append((name, tail.split()))
+            levels = subfloors.setdefault(parent, [])
+            if levels and levels[-1][0] == name:
+                # The same sub-floor goes on: a long list of subfolders over several lines.
+                levels[-1][1].extend(tail.split())
+            else:
+                levels.append((name, tail.split()))
         else:
             sys.exit("%s:%d: not a floor, subfloor, allow, cycle, interface or wiring line (allow"
                      " and cycle need a reason, so does wiring): %s" % (path, number, line))
@@ -103,19 +108,33 @@ class Table:
                 for folder in folders:
                     self.sub_level[folder] = level
 
+    def parent_of(self, path):
+        """The folder with sub-floors that holds the path (a top folder, or a folder inside one
+        whose subfolders stand on sub-floors); None when no such folder holds it."""
+        best = None
+        for parent in self.subfloors:
+            if path.startswith(parent) and (best is None or len(parent) > len(best)):
+                best = parent
+        return best
+
     def subfolder_of(self, path):
-        """The folder right below a top folder with sub-floors that holds the path (the top
-        folder itself for a file lying in it); None for a top folder without sub-floors."""
-        top = self.folder_of(path)
-        if top not in self.subfloors:
+        """The folder right below the folder with sub-floors that holds the path (that folder
+        itself for a file lying in it); None where no folder with sub-floors holds it."""
+        parent = self.parent_of(path)
+        if parent is None:
             return None
-        rest = path[len(top):]
-        return top + rest.split("/", 1)[0] + "/" if "/" in rest else top
+        rest = path[len(parent):]
+        return parent + rest.split("/", 1)[0] + "/" if "/" in rest else parent
 
     def sub_floor_of(self, path):
-        """The sub-floor of the path's subfolder within its top folder (0 the lowest); None where
-        the top folder has no sub-floors or the path lies in the top folder itself."""
+        """The sub-floor of the path's subfolder within its folder with sub-floors (0 the
+        lowest); None where no such folder holds the path or the path lies in that folder
+        itself."""
         return self.sub_level.get(self.subfolder_of(path))
+
+    def same_parent(self, a, b):
+        """Whether two paths lie in one folder with sub-floors, whose levels compare."""
+        return self.parent_of(a) is not None and self.parent_of(a) == self.parent_of(b)
 
     def folder_of(self, path):
         best = None
@@ -256,11 +275,13 @@ def check_build(src, table, files):
         # Within a top folder with sub-floors a library lives on the sub-floor of its subfolder
         # (one defined by the top folder's own CMakeLists.txt has none).
         here, there = table.sub_floor_of(folder + "/"), table.sub_floor_of(other_folder + "/")
-        if a is not None and a == b and here is not None and there is not None and there > here:
+        if (a is not None and a == b and here is not None and there is not None and there > here
+                and table.same_parent(folder + "/", other_folder + "/")):
             up.append((target, folder, other, other_folder))
             failures.append("library links a higher sub-floor: %s (%s/) -> %s (%s/)"
                             % (target, folder, other, other_folder))
-    misplaced = build_floors.misplaced_definitions(src, files, table.floor_of, table.sub_floor_of)
+    misplaced = build_floors.misplaced_definitions(src, files, table.floor_of, table.sub_floor_of,
+                                                   table.same_parent)
     for f, name, headers in misplaced:
         failures.append("declared on a lower floor, defined on a higher one: %s declared in %s,"
                         " defined in %s" % (name, " ".join(headers), f))
@@ -290,7 +311,7 @@ def main():
         failures.append("folder without a floor: %s/" % folder)
 
     for parent in sorted(table.subfloors):
-        if parent not in table.folder_floor:
+        if table.folder_of(parent) is None:
             failures.append("sub-floors of a folder without a floor: %s" % parent)
     unplaced = sorted({table.subfolder_of(f) for f in files
                        if table.subfolder_of(f) is not None and table.subfolder_of(f) not in table.sub_level})
@@ -308,8 +329,10 @@ def main():
         a, b = table.folder_of(f), table.folder_of(target)
         if a is None or b is None:
             continue
-        if a == b and a in table.subfloors:
-            # Within a top folder with sub-floors its subfolders stand as folders of their own.
+        if a == b and table.parent_of(f) is not None:
+            # Within a folder with sub-floors its subfolders stand as folders of their own.
+            if not table.same_parent(f, target):
+                continue
             a, b = table.subfolder_of(f), table.subfolder_of(target)
             if a == b or a not in table.sub_level or b not in table.sub_level:
                 continue

@@ -25,6 +25,15 @@ SUB_FILES = {"mid/bus/b.h": "", "mid/view/v.cpp": '#include "mid/bus/b.h"\n#incl
              "low/a.h": ""}
 SUB_UP = dict(SUB_FILES, **{"mid/bus/b.cpp": '#include "mid/view/v.h"\n', "mid/view/v.h": ""})
 SUB_LOOP = dict(SUB_FILES, **{"mid/view/v.h": '#include "s.h"\n', "mid/side/s.h": '#include "v.h"\n'})
+# Sub-floors of a folder inside a top folder (the windows' families under one folder of theirs).
+DEEP = TABLE + "subfloor mid/win/ frame: mid/win/frame/\nsubfloor mid/win/ pane: mid/win/pane/\n"
+DEEP_FILES = {"mid/win/frame/f.h": "", "mid/win/pane/p.cpp": '#include "mid/win/frame/f.h"\n',
+              "mid/other.h": '#include "mid/win/pane/p.h"\n', "mid/win/pane/p.h": ""}
+DEEP_UP = dict(DEEP_FILES, **{"mid/win/frame/f.cpp": '#include "mid/win/pane/p.h"\n'})
+DEEP_BUILT = dict(DEEP_FILES, **{"mid/win/frame/f.cpp": "",
+                                 "mid/win/frame/CMakeLists.txt": "add_library(frame_lib STATIC f.cpp)\n"
+                                                                 "target_link_libraries(frame_lib PUBLIC pane_lib)\n",
+                                 "mid/win/pane/CMakeLists.txt": "add_library(pane_lib STATIC p.cpp)\n"})
 # A library on each sub-floor, the higher linking the lower.
 SUB_BUILT = dict(SUB_FILES, **{"mid/bus/b.cpp": "", "mid/view/v.cpp": '#include "mid/bus/b.h"\n',
                                "mid/bus/CMakeLists.txt": "add_library(bus_lib STATIC b.cpp)\n",
@@ -101,6 +110,17 @@ CASES = [
      "folder without a sub-floor: mid/new/"),
     ("a sub-floor folder not right below its folder is refused", SUB_FILES,
      SUBS + "subfloor mid/ deep: mid/view/x/\n", False, "a sub-floor holds folders right below"),
+    ("sub-floors of a folder inside a top folder: includes down pass, and the top folder's other"
+     " files include the subfolders freely", DEEP_FILES, DEEP, True, None),
+    ("sub-floors of a folder inside a top folder: an include up fails", DEEP_UP, DEEP, False,
+     "upward include not declared: mid/win/frame/ -> mid/win/pane/ (1)"),
+    ("sub-floors of a folder inside a top folder: a link up fails", DEEP_BUILT, DEEP, False,
+     "library links a higher sub-floor: frame_lib (mid/win/frame/) -> pane_lib (mid/win/pane/)"),
+    ("a sub-floor's list goes on over lines of the same name: one sub-floor, no cycle between its"
+     " lines", {"mid/win/frame/f.h": '#include "mid/win/pane/p.h"\n', "mid/win/pane/p.h": ""},
+     TABLE + "subfloor mid/win/ frame: mid/win/frame/\nsubfloor mid/win/ frame: mid/win/pane/\n", True, None),
+    ("sub-floors of a folder that no floor holds are refused", DEEP_FILES,
+     DEEP + "subfloor none/x/ a: none/x/a/\n", False, "sub-floors of a folder without a floor: none/x/"),
     ("each folder building its own sources (its subfolders' too), links pointing down and links to"
      " libraries outside the tree pass", BUILT, TABLE, True, None),
     ("a source compiled by another folder's CMakeLists.txt fails",

@@ -12,8 +12,8 @@
 #include "widgets/kel_dock_cont.h"
 #include "ui/10_3_inch/dock/kel_fft_dock_win.h"
 #include "data/lvgl_interface/kel_label.h"
-#include "ui/10_3_inch/math/kel_manualmark_line.h"
-#include "ui/10_3_inch/math/kel_waterfall_line.h"
+#include "ui/10_3_inch/dock/kel_manualmark_line.h"
+#include "ui/10_3_inch/dock/kel_waterfall_line.h"
 #include "tests/widgets/window_fixture.h"
 
 #include <string>

@@ -42,7 +42,7 @@ OWNED = [
     b"hook meas_app_links.power_analysis_type: meas_app_program_links() in ui/10_3_inch/meas/meas_windows.cpp",
     b"hook meas_app_links.bind_power_analysis: meas_app_program_links() in ui/10_3_inch/meas/meas_windows.cpp",
     b"hook utility_screen_parts.quick_mode: utility_main_screen_parts() in ui/10_3_inch/utility/utility_windows.cpp",
-    b"hook bott_bar_links.open_file_explorer: bott_bar_program_links() in ui/10_3_inch/bott_bar/bott_bar_wiring.cpp",
+    b"hook bott_bar_storage_links.open_file_explorer: storage_bott_bar_program_links() in ui/10_3_inch/storage/ref_windows.cpp",
     b"hook file_chooser_links.open: file_chooser_program_links() in ui/10_3_inch/storage/kel_file_explorer.cpp",
     b"hook bode_panel_links.set_key_lock_state: bode_panel_program_links() in plugins/bode/bode_control.cpp",
     b"hook web_keyboard_links.press: web_keyboard_program_links() in widgets/web_keyboard_list.cpp",
@@ -87,7 +87,7 @@ OWNED = [
     b"hook FftDisplayModeSource.display_mode: fft_display_mode_links() in ui/10_3_inch/math/fft_main_screen.cpp",
     b"hook AwgWindowOpener.open: awg_window_links() in ui/10_3_inch/awg/view/awg_view_install.cpp",
     b"hook XyWindowFactory.make: xy_window_links() in ui/10_3_inch/main_ui/main_screen_watchers.cpp",
-    b"hook WifiPanelFactory.make: wifi_panel_links() in ui/10_3_inch/utility/utility_windows.cpp",
+    b"hook WifiPanelFactory.make: wifi_panel_links() in ui/10_3_inch/wifi/wifi_wiring.cpp",
     b"hook MousePositionSink.moved: mouse_position_links() in ui/10_3_inch/bott_bar/bott_bar_wiring.cpp",
     b"hook ProbeChannelSettings.device_type: empty: ",
 ]

@@ -1,8 +1,10 @@
 #pragma once
-// What the bottom bar and the status bar ask of parts of the instrument that join later: the
-// tiles of the math, FFT and reference channels, the MATH_SET window, the file explorer,
-// calendar and network windows, and the export folders of the features that keep one. An
-// empty entry means the part is absent: no tile, no window, no folder to follow the disk.
+// What the bottom bar and the status bar ask of parts of the instrument that join later, one
+// struct per part, each filled whole by one function beside it: the calendar and network
+// windows and the export folders of the features that keep one; the tiles of the math and FFT
+// channels with the MATH_SET window (the math windows); the reference tiles and the file
+// explorer (the storage windows); the digital channel indicator (the digital windows). An empty
+// entry means the part is absent: no tile, no window, no folder to follow the disk.
 #include "runtime_utils/hook_members.h"
 
 #include <functional>
@@ -10,18 +12,7 @@
 class kel_obj;
 
 struct bott_bar_links {
-    // Tiles of the strip, created on the strip for a channel id (math 4..7, FFT 12..15,
-    // reference 8..11 with its name).
-    std::function<kel_obj*(kel_obj* strip, int ch)> create_math_tile, create_fft_tile;
-    std::function<kel_obj*(kel_obj* strip, int ch, const char* name)> create_ref_tile;
-    // The item that rides at the strip's end, after every tile (the digital channel
-    // indicator): in the row, so that it covers no tile however many are shown.
-    std::function<kel_obj*(kel_obj* strip)> create_strip_end;
-    // Key 48: the MATH_SET window for the current math channel, toggled.
-    std::function<void()> toggle_math_set;
-    // Status bar windows. The file explorer is created on the screen and returned, so that the
-    // USB icon can close it again; the calendar opens at the given position.
-    std::function<kel_obj*()> open_file_explorer;
+    // Status bar windows: the calendar opens at the given position.
     std::function<void(int x, int y)> toggle_calendar;
     std::function<void()> toggle_net_settings;
     // 1 on the board whose network window the status bar opens.
@@ -35,12 +26,6 @@ struct bott_bar_links {
     template <class G>
     static void hooks(G& g) {
         using S = bott_bar_links;
-        OSC_FILLS(create_math_tile);
-        OSC_FILLS(create_fft_tile);
-        OSC_FILLS(create_ref_tile);
-        OSC_FILLS(create_strip_end);
-        OSC_FILLS(toggle_math_set);
-        OSC_FILLS(open_file_explorer);
         OSC_FILLS(toggle_calendar);
         OSC_FILLS(toggle_net_settings);
         OSC_FILLS(device_type);
@@ -54,3 +39,51 @@ struct bott_bar_links {
     }
 };
 bott_bar_links& get_bott_bar_links();
+
+// The math windows' part: the tiles of the strip for the math (4..7) and FFT (12..15) channel
+// ids, and key 48's MATH_SET window for the current math channel, toggled.
+struct bott_bar_math_links {
+    std::function<kel_obj*(kel_obj* strip, int ch)> create_math_tile, create_fft_tile;
+    std::function<void()> toggle_math_set;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = bott_bar_math_links;
+        OSC_FILLS(create_math_tile);
+        OSC_FILLS(create_fft_tile);
+        OSC_FILLS(toggle_math_set);
+    }
+};
+bott_bar_math_links& get_bott_bar_math_links();
+
+// The storage windows' part: the reference tiles (8..11, with the reference's name), and the
+// file explorer of the status bar's USB icon, created on the screen and returned so that the
+// icon can close it again.
+struct bott_bar_storage_links {
+    std::function<kel_obj*(kel_obj* strip, int ch, const char* name)> create_ref_tile;
+    std::function<kel_obj*()> open_file_explorer;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = bott_bar_storage_links;
+        OSC_FILLS(create_ref_tile);
+        OSC_FILLS(open_file_explorer);
+    }
+};
+bott_bar_storage_links& get_bott_bar_storage_links();
+
+// The digital windows' part: the item that rides at the strip's end, after every tile (the
+// digital channel indicator), in the row, so that it covers no tile however many are shown.
+struct bott_bar_digital_links {
+    std::function<kel_obj*(kel_obj* strip)> create_strip_end;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = bott_bar_digital_links;
+        OSC_FILLS(create_strip_end);
+    }
+};
+bott_bar_digital_links& get_bott_bar_digital_links();

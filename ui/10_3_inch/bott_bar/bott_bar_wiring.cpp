@@ -7,26 +7,20 @@
 #include "ui/10_3_inch/bott_bar/bott_bar_links.h"
 #include "board/api/gpio_platform.h"
 #include "plugins/storage/kel_ref_control.h"
-#include "ui/10_3_inch/digital/kel_ch_digital.h"
-#include "ui/10_3_inch/math/kel_ch_state_fft.h"
-#include "ui/10_3_inch/math/kel_ch_state_math.h"
-#include "ui/10_3_inch/math/kel_math_set.h"
-#include "ui/10_3_inch/storage/kel_ch_ref.h"
-#include "ui/10_3_inch/storage/kel_file_explorer.h"
 #include "widgets/kel_net_set.h"
 #include "plugins/bode/bode_control.h"
 #include "board/api/input_queues.h"
 #include "ui/10_3_inch/bott_bar/kel_bott_bar.h"
 #include "widgets/kel_calendar.h"
 #include "data/lvgl_interface/kel_obj_sample.h"
-#include "ui/10_3_inch/main_ui/kel_ch_pos_label.h"
+#include "ui/10_3_inch/dock/kel_ch_pos_label.h"
 #include "ui/10_3_inch/dock/kel_main_dock_win.h"
 #include "ui/10_3_inch/main_ui/kel_main_ui.h"
 #include "plugins/power_analysis/kel_power_analysis_control.h"
 #include "ui/10_3_inch/bott_bar/kel_mouse_scroll.h"
 #include "core/utils/kel_status_bar_control.h"
 #include "ui/10_3_inch/main_ui/kel_top_bar.h"
-#include "ui/10_3_inch/main_ui/kel_trigger_line.h"
+#include "ui/10_3_inch/dock/kel_trigger_line.h"
 #include "toolkit/lvgl.h"
 #include "ui/10_3_inch/main_ui/main_screen_parts.h"
 #include "plugins/scpi/scpi_cmd/scpi_special_services.h"
@@ -78,28 +72,6 @@ void bind_main_window_channel_marks(kel_main_dock_win* win) {
 
 bott_bar_links bott_bar_program_links() {
     return {
-        .create_math_tile = [](kel_obj* strip, int ch) -> kel_obj* {
-            return new kel_ch_state_math(strip, static_cast<uint8_t>(ch));
-        },
-        .create_fft_tile = [](kel_obj* strip, int ch) -> kel_obj* {
-            return new kel_ch_state_fft(strip, static_cast<uint8_t>(ch));
-        },
-        .create_ref_tile = [](kel_obj* strip, int ch, const char* name) -> kel_obj* {
-            return new kel_ch_ref(strip, name, static_cast<uint8_t>(ch));
-        },
-        // The digital channel indicator follows the last tile of the strip: a fixed place there
-        // would cover a tile once more are shown, and the top bar's right end holds the toolbar.
-        .create_strip_end = [](kel_obj* strip) -> kel_obj* {
-            return new kel_ch_digital(strip);  // lives as long as the strip
-        },
-        .toggle_math_set = [] { kel_math_set::new_del_instance(gScreen()); },
-        // The status bar's USB icon opens the file explorer, centred, above the other windows.
-        .open_file_explorer = []() -> kel_obj* {
-            auto* f = new kel_file_explorer(gScreen());
-            f->center();
-            f->set_exclude(5, false);
-            return f;
-        },
         // The status bar's clock opens the date-and-time window at the clock, or closes it.
         .toggle_calendar = [](int x, int y) {
             if (kel_calendar* w = kel_calendar::new_del_instance(gScreen()))
@@ -153,6 +125,7 @@ bott_bar_screen_parts bott_bar_main_screen_parts() {
             return c.has_model() ? int(c.get_mouse_y()) : 400;
         },
         .dispatch_mouse_scroll = [](uint16_t code, int x, int y) { dispatch_mouse_scroll(code, x, y); },
+        .reset_scroll = [] { kel_bott_bar::reset_scroll_all(); },
     };
 }
 

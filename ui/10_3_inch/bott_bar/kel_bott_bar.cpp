@@ -65,16 +65,17 @@ void kel_bott_bar::create_items() {
     // The generator tiles stay hidden while their output is off, so they take no slot then.
     for (uint8_t g = 0; g < 2; ++g)
         new kel_ch_state_awg(strip, g);
-    bott_bar_links& l = get_bott_bar_links();
-    for (int ch = 4; ch <= 7 && l.create_math_tile; ++ch)
-        l.create_math_tile(strip, ch);
-    for (int ch = 12; ch <= 15 && l.create_fft_tile; ++ch)
-        l.create_fft_tile(strip, ch);
+    const bott_bar_math_links& m = get_bott_bar_math_links();
+    for (int ch = 4; ch <= 7 && m.create_math_tile; ++ch)
+        m.create_math_tile(strip, ch);
+    for (int ch = 12; ch <= 15 && m.create_fft_tile; ++ch)
+        m.create_fft_tile(strip, ch);
     static const char* const kRefNames[4] = {"RefA", "RefB", "RefC", "RefD"};
-    for (int ch = 8; ch <= 11 && l.create_ref_tile; ++ch)
-        l.create_ref_tile(strip, ch, kRefNames[ch - 8]);
-    if (l.create_strip_end)
-        l.create_strip_end(strip);
+    const bott_bar_storage_links& r = get_bott_bar_storage_links();
+    for (int ch = 8; ch <= 11 && r.create_ref_tile; ++ch)
+        r.create_ref_tile(strip, ch, kRefNames[ch - 8]);
+    if (auto& end = get_bott_bar_digital_links().create_strip_end)
+        end(strip);
 
     // A tapped tile takes the focus for a moment: the strip must not scroll to it.
     if (strip->obj)
@@ -89,7 +90,7 @@ void kel_bott_bar::create_items() {
 void kel_bott_bar::handle_key(uint32_t key_value) {
     if ((key_value & 0xFFFF) != KAE_KEY_MATH)
         return;
-    if (auto& f = get_bott_bar_links().toggle_math_set)
+    if (auto& f = get_bott_bar_math_links().toggle_math_set)
         f();
 }
 

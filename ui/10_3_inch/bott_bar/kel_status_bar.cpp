@@ -211,7 +211,7 @@ void kel_status_bar::toggle_file_explorer(kas_event_t*) {
         f->close();
         return;
     }
-    if (auto& open = get_bott_bar_links().open_file_explorer) {
+    if (auto& open = get_bott_bar_storage_links().open_file_explorer) {
         file_explorer = open();
         if (file_explorer)
             file_explorer->add_event(LV_EVENT_DELETE, this, &kel_status_bar::on_explorer_deleted);
@@ -233,5 +233,20 @@ void kel_status_bar::toggle_net_settings(kas_event_t*) {
 
 bott_bar_links& get_bott_bar_links() {
     static bott_bar_links l;
+    return l;
+}
+
+bott_bar_math_links& get_bott_bar_math_links() {
+    static bott_bar_math_links l;
+    return l;
+}
+
+bott_bar_storage_links& get_bott_bar_storage_links() {
+    static bott_bar_storage_links l;
+    return l;
+}
+
+bott_bar_digital_links& get_bott_bar_digital_links() {
+    static bott_bar_digital_links l;
     return l;
 }

@@ -11,7 +11,7 @@
 #include "core/vertical/YModel.h"
 #include "base/console_log.h"
 #include "board/api/input_records.h"
-#include "ui/10_3_inch/main_ui/kel_ch_pos_label.h"
+#include "ui/10_3_inch/dock/kel_ch_pos_label.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "widgets/kel_even_label.h"
 #include "data/lvgl_interface/kel_img.h"

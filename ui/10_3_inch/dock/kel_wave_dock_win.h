@@ -8,7 +8,7 @@
 
 #include "data/lvgl_interface/kel_deferred.h"
 #include "widgets/kel_dock_window.h"
-#include "ui/10_3_inch/cursor/kel_cursor_line.h"
+#include "ui/10_3_inch/dock/kel_cursor_line.h"
 #include "data/lvgl_interface/kel_img.h"
 #include "ui/10_3_inch/dock/wave_dock_links.h"
 

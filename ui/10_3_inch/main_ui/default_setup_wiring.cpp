@@ -9,8 +9,8 @@
 #include "core/trigger/TriggerControl.h"
 #include "core/vertical/YControl.h"
 #include "ui/10_3_inch/main_ui/default_setup.h"
+#include "ui/10_3_inch/main_ui/main_screen_parts.h"
 #include "base/global_mutexes.h"
-#include "ui/10_3_inch/bott_bar/kel_bott_bar.h"
 #include "core/counter/kel_counter_control.h"
 #include "plugins/cursor/kel_cursor_control.h"
 #include "core/hardware/kel_interface_hw_sync.h"
@@ -31,10 +31,12 @@ constexpr int kPowerOnAlways = 1;
 default_setup_main_steps main_ui_default_steps() {
     return {
         // *RST runs this on a remote-command thread: the bottom bar is touched under "mtx_lvgl"
-        // (recursive, so the Default key's window already holding it passes).
+        // (recursive, so the Default key's window already holding it passes). The bars are the
+        // bottom bar family's, which answers through its part of the main screen.
         .reset_bottom_bar_scroll = [] {
             std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
-            kel_bott_bar::reset_scroll_all();
+            if (auto& reset = get_main_screen_parts().bott_bar.reset_scroll)
+                reset();
         },
         .open_channel1 = [] {
             if (YControl* y = get_y_controller())

@@ -241,6 +241,8 @@ struct bott_bar_screen_parts {
     std::function<int()> mouse_x;
     std::function<int()> mouse_y;
     std::function<void(std::uint16_t code, int x, int y)> dispatch_mouse_scroll;
+    // Every bottom bar's panels back to their start (a step of the default setup).
+    std::function<void()> reset_scroll;
 
     template <class G>
     static void hooks(G& g) {
@@ -250,6 +252,7 @@ struct bott_bar_screen_parts {
         OSC_FILLS(mouse_x);
         OSC_FILLS(mouse_y);
         OSC_FILLS(dispatch_mouse_scroll);
+        OSC_FILLS(reset_scroll);
     }
 };
 

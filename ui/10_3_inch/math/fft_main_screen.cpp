@@ -1,7 +1,7 @@
 #include "ui/10_3_inch/math/fft_main_screen.h"
 
 #include "plugins/math/FFTControl.h"
-#include "ui/10_3_inch/main_ui/kel_ch_pos_label.h"
+#include "ui/10_3_inch/dock/kel_ch_pos_label.h"
 
 FftDisplayModeSource fft_display_mode_links() {
     return {

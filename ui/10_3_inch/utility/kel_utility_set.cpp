@@ -62,6 +62,22 @@ UtilityWindowLinks& utility_window_links() {
     return l;
 }
 
+UtilityWifiPageLinks& utility_wifi_page_links() {
+    static UtilityWifiPageLinks l;
+    return l;
+}
+
+namespace {
+
+// The maker of entry e's page: the Wi-Fi windows' for the Wi-Fi entry, the table's otherwise.
+const std::function<kel_utility*(kel_obj*)>& page_maker(int e) {
+    if (e == kWifiEntry)
+        return utility_wifi_page_links().make_page;
+    return utility_window_links().make_page[e];
+}
+
+} // namespace
+
 kel_utility_set* kel_utility_set::instance() {
     std::lock_guard<std::recursive_mutex> g(g_mtx);
     return g_instance;
@@ -93,7 +109,7 @@ void kel_utility_set::renew_instance(kel_obj* parent) {
 
 bool kel_utility_set::entry_present(int e) {
     const UtilityWindowLinks& l = utility_window_links();
-    if (e < 0 || e >= kEntries || !l.make_page[e])
+    if (e < 0 || e >= kEntries || !page_maker(e))
         return false;
     if (e == kWifiEntry) {
         const unsigned type = l.device_type ? l.device_type() : 0;
@@ -208,10 +224,9 @@ void kel_utility_set::build_pages() {
     column = new kel_utility_column(bg);
     column->set_pos(kColumnX, 0);
     column->set_size(kColumnW, kColumnH);
-    const UtilityWindowLinks& l = utility_window_links();
     for (int e = 0; e < kEntries; ++e)
         if (present[e])
-            pages.push_back(l.make_page[e](column));
+            pages.push_back(page_maker(e)(column));
     column->add_event(LV_EVENT_SCROLL, this, &kel_utility_set::on_scroll);
     column->add_event(LV_EVENT_SCROLL_BEGIN, this, &kel_utility_set::on_scroll_begin);
     flush_scan_interrupts();

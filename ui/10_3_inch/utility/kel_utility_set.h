@@ -13,12 +13,13 @@
 class kel_one_check_btns;
 class kel_utility;
 
-// The pages and the board type the window asks of the utility windows' wiring: the Wi-Fi and
-// upgrade pages are built by libraries that stand on this window's own, and the window tests
-// put plain pages and a board type of their own in.
+// The pages and the board type the window asks of the utility windows' wiring: the upgrade page
+// is built by a library that stands on this window's own, and the window tests put plain pages
+// and a board type of their own in.
 struct UtilityWindowLinks {
     static constexpr int kEntries = 12;
-    // The page of each menu entry; an entry without one is absent.
+    // The page of each menu entry; an entry without one is absent. The Wi-Fi entry's page is the
+    // Wi-Fi windows' (UtilityWifiPageLinks), never this table's.
     std::array<std::function<kel_utility*(kel_obj* column)>, kEntries> make_page;
     // Device type of the board (0: no Wi-Fi entry); empty: 0.
     std::function<unsigned()> device_type;
@@ -27,11 +28,26 @@ struct UtilityWindowLinks {
     template <class G>
     static void hooks(G& g) {
         using S = UtilityWindowLinks;
+        OSC_FILLS_NOT_SLOT(make_page, 2, "the Wi-Fi page is the Wi-Fi windows' (UtilityWifiPageLinks)");
         OSC_FILLS(make_page);
         OSC_FILLS(device_type);
     }
 };
 UtilityWindowLinks& utility_window_links();
+
+// The Wi-Fi page, which the Wi-Fi windows build on the utility windows' address page and fill
+// whole (wifi_utility_page_links()); empty: no Wi-Fi entry.
+struct UtilityWifiPageLinks {
+    std::function<kel_utility*(kel_obj* column)> make_page;
+
+    // The hooks of the struct, for the hook report.
+    template <class G>
+    static void hooks(G& g) {
+        using S = UtilityWifiPageLinks;
+        OSC_FILLS(make_page);
+    }
+};
+UtilityWifiPageLinks& utility_wifi_page_links();
 
 class kel_utility_set : public kel_window {
 public:

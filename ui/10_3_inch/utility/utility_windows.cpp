@@ -10,15 +10,12 @@
 #include "data/lvgl_interface/kel_obj_sample.h"
 #include "ui/10_3_inch/utility/kel_power_on_watch.h"
 #include "ui/10_3_inch/utility/kel_powerctl_dialog_win.h"
-#include "ui/10_3_inch/storage/kel_system_upgrade.h"
+#include "ui/10_3_inch/utility/kel_system_upgrade.h"
 #include "plugins/utility/kel_utility_control.h"
 #include "ui/10_3_inch/utility/kel_utility_net_pages.h"
 #include "ui/10_3_inch/utility/kel_utility_pages.h"
 #include "ui/10_3_inch/utility/kel_utility_small_pages.h"
 #include "ui/10_3_inch/utility/kel_utility_set.h"
-#include "ui/10_3_inch/wifi/kel_utility_wifi_set.h"
-#include "widgets/kel_net_set.h"
-#include "ui/10_3_inch/wifi/kel_wifi_set.h"
 #include "ui/10_3_inch/main_ui/main_screen_parts.h"
 #include "core/utils/power_control.h"
 #include "plugins/web/web_control.h"
@@ -34,7 +31,6 @@ UtilityWindowLinks utility_window_program_links() {
     UtilityWindowLinks l;
     l.make_page[kBasicEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_basic_set(c); };
     l.make_page[kLanEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_lan_set(c); };
-    l.make_page[kWifiEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_wifi_set(c); };
     l.make_page[kFrpEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_frp_set(c); };
     l.make_page[kAutoCalEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_auto_cal(c); };
     l.make_page[kAboutEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_about(c); };
@@ -51,10 +47,6 @@ UtilityWindowLinks utility_window_program_links() {
 
 default_setup_utility_steps utility_default_steps() {
     return {.restore_tunnel_config = frp_config_restore_default};
-}
-
-WifiPanelFactory wifi_panel_links() {
-    return {.make = [](kel_obj* area) -> kel_obj* { return new kel_wifi_set(area); }};
 }
 
 utility_screen_parts utility_main_screen_parts() {
@@ -75,7 +67,6 @@ void connect_utility_windows() {
     get_default_setup_utility_steps() = utility_default_steps();
 
     utility_window_links() = utility_window_program_links();
-    net_set_wifi_panel_factory() = wifi_panel_links();
 
     get_main_screen_parts().utility = utility_main_screen_parts();
 }

@@ -18,7 +18,3 @@ struct FactoryRestoreLinks;
 FactoryRestoreLinks factory_restore_program_links();
 struct default_setup_utility_steps;
 default_setup_utility_steps utility_default_steps();
-// The NET_SET window's maker of the Wi-Fi network panel, filled whole (connect_utility_windows
-// puts it in place).
-struct WifiPanelFactory;
-WifiPanelFactory wifi_panel_links();

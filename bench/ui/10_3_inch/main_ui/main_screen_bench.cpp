@@ -44,7 +44,7 @@
 #include "ui/10_3_inch/bott_bar/bott_bar_wiring.h"
 #include "core/wave_display/wave_window/wave_draw.h"
 #include "ui/10_3_inch/main_ui/kel_main_ui.h"
-#include "ui/10_3_inch/main_ui/kel_trigger_line.h"
+#include "ui/10_3_inch/dock/kel_trigger_line.h"
 #include "ui/10_3_inch/meas/meas_windows.h"
 #include "usr_lib/wave_palette.h"
 #include "usr_lib/window_services.h"

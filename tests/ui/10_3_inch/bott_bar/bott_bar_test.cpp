@@ -7,6 +7,7 @@
 #include "core/vertical/YLinks.h"
 #include "ui/10_3_inch/bott_bar/bott_bar_links.h"
 #include "ui/10_3_inch/bott_bar/bott_bar_wiring.h"
+#include "ui/10_3_inch/digital/digital_wiring.h"
 #include "tests/ui/10_3_inch/channel/channel_ui_rig.h"
 #include "ui/10_3_inch/bott_bar/kel_bott_bar.h"
 #include "widgets/kel_calendar.h"
@@ -154,7 +155,7 @@ TEST_F(Tiles, ReadoutsFollowTheChannelCells) {
 
 TEST_F(Tiles, Key48TogglesMathSetThroughItsLink) {
     int toggles = 0;
-    get_bott_bar_links().toggle_math_set = [&] { toggles++; };
+    get_bott_bar_math_links().toggle_math_set = [&] { toggles++; };
     kel_bott_bar* bar = nullptr;
     {
         std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
@@ -165,7 +166,7 @@ TEST_F(Tiles, Key48TogglesMathSetThroughItsLink) {
     bar->handle_key(48 | (3u << 16));
     bar->handle_key(49);
     EXPECT_EQ(toggles, 2);
-    get_bott_bar_links().toggle_math_set = nullptr;
+    get_bott_bar_math_links().toggle_math_set = nullptr;
     EXPECT_EQ(bar->first_visible_index(), 0) << "the first tile is the first child";
     ASSERT_EQ(bottom_bars().size(), 1u);
 }
@@ -174,9 +175,9 @@ TEST_F(Tiles, Key48TogglesMathSetThroughItsLink) {
 // sits whole inside the strip's view, and with more tiles shown it moves on past them instead
 // of covering the fifth.
 TEST_F(Tiles, TheDigitalIndicatorCoversNoTile) {
-    bott_bar_links& links = get_bott_bar_links();
+    bott_bar_math_links& links = get_bott_bar_math_links();
     kel_obj* indicator = nullptr;
-    links.create_strip_end = [&indicator, real = bott_bar_program_links().create_strip_end](kel_obj* strip) {
+    get_bott_bar_digital_links().create_strip_end = [&indicator, real = digital_bott_bar_program_links().create_strip_end](kel_obj* strip) {
         return indicator = real(strip);
     };
     for (int extra : {0, 1, 3}) {
@@ -222,7 +223,8 @@ TEST_F(Tiles, TheDigitalIndicatorCoversNoTile) {
         bar->close();
         indicator = nullptr;
     }
-    links = bott_bar_links{};
+    links = bott_bar_math_links{};
+    get_bott_bar_digital_links() = bott_bar_digital_links{};
     get_bott_bar_dock_links() = bott_bar_dock_links{};
 }
 
@@ -230,9 +232,9 @@ TEST_F(Tiles, TheDigitalIndicatorCoversNoTile) {
 // tiles of outputs that are off lie between CH4 and the math tiles) until the digital indicator
 // riding after the last tile is in view; the previous button pages back to CH1.
 TEST_F(Tiles, NextAndPreviousPageToTheDigitalIndicatorAndBack) {
-    bott_bar_links& links = get_bott_bar_links();
+    bott_bar_math_links& links = get_bott_bar_math_links();
     kel_obj* indicator = nullptr;
-    links.create_strip_end = [&indicator, real = bott_bar_program_links().create_strip_end](kel_obj* strip) {
+    get_bott_bar_digital_links().create_strip_end = [&indicator, real = digital_bott_bar_program_links().create_strip_end](kel_obj* strip) {
         return indicator = real(strip);
     };
     links.create_math_tile = [](kel_obj* strip, int ch) -> kel_obj* {
@@ -289,7 +291,8 @@ TEST_F(Tiles, NextAndPreviousPageToTheDigitalIndicatorAndBack) {
     EXPECT_EQ(lv_obj_get_scroll_x(s), 0);
     EXPECT_EQ(bar->first_visible_index(), 0);
     bar->close();
-    links = bott_bar_links{};
+    links = bott_bar_math_links{};
+    get_bott_bar_digital_links() = bott_bar_digital_links{};
     get_bott_bar_dock_links() = bott_bar_dock_links{};
 }
 
@@ -490,12 +493,13 @@ TEST_F(StatusBar, ZoneLinkAndSyncWaitForTheStartsClockSetUp) {
 
 #include "plugins/decode/DecodeControl.h"
 #include "ui/10_3_inch/bott_bar/bott_bar_wiring.h"
+#include "ui/10_3_inch/digital/digital_wiring.h"
 #include "board/input/ka_indev_devices.h"
-#include "ui/10_3_inch/main_ui/kel_ch_pos_label.h"
+#include "ui/10_3_inch/dock/kel_ch_pos_label.h"
 #include "widgets/kel_dock_cont.h"
 #include "ui/10_3_inch/dock/kel_main_dock_win.h"
 #include "ui/10_3_inch/main_ui/kel_main_ui.h"
-#include "ui/10_3_inch/main_ui/kel_trigger_line.h"
+#include "ui/10_3_inch/dock/kel_trigger_line.h"
 #include "ui/10_3_inch/main_ui/main_screen_parts.h"
 #include "plugins/scpi/scpi_cmd/scpi_special_services.h"
 
@@ -521,6 +525,7 @@ protected:
         get_main_screen_parts() = main_screen_parts{};
         get_bott_bar_dock_links() = bott_bar_dock_links{};
         get_bott_bar_links() = bott_bar_links{};
+        get_bott_bar_math_links() = bott_bar_math_links{};
         get_scpi_pointer_services() = scpi_pointer_services{};
         mouse_position_hook() = {};
     }
@@ -568,7 +573,7 @@ TEST_F(OnMainScreen, TheBarSitsAtTheBottomAndTakesTheWheelAndKey48) {
     }
     EXPECT_EQ(y->get_model(0)->get_scale(), s0 + 1) << "no tile under the pointer";
     int toggles = 0;
-    get_bott_bar_links().toggle_math_set = [&] { toggles++; };
+    get_bott_bar_math_links().toggle_math_set = [&] { toggles++; };
     {
         std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
         main_ui_instance->dispatch_key(48, false);

@@ -5,7 +5,7 @@
 #include "tests/ui/10_3_inch/cursor/board_assets.h"
 #include "tests/plugins/cursor/cursor_rig.h"
 #include "widgets/kel_checkbox.h"
-#include "ui/10_3_inch/cursor/kel_cursor_line.h"
+#include "ui/10_3_inch/dock/kel_cursor_line.h"
 #include "ui/10_3_inch/cursor/kel_cursor_result.h"
 #include "ui/10_3_inch/cursor/kel_cursor_result_monitor.h"
 #include "ui/10_3_inch/cursor/kel_cursor_result_xy.h"

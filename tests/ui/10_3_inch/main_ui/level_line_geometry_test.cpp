@@ -1,6 +1,6 @@
 // Placement rules of the position markers, level lines, record miniature and trigger marker.
-#include "ui/10_3_inch/horiz/kel_scr_pos_miniature.h"
-#include "ui/10_3_inch/main_ui/level_line_geometry.h"
+#include "ui/10_3_inch/dock/kel_scr_pos_miniature.h"
+#include "ui/10_3_inch/dock/level_line_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -9,11 +9,11 @@
 #include "ui/10_3_inch/math/kel_fft_list_monitor.h"
 #include "ui/10_3_inch/math/kel_fft_set.h"
 #include "data/lvgl_interface/kel_label.h"
-#include "ui/10_3_inch/math/kel_manualmark_line.h"
+#include "ui/10_3_inch/dock/kel_manualmark_line.h"
 #include "ui/10_3_inch/math/kel_marklist_result.h"
 #include "data/lvgl_interface/kel_obj_sample.h"
 #include "widgets/kel_table.h"
-#include "ui/10_3_inch/math/kel_waterfall_line.h"
+#include "ui/10_3_inch/dock/kel_waterfall_line.h"
 #include "platform/sys_path.h"
 #include "core/horizontal/x_scale_table.h"
 

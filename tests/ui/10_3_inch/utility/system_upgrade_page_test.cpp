@@ -14,7 +14,7 @@
 #include "data/lvgl_interface/kel_label.h"
 #include "widgets/kel_msgbox.h"
 #include "plugins/storage/kel_storage_control.h"
-#include "ui/10_3_inch/storage/kel_system_upgrade.h"
+#include "ui/10_3_inch/utility/kel_system_upgrade.h"
 #include "core/utils/system_info_control.h"
 #include "board/api/upgrade_build.h"
 #include "plugins/utility/upgrade_model.h"

@@ -67,10 +67,14 @@ protected:
     void SetUp() override {
         UtilityUiTest::SetUp();
         // Plain pages of the table's heights, so that the window's own logic is what is seen.
+        // The Wi-Fi entry's (2) page is the Wi-Fi windows' link, the others the table's.
+        auto plain_page = [](int e) {
+            return [e](kel_obj* c) { return new kel_utility(c, "ABOUT", (int16_t)kel_utility_set::kHeights[e], 600); };
+        };
         for (int e = 0; e < kel_utility_set::kEntries; ++e)
-            fakes.install(utility_window_links().make_page[e], [e](kel_obj* c) {
-                return new kel_utility(c, "ABOUT", (int16_t)kel_utility_set::kHeights[e], 600);
-            });
+            if (e != 2)
+                fakes.install(utility_window_links().make_page[e], plain_page(e));
+        fakes.install(utility_wifi_page_links().make_page, plain_page(2));
         fakes.install(utility_window_links().make_page[10], nullptr);
         fakes.install(utility_window_links().device_type, nullptr);
         kel_utility_control::instance().set_utility_option(0, false);

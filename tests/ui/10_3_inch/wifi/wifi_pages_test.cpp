@@ -1,6 +1,7 @@
 // The Wi-Fi list and its rows over the simulated radio, and the Wi-Fi page against its cells:
 // which networks get rows, the joined one first with its marker, a row's way from open to
 // the connect job and back, the page's static set and the joined network's block.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,10 @@
 #include "widgets/kel_one_check_box.h"
 #include "ui/10_3_inch/wifi/kel_utility_wifi_set.h"
 #include "ui/10_3_inch/wifi/kel_wifi_set.h"
+#include "ui/10_3_inch/wifi/wifi_wiring.h"
+#include "ui/10_3_inch/utility/kel_utility_set.h"
+#include "widgets/kel_net_set.h"
+#include "tests/support/test_hooks.h"
 #include "base/long_task.h"
 #include "platform/mono_clock.h"
 #include "tests/ui/10_3_inch/utility/utility_fixture.h"
@@ -183,6 +188,32 @@ TEST_F(WifiPagesTest, ARowOpensCollapsesAndWalksThroughTheConnectJob) {
     EXPECT_EQ(WifiControl::instance().get_wifi_work_status(), WIFI_ROW_PASSWORD);
     EXPECT_FALSE(hidden(lab->password_box)) << "back at the password entry";
     list->close();
+}
+
+// The Wi-Fi windows' links are the only way to their page and list: on a board with the adapter
+// the UTILITY window's Wi-Fi entry holds the Wi-Fi page, and NET_SET's panel is the Wi-Fi list.
+TEST_F(WifiPagesTest, TheUtilityWindowAndNetSetReachThePageAndListThroughTheWifiLinks) {
+    TestHooks fakes;
+    fakes.install(utility_window_links().device_type, [] { return 1u; });
+    fakes.install(utility_wifi_page_links().make_page, wifi_utility_page_links().make_page);
+    fakes.install(net_set_wifi_panel_factory().make, wifi_panel_links().make);
+    kel_utility_set* w = nullptr;
+    {
+        named_lock<timed_recursive_mutex> g(mtx_lvgl, "mtx_lvgl", "test");
+        w = kel_utility_set::new_del_instance(gScreen());
+    }
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->present[2]) << "the Wi-Fi entry";
+    EXPECT_TRUE(std::any_of(w->pages.begin(), w->pages.end(),
+                            [](kel_utility* p) { return dynamic_cast<kel_utility_wifi_set*>(p) != nullptr; }));
+    {
+        named_lock<timed_recursive_mutex> g(mtx_lvgl, "mtx_lvgl", "test");
+        kel_utility_set::new_del_instance(gScreen());
+        kel_obj* panel = net_set_wifi_panel_factory().make(gScreen());
+        EXPECT_NE(dynamic_cast<kel_wifi_set*>(panel), nullptr);
+        panel->close();
+    }
+    cycle();
 }
 
 TEST_F(WifiPagesTest, PageStoresTheStaticSetAndShowsTheJoinedNetwork) {

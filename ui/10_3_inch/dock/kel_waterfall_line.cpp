@@ -1,9 +1,9 @@
-#include "ui/10_3_inch/math/kel_waterfall_line.h"
+#include "ui/10_3_inch/dock/kel_waterfall_line.h"
 
 #include <string>
 
 #include "plugins/math/FFTControl.h"
-#include "ui/10_3_inch/math/kel_manualmark_line.h"
+#include "ui/10_3_inch/dock/kel_manualmark_line.h"
 
 kel_waterfall_line::kel_waterfall_line(kel_obj* parent, int16_t y, uint16_t ch)
     : kel_img(parent, (std::string(kFftLinePicDir) + "cursor/cursor_on.png").c_str()),

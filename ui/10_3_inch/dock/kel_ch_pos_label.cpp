@@ -1,4 +1,4 @@
-#include "ui/10_3_inch/main_ui/kel_ch_pos_label.h"
+#include "ui/10_3_inch/dock/kel_ch_pos_label.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "data/lvgl_interface/kel_label.h"
 #include "data/lvgl_interface/kel_style.h"
-#include "ui/10_3_inch/main_ui/level_line_geometry.h"
+#include "ui/10_3_inch/dock/level_line_geometry.h"
 #include "toolkit/lv_layout_check.h"
 #include "toolkit/lvgl.h"
 

@@ -1,4 +1,4 @@
-#include "ui/10_3_inch/main_ui/level_line_geometry.h"
+#include "ui/10_3_inch/dock/level_line_geometry.h"
 
 #include "core/vertical/YControl.h"
 

@@ -1,4 +1,4 @@
-#include "ui/10_3_inch/cursor/kel_cursor_line.h"
+#include "ui/10_3_inch/dock/kel_cursor_line.h"
 
 #include "base/console_log.h"
 #include "data/lvgl_interface/kel_label.h"

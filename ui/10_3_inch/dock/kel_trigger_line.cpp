@@ -1,4 +1,4 @@
-#include "ui/10_3_inch/main_ui/kel_trigger_line.h"
+#include "ui/10_3_inch/dock/kel_trigger_line.h"
 
 #include <algorithm>
 #include <atomic>
@@ -17,7 +17,7 @@
 #include "base/global_mutexes.h"
 #include "board/api/input_records.h"
 #include "data/lvgl_interface/kel_custom_events.h"
-#include "ui/10_3_inch/main_ui/level_line_geometry.h"
+#include "ui/10_3_inch/dock/level_line_geometry.h"
 #include "toolkit/lv_layout_check.h"
 #include "toolkit/lvgl.h"
 #include "platform/mono_clock.h"

@@ -1,4 +1,4 @@
-#include "ui/10_3_inch/horiz/kel_scr_pos_miniature.h"
+#include "ui/10_3_inch/dock/kel_scr_pos_miniature.h"
 
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireSystem.h"

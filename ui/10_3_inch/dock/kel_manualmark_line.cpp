@@ -1,4 +1,4 @@
-#include "ui/10_3_inch/math/kel_manualmark_line.h"
+#include "ui/10_3_inch/dock/kel_manualmark_line.h"
 
 #include <string>
 

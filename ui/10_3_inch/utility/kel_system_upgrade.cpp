@@ -1,4 +1,4 @@
-#include "ui/10_3_inch/storage/kel_system_upgrade.h"
+#include "ui/10_3_inch/utility/kel_system_upgrade.h"
 
 #include <string>
 
