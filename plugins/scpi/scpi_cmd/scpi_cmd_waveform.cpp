@@ -104,6 +104,15 @@ std::int64_t depth() {
     return s && x ? s->get_acquire_depth(x->get_scale_index(0, false)) : 0;
 }
 
+// The depth a raw window is cut to when it is set: the depth, or no cut while it is not known
+// yet (right after a reset or a start no record has been taken and the automatic depth of a
+// stopped acquisition reads 0). A window cut to 0 there stayed one point long for every record
+// that came later; a read cuts its window to the record it finds anyway.
+std::int64_t raw_cut() {
+    const std::int64_t d = depth();
+    return d > 0 ? d : INT32_MAX;
+}
+
 int default_points(int mode) {
     return mode == kModeRaw ? static_cast<int>(std::clamp<std::int64_t>(depth(), 0, INT32_MAX)) : kScreenPoints;
 }
@@ -140,8 +149,8 @@ void reset_window() {
         g.points = kScreenPoints;
     } else {
         const std::int64_t d = depth();
-        g.stop = to_i32(d);
-        g.points = static_cast<std::int32_t>(std::clamp<std::int64_t>(d, 1, kMaxPoints));
+        g.stop = d > 0 ? to_i32(d) : -1;
+        g.points = static_cast<std::int32_t>(std::clamp<std::int64_t>(d > 0 ? d : kMaxPoints, 1, kMaxPoints));
     }
 }
 
@@ -731,14 +740,14 @@ int scpi_waveform_points(scpi_context_t* ctx, int op, scpi_value_t* result) {
             std::lock_guard<std::mutex> st(g_mtx);
             std::int64_t p = v;
             if (g.mode == kModeRaw)
-                p = std::min<std::int64_t>(p, depth());
+                p = std::min<std::int64_t>(p, raw_cut());
             g.points = static_cast<std::int32_t>(std::clamp<std::int64_t>(p, 1, kMaxPoints));
         });
 }
 
 // Start and stop sets: the value cut to the screen points or the depth.
 int cut_to_window(int v) {
-    const std::int64_t limit = g.mode == kModeRaw ? depth() : kScreenPoints;
+    const std::int64_t limit = g.mode == kModeRaw ? raw_cut() : kScreenPoints;
     return to_i32(std::min<std::int64_t>(v, limit));
 }
 

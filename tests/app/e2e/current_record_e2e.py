@@ -221,6 +221,36 @@ def walk_past_single_record(inst):
     inst.write(":TRIGger:SWEep AUTO")
 
 
+def raw_window_set_before_a_record(inst):
+    """The raw window set right after a reset, before any record (the automatic depth of a
+    stopped acquisition reads 0 then), is not cut to nothing: once the autoset brings a record,
+    the page holds the 25,000 points asked for (or the whole record, when shorter), not one."""
+    inst.write(":WAVeform:MODe NORMal;:RUN")
+    check(wait_for(lambda: inst.query(":TRIGger:STATus?").strip() != "STOP", CEILING, step=0.2), "running")
+    inst.write("*RST;*OPC?")
+    inst.read()
+    errors(inst)
+    for line in (":WAVeform:SOURce CHANnel2", ":WAVeform:MODe RAW", ":WAVeform:FORMat WORD",
+                 ":WAVeform:POINts 25000"):
+        inst.write(line)
+    points = int(inst.query(":WAVeform:POINts?"))
+    check(points > 1, "the raw page set before any record keeps its points: %d" % points)
+    inst.write(":AUTO")
+    inst.query("*OPC?")
+    seen = {}
+
+    def a_page():
+        data = block(inst, ":WAVeform:STARt 0;:WAVeform:DATA?")
+        seen.update(points=None if data is None else len(data) // 2, errors=errors(inst))
+        return data is not None and len(data) // 2 > 1
+    check(wait_for(a_page, CEILING, step=0.5), "CH2's raw page after the autoset holds the record: %r" % seen)
+    record = int(inst.query(":WAVeform:STOP?"))
+    check(seen.get("points") == min(25000, record), "the page is the 25,000 points asked for, or the %d-point "
+          "record whole: %r" % (record, seen))
+    inst.write(":WAVeform:SOURce CHANnel1;:WAVeform:MODe NORMal;:RUN")
+    errors(inst)
+
+
 def screen_fault(inst, data):
     """Why a NORMal block of CH1 is not a screen of the board's sine (None when it is): *RST's
     0.2 V/div clips the 2 Vpp sine, so the screen is judged by its points and its swing."""
@@ -403,6 +433,8 @@ def main():
         proc, inst = started()
         if inst is None:
             return 1
+        # First: the program has taken no raw record yet.
+        raw_window_set_before_a_record(inst)
         depth_500k(inst)
         dvm_source_switch(inst)
         raw_pages_after_depth(inst)
