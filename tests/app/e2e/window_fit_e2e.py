@@ -8,6 +8,9 @@ window, in the order a user takes the steps:
 2. Three docked panes: UART decoding of bus 1 with its event list on, the Mark window's Mark list
    on, MATH2 in a window of its own. In the narrow UART and Marks panes the page keys of the
    wrapped tool bar are whole (a bar sized by the control starting its second row cut them).
+3. The histogram region after a time-base change: keys 1 and a (autoset: 500 us/div), APPS,
+   Histogram, its switch on (the region's default four microseconds: a sliver), Default, close. The region is a frame the CH1 sine shows through (a region
+   stretched from its sliver repeated the frame's border colour over the traces).
 
 usage: window_fit_e2e.py <source dir> <build dir>"""
 import os
@@ -18,10 +21,13 @@ sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from e2e_checks import check  # noqa: E402
 from e2e_panel import run_remote_panel  # noqa: E402
 from osc_layout_check import BOTTOM_BAR_TOP, TOP_BAR_END, box_of, close_point, is_bar  # noqa: E402
+from osc_panel_screen import Shot  # noqa: E402
 from osc_program import wait_for  # noqa: E402
 
 SHOTS = os.environ.get("OSC_SHOTS")
 DIGITAL_TILE, APPS = (748, 550), (995, 22)
+WAVE = (10, 80, 1010, 505)
+CH1_TILE = (54, 512, 214, 595)
 
 
 def shot(panel, name):
@@ -139,8 +145,71 @@ def docked_list_panes(panel):
         check(not cut, "the page keys of the %s pane are whole: %s" % (name, cut))
 
 
+def region_blue(rgb):
+    """The region frame's border colour (the generated picture's 0x64B5F6)."""
+    r, g, b = rgb
+    return abs(r - 100) < 24 and abs(g - 181) < 24 and abs(b - 246) < 24
+
+
+def handle_orange(rgb):
+    """The edge handles' colour (the generated pictures' 0xFF7043)."""
+    r, g, b = rgb
+    return r > 200 and 80 < g < 140 and 40 < b < 100
+
+
+def yellow(rgb):
+    r, g, b = rgb
+    return r > 150 and g > 150 and b < 90
+
+
+def histogram_window(panel, action):
+    s = panel.screen
+    s.after(lambda: s.tap(*APPS))
+    if not tap_label(panel, "Histogram"):
+        return
+    check(labels_show(panel, "Default"), "the Histogram window opens")
+    action()
+    close_window(panel, "Histogram")
+
+
+def histogram_region(panel):
+    s = panel.screen
+    s.after(lambda: s.press("1"), box=CH1_TILE)
+
+    def switch_on():
+        win = window_named(panel, "Histogram")
+        offs = sorted((b for b, t in panel.report.labels if t == "OFF" and win and win[0] <= b[0] <= win[2]
+                       and win[1] <= b[1] <= win[3]), key=lambda b: (b[1], b[0]))
+        if offs:
+            x1, y1, x2, y2 = offs[0]
+            s.after(lambda: s.tap(x1 - 14, (y1 + y2) // 2))
+            panel.report.settled()
+    s.changes(lambda: s.press("a"), box=WAVE)
+    check(wait_for(lambda: panel.report.take()[0] is not None and panel.report.label_at("500µs") is not None,
+                   60, 0.5), "autoset sets 500 us/div")
+
+    def on_then_default():
+        switch_on()
+        check(panel.inst.query(":HISTogram:ENABle?").strip() in ("1", "ON"), "the histogram is on")
+        tap_label(panel, "Default")
+    histogram_window(panel, on_then_default)
+    panel.report.settled()
+    s.settle(60, 1.0, WAVE)
+    img = Shot(s)
+    if SHOTS:
+        img.save(os.path.join(SHOTS, "histogram-region.png"))
+    blue = img.count(region_blue, *WAVE)
+    # The default region spans the middle of the screen, over the sine's upper half.
+    trace = img.count(yellow, 300, 85, 720, 290)
+    edges = img.count(handle_orange, *WAVE)
+    check(edges > 200, "the region shows its edge handles (%d pixels)" % edges)
+    check(blue < 12000, "the region is a frame, not filled with its border colour (%d such pixels)" % blue)
+    check(trace > 300, "the CH1 sine shows through the region (%d trace pixels)" % trace)
+
+
 def body(panel):
     panel.screen.settle()
+    histogram_region(panel)
     decode_rx_list(panel)
     docked_list_panes(panel)
 
