@@ -2,15 +2,16 @@
 """Lists, panes and overlays that fit where a user opens them, on the real program in its panel
 window, in the order a user takes the steps:
 
-1. The decode RX list with the digital channels on: the Digital tile, its switch on, close; key b
+1. The histogram region after a time-base change: keys 1 and a (autoset: 500 us/div), APPS,
+   Histogram, its switch on (the region's default four microseconds: a sliver), Default, close.
+   The region is a frame the CH1 sine shows through (a region stretched from its sliver
+   repeated the frame's border colour over the traces).
+2. The decode RX list with the digital channels on: the Digital tile, its switch on, close; key b
    (the DECODE window), a tap on the RX source box. The twenty sources open in columns below the
    box, between the top and the bottom bar (one column of twenty reached over both bars).
-2. Three docked panes: UART decoding of bus 1 with its event list on, the Mark window's Mark list
+3. Three docked panes: UART decoding of bus 1 with its event list on, the Mark window's Mark list
    on, MATH2 in a window of its own. In the narrow UART and Marks panes the page keys of the
    wrapped tool bar are whole (a bar sized by the control starting its second row cut them).
-3. The histogram region after a time-base change: keys 1 and a (autoset: 500 us/div), APPS,
-   Histogram, its switch on (the region's default four microseconds: a sliver), Default, close. The region is a frame the CH1 sine shows through (a region
-   stretched from its sliver repeated the frame's border colour over the traces).
 
 usage: window_fit_e2e.py <source dir> <build dir>"""
 import os
