@@ -258,19 +258,30 @@ void kel_page_list::fit_bar_height() {
     const uint32_t n = bar->get_child_count();
     if (n == 0)
         return;
+    // The bar is as tall as its wrapped rows, each row as tall as its tallest control: a row
+    // counted by the control that starts it (the 24-pixel jump box under 36-pixel page keys)
+    // leaves the keys of a narrow pane cut at both edges of the bar.
     const int w_bar = lv_obj_get_width(bar->obj);
-    int v = 0, r = 0;
+    const int gap_x = lv_obj_get_style_pad_column(bar->obj, LV_PART_MAIN);
+    const int gap_y = lv_obj_get_style_pad_row(bar->obj, LV_PART_MAIN);
+    int rows = 0, row = 0, r = 0;
+    bool row_empty = true;
     for (uint32_t i = 0; i < n; i++) {
         lv_obj_t* c = lv_obj_get_child(bar->obj, (int32_t)i);
+        if (lv_obj_has_flag(c, LV_OBJ_FLAG_HIDDEN))
+            continue;
         const int h = lv_obj_get_height(c), w = lv_obj_get_width(c);
-        if (r + w <= w_bar) {
-            v = std::max(v, h);
-            r += w;
-        } else {
-            v = std::max(v, h) + h;
-            r = w;
+        if (!row_empty && r + gap_x + w > w_bar) {
+            rows += row + gap_y;
+            row = 0;
+            r = 0;
+            row_empty = true;
         }
+        r += (row_empty ? 0 : gap_x) + w;
+        row = std::max(row, h);
+        row_empty = false;
     }
+    const int v = rows + row;
     if (v + 5 != lv_obj_get_height(bar->obj)) {
         bar->set_height((int16_t)(v + 5));
         bar->set_img_height((int16_t)(v + 5));

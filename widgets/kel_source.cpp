@@ -32,6 +32,13 @@ kel_source::kel_source(kel_obj* parent, const char* title, bool dig, bool extra,
         set_items(kMenuError, 2);
     else
         set_items(item_texts, n);
+    // The items arrive only now, after the title was built without them: a box that leaves the
+    // columns to the title gets them balanced here, or the sixteen digital channels would open
+    // as one column over the whole screen height.
+    if (items_per_column == 0) {
+        items_per_column = (uint16_t)balanced_items_per_column(n == 0 ? 2 : n);
+        set_items_per_column(items_per_column);
+    }
     set_item21_hidden(true);
     if (!with_extra)
         set_extra_hidden(true);

@@ -492,6 +492,17 @@ TEST_F(ChoiceTest, SourcePickerItemsFollowTheLogicAnalyzer) {
     lv_event_send(s->obj, (lv_event_code_t)get_event_update(), nullptr);
     EXPECT_FALSE(hidden(4) || hidden(19));
     EXPECT_TRUE(hidden(21));
+    // Left to balance its columns (as a decode page's RX box is), the twenty sources open in
+    // columns of six below a button in the middle of a window, between the top and the bottom
+    // bar, not as one column over the whole screen height.
+    s->set_pos(150, 190);
+    open(s->get_drop_btn());
+    ASSERT_NE(s->get_drop_btn()->get_list(), nullptr);
+    const lv_area_t list = area(s->get_drop_btn()->get_list()), btn = area(s->get_drop_btn());
+    const lv_area_t item = area(s->get_drop_btn()->get_list()->get_btn(0));
+    EXPECT_GE(list.y1, btn.y2);
+    EXPECT_LT(list.y2, 511) << "the list ends above the bottom bar";
+    EXPECT_LE(lv_area_get_height(&list), 6 * lv_area_get_height(&item) + 12) << "at most six rows";
 
     auto* analog = new kel_source(gScreen(), "Source", false, true, 0, 120, 0);
     EXPECT_TRUE(analog->get_drop_btn()->hidden_ids.size() == 17u) << "D0..D15 and item 21";

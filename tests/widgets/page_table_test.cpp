@@ -106,6 +106,28 @@ TEST_F(ValueWidgetTest, EachPagedListKeepsItsOwnJumpLimits) {
     EXPECT_STREQ(a->jump_box->title_text, "Go to page");
 }
 
+// In a narrow pane (three panes docked beside the main window) the tool bar wraps in two
+// rows: it grows to hold both rows whole, whichever control starts the second, so no page key
+// is cut at the bar's edges.
+TEST_F(ValueWidgetTest, AWrappedToolBarHoldsEveryPageKeyWhole) {
+    for (int16_t w : {int16_t(900), int16_t(327), int16_t(200)}) {
+        auto* p = new kel_page_list(gScreen());
+        p->set_pos(0, 0);
+        p->set_size(w, 300);
+        lv_obj_update_layout(lv_scr_act());
+        lv_area_t bar;
+        lv_obj_get_coords(p->bar->obj, &bar);
+        for (kel_btn* b : {p->first_button, p->prev_button, p->next_button, p->last_button}) {
+            lv_area_t a;
+            lv_obj_get_coords(b->obj, &a);
+            EXPECT_GE(a.y1, bar.y1) << "width " << w;
+            EXPECT_LE(a.y2, bar.y2) << "width " << w;
+        }
+        p->close();
+        obj_destroy_release();
+    }
+}
+
 TEST_F(ValueWidgetTest, FitTextCutsBetweenCharacters) {
     const std::string ascii = "Frame 0x3F";
     const int w = get_text_pixel_width(ascii.c_str(), 12);

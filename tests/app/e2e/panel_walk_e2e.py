@@ -130,6 +130,22 @@ def level_marker_at_edge(fault):
     return x2 - x1 <= 24 and y2 - y1 <= 24 and x2 >= 1000 and (y1 <= WAVE_TOP or y2 >= WAVE_BOTTOM)
 
 
+CHANNEL_NUMBER = re.compile(r"^[MRF]?[1-4]$")
+POSITION_MARKER_HALF = 9  # half the 18-pixel channel position marker
+
+
+def position_marker_at_edge(fault):
+    """A channel's position marker (its number on it) at the left end of a waveform area, cut by
+    the area's top or bottom edge by at most half its height: a zero level inside the area,
+    within half a marker of its edge, keeps the marker upright and centred on the level. Only a
+    level beyond the edge puts the marker wholly inside, turned to point out."""
+    kind, by, box, text = (fault + ["", "", "", ""])[:4]
+    if kind != "clipped" or not CHANNEL_NUMBER.match(text.strip()) or not by.isdigit():
+        return False
+    x1, y1, x2, y2 = box_of(box)
+    return int(by) <= POSITION_MARKER_HALF and x2 - x1 <= 30 and y2 - y1 <= 24
+
+
 def judge(panel, base, step, n, before):
     """The checks after a step; the texts of those that failed. before: the windows shown before
     the step. A window that showed before it and moved was moved by the step (a window's title
@@ -151,7 +167,7 @@ def judge(panel, base, step, n, before):
     # Panes docked beside the main waveform window are parts of the main screen.
     base = list(base) + docked_windows(windows, base)
     for f in faults or []:
-        if level_marker_at_edge(f):
+        if level_marker_at_edge(f) or position_marker_at_edge(f):
             continue
         out.append("step %d %r: layout fault %s" % (n, step, " ".join(f[:4])))
     shown = {name for _b, name in before or [] if name}

@@ -110,6 +110,10 @@ void kel_area_histo_view::update_view() {
     DEBUG_PRINT("wave_x0=%d,wave_y0=%d,wave_width=%d,wave_height=%d\n", wave_x0, wave_y0, wave_w, wave_h);
     DEBUG_PRINT("width=%d,heigth=%d\r\n", W, H);
 
+    // Stretched from the picture itself, not from the last stretch: a region once shrunk to a
+    // column or two has lost the picture's see-through middle, and widened again it would
+    // repeat its border colour over the traces.
+    set_src(kRegionPic);
     stretch(std::max<int>(W, 1), std::max<int>(H, 1));
     set_size(W, H);
     set_pos((int16_t)L, (int16_t)T);

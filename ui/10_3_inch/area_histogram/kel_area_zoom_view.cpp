@@ -83,6 +83,10 @@ void kel_area_zoom_view::update_view() {
     // Measured from the top of the parent: the marker sits in the dock window's content.
     const int T = (int)(-(yt - 2048) * ky + wave_h / 2 + 0.5), B = (int)(-(yb - 2048) * ky + wave_h / 2 + 0.5);
     const int16_t W = (int16_t)(R - L), H = (int16_t)(B - T);
+    // Stretched from the picture itself, not from the last stretch: a region once shrunk to a
+    // column or two has lost the picture's see-through middle, and widened again it would
+    // repeat its border colour over the traces.
+    set_src(kWindowPic);
     stretch(std::max<int>(W, 1), std::max<int>(H, 1));
     set_size(W, H);
     set_pos((int16_t)L, (int16_t)T);

@@ -177,6 +177,23 @@ TEST_F(HistoView, ASourceOffOrOutOfRangeShowsTheRegionAndHandlesWithoutBars) {
     }
 }
 
+// The region's picture is a frame with a see-through middle, whatever sizes the region took
+// before: shrunk to a sliver (its two edges on neighbouring columns) and widened again it must
+// not fill the region with its border colour, hiding the traces under it.
+TEST_F(HistoView, TheRegionStaysSeeThroughAfterShrinkingToASliver) {
+    auto middle_alpha = [&] {
+        const kel_img_data* d = view->data;
+        return d && d->pixels() ? d->pixels()[(size_t)(d->height() / 2) * d->width() + d->width() / 2] >> 24 : 0xFFu;
+    };
+    ASSERT_LT(middle_alpha(), 0xFFu) << "the picture's middle lets the traces through";
+    for (int right : {251, 750}) {
+        h.set_right_time(get_time_from_x(0, right), false);
+        view->update_view();
+    }
+    EXPECT_EQ(view->get_width(), 500);
+    EXPECT_LT(middle_alpha(), 0xFFu) << "widened again, the region is not filled";
+}
+
 TEST_F(HistoView, RegionDragsCarrySubColumnStepsAndTheTopHandleTakesOnlyVerticalSlides) {
     kel_area_histo_view::hor_carry = kel_area_histo_view::ver_carry = 0;
     const int left = h.get_left_x();
