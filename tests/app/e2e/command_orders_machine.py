@@ -186,6 +186,8 @@ class Model:
         # Stopped with a record-shaping setting changed since: what the screen holds is an older
         # record's, which no measurement is judged on.
         self.stale = False
+        # Channels switched on while stopped: the held record has none of their samples.
+        self.unrecorded = set()
         self.wave_source = 1
         self.wave_mode = "NORMal"
         self.wave_format = "WORD"
@@ -330,6 +332,7 @@ def make_machine(rig, signals, steps):
             m.single_sweep = link.ask(":TRIGger:SWEep?").upper().startswith("SING")
             m.running = link.ask(":TRIGger:STATus?") != "STOP" and not m.single_sweep
             m.stale = False
+            m.unrecorded = set()
             m.fft_on = link.ask(":FFT1:DISPlay?") in ("1", "ON")
             points = link.ask(":FFT1:POINts?").upper()
             m.fft_points = next((k for k in FFT_POINTS if k == points), m.fft_points)
@@ -410,6 +413,7 @@ def make_machine(rig, signals, steps):
             links[which].send(":CHANnel%d:DISPlay %d" % (ch, on))
             if on and not self.m.ch_on[ch] and not self.m.running:
                 self.m.stale = True
+                self.m.unrecorded.add(ch)
             self.m.ch_on[ch] = on
             self.no_errors(links[which])
 
@@ -434,6 +438,7 @@ def make_machine(rig, signals, steps):
                 # single sweep is a single capture.
                 m.single_sweep = m.single_sweep or how == "SINGLE"
                 m.stale = False
+                m.unrecorded = set()
                 m.running = how == "RUN" and not m.single_sweep
                 m.raw_since_run = False
             m.last_run = how
@@ -498,6 +503,11 @@ def make_machine(rig, signals, steps):
                     errs = one.errors()
                     if first + got >= depth and errs and errs[0].startswith("-222"):
                         break
+                    if got == 0 and ch in m.unrecorded and errs and errs[0].startswith("-230"):
+                        # No record of a channel switched on after the stop: said so.
+                        judged("raw walk")
+                        one.send(":WAVeform:STARt 0")
+                        return
                     if not errs:
                         self.fail("raw page %d at point %d of %d: %r without an error queued"
                                   % (pages, first + got, depth, raw[:40]))
@@ -637,6 +647,8 @@ def make_machine(rig, signals, steps):
             # In the single sweep an acquisition under way ends with its capture.
             m.running = acquiring and not m.single_sweep
             m.stale = not acquiring
+            if acquiring:
+                m.unrecorded = set()
             m.fft_held_only = m.fft_held_only or (m.fft_on and not acquiring)
             m.fft_record_changed = m.dvm_src_changed = False
 
@@ -717,7 +729,12 @@ def make_machine(rig, signals, steps):
                     if m.wave_mode == "NORMal" and m.raw_since_run and "N4" in KNOWN_FAULTS:
                         return True
                     return False
-                why = signal_model.judge_block(sig, pre, signal_model.codes_of(body, m.wave_format), raw_mode,
+                codes = signal_model.codes_of(body, m.wave_format)
+                if m.stale and not m.running and not raw_mode and len(codes) and (codes >= 4096).all():
+                    # The screen of a held record that the changed settings leave no column of:
+                    # its columns say "no data".
+                    return True
+                why = signal_model.judge_block(sig, pre, codes, raw_mode,
                                                m.ch_scale[ch], m.clipped(ch, sig)) if judge_content else None
                 seen.update(why=why, pre=pre, points=len(body))
                 return why is None
