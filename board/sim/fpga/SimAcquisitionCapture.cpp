@@ -158,6 +158,7 @@ void SimPointMaker::sample_codes(int ch, std::int64_t sample0, std::int64_t step
         return;
     }
     const std::int64_t lane_step = ((step % 8) + 8) % 8;
+    const bool lanes_ok = std::all_of(tr.lane_ok.begin(), tr.lane_ok.end(), [](bool ok) { return ok; });
     constexpr std::size_t kRun = 1024;
     double volts[kRun];
     for (std::size_t k0 = 0; k0 < n; k0 += kRun) {
@@ -188,6 +189,27 @@ void SimPointMaker::sample_codes(int ch, std::int64_t sample0, std::int64_t step
             guard = 2.0 * error * codes_per_volt + 1e-9 * largest;
         }
         std::int64_t lane = (((s0 - lane_origin) % 8) + 8) % 8;
+        if (lanes_ok) {
+            // The levels first, in a loop of sums alone (one lane throughout when the step is a
+            // whole word of lanes), then rounded.
+            double* level = volts;
+            if (lane_step == 0) {
+                const auto l = static_cast<std::size_t>(lane);
+                for (std::size_t j = 0; j < len; ++j)
+                    level[j] = SimAdcCodeModel::level(tr, volts[j] - m, m, l);
+            } else {
+                for (std::size_t j = 0; j < len; ++j)
+                    level[j] = SimAdcCodeModel::level(
+                        tr, volts[j] - m, m, static_cast<std::size_t>((lane + static_cast<std::int64_t>(j) * lane_step) & 7));
+            }
+            for (std::size_t j = 0; j < len; ++j) {
+                int c;
+                if (!SimAdcCodeModel::round_level(level[j], guard, &c))
+                    c = code(ch, s0 + static_cast<std::int64_t>(j) * step, lane_origin);
+                out[k0 + j] = static_cast<T>(c);
+            }
+            continue;
+        }
         for (std::size_t j = 0; j < len; ++j, lane = (lane + lane_step) & 7) {
             const auto l = static_cast<std::size_t>(lane);
             const std::int64_t sample = s0 + static_cast<std::int64_t>(j) * step;
