@@ -24,7 +24,9 @@ Run it in a network of its own (the program registers with the portmapper there)
 where parts is a comma-separated choice of alone, fill, udp, long, auto, setup, clients, main
 (default: all).
 CLIENTS (4) and CLIENT_SECONDS (5) set the size of the clients part; it runs ROUNDS (3) times
-and reports min/median/max."""
+and reports min/median/max. PIN_CLIENTS (a comma-separated list of cores) keeps each client on one
+of them: clients that share one core get its time in equal shares, so a spread left between them
+is the server's."""
 import os
 import shutil
 import socket
@@ -283,6 +285,10 @@ def counting_client(seconds, ready, out, own_session=False):
     the machine, however many they are)."""
     if own_session:
         os.setsid()
+    pin = [int(c) for c in os.environ.get("PIN_CLIENTS", "").split(",") if c.strip()]
+    if pin:
+        # Clients that share the cores named are scheduled by one core's fair share alone.
+        os.sched_setaffinity(0, {pin[threading.get_native_id() % len(pin)]})
     inst = open_vxi11(60, 60000)
     if inst is None:
         ready.abort()  # the others stop waiting: the round gives no figure

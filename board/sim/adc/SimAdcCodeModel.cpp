@@ -66,29 +66,6 @@ int SimAdcCodeModel::code(const SimAdcTransfer& t, double volts, double dc_volts
     return static_cast<int>(c < 0 ? 0 : (c > 4095 ? 4095 : c));
 }
 
-bool SimAdcCodeModel::round_level(double level, double guard, int* code) {
-    if (!(guard >= 0.0 && guard < 0.25) || std::isnan(level))
-        return false;
-    // Below half a code and from 4094.5 up the clamp decides, whichever side the true level lies.
-    if (level < 0.5 - guard) {
-        *code = 0;
-        return true;
-    }
-    if (level >= 4094.5 + guard) {
-        *code = 4095;
-        return true;
-    }
-    // Here 0.25 < level < 4095: the integer part is exact, and so is the fraction. Rounding
-    // goes half away from zero, as std::round does.
-    const double whole = static_cast<double>(static_cast<int>(level));
-    const double fraction = level - whole;
-    if (guard > 0.0 && std::fabs(fraction - 0.5) <= guard)
-        return false;
-    const int c = static_cast<int>(whole) + (fraction >= 0.5 ? 1 : 0);
-    *code = c < 0 ? 0 : (c > 4095 ? 4095 : c);
-    return true;
-}
-
 int SimAdcCodeModel::code(int ch, double volts, double dc_volts, std::int64_t index) const {
     return code(transfer(ch), volts, dc_volts, index);
 }

@@ -11,11 +11,6 @@
 namespace osc::sim {
 namespace {
 
-// Trigger search chunks: the samples past a hit in its chunk are made for nothing, so the
-// chunks stay small; 4096 keeps the per-chunk work negligible on the longest searches.
-constexpr std::size_t kChunk = 1 << 12;
-constexpr std::size_t kFirstChunk = 1 << 10;
-
 std::int64_t floor_div(std::int64_t a, std::int64_t b) {
     std::int64_t q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0)))
@@ -73,16 +68,52 @@ SimCaptureRun::Wait SimCaptureRun::wait_for_trigger(std::int64_t first, std::int
     const std::int64_t stride = std::max<std::int64_t>(1, (count + SimAcquisition::kSearchBudget - 1) /
                                                               SimAcquisition::kSearchBudget);
     const std::int64_t steps = count / stride;
+    trigger_.restart();
+    const auto edge = trigger_.edge_comparator(static_cast<double>(stride * sample_ps_));
+    const Thinned hit = edge ? edge_search(*edge, first, stride, steps) : fed_search(first, stride, steps);
+    if (!hit.found || hit.cancelled)
+        return w;
+    const std::int64_t at = first + hit.index * stride;
+    w.found = true;
+    w.sample = at;
+    w.fine = hit.fine;
+    w.spacing = stride;
+    if (stride > 1 && at - stride >= first) {
+        // Sample by sample from the thinned sample before the hit.
+        const std::int64_t from = at - stride;
+        const auto m = static_cast<std::size_t>(stride + 1);
+        std::array<std::vector<std::uint16_t>, 4> buf;
+        std::array<const std::uint16_t*, 4> ptr{};
+        for (int ch = 0; ch < 4; ++ch) {
+            if (!(trigger_.analog_mask() & (1u << ch)))
+                continue;
+            auto& b = buf[static_cast<std::size_t>(ch)];
+            b.resize(m);
+            maker_->sample_codes(ch, from, 1, 0, m, b.data());
+            ptr[static_cast<std::size_t>(ch)] = b.data();
+        }
+        trigger_.restart();
+        SimTriggerHit fine;
+        if (trigger_.feed(ptr, m, static_cast<double>(sample_ps_), &fine, from * sample_ps_)) {
+            w.sample = from + static_cast<std::int64_t>(fine.index);
+            w.fine = fine.fine;
+            w.spacing = 1;
+        }
+    }
+    return w;
+}
+
+SimCaptureRun::Thinned SimCaptureRun::fed_search(std::int64_t first, std::int64_t stride, std::int64_t steps) {
+    Thinned t;
     std::array<std::vector<std::uint16_t>, 4> buf;
     std::array<const std::uint16_t*, 4> ptr{};
-    trigger_.restart();
-    // Small chunks first: a trigger usually comes within the first period of the signal,
-    // and the samples past it are never looked at.
-    std::size_t chunk = kFirstChunk;
-    for (std::int64_t k0 = 0; k0 < steps; k0 += static_cast<std::int64_t>(chunk), chunk = std::min(2 * chunk, kChunk)) {
-        if (cancelled())
-            return w;
-        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(chunk), steps - k0));
+    std::int64_t chunk = kFirstSearchChunk;
+    for (std::int64_t k0 = 0; k0 < steps; k0 += chunk, chunk = std::min(2 * chunk, kSearchChunk)) {
+        if (cancelled()) {
+            t.cancelled = true;
+            return t;
+        }
+        const auto n = static_cast<std::size_t>(std::min(chunk, steps - k0));
         for (int ch = 0; ch < 4; ++ch) {
             auto& b = buf[static_cast<std::size_t>(ch)];
             ptr[static_cast<std::size_t>(ch)] = nullptr;
@@ -92,41 +123,20 @@ SimCaptureRun::Wait SimCaptureRun::wait_for_trigger(std::int64_t first, std::int
             maker_->sample_codes(ch, first + k0 * stride, stride, 0, n, b.data());
             ptr[static_cast<std::size_t>(ch)] = b.data();
         }
-        if (cancelled())
-            return w;
+        if (cancelled()) {
+            t.cancelled = true;
+            return t;
+        }
         SimTriggerHit hit;
         if (!trigger_.feed(ptr, n, static_cast<double>(stride * sample_ps_), &hit,
                            (first + k0 * stride) * sample_ps_))
             continue;
-        const std::int64_t at = first + (k0 + static_cast<std::int64_t>(hit.index)) * stride;
-        w.found = true;
-        w.sample = at;
-        w.fine = hit.fine;
-        w.spacing = stride;
-        if (stride > 1 && at - stride >= first) {
-            // Sample by sample from the thinned sample before the hit.
-            const std::int64_t from = at - stride;
-            const auto m = static_cast<std::size_t>(stride + 1);
-            for (int ch = 0; ch < 4; ++ch) {
-                auto& b = buf[static_cast<std::size_t>(ch)];
-                ptr[static_cast<std::size_t>(ch)] = nullptr;
-                if (!(trigger_.analog_mask() & (1u << ch)))
-                    continue;
-                b.resize(m);
-                maker_->sample_codes(ch, from, 1, 0, m, b.data());
-                ptr[static_cast<std::size_t>(ch)] = b.data();
-            }
-            trigger_.restart();
-            SimTriggerHit fine;
-            if (trigger_.feed(ptr, m, static_cast<double>(sample_ps_), &fine, from * sample_ps_)) {
-                w.sample = from + static_cast<std::int64_t>(fine.index);
-                w.fine = fine.fine;
-                w.spacing = 1;
-            }
-        }
-        return w;
+        t.found = true;
+        t.index = k0 + static_cast<std::int64_t>(hit.index);
+        t.fine = hit.fine;
+        return t;
     }
-    return w;
+    return t;
 }
 
 template <class T>
@@ -148,6 +158,7 @@ void SimPointMaker::sample_codes(int ch, std::int64_t sample0, std::int64_t step
         return;
     }
     const std::int64_t lane_step = ((step % 8) + 8) % 8;
+    const bool lanes_ok = std::all_of(tr.lane_ok.begin(), tr.lane_ok.end(), [](bool ok) { return ok; });
     constexpr std::size_t kRun = 1024;
     double volts[kRun];
     for (std::size_t k0 = 0; k0 < n; k0 += kRun) {
@@ -178,6 +189,27 @@ void SimPointMaker::sample_codes(int ch, std::int64_t sample0, std::int64_t step
             guard = 2.0 * error * codes_per_volt + 1e-9 * largest;
         }
         std::int64_t lane = (((s0 - lane_origin) % 8) + 8) % 8;
+        if (lanes_ok) {
+            // The levels first, in a loop of sums alone (one lane throughout when the step is a
+            // whole word of lanes), then rounded.
+            double* level = volts;
+            if (lane_step == 0) {
+                const auto l = static_cast<std::size_t>(lane);
+                for (std::size_t j = 0; j < len; ++j)
+                    level[j] = SimAdcCodeModel::level(tr, volts[j] - m, m, l);
+            } else {
+                for (std::size_t j = 0; j < len; ++j)
+                    level[j] = SimAdcCodeModel::level(
+                        tr, volts[j] - m, m, static_cast<std::size_t>((lane + static_cast<std::int64_t>(j) * lane_step) & 7));
+            }
+            for (std::size_t j = 0; j < len; ++j) {
+                int c;
+                if (!SimAdcCodeModel::round_level(level[j], guard, &c))
+                    c = code(ch, s0 + static_cast<std::int64_t>(j) * step, lane_origin);
+                out[k0 + j] = static_cast<T>(c);
+            }
+            continue;
+        }
         for (std::size_t j = 0; j < len; ++j, lane = (lane + lane_step) & 7) {
             const auto l = static_cast<std::size_t>(lane);
             const std::int64_t sample = s0 + static_cast<std::int64_t>(j) * step;
@@ -273,6 +305,15 @@ bool SimPointMaker::extremes(int ch, std::int64_t trigger_sample, std::int64_t f
                              int* lo, int* hi) const {
     if (s_.mode == 1 || s_.mode == 4 || a > b || a < 0)
         return false;
+    const auto d = static_cast<std::int64_t>(s_.decimation);
+    const std::int64_t origin = trigger_sample + (first - s_.trigger_index) * d;
+    return sample_extremes(ch, origin + a * d, d, origin, b - a + 1, lo, hi);
+}
+
+bool SimPointMaker::sample_extremes(int ch, std::int64_t sample0, std::int64_t step, std::int64_t lane_origin,
+                                    std::int64_t n, int* lo, int* hi) const {
+    if (n <= 0 || step <= 0)
+        return false;
     const SimAdcTransfer& tr = transfer(ch);
     if (tr.dead || !tr.live) {
         // Every sample gives the same code.
@@ -302,9 +343,7 @@ bool SimPointMaker::extremes(int ch, std::int64_t trigger_sample, std::int64_t f
         n_turns = 0;
         break;
     }
-    const auto d = static_cast<std::int64_t>(s_.decimation);
-    const std::int64_t origin = trigger_sample + (first - s_.trigger_index) * d;
-    // Points k and k + p fall on the same ADC lane, and within one lane the code never falls as
+    // Samples k and k + p fall on the same ADC lane, and within one lane the code never falls as
     // the input rises (the lane's gain is positive): over a stretch where the wave only rises or
     // only falls, a lane's lowest and highest codes lie at the stretch's ends. The samples next
     // to each turn and step are looked at, so that rounding near them cannot hide a code.
@@ -313,21 +352,21 @@ bool SimPointMaker::extremes(int ch, std::int64_t trigger_sample, std::int64_t f
     for (std::size_t l = 1; l < 8; ++l)
         alike = alike && tr.lane_ok[l] == tr.lane_ok[0] && tr.lane_gain[l] == tr.lane_gain[0] &&
                 tr.lane_offset[l] == tr.lane_offset[0] && tr.lane_skew_s[l] == tr.lane_skew_s[0];
-    const std::int64_t p = alike ? 1 : 8 / std::gcd<std::int64_t>(d, 8);
-    const double q = shape->frequency_hz * static_cast<double>(p * d * sample_ps_) * 1e-12;  // periods per step
+    const std::int64_t p = alike ? 1 : 8 / std::gcd<std::int64_t>(step, 8);
+    const double q = shape->frequency_hz * static_cast<double>(p * step * sample_ps_) * 1e-12;  // periods per step
     constexpr int kMostLooks = 4096;
     int looks = 0;
     int mn = INT_MAX, mx = INT_MIN;
     auto look = [&](std::int64_t k) {
-        const int c = code(ch, origin + k * d, origin);
+        const int c = code(ch, sample0 + k * step, lane_origin);
         mn = std::min(mn, c);
         mx = std::max(mx, c);
         ++looks;
     };
-    for (std::int64_t r = 0; r < p && a + r <= b; ++r) {
-        const std::int64_t k0 = a + r;
-        const std::int64_t m = (b - k0) / p + 1;
-        const auto lane = static_cast<std::size_t>((k0 * d) % 8);
+    const std::int64_t lane0 = (((sample0 - lane_origin) % 8) + 8) % 8;
+    for (std::int64_t k0 = 0; k0 < p && k0 < n; ++k0) {
+        const std::int64_t m = (n - 1 - k0) / p + 1;
+        const auto lane = static_cast<std::size_t>((lane0 + k0 * step) % 8);
         if (!tr.lane_ok[lane] || !(tr.lane_gain[lane] > 0))
             return false;
         if (n_turns == 0 || m <= 16) {
@@ -345,7 +384,7 @@ bool SimPointMaker::extremes(int ch, std::int64_t trigger_sample, std::int64_t f
             w += static_cast<int>(std::ceil(std::sqrt(2e-12) / (2 * 3.14159265358979323846 * q)));
         if (w > 64)
             return false;
-        const double c0 = signals_.cycle_at(ch, (origin + k0 * d) * sample_ps_, tr.lane_skew_s[lane]);
+        const double c0 = signals_.cycle_at(ch, (sample0 + k0 * step) * sample_ps_, tr.lane_skew_s[lane]);
         const double from = c0 - w * q, to = c0 + static_cast<double>(m - 1) * q + w * q;
         if ((to - from) * n_turns > 16)
             return false;
@@ -557,5 +596,9 @@ SimCaptureOutcome SimCaptureRun::run(std::int64_t start_ps, std::int64_t search_
     maker_->set_cancel(nullptr);
     return o;
 }
+
+// The edge search (SimCaptureEdgeSearch.cpp) makes its samples here too.
+template void SimPointMaker::sample_codes<std::uint16_t>(int, std::int64_t, std::int64_t, std::int64_t, std::size_t,
+                                                         std::uint16_t*) const;
 
 } // namespace osc::sim

@@ -80,6 +80,9 @@ public:
     // one sample a point of a plain wave, or the stretch holds too many turns to be worth it.
     bool extremes(int ch, std::int64_t trigger_sample, std::int64_t first, std::int64_t a, std::int64_t b, int* lo,
                   int* hi) const;
+    // The same for the codes code(ch, sample0 + k * step, lane_origin), k < n.
+    bool sample_extremes(int ch, std::int64_t sample0, std::int64_t step, std::int64_t lane_origin, std::int64_t n,
+                         int* lo, int* hi) const;
 
     // Asked now and then while a capture's records are made: true abandons them.
     void set_cancel(std::function<bool()> cancelled) { cancelled_ = std::move(cancelled); }
@@ -112,6 +115,12 @@ public:
     static std::vector<std::uint16_t> fir(const std::vector<std::int64_t>& in, std::size_t n,
                                           const std::vector<std::uint16_t>& taps);
 
+    // Trigger search blocks: the samples past a hit in its block are made for nothing, so the
+    // blocks stay small; the first ones smaller still, as a trigger usually comes within the
+    // first period of the signal.
+    static constexpr std::int64_t kFirstSearchChunk = 1 << 10;
+    static constexpr std::int64_t kSearchChunk = 1 << 12;
+
 private:
     struct Wait {
         bool found = false;
@@ -120,7 +129,19 @@ private:
         std::int64_t spacing = 1; // samples between the two the event lay between
     };
 
+    // The first trigger among the thinned samples first + j x stride (j < steps).
+    struct Thinned {
+        bool found = false;
+        bool cancelled = false;
+        std::int64_t index = 0;    // j of the hit
+        std::uint16_t fine = 100;  // hundredths of stride from the event to the hit
+    };
+
     Wait wait_for_trigger(std::int64_t first, std::int64_t count);
+    // The samples fed to the trigger block by block.
+    Thinned fed_search(std::int64_t first, std::int64_t stride, std::int64_t steps);
+    // The same trigger worked out from the wave where the trigger is one edge comparator.
+    Thinned edge_search(const SimEdgeComparator& e, std::int64_t first, std::int64_t stride, std::int64_t steps);
     bool cancelled() const { return maker_->cancelled(); }
 
     const SimCaptureSettings& s_;

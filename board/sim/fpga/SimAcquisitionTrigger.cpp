@@ -3,6 +3,7 @@
 #include "board/sim/fpga/SimBusSignals.h"
 #include "board/sim/fpga/SimFpga.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace osc::sim {
@@ -62,6 +63,26 @@ void SimAcquisitionTrigger::restart() {
 }
 
 double SimAcquisitionTrigger::holdoff_ps() const { return static_cast<double>(settings_.holdoff) * kHoldoffCountPs; }
+
+std::optional<SimEdgeComparator> SimAcquisitionTrigger::edge_comparator(double period_ps) const {
+    const std::uint8_t src = settings_.source;
+    if (settings_.type_code != static_cast<std::uint16_t>(SimTriggerType::Edge) || src >= 4 ||
+        !(mask_ & (1u << src)) || digital_ || (fpga_.peek(SimTriggerReg::kRectEnable) & 3u) != 0)
+        return std::nullopt;
+    // As the trigger block's lane of the source compares it.
+    SimEdgeComparator e;
+    e.channel = src;
+    if (settings_.ac_path()) {
+        e.offset = reference_[src];
+        e.level = static_cast<std::int16_t>(settings_.level0[src]);
+    } else {
+        e.level = settings_.level0[src];
+    }
+    e.hysteresis = std::max<std::int32_t>(0, settings_.gate_width[src]);
+    e.slope = settings_.slope;
+    e.history = stream_.history(period_ps);
+    return e;
+}
 
 bool SimAcquisitionTrigger::feed(const std::array<const std::uint16_t*, 4>& codes, std::size_t n, double period_ps,
                                  SimTriggerHit* hit, std::int64_t t0_ps) {

@@ -35,6 +35,18 @@ struct SimTriggerHit {
     std::uint16_t fine = 100; // where the event lay between the sample before and it, hundredths
 };
 
+// An edge trigger on one analog channel that nothing else holds back (no zones): a comparator
+// the engine can follow from the wave it knows, without feeding the trigger every sample. The
+// trigger block compares value = (code & 0xFFF) - offset with the level.
+struct SimEdgeComparator {
+    int channel = 0;
+    std::int32_t offset = 0;  // the AC path's zero line, or 0
+    std::int32_t level = 0;
+    std::int32_t hysteresis = 0;  // >= 0
+    std::uint8_t slope = 0;       // 0 rising, 2 either, else falling
+    std::size_t history = 0;      // samples each fed block is searched together with
+};
+
 class SimAcquisitionTrigger {
 public:
     explicit SimAcquisitionTrigger(const SimFpga& fpga);
@@ -62,6 +74,9 @@ public:
     // the board's time line (where the digital inputs and frame starts are taken).
     bool feed(const std::array<const std::uint16_t*, 4>& codes, std::size_t n, double period_ps, SimTriggerHit* hit,
               std::int64_t t0_ps = 0);
+    // The configured trigger as one comparator, when it is that simple (blocks fed period_ps
+    // apart); none otherwise, the samples are then fed.
+    std::optional<SimEdgeComparator> edge_comparator(double period_ps) const;
 
 private:
     const SimFpga& fpga_;

@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <fstream>
 #include <sstream>
 
@@ -100,6 +102,63 @@ inline double sin_turns(double c) {
         1.0 + x2 * (-0.5 + x2 * (1.0 / 24 + x2 * (-1.0 / 720 + x2 * (1.0 / 40320 + x2 * (-1.0 / 3628800 +
         x2 * (1.0 / 479001600.0 + x2 * (-1.0 / 87178291200.0 + x2 * (1.0 / 20922789888000.0))))))));
     return quarter == 1 ? k : -k;
+}
+
+// A run of a sine's samples turned on from a few worked out whole: the samples on one ADC lane
+// lie a fixed part of a period apart, so each is the one a lane's cycle before it turned by that
+// part, and every kTurnRun-th is worked out afresh. out[k] = offset + half * sin(2 pi c_k), c_k as
+// the clock gives it. Returns a bound of the values' distance from those of sin(2 pi c_k) in
+// units of half, or a negative number (nothing written) when the run does not lend itself: too
+// short, off the time line's start, across a whole second (the clock's fractions jump there), or
+// too fast a wave for the bound to stay small.
+constexpr std::size_t kTurnRun = 64;
+
+double turned_sine_run(CycleClock& clock, double f, double phase_turns, std::int64_t sample0, std::int64_t step,
+                       std::int64_t lane0, std::int64_t sample_ps, const std::array<double, 8>& lane_skew_s,
+                       std::size_t n, double offset, double half, double* out) {
+    if (n < 4 * kTurnRun || step <= 0 || sample_ps <= 0 || !(f > 0))
+        return -1.0;
+    const std::int64_t t_first = sample0 * sample_ps;
+    const std::int64_t t_last = (sample0 + static_cast<std::int64_t>(n - 1) * step) * sample_ps;
+    if (t_first < 0 || t_first / kPsPerSecond != t_last / kPsPerSecond)
+        return -1.0;
+    const std::int64_t lane_step = step % 8;
+    const std::int64_t lanes = lane_step == 0 ? 1 : 8 / std::gcd<std::int64_t>(lane_step, 8);
+    double d = f * (static_cast<double>(lanes * step * sample_ps) * 1e-12);
+    d -= exact_floor(d);
+    const double turn_s = std::sin(2 * kPi * d), turn_c = std::cos(2 * kPi * d);
+    // The bound: the clock's own rounding of each fraction (a few units in the last place of
+    // its largest term), the part of a period per turn rounded, the turns' rounding, and the
+    // polynomial of the fresh samples; then doubled.
+    double skew = 0.0;
+    for (double x : lane_skew_s)
+        skew = std::max(skew, std::fabs(x));
+    constexpr double kEps = 0x1p-52;
+    const double largest = 2.0 + f * (1.0 + skew) + std::fabs(phase_turns);
+    const double clock_error = 8.0 * largest * kEps;
+    const double part_error = 4.0 * (f * static_cast<double>(lanes * step * sample_ps) * 1e-12 + 1.0) * kEps;
+    const double run = static_cast<double>(kTurnRun);
+    const double bound =
+        2.0 * (2 * kPi * (2.0 * clock_error + run * part_error) + run * 16.0 * kEps + 4e-15);
+    if (!(bound < 1e-9))
+        return -1.0;
+    const std::int64_t first_lane = ((lane0 % 8) + 8) % 8;
+    for (std::int64_t r = 0; r < lanes && r < static_cast<std::int64_t>(n); ++r) {
+        const auto lane = static_cast<std::size_t>((first_lane + r * lane_step) % 8);
+        for (auto k = static_cast<std::size_t>(r); k < n;) {
+            const std::int64_t sample = sample0 + static_cast<std::int64_t>(k) * step;
+            const double c = clock.at(sample * sample_ps, lane_skew_s[lane]);
+            double sv = sin_turns(c);
+            double cv = sin_turns(c + 0.25 < 1.0 ? c + 0.25 : c - 0.75);
+            for (std::size_t j = 0; j < kTurnRun && k < n; ++j, k += static_cast<std::size_t>(lanes)) {
+                out[k] = offset + half * sv + 0.0;
+                const double next = sv * turn_c + cv * turn_s;
+                cv = cv * turn_c - sv * turn_s;
+                sv = next;
+            }
+        }
+    }
+    return bound;
 }
 
 // Reads one numeric key when present; false (with an error) when it is not a finite number
@@ -445,6 +504,12 @@ bool SimBoardSignals::plain_run(int ch, std::int64_t sample0, std::int64_t step,
     switch (s.kind) {
     case SignalKind::sine:
         *error = std::fabs(a / 2) * 1e-14;
+        if (const double bound = turned_sine_run(clock, s.frequency_hz, s.phase_deg / 360.0, sample0, step, lane0,
+                                                 sample_ps, lane_skew_s, n, s.offset_v, a / 2, out);
+            bound >= 0) {
+            *error = std::fabs(a / 2) * (bound + 1e-14);
+            break;
+        }
         for (std::size_t k = 0; k < n; ++k, sample += step, lane = (lane + lane_step) & 7) {
             const double c = clock.at(sample * sample_ps, lane_skew_s[static_cast<std::size_t>(lane)]);
             out[k] = s.offset_v + a / 2 * sin_turns(c) + kNoNoise;

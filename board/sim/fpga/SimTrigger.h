@@ -174,6 +174,9 @@ public:
     SimTriggerResult feed(const SimTriggerInput& block);
     std::vector<SimTriggerResult> feed_all(const SimTriggerInput& block,
                                            std::size_t max_count = SIZE_MAX);
+    // Samples of the past each block is searched together with, at most (the block's
+    // triggers are looked for from the first of them on, as if the stream began there).
+    std::size_t history(double period_ps) const;
 
 private:
     static constexpr std::size_t kLanes = 7;  // CH1..CH4, EXT, AC line, digital

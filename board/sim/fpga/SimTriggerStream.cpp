@@ -33,6 +33,10 @@ void SimTriggerStream::restart() {
     last_.reset();
 }
 
+std::size_t SimTriggerStream::history(double period_ps) const {
+    return std::min(max_history_, std::max(kMinHistory, reach(trig_.settings(), period_ps) + 2));
+}
+
 SimTriggerResult SimTriggerStream::feed(const SimTriggerInput& block) {
     auto all = feed_all(block, 1);
     return all.empty() ? SimTriggerResult{} : all.front();
@@ -82,9 +86,7 @@ std::vector<SimTriggerResult> SimTriggerStream::feed_all(const SimTriggerInput& 
         last_ = fed_ + static_cast<std::int64_t>(out.back().index);
 
     // Keep what the next block may need to look back on.
-    const std::size_t want =
-        std::min(max_history_, std::max(kMinHistory, reach(trig_.settings(), block.sample_period_ps) + 2));
-    const std::size_t keep = std::min(want, in.count);
+    const std::size_t keep = std::min(history(block.sample_period_ps), in.count);
     for (std::size_t k = 0; k < kLanes; ++k) {
         hist_[k].clear();
         if (src[k])

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -161,6 +162,85 @@ TEST(SimAcquisition, TheTriggerBlockDecidesSlopeAndHoldoff) {
         const std::int64_t at = b.acq.last_capture().trigger_sample;
         EXPECT_NEAR(static_cast<double>(at - prev), c.periods * 1250000.0, 2.0) << c.holdoff;
         prev = at;
+    }
+}
+
+// An edge trigger on a wave the board knows is found from the wave's shape, passing over the
+// stretches that cannot fire it; a zone that never objects makes the trigger block look at
+// every sample instead. Both must fire on the same sample, at the same fine position, capture
+// after capture: levels in the swing, near its top with a hysteresis wider than the wave's
+// last swing above it, outside the swing (no trigger), each slope, the AC path, lanes of their
+// own, and waves whose shape tells nothing (noise, many periods to a search block).
+TEST(SimAcquisition, AnEdgeFoundFromTheWaveIsTheOneTheTriggerBlockFinds) {
+    SignalSpec noisy = sine(1000, 2.0);
+    noisy.noise_rms_v = 0.02;
+    auto wave = [](SignalKind kind, double hz, double vpp, double offset, double duty) {
+        SignalSpec s = sine(hz, vpp);
+        s.kind = kind;
+        s.offset_v = offset;
+        s.duty_pct = duty;
+        s.phase_deg = 37.0;
+        return s;
+    };
+    const struct {
+        const char* name;
+        SignalSpec spec;
+        int level;               // comparator word
+        std::uint16_t slope;     // 0 rising, 1 falling, 2 either
+        std::uint16_t gate;      // hysteresis in codes
+        bool ac;
+        bool fires;
+    } cases[] = {
+        {"sine, rising at mid scale", sine(1000, 2.0), 2048, 0, 0, false, true},
+        {"sine, falling", sine(1000, 2.0), 2300, 1, 0, false, true},
+        {"sine, either", sine(1000, 2.0), 1800, 2, 0, false, true},
+        {"sine, near its top with a wide hysteresis", sine(1000, 2.0), 2990, 0, 900, false, true},
+        {"sine, falling near its bottom with a wide hysteresis", sine(1000, 2.0), 1110, 1, 900, false, true},
+        {"sine, above its swing", sine(1000, 2.0), 3300, 2, 0, false, false},
+        {"slow sine, rising", sine(37, 1.6), 2100, 0, 40, false, true},
+        {"sine on the AC path", wave(SignalKind::sine, 1000, 2.0, 0.4, 50), 200, 0, 10, true, true},
+        {"square, 25 % duty", wave(SignalKind::square, 3000, 2.0, -0.2, 25), 2000, 0, 0, false, true},
+        {"square, falling on its top code", wave(SignalKind::square, 3000, 2.0, 0.0, 25), 2548, 1, 0, false, true},
+        {"triangle, either", wave(SignalKind::triangle, 7000, 2.2, 0.1, 50), 2500, 2, 20, false, true},
+        {"dc on the level", wave(SignalKind::dc, 1000, 0.0, 0.0, 50), 2048, 0, 0, false, false},
+        {"fast sine", wave(SignalKind::sine, 1.1e6, 1.0, 0.0, 50), 2100, 0, 5, false, true},
+        {"sine with noise", noisy, 2048, 0, 30, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::array<std::int64_t, 3>> seen[2];
+        for (int zone = 0; zone < 2; ++zone) {
+            Bench b;
+            SimAdcErrors e;
+            e.on = true;
+            e.gain = {1.0, 0.995, 1.004, 0.99, 1.01, 1.0, 0.998, 1.002};
+            e.offset = {0.0, 1.3, -2.1, 0.4, 3.2, -0.7, 0.0, 1.1};
+            b.adc.set_errors(e);
+            b.codes.set_lane_skews({0.0, 3e-12, -2e-12, 5e-12, 1e-12, -4e-12, 2e-12, 0.5e-12});
+            b.signals(c.spec);
+            b.record(1000, 62, 1, 1);
+            b.trigger(0, c.level);
+            b.fpga.write(SimTriggerReg::kEdge, c.slope);
+            b.fpga.write(SimTriggerReg::kGateWidth[0], c.gate);
+            b.fpga.write(SimTriggerReg::kCouplingRoute, c.ac ? 0x1111 : 0);
+            if (zone) {
+                // Zone 1 on CH1 that the signal must stay out of, over no code at all.
+                b.fpga.write(SimTriggerReg::kRectXSize[0], 100);
+                b.fpga.write(SimTriggerReg::kRectYMin[0], 4095);
+                b.fpga.write(SimTriggerReg::kRectYMax[0], 0);
+                b.fpga.write(SimTriggerReg::kRectType, 0);
+                b.fpga.write(SimTriggerReg::kRectEnable, 1);
+            }
+            for (int k = 0; k < 3; ++k) {
+                b.pulse(780, 1, 0);
+                ASSERT_TRUE(b.acq.complete_acquisition());
+                const SimCaptureInfo info = b.acq.last_capture();
+                seen[zone].push_back({info.triggered ? 1 : 0, info.trigger_sample, info.fine_position});
+            }
+        }
+        EXPECT_EQ(seen[0], seen[1]);
+        for (const auto& capture : seen[0])
+            EXPECT_EQ(capture[0] == 1, c.fires);
     }
 }
 

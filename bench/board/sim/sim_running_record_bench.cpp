@@ -1,0 +1,47 @@
+// What one running record costs the simulated board as the program meets it about 30 times a
+// second with CH1 on at 1 ms/div: the capture's search for an edge on a 1 kHz sine, and the
+// 25,000 points the waveform read takes from the 5M-point record (every 200th point). Arg 0
+// is the capture alone, arg 1 the capture and the read.
+#include "board/sim/fpga/SimAcquisition.h"
+#include "board/sim/fpga/SimAcquisitionCapture.h"
+#include "board/sim/fpga/SimAcquisitionTrigger.h"
+#include "tests/support/sim_scope_bench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+using namespace osc::sim;
+
+void BM_RunningRecord(benchmark::State& state) {
+    osc::test::SimScopeBench b;
+    SignalSpec sine;
+    sine.kind = SignalKind::sine;
+    sine.frequency_hz = 1000;
+    sine.amplitude_v = 2.0;
+    b.signals(sine);
+    b.record(5'000'000, 62, 1, 2);
+    b.trigger(0, 2048);
+    const SimCaptureSettings s = read_capture_settings(b.fpga, b.adc);
+    const SimBoardSignals signals = b.acq.signals();
+    SimAcquisitionTrigger trigger(b.fpga);
+    const std::vector<std::uint16_t> taps;
+    std::vector<std::uint16_t> points(25'000);
+    std::int64_t at_ps = 0;
+    for (auto _ : state) {
+        SimCaptureRun run(s, signals, b.codes, trigger, taps);
+        const SimCaptureOutcome o = run.run(at_ps, SimAcquisition::kAutoTimeoutPs);
+        at_ps = o.end_ps;
+        if (state.range(0) && o.records[0])
+            o.records[0]->read_strided(0, 200, points.size(), points.data());
+        benchmark::DoNotOptimize(points.data());
+        if (!o.info.triggered)
+            state.SkipWithError("the sine did not trigger");
+    }
+}
+
+BENCHMARK(BM_RunningRecord)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+} // namespace
