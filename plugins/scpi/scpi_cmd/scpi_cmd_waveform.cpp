@@ -761,10 +761,27 @@ int scpi_waveform_readstart(scpi_context_t* ctx, int op, scpi_value_t* result) {
         });
 }
 
+// The stop point a read would end at: the one set (or the default), and in a raw read of an
+// analog channel no further than the record there is, as every read cuts its window. A stop
+// set for a deeper record (the depth changed while stopped, or a record of an earlier depth
+// still held) reads as the end of the record a walk will find, not as points no read sends.
+int stop_point() {
+    const int stop = g.stop >= 0 ? g.stop : default_points(g.mode);
+    const int src = clamp_source();
+    if (g.mode == kModeNormal || !is_analog(src))
+        return stop;
+    AcquireControl* c = get_acquire_controller();
+    if (!c || !c->is_data_valid(src))
+        return stop;
+    const DATA_ZOOM_INFO info = source_info(src);
+    const std::int64_t n = info.Right - info.Left;
+    return n > 0 ? static_cast<int>(std::min<std::int64_t>(stop, n)) : stop;
+}
+
 int scpi_waveform_readend(scpi_context_t* ctx, int op, scpi_value_t* result) {
     return settings_row(
         ctx, op, result, __func__, false, INT32_MIN, INT32_MAX,
-        [](scpi_value_t* r) { scpi_value_set_int(r, g.stop >= 0 ? g.stop : default_points(g.mode), 0); },
+        [](scpi_value_t* r) { scpi_value_set_int(r, stop_point(), 0); },
         [](int v) {
             std::lock_guard<std::mutex> st(g_mtx);
             g.stop = cut_to_window(v);

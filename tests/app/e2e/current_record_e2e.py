@@ -209,12 +209,16 @@ def walk_past_single_record(inst):
     first, queued = raw_read(inst)
     check(first is not None, "the capture's first page is sent (%r)" % (queued,))
     ends = []
+    walked = 0 if first is None else len(first)
     for _ in range(400):
         data = block(inst, ":WAVeform:DATA?")
         if not data:
             ends = errors(inst)
             break
+        walked += len(data) // 2
     check(ends[:1] and ends[0].startswith("-222"), "the walk ends at the capture's end with -222: %r" % ends)
+    stop = int(inst.query(":WAVeform:STOP?"))
+    check(stop == walked, "the stop point reads the capture's end, where the walk ended (%d): %d" % (walked, stop))
     again, queued = raw_read(inst)
     check(again is not None and first is not None and len(again) == len(first),
           "a new start reads the capture again (%r)" % (queued,))
