@@ -6,6 +6,7 @@
 #include "plugins/scpi/usb/SCPI_USBTMC.h"
 #include "board/sim/fpga/SimAcquisition.h"
 #include "board/sim/fpga/SimAcquisitionBoard.h"
+#include "board/sim/adc/SimAdcBridge.h"
 #include "board/sim/awg/SimAwg.h"
 #include "board/sim/fpga/SimCounter.h"
 #include "board/sim/fpga/SimVoltmeter.h"
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <unistd.h>
@@ -45,6 +47,7 @@ osc::sim::SimPowerBoard& power_board() {
         cfg.trace = true;
         // As the board does: "power on" again until the instrument answers.
         cfg.power_on_repeat_ms = 1000;
+        cfg.keep_lines = false;
         return new osc::sim::SimPowerBoard(cfg);
     }();
     return *b;
@@ -117,8 +120,24 @@ void boot_kernel_modules() {
 
 } // namespace
 
+// The board's models keep logs of what they were sent, for the tests that drive them. In
+// the running program nothing reads them, and every acquisition, range change and lamp
+// frame adds to them: over hours of remote control they held tens of megabytes (the
+// generator keeps none either, see sim_awg()).
+void sim_board_keep_no_logs() {
+    osc::sim::SimFrontEnd& fe = osc::sim::sim_front_end();
+    for (osc::sim::SimSpiChip* chip : std::initializer_list<osc::sim::SimSpiChip*>{
+             &fe.clock, &fe.dac_low, &fe.dac_high, &fe.relay, &fe.amplifiers[0], &fe.amplifiers[1],
+             &fe.amplifiers[2], &fe.amplifiers[3]})
+        chip->set_logging(false);
+    osc::sim::sim_fpga().set_logging(false);
+    osc::sim::sim_adc_bridge().set_logging(false);
+    osc::sim::sim_panel().set_logging(false);
+}
+
 bool sim_board_start() {
     bool ok = true;
+    sim_board_keep_no_logs();
     boot_kernel_modules();
     sim_install_i2c();
     if (!osc::sim::sim_front_end().attach()) {
@@ -179,6 +198,7 @@ void sim_board_run() {
 #else
 
 bool sim_board_start() { return true; }
+void sim_board_keep_no_logs() {}
 void sim_board_run() {}
 
 #endif

@@ -7,5 +7,8 @@
 // panel and channel board, the power board, the USBTMC gadget and (with a display) the panel
 // window. False when a part that the instrument cannot run without failed to start.
 bool sim_board_start();
+// The board's models as the running program has them (sim_board_start() does it first): they
+// keep no logs of what they are sent, which only tests read.
+void sim_board_keep_no_logs();
 // After core initialisation: the FPGA's real-time pacing and capture start.
 void sim_board_run();

@@ -91,6 +91,8 @@ void SimAdcBridge::transaction() {
         return;
     }
     regs_[chip][reg & 0x7F] = data;
+    if (!logging_)
+        return;
     if (log_.size() >= kChipLogLimit)
         log_.erase(log_.begin(), log_.begin() + static_cast<std::ptrdiff_t>(log_.size() - kChipLogLimit / 2));
     log_.push_back({chip, reg, data});
@@ -137,6 +139,13 @@ std::vector<SimAdcChipWrite> SimAdcBridge::chip_writes() const {
 void SimAdcBridge::clear_chip_writes() {
     std::lock_guard<std::recursive_mutex> lk(mtx_);
     log_.clear();
+}
+
+void SimAdcBridge::set_logging(bool keep) {
+    std::lock_guard<std::recursive_mutex> lk(mtx_);
+    logging_ = keep;
+    if (!keep)
+        std::vector<SimAdcChipWrite>().swap(log_);
 }
 
 int SimAdcBridge::chip_resets(int chip) const {

@@ -65,6 +65,8 @@ public:
     std::uint16_t chip_reg(int chip, int reg) const;
     std::vector<SimAdcChipWrite> chip_writes() const;
     void clear_chip_writes();
+    // Whether chip_writes() are kept (on unless told); the running program keeps none.
+    void set_logging(bool keep);
     int chip_resets(int chip) const;
 
     int lane_tap(int adc, int lane) const;
@@ -101,6 +103,7 @@ private:
     std::array<std::array<std::uint16_t, 128>, 4> regs_{};
     std::array<int, 4> resets_{};
     std::vector<SimAdcChipWrite> log_;
+    bool logging_ = true;
     std::array<std::array<SimAdcLaneWindow, 12>, 2> windows_{};
     std::array<std::array<int, 12>, 2> taps_{};
     std::array<std::array<int, 12>, 2> shifts_{};

@@ -152,6 +152,11 @@ int SimAwg::offset_fine(int ch) const {
     return ports_[static_cast<std::size_t>(kFinePort[ch & 1])];
 }
 
+void SimAwg::drop_logs() {
+    std::vector<std::uint16_t>().swap(gen_dac_);
+    std::vector<std::uint32_t>().swap(words_);
+}
+
 std::vector<std::uint16_t> SimAwg::gen_dac_words() const {
     std::lock_guard<std::mutex> lk(mtx_);
     return gen_dac_;

@@ -67,6 +67,7 @@ public:
 
 protected:
     void receive(const std::uint8_t* tx, std::size_t len, std::uint8_t* rx) override;
+    void drop_logs() override;
 
 private:
     void write(std::uint16_t reg, std::uint16_t value);

@@ -98,9 +98,11 @@ std::uint16_t SimFpga::read(std::uint16_t addr) {
 void SimFpga::write(std::uint16_t addr, std::uint16_t value) {
     std::lock_guard<std::recursive_mutex> lk(mtx_);
     regs_[addr] = value;
-    if (writes_.size() >= kLogCap)
-        writes_.pop_front();
-    writes_.push_back({addr, value});
+    if (logging_) {
+        if (writes_.size() >= kLogCap)
+            writes_.pop_front();
+        writes_.push_back({addr, value});
+    }
     if (const Claim* c = find_claim(addr); c && c->wr)
         c->wr(addr, value);
     if (wakes_on_write_[addr])
@@ -194,6 +196,16 @@ void SimFpga::clear_logs() {
     frames_.clear();
 }
 
+void SimFpga::set_logging(bool keep) {
+    std::lock_guard<std::recursive_mutex> lk(mtx_);
+    logging_ = keep;
+    if (!keep) {
+        std::deque<RegWrite>().swap(writes_);
+        std::deque<BulkRequestLog>().swap(bulks_);
+        std::deque<SpiFrameLog>().swap(frames_);
+    }
+}
+
 bool SimFpga::line_free() const {
     int n = 0;
     return irq_fd_ >= 0 && ::ioctl(irq_fd_, FIONREAD, &n) == 0 && n == 0;
@@ -277,12 +289,14 @@ void SimFpga::stop_pacing() {
 
 void SimFpga::spi_frame(const std::uint8_t tx[4], std::uint8_t rx[4], SpiDir dir) {
     std::lock_guard<std::recursive_mutex> lk(mtx_);
-    SpiFrameLog f;
-    std::memcpy(f.tx, tx, 4);
-    f.dir = dir;
-    if (frames_.size() >= kLogCap)
-        frames_.pop_front();
-    frames_.push_back(f);
+    if (logging_) {
+        SpiFrameLog f;
+        std::memcpy(f.tx, tx, 4);
+        f.dir = dir;
+        if (frames_.size() >= kLogCap)
+            frames_.pop_front();
+        frames_.push_back(f);
+    }
     std::uint16_t addr = static_cast<std::uint16_t>(tx[0] | (tx[1] << 8));
     rx[0] = rx[1] = 0;
     if (dir == SpiDir::write) {
@@ -297,9 +311,11 @@ void SimFpga::spi_frame(const std::uint8_t tx[4], std::uint8_t rx[4], SpiDir dir
 
 int SimFpga::bulk_request(std::uint32_t total, std::uint32_t chunk) {
     std::lock_guard<std::recursive_mutex> lk(mtx_);
-    if (bulks_.size() >= kLogCap)
-        bulks_.pop_front();
-    bulks_.push_back({total, chunk});
+    if (logging_) {
+        if (bulks_.size() >= kLogCap)
+            bulks_.pop_front();
+        bulks_.push_back({total, chunk});
+    }
     if (chunk > kBulkMappingSize)
         return -1;
     pending_bulk_.assign(chunk, 0);

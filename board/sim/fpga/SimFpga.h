@@ -110,11 +110,14 @@ public:
 
     void set_die_temp(double celsius);
 
-    // Logs for tests.
+    // Logs for tests: the latest kLogCap of each.
     std::vector<RegWrite> write_log() const;
     std::vector<BulkRequestLog> bulk_log() const;
     std::vector<SpiFrameLog> frame_log() const;
     void clear_logs();
+    // Whether the logs are kept (on unless told). The running program's FPGA keeps none:
+    // nothing reads them there, and every acquisition adds to them.
+    void set_logging(bool keep);
 
     // Interrupt line. raise_irq queues one interrupt; it is written at once when the line is
     // free, otherwise by a later pump once the reader has taken the previous status.
@@ -170,6 +173,7 @@ private:
     std::deque<RegWrite> writes_;
     std::deque<BulkRequestLog> bulks_;
     std::deque<SpiFrameLog> frames_;
+    bool logging_ = true;
     std::vector<std::uint8_t> pending_bulk_;
     SimFpgaConfig cfg_;
 

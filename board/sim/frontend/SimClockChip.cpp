@@ -24,6 +24,11 @@ void SimClockChip::clear_decoded() {
     reads_.clear();
 }
 
+void SimClockChip::drop_logs() {
+    std::vector<ClockRegWrite>().swap(writes_);
+    std::vector<std::uint16_t>().swap(reads_);
+}
+
 void SimClockChip::receive(const std::uint8_t* tx, std::size_t len, std::uint8_t* rx) {
     if (len != 2)
         return;  // only 2-byte commands are understood; others are just logged
@@ -37,11 +42,13 @@ void SimClockChip::receive(const std::uint8_t* tx, std::size_t len, std::uint8_t
             page_ = tx[1];
         } else {
             regs_[full] = tx[1];
-            writes_.push_back({full, tx[1]});
+            if (logging())
+                append_bounded(writes_, ClockRegWrite{full, tx[1]}, kLogLimit);
         }
         break;
     case 0x80:
-        reads_.push_back(full);
+        if (logging())
+            append_bounded(reads_, full, kLogLimit);
         if (rx)
             rx[1] = address_ == kPageRegister ? page_ : regs_[full];
         break;

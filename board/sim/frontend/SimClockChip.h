@@ -17,7 +17,8 @@ public:
     static constexpr const char* kPath = "/dev/spidev0.7";
     SimClockChip() : SimSpiChip(kPath) {}
 
-    // Register writes in arrival order (page selections not included).
+    // Register writes in arrival order (page selections not included). This and reads() keep
+    // the latest kLogLimit / 2 at least, once that many came, and none while logging() is off.
     std::vector<ClockRegWrite> writes() const;
     // Paged register reads answered, in order (page in the high byte).
     std::vector<std::uint16_t> reads() const;
@@ -26,6 +27,7 @@ public:
 
 protected:
     void receive(const std::uint8_t* tx, std::size_t len, std::uint8_t* rx) override;
+    void drop_logs() override;
 
 private:
     static constexpr std::uint8_t kPageRegister = 0x01;

@@ -23,6 +23,12 @@ std::vector<GeneratorDacFrame> SimOffsetDac::generator_frames() const {
     return generator_frames_;
 }
 
+void SimOffsetDac::drop_logs() {
+    std::vector<std::uint32_t>().swap(words_);
+    std::vector<DacWord>().swap(decoded_);
+    std::vector<GeneratorDacFrame>().swap(generator_frames_);
+}
+
 int SimOffsetDac::generator_output(int line) const {
     std::lock_guard<std::mutex> lk(mtx_);
     return line >= 0 && line < 8 ? generator_[line] : -1;
@@ -32,7 +38,8 @@ void SimOffsetDac::receive(const std::uint8_t* tx, std::size_t len, std::uint8_t
     if (len == 2) {
         std::uint16_t raw = static_cast<std::uint16_t>(tx[0] << 8 | tx[1]);
         GeneratorDacFrame f{static_cast<std::uint8_t>((raw >> 12) & 7), static_cast<std::uint16_t>(raw & 0xFFF), raw};
-        generator_frames_.push_back(f);
+        if (logging())
+            append_bounded(generator_frames_, f, kLogLimit);
         generator_[f.line] = f.code;
         return;
     }
@@ -40,10 +47,12 @@ void SimOffsetDac::receive(const std::uint8_t* tx, std::size_t len, std::uint8_t
         return;
     std::uint32_t w = static_cast<std::uint32_t>(tx[0]) << 24 | static_cast<std::uint32_t>(tx[1]) << 16 |
                       static_cast<std::uint32_t>(tx[2]) << 8 | tx[3];
-    words_.push_back(w);
     DacWord d{static_cast<std::uint8_t>((w >> 24) & 0xF), static_cast<std::uint8_t>((w >> 20) & 0xF),
               static_cast<std::uint16_t>((w >> 4) & 0xFFFF), (w & 0xF) == 0xF};
-    decoded_.push_back(d);
+    if (logging()) {
+        append_bounded(words_, w, kLogLimit);
+        append_bounded(decoded_, d, kLogLimit);
+    }
     if (!d.low_nibble_ok || (w >> 28) != 0 || d.line > 7)
         return;  // control words and malformed frames change no output
     if (d.command == 0) {

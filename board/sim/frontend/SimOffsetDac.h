@@ -30,13 +30,16 @@ public:
     int first_line() const { return first_line_; }
     // Output code of a board line (first_line .. first_line + 7); -1 until one was latched.
     int output(int board_line) const;
-    std::vector<std::uint32_t> words() const;  // every 4-byte word as sent
+    // Every 4-byte word as sent, decoded, and the generator's 2-byte frames; each the latest
+    // kLogLimit / 2 at least, once that many came, and none while logging() is off.
+    std::vector<std::uint32_t> words() const;
     std::vector<DacWord> decoded() const;
     std::vector<GeneratorDacFrame> generator_frames() const;
     int generator_output(int line) const;  // -1 until written
 
 protected:
     void receive(const std::uint8_t* tx, std::size_t len, std::uint8_t* rx) override;
+    void drop_logs() override;
 
 private:
     int first_line_;

@@ -36,8 +36,10 @@ void SimSpiChip::set_failing(bool failing) {
 void SimSpiChip::set_logging(bool keep) {
     std::lock_guard<std::mutex> lk(mtx_);
     logging_ = keep;
-    if (!keep)
+    if (!keep) {
         std::vector<SpiChipMessage>().swap(log_);
+        drop_logs();
+    }
 }
 
 bool SimSpiChip::logging() const {

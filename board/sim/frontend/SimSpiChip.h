@@ -48,8 +48,9 @@ public:
     void clear_log();
     // While set, every message fails (-1) and reaches neither the log nor the chip.
     void set_failing(bool failing);
-    // Whether messages are kept for log() (on unless told). The running program's chips keep
-    // none: nothing reads them there, and a client repeating a command would grow the log.
+    // Whether messages are kept for log(), and what a chip decodes for its own logs (on unless
+    // told). The running program's chips keep none: nothing reads them there, and a client
+    // repeating a command would grow them.
     void set_logging(bool keep);
     bool logging() const;
 
@@ -59,6 +60,8 @@ public:
 protected:
     // Decodes one message (called with mtx_ held); rx, when not null, takes the answer.
     virtual void receive(const std::uint8_t* tx, std::size_t len, std::uint8_t* rx) = 0;
+    // Frees the chip's own logs when logging goes off (called with mtx_ held).
+    virtual void drop_logs() {}
 
     mutable std::mutex mtx_;
 

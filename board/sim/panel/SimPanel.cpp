@@ -82,6 +82,7 @@ bool SimPanel::start() {
         board_frames_.clear();
         tones_.clear();
     }
+    led_frames_taken_ = 0;
     if (pipe2(stop_pipe_, O_CLOEXEC) != 0)
         return false;
     if (!open_pty("/dev/ttyS3", &key_master_) || !open_pty("/dev/ttyS9", &board_master_))
@@ -134,8 +135,12 @@ void SimPanel::key_panel_loop() {
                 std::printf("simulated key panel LED %u %u\r\n", pending[3], pending[4]);
                 std::fflush(stdout);
             }
-            std::lock_guard<std::mutex> lk(mtx_);
-            led_frames_.push_back({osc::mono_ms(), {pending.begin(), pending.begin() + 6}});
+            {
+                std::lock_guard<std::mutex> lk(mtx_);
+                if (logging_)
+                    led_frames_.push_back({osc::mono_ms(), {pending.begin(), pending.begin() + 6}});
+            }
+            ++led_frames_taken_;
             pending.erase(pending.begin(), pending.begin() + 6);
         }
     }
@@ -159,7 +164,8 @@ void SimPanel::board_loop() {
             std::string reply;
             {
                 std::lock_guard<std::mutex> lk(mtx_);
-                board_frames_.push_back({osc::mono_ms(), frame});
+                if (logging_)
+                    board_frames_.push_back({osc::mono_ms(), frame});
                 if (frame.size() == 6 && frame[2] == 2 && frame[3] < 4)
                     reply = ident_[frame[3]];
             }
@@ -181,7 +187,8 @@ void SimPanel::buzzer_loop() {
         if (ev.type != EV_SND || ev.code != SND_TONE)
             continue;
         std::lock_guard<std::mutex> lk(mtx_);
-        tones_.push_back({ev.time.tv_sec * 1000 + ev.time.tv_usec / 1000, ev.value});
+        if (logging_)
+            tones_.push_back({ev.time.tv_sec * 1000 + ev.time.tv_usec / 1000, ev.value});
     }
 }
 
@@ -274,6 +281,16 @@ void SimPanel::set_probe_identification(int ch, const std::string& text) {
     std::lock_guard<std::mutex> lk(mtx_);
     if (ch >= 0 && ch < 4)
         ident_[ch] = text.substr(0, 200);
+}
+
+void SimPanel::set_logging(bool keep) {
+    std::lock_guard<std::mutex> lk(mtx_);
+    logging_ = keep;
+    if (!keep) {
+        std::vector<TimedFrame>().swap(led_frames_);
+        std::vector<TimedFrame>().swap(board_frames_);
+        std::vector<ToneEvent>().swap(tones_);
+    }
 }
 
 std::vector<TimedFrame> SimPanel::led_frames() {

@@ -47,6 +47,11 @@ public:
     std::vector<TimedFrame> led_frames();
     std::vector<TimedFrame> board_frames();
     std::vector<ToneEvent> tones();
+    // Whether those are kept (on unless told). The running program's panel keeps none:
+    // nothing reads them there, and the lamps change with every acquisition.
+    void set_logging(bool keep);
+    // LED frames taken since the start, kept or not.
+    std::uint64_t led_frames_taken() const { return led_frames_taken_; }
 
 private:
     bool open_pty(const char* instrument_path, int* master);
@@ -66,6 +71,8 @@ private:
     std::mutex mtx_;
     std::vector<TimedFrame> led_frames_, board_frames_;
     std::vector<ToneEvent> tones_;
+    bool logging_ = true;
+    std::atomic<std::uint64_t> led_frames_taken_{0};
     std::string ident_[4];
 };
 

@@ -119,7 +119,8 @@ void SimPowerBoard::take(const char* bytes, std::size_t n) {
         partial_.push_back(bytes[i]);
         if (bytes[i] != '\n')
             continue;
-        lines_.push_back({now, partial_});
+        if (cfg_.keep_lines)
+            lines_.push_back({now, partial_});
         complete.push_back(partial_);
         partial_.clear();
     }

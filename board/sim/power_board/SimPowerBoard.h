@@ -37,6 +37,9 @@ public:
         // Prints each received line on standard output ("simulated power board received:
         // <line>"), so that a run of the whole program shows what the board was told.
         bool trace = false;
+        // Keeps the received lines for received() and wait_lines(). The running program's
+        // board keeps none: nothing reads them there, and the instrument keeps writing.
+        bool keep_lines = true;
     };
 
     explicit SimPowerBoard(Config cfg);

@@ -5,11 +5,11 @@
 //
 // Links: create_link gives each client link its own SCPI session and a link id from a
 // counter; destroy_link, or the close of the TCP connection that created the link, frees it.
-// At most 16 links exist at a time (a 17th create_link answers error 9, out of resources).
-// UDP has no close to free a link, so links made over UDP are bounded apart: at most 4 of
-// them, a further UDP create_link taking over the one used least recently, so that datagrams
-// can never fill the table against TCP clients; and a full table gives a UDP link idle long
-// enough up to a new link.
+// At most 16 links of TCP clients exist at a time (a 17th create_link answers error 9, out of
+// resources). UDP has no close to free a link, so links made over UDP have a share of their
+// own beside those 16 (20 links in all at most): at most 4 of them, a further UDP create_link
+// taking over the one used least recently, so that datagrams can never fill the table against
+// TCP clients; and a UDP link unused for VXI11_UDP_LINK_IDLE_MS ends.
 //
 // Connections: records are read without blocking, so a client that stops halfway through a
 // record holds up no one. Replies are sent without blocking too: what the client's window
@@ -130,8 +130,9 @@ private:
 // The workers of the links, kept when a link ends for the next one: a thread made and ended
 // for every link would leave its stack and allocator pages behind each time, and the churn of
 // clients would keep raising the memory the program holds. A worker given back while its last
-// task still finishes takes the next link's task after it. At most one worker per link exists
-// (VXI11_MAX_LINKS). Server thread only.
+// task still finishes takes the next link's task after it. At most one worker per link exists:
+// VXI11_MAX_LINKS for the TCP clients and VXI11_MAX_UDP_LINKS for datagrams, 20 in all.
+// Server thread only.
 class Vxi11WorkerPool {
 public:
     struct GiveBack {
