@@ -267,7 +267,8 @@ private:
     std::int16_t points_index_ = 0;
     std::int32_t n_ = 8192;
     std::uint32_t points_table_[kPointsTableSize] = {};
-    double sample_rate_ = 2.5e9;
+    // Set by the UI, a remote command and the display loop, each on its own thread.
+    std::atomic<double> sample_rate_{2.5e9};
     std::int32_t divisor_ = 1;
 
     // flags
@@ -305,6 +306,9 @@ private:
 
     // frequency window and axis texts
     FftFreqInfo info_;
+    // Held while the frequency window is worked out and its texts made: the UI, a remote
+    // command and the display loop each do it on their own thread.
+    std::recursive_mutex info_mtx_;
     mutable std::mutex labels_mtx_;  // guards the texts below; takes no other lock
     std::wstring hz_div_text_, rate_text_;
     std::array<std::wstring, 3> freq_labels_;

@@ -33,6 +33,7 @@ std::wstring widen_utf8(const char* s) {
 } // namespace
 
 int MathFFT::update_fft_infor() {
+    std::lock_guard<std::recursive_mutex> g(info_mtx_);
     FftFreqInfo& f = info_;
     f.lowest_start = 0;
     f.fs_eff = sample_rate_ / divisor_;
@@ -108,6 +109,7 @@ void MathFFT::format_axis_text(double value, int unit, std::wstring* out) const 
 }
 
 void MathFFT::update_labels() {
+    std::lock_guard<std::recursive_mutex> info(info_mtx_);
     update_fft_infor();
     std::wstring per_div, rate;
     std::array<std::wstring, 3> freq;
