@@ -102,7 +102,10 @@ public:
     // Rebuilt at the next hand-over.
     void set_window_kind(int k);
     int get_window_kind() const { return window_kind_; }
-    void set_freq_mode(int m) { freq_mode_ = static_cast<std::int16_t>(m); }
+    void set_freq_mode(int m) {
+        std::lock_guard<std::recursive_mutex> g(info_mtx_);
+        freq_mode_ = static_cast<std::int16_t>(m);
+    }
     // The window over the whole band, 0 .. Nyquist, from now on following the Nyquist frequency
     // of the records (until edges inside the band are set); whether it is so.
     void show_whole_spectrum();
@@ -256,8 +259,8 @@ private:
     std::int16_t unit_ = 0;
     std::int16_t window_kind_ = 0;
     std::atomic<std::int16_t> window_dirty_{0};
-    std::int16_t freq_mode_ = 1;
-    bool whole_ = false;  // the window is the whole band and follows its Nyquist frequency
+    std::atomic<std::int16_t> freq_mode_{1};
+    std::atomic<bool> whole_{false};  // the window is the whole band and follows its Nyquist frequency
     std::uint8_t keep_results_ = 0;
     std::int16_t display_mode_ = 0;
     std::int16_t detector_ = 0;
@@ -269,7 +272,7 @@ private:
     std::uint32_t points_table_[kPointsTableSize] = {};
     // Set by the UI, a remote command and the display loop, each on its own thread.
     std::atomic<double> sample_rate_{2.5e9};
-    std::int32_t divisor_ = 1;
+    std::atomic<std::int32_t> divisor_{1};
 
     // flags
     std::int16_t new_record_ = 0;
