@@ -592,7 +592,7 @@ bool FFTControl::prepare_record(int ch, double sample_rate, std::int64_t record_
             e->set_divisor(1);
         else
             e->update_fft_infor();
-        if (e->freq().nyquist != nyquist_before)
+        if (e->nyquist() != nyquist_before)
             reapply_window(ch);
         check_nyquist(ch);
         reapply_freq(ch);
@@ -637,7 +637,7 @@ int FFTControl::set_sample_rate(int ch, double fs) {
 
 void FFTControl::take_sample_rate(int ch, double fs) {
     MathFFT* e = engine(ch);
-    const double nyquist_before = e->freq().nyquist;
+    const double nyquist_before = e->nyquist();
     e->set_sample_rate(fs);
     e->update_fft_infor();
     // The channel's status refresh hands over the rate of a new time base's first record

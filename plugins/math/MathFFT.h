@@ -188,6 +188,12 @@ public:
     void set_end(double f);
     double step_freq(int kind, int steps, int* clamped);
     const FftFreqInfo& freq() const { return info_; }
+    // The Nyquist frequency of the window, read under its lock (another thread may be working
+    // the window out).
+    double nyquist() const {
+        std::lock_guard<std::recursive_mutex> g(info_mtx_);
+        return info_.nyquist;
+    }
     bool redisplay_requested() const { return redisplay_ != 0; }
     // The axis texts are written by whichever thread changes the window (the UI, a remote
     // command, the display loop) and read by the drawing: each read is a copy.
@@ -311,7 +317,7 @@ private:
     FftFreqInfo info_;
     // Held while the frequency window is worked out and its texts made: the UI, a remote
     // command and the display loop each do it on their own thread.
-    std::recursive_mutex info_mtx_;
+    mutable std::recursive_mutex info_mtx_;
     mutable std::mutex labels_mtx_;  // guards the texts below; takes no other lock
     std::wstring hz_div_text_, rate_text_;
     std::array<std::wstring, 3> freq_labels_;
