@@ -114,9 +114,8 @@ void kel_ch_state_fft::refresh() {
         show_on();
     else
         show_off();
-    // The acquisition's sample-time cell: the source record itself is rewritten by the
-    // acquisition thread while the UI refreshes.
-    const double t = get_acquire_controller()->get_sample_time();
+    // As the acquisition published it: the record itself is rewritten by the acquisition thread.
+    const double t = get_acquire_controller()->get_source_sample_time(0);
     rate = t != 0 ? 1e12 / t : 0;
     f->set_sample_rate(channel, rate);
     f->update_labels(channel);
