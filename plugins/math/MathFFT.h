@@ -274,7 +274,7 @@ private:
     std::int16_t n_avg_ = 2;
     std::int16_t frame_count_ = 1;
     std::int16_t points_index_ = 0;
-    std::int32_t n_ = 8192;
+    std::atomic<std::int32_t> n_{8192};  // set by a remote command while the UI reads it
     std::uint32_t points_table_[kPointsTableSize] = {};
     // Set by the UI, a remote command and the display loop, each on its own thread.
     std::atomic<double> sample_rate_{2.5e9};
