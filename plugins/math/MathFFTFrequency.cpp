@@ -205,6 +205,7 @@ void MathFFT::set_end(double f) {
 }
 
 double MathFFT::step_freq(int kind, int steps, int* clamped) {
+    std::lock_guard<std::recursive_mutex> g(info_mtx_);
     int dummy = 0;
     if (!clamped)
         clamped = &dummy;
