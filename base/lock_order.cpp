@@ -29,6 +29,8 @@ constexpr RankName kRanks[] = {
     {kDeferredActionsMutexName, LockRank::leaf},
     // The math channels' compiled expressions, held around a compile and the evaluation.
     {"math_expression_mtx", LockRank::leaf},
+    // A waveform window's layer fields, held only to rewrite or copy them.
+    {"win_layers_mtx", LockRank::leaf},
 };
 
 struct Held {

@@ -30,6 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     scpi_input(ctx, nullptr, 0);
     scpi_error_clear(ctx);
-    ctx->opc_pending = 0;
+    scpi_set_opc_pending(ctx, 0);
     return 0;
 }

@@ -52,22 +52,51 @@ void load_wall_offset_locked() {
     }
 }
 
+// Calls in flight on an installed clock. A test's clock dies right after it is replaced while
+// the threads of a simulated board may still be asking it the time: set_clock waits for those
+// calls to end. The system clock lives for the process and is not counted (a long sleep on it
+// never holds up a replacement).
+std::atomic<int> calls_in_flight{0};
+
+template <class F>
+auto with_clock(F f) {
+    calls_in_flight.fetch_add(1);
+    Clock* c = current.load();
+    if (c == &system_clock) {
+        calls_in_flight.fetch_sub(1);
+        return f(*c);
+    }
+    struct Done {
+        ~Done() { calls_in_flight.fetch_sub(1); }
+    } done;
+    return f(*c);
+}
+
 } // namespace
 
-void set_clock(Clock* c) { current.store(c ? c : &system_clock); }
+void set_clock(Clock* c) {
+    current.store(c ? c : &system_clock);
+    while (calls_in_flight.load() != 0)
+        std::this_thread::yield();
+}
 Clock& clock() { return *current.load(); }
 bool clock_is_system() { return current.load() == &system_clock; }
 
-std::int64_t mono_ns() { return clock().now_ns(); }
+std::int64_t mono_ns() {
+    return with_clock([](Clock& c) { return c.now_ns(); });
+}
 std::int64_t mono_us() { return mono_ns() / 1000; }
 std::int64_t mono_ms() { return mono_ns() / 1'000'000; }
-void sleep_ms(std::int64_t ms) { clock().sleep_ns(ms * 1'000'000); }
-void sleep_us(std::int64_t us) { clock().sleep_ns(us * 1000); }
+void sleep_ns(std::int64_t ns) {
+    with_clock([ns](Clock& c) { c.sleep_ns(ns); });
+}
+void sleep_ms(std::int64_t ms) { sleep_ns(ms * 1'000'000); }
+void sleep_us(std::int64_t us) { sleep_ns(us * 1000); }
 
 void hw_delay_ms(std::int64_t ms) {
     double f = hw_scale.load();
     if (f > 0)
-        clock().sleep_ns(static_cast<std::int64_t>(ms * 1e6 * f));
+        sleep_ns(static_cast<std::int64_t>(ms * 1e6 * f));
 }
 void set_hw_delay_scale(double factor) { hw_scale.store(factor < 0 ? 0 : factor); }
 

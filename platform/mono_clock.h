@@ -17,8 +17,10 @@ public:
     virtual void sleep_ns(std::int64_t ns) = 0;
 };
 
-// Replaces the process clock; nullptr restores the system clock. The clock must outlive its use.
+// Replaces the process clock; nullptr restores the system clock. Returns once no call of the
+// functions below still uses the clock it replaced, which may then be destroyed.
 void set_clock(Clock* c);
+// The clock itself, for a caller that knows it outlives the use.
 Clock& clock();
 // True while the process runs on the system clock (no test clock installed).
 bool clock_is_system();
@@ -26,6 +28,7 @@ bool clock_is_system();
 std::int64_t mono_ns();
 std::int64_t mono_us();
 std::int64_t mono_ms();
+void sleep_ns(std::int64_t ns);
 void sleep_ms(std::int64_t ms);
 void sleep_us(std::int64_t us);
 

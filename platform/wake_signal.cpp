@@ -36,7 +36,7 @@ bool WakeSignal::wait_ms(std::int64_t ms) {
         // Simulated time moves only by sleeping: in millisecond steps, as the polls did, so
         // a wake-up made at a simulated instant ends the wait at that instant.
         for (std::int64_t i = 0; i < ms; ++i) {
-            clock().sleep_ns(1'000'000);
+            sleep_ns(1'000'000);
             if (take())
                 return true;
         }

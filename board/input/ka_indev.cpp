@@ -82,8 +82,10 @@ void ka_indev::process_once() {
 void ka_indev::run() {
     mtxMainThread.lock();
     mtx_lvgl.lock();
-    for (;;)
+    while (!stopping_.load())
         process_once();
+    mtx_lvgl.unlock();
+    mtxMainThread.unlock();
 }
 
 namespace {

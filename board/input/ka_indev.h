@@ -4,6 +4,8 @@
 // event holding "mtxMainThread" and then "mtx_lvgl".
 #include "toolkit/lvgl.h"
 
+#include <atomic>
+
 // A read timer filled like LVGL's own but never linked into its timer list.
 lv_timer_t* ka_timer_create(void* owner, lv_timer_cb_t callback, uint32_t period_ms, void* user_data);
 // LVGL's registration, except that the device's read timer comes from ka_timer_create.
@@ -24,6 +26,9 @@ public:
     lv_timer_t* read_timer() const { return read_timer_; }
     // One pass of the device loop (the locks held by the caller); tests drive it.
     void process_once();
+    // run() returns after the pass under way (the program's threads run to its end; a test
+    // stops its thread before the device dies).
+    void stop() { stopping_.store(true); }
 
     static void indev_read_cb(lv_indev_drv_t* drv, lv_indev_data_t* data);
 
@@ -31,6 +36,7 @@ protected:
     lv_indev_drv_t drv_{};
     lv_indev_t* indev_ = nullptr;
     lv_timer_t* read_timer_ = nullptr;
+    std::atomic<bool> stopping_{false};
 };
 
 // Sends one queued gesture with the custom "gesture" event to the touched object; installed

@@ -317,6 +317,15 @@ void AcquireControl::set_data_valid(int ch, bool valid) {
         return m ? &(expr) : nullptr;                                                                        \
     }
 ACQ_RECORD_GETTER(get_source_info, m->source_info)
+
+double AcquireControl::get_source_sample_time(int ch) const {
+    return ch >= 0 && ch < kModelCount ? source_sample_time_[ch].load() : 0.0;
+}
+
+void AcquireControl::publish_source_sample_time(int ch, double ps) {
+    if (ch >= 0 && ch < kModelCount)
+        source_sample_time_[ch].store(ps);
+}
 ACQ_RECORD_GETTER(get_main_data_info, m->record(false).data_info)
 ACQ_RECORD_GETTER(get_main_disp_info, m->record(false).disp_info)
 ACQ_RECORD_GETTER(get_zoom_data_info, m->record(true).data_info)

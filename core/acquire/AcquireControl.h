@@ -97,6 +97,10 @@ class AcquireControl {
     // false also marks the channel's five mappings invalid.
     void set_data_valid(int ch, bool valid);
     DATA_ZOOM_INFO* get_source_info(int ch);
+    // The sample time (ps) of a source's record as the acquisition last laid it out, for readers
+    // on other threads (the record itself is rewritten by the acquisition thread); 0 before.
+    double get_source_sample_time(int ch) const;
+    void publish_source_sample_time(int ch, double ps);
     DATA_ZOOM_INFO* get_main_data_info(int ch);
     DATA_ZOOM_INFO* get_main_disp_info(int ch);
     DATA_ZOOM_INFO* get_zoom_data_info(int ch);
@@ -120,6 +124,7 @@ class AcquireControl {
 
     PushFn push_;
     std::unique_ptr<AcquireModel> models_[kModelCount];
+    std::atomic<double> source_sample_time_[kModelCount] = {};
     eAcqStatus acq_status_ = ACQ_STATUS_ARMED;
     eAcquireMode acq_mode_ = ACQ_MODE_NORMAL;
     eAcqAverNum acq_aver_num_ = ACQ_AVER_2;

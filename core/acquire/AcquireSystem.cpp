@@ -189,6 +189,7 @@ void AcquireSystem::update_source_info(int ch) {
     if (!m)
         return;
     calculate_ddr_data_info(ch, &m->source_info, ch <= 15 && acq_links().channel_open(ch) ? 1 : 0, false);
+    ctl_->publish_source_sample_time(ch, m->source_info.SampleTime);
     const auto points =
         static_cast<std::uint32_t>(std::max<std::int64_t>(0, m->source_info.Right - m->source_info.Left));
     ctl_->set_memory_depth(points, true);

@@ -47,15 +47,15 @@ namespace {
 // ended by the thread that runs the commands.
 class ClockSetUp {
 public:
+    // At exit: a set-up that ended just before (its thread detached) has let go of the lock.
+    ~ClockSetUp() { std::lock_guard<std::mutex> lk(m_); }
     void begin() {
         std::lock_guard<std::mutex> lk(m_);
         running_ = true;
     }
     void end() {
-        {
-            std::lock_guard<std::mutex> lk(m_);
-            running_ = false;
-        }
+        std::lock_guard<std::mutex> lk(m_);
+        running_ = false;
         done_.notify_all();
     }
     void wait() {

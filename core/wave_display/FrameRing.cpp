@@ -67,7 +67,7 @@ void FrameRing::produce() {
 
 void FrameRing::consume() {
     wait_sem(&filled_);
-    read_ = read_->next;
+    read_ = read_.load()->next;
     sem_post(&free_);
 }
 
@@ -80,7 +80,7 @@ bool FrameRing::consume_for(long timeout_ms) {
             return false;
         osc::sleep_ms(1);
     }
-    read_ = read_->next;
+    read_ = read_.load()->next;
     sem_post(&free_);
     return true;
 }

@@ -10,6 +10,7 @@
 // 424 rows of 1000 pixels (32-bit colour 0x00RRGGBB).
 #include <semaphore.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -50,7 +51,8 @@ public:
     // write frame's block and hands that block back, the caller's from now on: a frame
     // composed elsewhere becomes the write frame without being copied.
     std::uint32_t* exchange_write_pixels(std::uint32_t* pixels);
-    std::uint32_t* read_buffer() { return read_->pixels.get(); }
+    // Also read by screen capture on a remote command's thread while the display thread moves on.
+    std::uint32_t* read_buffer() { return read_.load()->pixels.get(); }
     // Address of pixel (x, y) of the write frame; null outside the 1000 x 424 area.
     std::uint32_t* pixel_ptr(std::uint32_t x, std::uint32_t y);
     void set_pixel(std::uint32_t x, std::uint32_t y, std::uint32_t colour);
@@ -62,7 +64,7 @@ public:
 private:
     FrameNode nodes_[kNodes];
     FrameNode* write_;
-    FrameNode* read_;
+    std::atomic<FrameNode*> read_;
     sem_t free_, filled_, ready_;
 };
 

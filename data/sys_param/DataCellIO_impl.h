@@ -187,12 +187,10 @@ bool DataCellIO<T>::load_default(bool notify) {
     {
         CELL_LOCK("load_default");
         if (raw_) {
-            if (default_hook_) {
-                result = default_hook_(this, value_ptr());
-            } else {
-                std::memset(value_, 0, size_);
-                result = false;
-            }
+            // The default is written into a cleared buffer: a shorter default text must not
+            // leave the old text's bytes behind it.
+            std::memset(value_, 0, size_);
+            result = default_hook_ ? default_hook_(this, value_ptr()) : false;
             if (!terminate_text())
                 result = false;
         } else if (default_) {

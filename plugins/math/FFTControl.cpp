@@ -591,13 +591,13 @@ bool FFTControl::prepare_record(int ch, double sample_rate, std::int64_t record_
             e->clear_hold();
             nyquist_pending_[ch - 12] = 1;
         }
-        const double nyquist_before = e->freq().nyquist;
+        const double nyquist_before = e->nyquist();
         e->set_sample_rate(sample_rate);
         if (e->get_divisor() != 1)
             e->set_divisor(1);
         else
             e->update_fft_infor();
-        if (e->freq().nyquist != nyquist_before)
+        if (e->nyquist() != nyquist_before)
             reapply_window(ch);
         check_nyquist(ch);
         reapply_freq(ch);
@@ -610,13 +610,13 @@ bool FFTControl::prepare_record(int ch, double sample_rate, std::int64_t record_
     if (n * divisor > record_points)
         divisor = static_cast<int>(std::clamp<std::int64_t>(divisor_ladder(record_points / n), 1, divisor));
     check_nyquist(ch);
-    const double nyquist_before = e->freq().nyquist;
+    const double nyquist_before = e->nyquist();
     // Rate and divisor of the same record, then the window once (set_divisor recomputes it).
     e->set_sample_rate(sample_rate);
     e->set_divisor(divisor);
     // A new Nyquist frequency moved the window (a whole-spectrum window follows it, a wider
     // one is cut to it): the cells and the axis take the engine's window again.
-    if (e->freq().nyquist != nyquist_before)
+    if (e->nyquist() != nyquist_before)
         reapply_window(ch);
     reapply_freq(ch);
     // A stopped record only lays the window over its rate (read_held_record): no waterfall line.
@@ -644,13 +644,13 @@ int FFTControl::set_sample_rate(int ch, double fs) {
 
 void FFTControl::take_sample_rate(int ch, double fs) {
     MathFFT* e = engine(ch);
-    const double nyquist_before = e->freq().nyquist;
+    const double nyquist_before = e->nyquist();
     e->set_sample_rate(fs);
     e->update_fft_infor();
     // The channel's status refresh hands over the rate of a new time base's first record
     // before the acquisition reads it for the FFT: the window followed here, and the read saw
     // no change of Nyquist frequency, so the cells kept the edges of the time base before.
-    if (e->freq().nyquist != nyquist_before)
+    if (e->nyquist() != nyquist_before)
         reapply_window(ch);
 }
 

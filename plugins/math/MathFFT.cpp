@@ -158,8 +158,10 @@ void MathFFT::set_sample_rate(double fs) {
 }
 
 void MathFFT::set_divisor(int d) {
-    if (d > 0)
+    if (d > 0) {
+        std::lock_guard<std::recursive_mutex> g(info_mtx_);
         divisor_ = d;
+    }
     update_labels();
 }
 

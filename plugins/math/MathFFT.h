@@ -102,7 +102,10 @@ public:
     // Rebuilt at the next hand-over.
     void set_window_kind(int k);
     int get_window_kind() const { return window_kind_; }
-    void set_freq_mode(int m) { freq_mode_ = static_cast<std::int16_t>(m); }
+    void set_freq_mode(int m) {
+        std::lock_guard<std::recursive_mutex> g(info_mtx_);
+        freq_mode_ = static_cast<std::int16_t>(m);
+    }
     // The window over the whole band, 0 .. Nyquist, from now on following the Nyquist frequency
     // of the records (until edges inside the band are set); whether it is so.
     void show_whole_spectrum();
@@ -185,6 +188,12 @@ public:
     void set_end(double f);
     double step_freq(int kind, int steps, int* clamped);
     const FftFreqInfo& freq() const { return info_; }
+    // The Nyquist frequency of the window, read under its lock (another thread may be working
+    // the window out).
+    double nyquist() const {
+        std::lock_guard<std::recursive_mutex> g(info_mtx_);
+        return info_.nyquist;
+    }
     bool redisplay_requested() const { return redisplay_ != 0; }
     // The axis texts are written by whichever thread changes the window (the UI, a remote
     // command, the display loop) and read by the drawing: each read is a copy.
@@ -256,8 +265,8 @@ private:
     std::int16_t unit_ = 0;
     std::int16_t window_kind_ = 0;
     std::atomic<std::int16_t> window_dirty_{0};
-    std::int16_t freq_mode_ = 1;
-    bool whole_ = false;  // the window is the whole band and follows its Nyquist frequency
+    std::atomic<std::int16_t> freq_mode_{1};
+    std::atomic<bool> whole_{false};  // the window is the whole band and follows its Nyquist frequency
     std::uint8_t keep_results_ = 0;
     std::int16_t display_mode_ = 0;
     std::int16_t detector_ = 0;
@@ -265,10 +274,11 @@ private:
     std::int16_t n_avg_ = 2;
     std::int16_t frame_count_ = 1;
     std::int16_t points_index_ = 0;
-    std::int32_t n_ = 8192;
+    std::atomic<std::int32_t> n_{8192};  // set by a remote command while the UI reads it
     std::uint32_t points_table_[kPointsTableSize] = {};
-    double sample_rate_ = 2.5e9;
-    std::int32_t divisor_ = 1;
+    // Set by the UI, a remote command and the display loop, each on its own thread.
+    std::atomic<double> sample_rate_{2.5e9};
+    std::atomic<std::int32_t> divisor_{1};
 
     // flags
     std::int16_t new_record_ = 0;
@@ -305,6 +315,9 @@ private:
 
     // frequency window and axis texts
     FftFreqInfo info_;
+    // Held while the frequency window is worked out and its texts made: the UI, a remote
+    // command and the display loop each do it on their own thread.
+    mutable std::recursive_mutex info_mtx_;
     mutable std::mutex labels_mtx_;  // guards the texts below; takes no other lock
     std::wstring hz_div_text_, rate_text_;
     std::array<std::wstring, 3> freq_labels_;

@@ -33,6 +33,7 @@ std::wstring widen_utf8(const char* s) {
 } // namespace
 
 int MathFFT::update_fft_infor() {
+    std::lock_guard<std::recursive_mutex> g(info_mtx_);
     FftFreqInfo& f = info_;
     f.lowest_start = 0;
     f.fs_eff = sample_rate_ / divisor_;
@@ -94,7 +95,10 @@ bool MathFFT::shows_nyquist_band() const {
 }
 
 void MathFFT::show_whole_spectrum() {
-    whole_ = true;
+    {
+        std::lock_guard<std::recursive_mutex> g(info_mtx_);
+        whole_ = true;
+    }
     update_labels();
 }
 
@@ -108,6 +112,7 @@ void MathFFT::format_axis_text(double value, int unit, std::wstring* out) const 
 }
 
 void MathFFT::update_labels() {
+    std::lock_guard<std::recursive_mutex> info(info_mtx_);
     update_fft_infor();
     std::wstring per_div, rate;
     std::array<std::wstring, 3> freq;
@@ -149,45 +154,58 @@ std::array<std::wstring, 9> MathFFT::vertical_labels() const {
 }
 
 void MathFFT::set_span(double w) {
-    whole_ = false;  // the edges given; the next recomputation tells whether they are the whole band
-    info_.span = w;
-    info_.start = std::max(info_.centre - w / 2, 0.0);
-    info_.end = info_.start + w;
+    {
+        std::lock_guard<std::recursive_mutex> g(info_mtx_);
+        whole_ = false;  // the edges given; the next recomputation tells whether they are the whole band
+        info_.span = w;
+        info_.start = std::max(info_.centre - w / 2, 0.0);
+        info_.end = info_.start + w;
+    }
     if (!keep_results_)
         ClearFFTResult();
 }
 
 void MathFFT::set_center(double c) {
-    whole_ = false;  // the edges given; the next recomputation tells whether they are the whole band
-    info_.centre = c;
-    info_.start = std::max(c - info_.span / 2, 0.0);
-    info_.end = info_.start + info_.span;
+    {
+        std::lock_guard<std::recursive_mutex> g(info_mtx_);
+        whole_ = false;  // the edges given; the next recomputation tells whether they are the whole band
+        info_.centre = c;
+        info_.start = std::max(c - info_.span / 2, 0.0);
+        info_.end = info_.start + info_.span;
+    }
     if (!keep_results_)
         ClearFFTResult();
     update_labels();
 }
 
 void MathFFT::set_start(double f) {
-    whole_ = false;  // the edges given; the next recomputation tells whether they are the whole band
-    info_.start = f;
-    info_.span = info_.end - f;
-    info_.centre = f + info_.span / 2;
+    {
+        std::lock_guard<std::recursive_mutex> g(info_mtx_);
+        whole_ = false;  // the edges given; the next recomputation tells whether they are the whole band
+        info_.start = f;
+        info_.span = info_.end - f;
+        info_.centre = f + info_.span / 2;
+    }
     if (!keep_results_)
         ClearFFTResult();
     update_labels();
 }
 
 void MathFFT::set_end(double f) {
-    whole_ = false;  // the edges given; the next recomputation tells whether they are the whole band
-    info_.end = f;
-    info_.span = f - info_.start;
-    info_.centre = info_.start + info_.span / 2;
+    {
+        std::lock_guard<std::recursive_mutex> g(info_mtx_);
+        whole_ = false;  // the edges given; the next recomputation tells whether they are the whole band
+        info_.end = f;
+        info_.span = f - info_.start;
+        info_.centre = info_.start + info_.span / 2;
+    }
     if (!keep_results_)
         ClearFFTResult();
     update_labels();
 }
 
 double MathFFT::step_freq(int kind, int steps, int* clamped) {
+    std::lock_guard<std::recursive_mutex> g(info_mtx_);
     int dummy = 0;
     if (!clamped)
         clamped = &dummy;

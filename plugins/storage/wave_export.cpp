@@ -376,7 +376,7 @@ int csv_head_init(const std::string& path, const std::vector<std::uint16_t>& cha
         if (ctl && id >= 4 && id <= 7)
             s = (wave_math_type(id) == 2 ? ctl->get_main_disp_info(id) : ctl->get_main_data_info(id))->SampleTime;
         else if (ctl)
-            s = ctl->get_source_info(0)->SampleTime;
+            s = ctl->get_source_sample_time(0);  // the record itself is rewritten by the acquisition thread
         if (s != 0) {
             s_found = s;
             rate = rate_text(s);

@@ -197,7 +197,8 @@ class AnalyzeControl {
     Counters counters_[kTypes];
     int type_ = 0;
     int verdict_ = 0;
-    bool held_ = false;
+    // Set where the acquisition stops or runs, which may be a remote command's thread.
+    std::atomic<bool> held_{false};
     bool analysed_once_ = false;
     bool src_off_ = false;
 

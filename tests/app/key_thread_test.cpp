@@ -54,9 +54,9 @@ TEST(KeyThread, TakesTheAcquisitionLockBeforeTheUiLockAndServesTheScreensGroup) 
     }
     key_queue().clear();
     create_key_panel();
-    // The thread waits for its turn like every ordered thread; it never ends (the process
-    // owns it), so it is left running.
-    std::thread(task_key_uart, static_cast<void*>(new_thread_start_index())).detach();
+    // The thread waits for its turn like every ordered thread; in the program it runs to the
+    // end, here it is stopped before the process destroys the device.
+    std::thread keys(task_key_uart, static_cast<void*>(new_thread_start_index()));
     ASSERT_TRUE(eventually([] { return get_key_group() != nullptr && get_key_uart_indev()->indev() != nullptr; }));
     {
         std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
@@ -76,6 +76,10 @@ TEST(KeyThread, TakesTheAcquisitionLockBeforeTheUiLockAndServesTheScreensGroup) 
     EXPECT_TRUE(eventually([] { return keys_seen.load() == 1; }));
     // Waiting for the next key, it holds neither lock.
     EXPECT_TRUE(eventually([] { return !held_by_other_thread(mtxMainThread) && !held_by_other_thread(mtx_lvgl); }));
+
+    get_key_uart_indev()->stop();
+    KeyPanel::push_key_event(130, 1, 1);  // the pass waiting for a key ends with this one
+    keys.join();
 }
 
 } // namespace

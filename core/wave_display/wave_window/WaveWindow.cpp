@@ -96,6 +96,7 @@ WaveWindow::~WaveWindow() {
         WINDOW_LIST_LOCK(lk, "~WaveWindow");
         auto& list = window_list();
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        named_lock<std::mutex> ll(layers_mtx_, "win_layers_mtx", "~WaveWindow");
         layers_.clear();
     }
     // A window made later at this address must not inherit this one's SOA trace.
@@ -174,31 +175,40 @@ const WaveLayer* WaveWindow::get_layer(std::size_t index) const {
     return index < layers_.size() ? layers_[index].get() : nullptr;
 }
 
+WaveLayer WaveWindow::layer(std::size_t index) const {
+    named_lock<std::mutex> ll(layers_mtx_, "win_layers_mtx", "layer");
+    return index < layers_.size() ? *layers_[index] : WaveLayer{};
+}
+
 void WaveWindow::update_layers(bool analog) {
     const WaveAcquisitionLinks& a = wave_display_hooks().acquisition;
     const bool zoom = analog && a.zoom_on && a.zoom_on();
-    while (layers_.size() < 2)
-        layers_.push_back(std::make_unique<WaveLayer>());
-    auto set = [](WaveLayer& l, int x, int y, int w, int hh) {
+    auto set = [](int x, int y, int w, int hh) {
+        WaveLayer l;
         l.active = true;
         l.x = std::int16_t(x);
         l.y = std::int16_t(y);
         l.width = std::int16_t(w);
         l.height = std::int16_t(hh);
         l.pix = ::get_pix_ptr(l.x, l.y);
+        return l;
     };
+    WaveLayer next[2];
     if (zoom) {
         const int main_h = int(std::floor(height_ * 0.5 - kZoomGap));
         const int zoom_top = int(std::floor(height_ * 0.5 + kZoomGap));
-        set(*layers_[0], x_, y_, width_, main_h);
-        set(*layers_[1], x_, y_ + zoom_top, width_, height_ - zoom_top);
-        active_layers_ = 2;
+        next[0] = set(x_, y_, width_, main_h);
+        next[1] = set(x_, y_ + zoom_top, width_, height_ - zoom_top);
     } else {
-        set(*layers_[0], x_, y_, width_, height_);
-        layers_[1]->active = false;
-        active_layers_ = 1;
+        next[0] = set(x_, y_, width_, height_);
     }
-    for (std::size_t i = active_layers_; i < layers_.size(); ++i)
+    named_lock<std::mutex> ll(layers_mtx_, "win_layers_mtx", "update_layers");
+    while (layers_.size() < 2)
+        layers_.push_back(std::make_unique<WaveLayer>());
+    *layers_[0] = next[0];
+    *layers_[1] = next[1];
+    active_layers_ = zoom ? 2 : 1;
+    for (std::size_t i = 2; i < layers_.size(); ++i)
         layers_[i]->active = false;
 }
 

@@ -60,8 +60,12 @@ class WaveWindow : public wave_canvas {
     // The sources as the drawing hooks read them: draw_wave already holds the window lock, which
     // is not recursive, so they must not take it again through sources().
     const std::vector<std::int16_t>& drawn_sources() const { return sources_; }
-    // Null past the end.
+    // The layers as the drawing hooks read them, under "win_mtx" (the composition holds it);
+    // null past the end.
     const WaveLayer* get_layer(std::size_t index) const;
+    // A copy of a layer for the UI thread, which reads them while the composition rewrites them
+    // every frame; an inactive layer past the end.
+    WaveLayer layer(std::size_t index) const;
     std::uint32_t active_layers() const { return active_layers_; }
     void update_layers(bool analog);
 
@@ -127,8 +131,10 @@ class WaveWindow : public wave_canvas {
     std::uint32_t colour_of(int id) const;
 
     std::vector<std::int16_t> sources_;
+    // Written under "win_mtx" and "win_layers_mtx", so readers need only one of them.
     std::vector<std::unique_ptr<WaveLayer>> layers_;
     std::uint32_t active_layers_ = 1;
+    mutable std::mutex layers_mtx_; // "win_layers_mtx"
     std::int16_t x_ = 0, y_ = 0, width_ = 0, height_ = 0;
     std::uint32_t* pix_ = nullptr;
     bool analog_ = false, xy_ = false, soa_ = false, trend_ = false;

@@ -269,7 +269,7 @@ size_t scpi_format_value(const scpi_context_t* ctx, const scpi_choice_t* special
 int scpi_dispatch(scpi_context_t* ctx, const scpi_cmd_entry_t* entry) {
     if (!ctx || !entry)
         return -1;
-    if (ctx->opc_pending == 1)
+    if (scpi_opc_pending(ctx) == 1)
         return -1;
 
     while (ctx->input_count <= 19) {

@@ -166,6 +166,9 @@ struct scpi_unit_row_t {
 
 struct scpi_context_t {
     int32_t port_type; // 0 USBTMC, 2 VXI-11, 3 web
+    // Busy mark of the session (1: *OPC? answers 0, long commands are refused). Set by the
+    // acquisition thread while the session's transport thread reads it: only through
+    // scpi_opc_pending / scpi_set_opc_pending.
     int32_t opc_pending;
 
     // input buffer
@@ -263,6 +266,13 @@ struct scpi_context_t {
     size_t prev_len;
     size_t unit_content; // bytes of the unit before its terminator, from unit_start
 };
+
+inline int32_t scpi_opc_pending(const scpi_context_t* ctx) {
+    return __atomic_load_n(&ctx->opc_pending, __ATOMIC_ACQUIRE);
+}
+inline void scpi_set_opc_pending(scpi_context_t* ctx, int32_t value) {
+    __atomic_store_n(&ctx->opc_pending, value, __ATOMIC_RELEASE);
+}
 
 // Block states of a transfer that spans two messages.
 enum {

@@ -22,7 +22,7 @@ scpi_context_t* scpi_factory_session() { return g_session.load(); }
 int scpi_factory_set_session_busy(int value) {
     // Written from the acquisition thread, read by the session's transport thread.
     if (scpi_context_t* ctx = g_session.load())
-        __atomic_store_n(&ctx->opc_pending, value, __ATOMIC_RELEASE);
+        scpi_set_opc_pending(ctx, value);
     return 1;
 }
 

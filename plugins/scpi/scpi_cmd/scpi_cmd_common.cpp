@@ -25,7 +25,7 @@ int scpi_opc(scpi_context_t*, const scpi_cmd_entry_t*) { return 1; }
 
 int scpi_opc_query(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
     char buf[16];
-    const int n = snprintf(buf, sizeof buf, "%d\r\n", ctx->opc_pending <= 0 ? 1 : 0);
+    const int n = snprintf(buf, sizeof buf, "%d\r\n", scpi_opc_pending(ctx) <= 0 ? 1 : 0);
     scpi_result_text(ctx, buf, static_cast<size_t>(n));
     return 1;
 }

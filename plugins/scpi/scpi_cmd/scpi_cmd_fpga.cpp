@@ -219,7 +219,7 @@ int scpi_awg_cal_write_sync(scpi_context_t* ctx, int op, scpi_value_t*) {
 }
 
 int scpi_awg_cal_write_file(scpi_context_t* ctx, int op, scpi_value_t*) {
-    if (op != 1 || ctx->opc_pending == 1)
+    if (op != 1 || scpi_opc_pending(ctx) == 1)
         return -1;
     const char* given = nullptr;
     std::size_t given_len = 0;

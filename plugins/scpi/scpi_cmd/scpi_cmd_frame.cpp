@@ -36,7 +36,7 @@ void put_u32(std::uint8_t* p, std::uint32_t v) {
 
 // Frames are refused while a factory calibration holds the session and in scan/roll mode.
 bool frames_allowed(const scpi_context_t* ctx) {
-    if (ctx->opc_pending == 1)
+    if (scpi_opc_pending(ctx) == 1)
         return false;
     const auto& status = scpi_services().acq_status;
     return !(status && status() == kAcqStatusScan);

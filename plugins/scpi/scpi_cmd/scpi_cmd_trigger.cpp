@@ -956,7 +956,7 @@ int trigger_pattern_pattern(scpi_context_t* ctx, int op, scpi_value_t* value) { 
 int scpi_trigger_force(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
     // The row has its own callback, so the dispatcher's refusal of a session that a factory
     // calibration holds does not run for it: refuse here the same way.
-    if (!ctx || ctx->opc_pending == 1)
+    if (!ctx || scpi_opc_pending(ctx) == 1)
         return -1;
     TC* tc = get_trigger_controller();
     if (!tc)

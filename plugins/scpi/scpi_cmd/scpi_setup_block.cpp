@@ -76,7 +76,7 @@ bool scpi_setup_payload_check(const char* p, std::size_t n, const char** data, s
 }
 
 int scpi_setup_block_query(scpi_context_t* ctx, scpi_value_t* result, const char* lock_label) {
-    if (ctx->opc_pending == 1)
+    if (scpi_opc_pending(ctx) == 1)
         return -1;
     std::vector<char> buf(kSetupBlockBuffer, '\0');
     std::size_t len = 0;
@@ -121,7 +121,7 @@ int load_setup(scpi_context_t* ctx, bool framed, const char* data, std::size_t d
 } // namespace
 
 int scpi_setup_block_receive(scpi_context_t* ctx, const char* lock_label) {
-    if (ctx->opc_pending == 1)
+    if (scpi_opc_pending(ctx) == 1)
         return -1;
     if (!ctx->block_pending) {
         const char* payload = nullptr;

@@ -6,6 +6,7 @@
 #include "plugins/timing_analyze/TimingAnalyzer.h"
 #include "runtime_utils/hook_members.h"
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -224,9 +225,11 @@ class SPI_Analyzer : public TimingAnalyzer {
     SPI_AnalyzeModel& model_ref() { return *model; }
 
     SPI_AnalyzeModel* model = nullptr;
-    bool cs_is_analog = false;
-    bool sdi_is_analog = false;
-    bool sdo_is_analog = false;
+    // Set by the capture on the acquisition thread and by the source setters, read by the
+    // result list on the UI thread.
+    std::atomic<bool> cs_is_analog{false};
+    std::atomic<bool> sdi_is_analog{false};
+    std::atomic<bool> sdo_is_analog{false};
     std::string standard_label;
     int analog_channel_count = 1;
 

@@ -135,7 +135,7 @@ bool SPI_Analyzer::GetTraceData() {
     if (n <= 0)
         return false;
     clear_data();
-    bool* flags[kLines] = {nullptr, &cs_is_analog, &sdi_is_analog, &sdo_is_analog};
+    std::atomic<bool>* flags[kLines] = {nullptr, &cs_is_analog, &sdi_is_analog, &sdo_is_analog};
     bool used[kLines] = {true, false, false, false};
     for (int line = 1; line < kLines; ++line) {
         used[line] = src[line] >= 0 && src[line] <= 3;

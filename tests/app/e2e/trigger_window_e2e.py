@@ -14,7 +14,7 @@ import tempfile
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import ceiling, read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 
 READY = b"Thread [ hotplug_check_thread ] initialized"
 WIN_W, WIN_H = 800, 460
@@ -90,9 +90,10 @@ def main():
         proc = start_instrument(SRC, BUILD, root, ["uart"], screen=screen)
         check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180), "the program started")
         # The first pictures drawn; every channel is off, so the screen holds still once the
-        # start-up drawing (in steps up to a few seconds apart on a busy machine) and the level
-        # line's two seconds are over.
-        check(screen.settle(quiet=3.0), "the panel window is drawn")
+        # start-up drawing (in steps up to a few seconds apart on a busy machine, as many times
+        # longer under a checker as its patience factor says) and the level line's two seconds
+        # are over. A press made during the start-up drawing is lost.
+        check(screen.settle(quiet=ceiling(3.0)), "the panel window is drawn")
         before = image(screen, Image)
 
         screen.press("t")

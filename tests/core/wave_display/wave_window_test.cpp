@@ -4,7 +4,9 @@
 #include "tests/core/wave_display/wave_fixture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
+#include <thread>
 #include <vector>
 
 using WaveWindowTest = WaveTest;
@@ -180,6 +182,32 @@ TEST_F(WaveMergeTest, ChannelsAreTracesOnlyInScanOrRollWithTheCurrentOnTop) {
     roll = true;
     wave_window_merge(false);
     EXPECT_EQ(px(500, row), 0x00FF00u) << "CH1, current, drawn last";
+}
+
+// The composition lays the layers out again every frame while the UI thread places its labels
+// and cursors from them: the UI's copy is one whole layer of the one layout or the other.
+TEST_F(WaveMergeTest, TheUiCopiesWholeLayersWhileFramesAreComposed) {
+    std::atomic<bool> zoom{false};
+    fakes.install(wave_display_hooks().acquisition.zoom_on, [&] { return zoom.load(); });
+    WaveWindow& w = add_window({0, 0, 1000, 424}, {0});
+    std::atomic<bool> done{false};
+    std::thread acquisition([&] {
+        for (int i = 0; i < 400; ++i) {
+            zoom = i % 2 == 1;
+            wave_window_merge(true);
+        }
+        done = true;
+    });
+    int torn = 0, reads = 0;
+    while (!done || reads == 0) {
+        const WaveLayer main = w.layer(0), z = w.layer(1);
+        torn += !main.active || main.width != 1000 || (main.height != 424 && main.height != 197);
+        torn += z.active && (z.y != 227 || z.height != 197 || z.pix != get_screen_buffer() + 227 * 1000);
+        ++reads;
+    }
+    acquisition.join();
+    EXPECT_EQ(torn, 0) << "of " << reads << " copies";
+    EXPECT_FALSE(w.layer(2).active) << "past the end";
 }
 
 TEST_F(WaveMergeTest, PassFailRefreshIsPostedToTheUiThreadOnce) {

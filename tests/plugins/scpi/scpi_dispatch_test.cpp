@@ -208,7 +208,7 @@ TEST_F(DispatchTest, StringsNeverPassTheTwentySlots) {
 }
 
 TEST_F(DispatchTest, BusySessionRefusesEveryCommand) {
-    ctx()->opc_pending = 1;
+    scpi_set_opc_pending(ctx(), 1);
     send(":ACQ:TYPE?;:TEST:NUMB 1;*IDN?\n");
     EXPECT_TRUE(rec().calls.empty());
     EXPECT_EQ(error_codes(), (std::vector<int>{-200, -200, -200}));

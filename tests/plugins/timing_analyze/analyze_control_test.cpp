@@ -42,8 +42,11 @@ struct FakeEngine : AnalyzeEngine {
 };
 
 struct Control : testing::Test {
-    bool running = true, fft = false;
-    int stops = 0, runs = 0, bus_off = 0;
+    // The worker thread of the Worker cases runs and stops the acquisition too.
+    std::atomic<bool> running{true};
+    bool fft = false;
+    std::atomic<int> stops{0}, runs{0};
+    int bus_off = 0;
     std::vector<std::uint32_t> depths;
     std::vector<int> prompts;
     FakeEngine spi, iic;
@@ -51,7 +54,7 @@ struct Control : testing::Test {
 
     AnalyzeEnv env() {
         AnalyzeEnv e;
-        e.acq_running = [this] { return running; };
+        e.acq_running = [this] { return running.load(); };
         e.acq_run = [this] { ++runs; running = true; };
         e.acq_stop = [this] { ++stops; running = false; };
         e.set_depth = [this](std::uint32_t p) { depths.push_back(p); };
@@ -100,7 +103,7 @@ TEST_F(Control, FailCountStopsAfterTheThirdFail) {
     EXPECT_EQ(c.get_fail_count(), 3);
     EXPECT_EQ(c.get_stop_reach(), 1);
     EXPECT_EQ(c.get_pause_state(), 1);
-    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(stops.load(), 1);
     EXPECT_TRUE(c.is_data_held());
 }
 
@@ -317,7 +320,7 @@ TEST_F(Worker, AfterTheStopConditionOnlyReportsAreServed) {
     ASSERT_TRUE(c.set_analyze_state(1, true));
     c.check_acquire();
     ASSERT_TRUE(osc::test::eventually([&] { return c.get_stop_reach() == 1; }));
-    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(stops.load(), 1);
     c.check_acquire();  // paused: nothing fetched
     c.set_report_save(1, true);
     ASSERT_TRUE(osc::test::eventually([&] { return eng.events() == "pr"; })) << eng.events();

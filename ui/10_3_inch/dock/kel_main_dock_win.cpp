@@ -278,14 +278,10 @@ void kel_main_dock_win::update_language() {
         ver_mul->set_title(dialog("DIALOG_CONTENT_VERT_ZOOM").c_str());
 }
 
-bool kel_main_dock_win::zoom_layers(const WaveLayer** l0, const WaveLayer** l1) const {
-    *l0 = wave_win ? wave_win->get_layer(0) : nullptr;
-    *l1 = wave_win ? wave_win->get_layer(1) : nullptr;
-    if (*l0 && !(*l0)->active)
-        *l0 = nullptr;
-    if (*l1 && !(*l1)->active)
-        *l1 = nullptr;
-    return *l0 && *l1;
+bool kel_main_dock_win::zoom_layers(WaveLayer* l0, WaveLayer* l1) const {
+    *l0 = wave_win ? wave_win->layer(0) : WaveLayer{};
+    *l1 = wave_win ? wave_win->layer(1) : WaveLayer{};
+    return l0->active && l1->active;
 }
 
 void kel_main_dock_win::cb_refresh(kas_event_t*) { refresh_step.request(); }
@@ -413,7 +409,7 @@ void kel_main_dock_win::on_layout() {
     XControl* x = get_x_controller();
     const bool zoom = x && x->is_zoom_enabled();
     if (constructed) {
-        const WaveLayer *l0 = nullptr, *l1 = nullptr;
+        WaveLayer l0, l1;
         const bool both = zoom_layers(&l0, &l1);
         auto fit = [&](int h, int w) {
             for (kel_ch_pos_label* p : pos_labels)
@@ -429,26 +425,26 @@ void kel_main_dock_win::on_layout() {
                 trig_depth_pos->set_range((uint16_t)w, 3);
         };
         if (zoom && both) {
-            fit(l0->height, l0->width);
+            fit(l0.height, l0.width);
             overlay_rect[0] = x_off;
-            overlay_rect[1] = l0->y;
-            overlay_rect[2] = l0->width;
-            overlay_rect[3] = l0->height;
+            overlay_rect[1] = l0.y;
+            overlay_rect[2] = l0.width;
+            overlay_rect[3] = l0.height;
             hide(zoom_x_labels, false);
             hide(zoom_y_labels, false);
             if (zoom_x_labels->obj && zoom_y_labels->obj) {
-                zoom_x_labels->set_width(l1->width);
+                zoom_x_labels->set_width(l1.width);
                 lv_obj_align(zoom_x_labels->obj, LV_ALIGN_BOTTOM_MID, 0, -3);
-                zoom_y_labels->set_height(l1->height);
-                lv_obj_align(zoom_y_labels->obj, LV_ALIGN_TOP_RIGHT, -3, (lv_coord_t)(l1->y - l0->y));
+                zoom_y_labels->set_height(l1.height);
+                lv_obj_align(zoom_y_labels->obj, LV_ALIGN_TOP_RIGHT, -3, (lv_coord_t)(l1.y - l0.y));
                 zoom_x_labels->layout(1);
                 zoom_y_labels->layout(0);
             }
         } else if (!zoom) {
             hide(zoom_x_labels, true);
             hide(zoom_y_labels, true);
-            if (l0)
-                fit(l0->height, l0->width);
+            if (l0.active)
+                fit(l0.height, l0.width);
             overlay_rect[0] = x_off < 0 ? 0 : x_off;
             overlay_rect[1] = y_off < 0 ? 0 : y_off;
             overlay_rect[2] = wave_w < 1 ? 1 : wave_w;
@@ -488,18 +484,18 @@ void kel_main_dock_win::update_zoom_title() {
     }
     hide(hor_mul, false);
     hide(ver_mul, false);
-    const WaveLayer *l0 = nullptr, *l1 = nullptr;
+    WaveLayer l0, l1;
     if (zoom_layers(&l0, &l1)) {
-        const int16_t box_y = (int16_t)(l0->height - 2);
+        const int16_t box_y = (int16_t)(l0.height - 2);
         if (hor_mul) {
             hor_mul->set_pos(10, box_y);
             if (ver_mul)
                 ver_mul->set_pos((int16_t)(hor_mul->get_x2() + 20), box_y);
         }
         zoom_title->set_hidden(false);
-        zoom_title->set_pos(2, (int16_t)(l0->height + 1));
-        const int h = l1->y - l0->height - l0->y - 1;
-        zoom_title->resize(l0->width, h > 0 ? h : 1);
+        zoom_title->set_pos(2, (int16_t)(l0.height + 1));
+        const int h = l1.y - l0.height - l0.y - 1;
+        zoom_title->resize(l0.width, h > 0 ? h : 1);
     } else {
         zoom_title->set_hidden(true);
     }
@@ -580,14 +576,14 @@ void kel_main_dock_win::handle_gesture(const GestureEvent& g) {
     if (gesture_aim_on())
         return;
     const int c = current_channel();
-    const WaveLayer *l0 = nullptr, *l1 = nullptr;
+    WaveLayer l0, l1;
     const bool both = zoom_layers(&l0, &l1);
     XControl* x = get_x_controller();
     YControl* y = get_y_controller();
     const bool zoom = both && x && x->is_zoom_enabled();
     // Record coordinates are screen pixels; relative to the window they decide the view.
     const int top = get_y();
-    const bool in_zoom = zoom && (g.y0 - top) > l0->height && (g.y1 - top) > l0->height;
+    const bool in_zoom = zoom && (g.y0 - top) > l0.height && (g.y1 - top) > l0.height;
     auto& l = get_area_dock_links();
     switch (g.type) {
     case 7:
@@ -739,9 +735,9 @@ void kel_main_dock_win::cb_content_pressed(kas_event_t*) {
 }
 
 void kel_main_dock_win::area_press(int16_t x, int16_t y) {
-    const WaveLayer *l0 = nullptr, *l1 = nullptr;
+    WaveLayer l0, l1;
     zoom_layers(&l0, &l1);
-    if (l0 && y > l0->height)
+    if (l0.active && y > l0.height)
         return;
     area_line->set_hidden(false);
     for (int i = 0; i < 5; i++) {
@@ -760,9 +756,9 @@ void kel_main_dock_win::cb_content_pressing(kas_event_t*) {
 }
 
 void kel_main_dock_win::area_drag(int16_t qx, int16_t qy) {
-    const WaveLayer *l0 = nullptr, *l1 = nullptr;
+    WaveLayer l0, l1;
     zoom_layers(&l0, &l1);
-    const int w = l0 ? l0->width : wave_w, h = l0 ? l0->height : wave_h;
+    const int w = l0.active ? l0.width : wave_w, h = l0.active ? l0.height : wave_h;
     const int16_t x = (int16_t)((qx < w ? qx : w) + 3);
     const int16_t y = (int16_t)(qy < h ? qy : h);
     area_pts[1][0] = area_pts[2][0] = x;
@@ -819,7 +815,7 @@ void kel_main_dock_win::update_cursor_pos() {
 }
 
 void kel_main_dock_win::update_zoom_cursor_pos() {
-    const WaveLayer *l0 = nullptr, *l1 = nullptr;
+    WaveLayer l0, l1;
     if (!zoom_layers(&l0, &l1)) {
         DEBUG_PRINT("sub_info0 is null\n");
         return;
@@ -830,7 +826,7 @@ void kel_main_dock_win::update_zoom_cursor_pos() {
     DEBUG_PRINT("width_x=%d\r\n", r - l + 2);
     DEBUG_PRINT("center_x=%d\r\n", (r + l) / 2);
     const double g = (get_width() - 6) * link_or<double>(lk.hor_mul, 1.0) / 1000.0;
-    const int dy = l1->y - l0->y;
+    const int dy = l1.y - l0.y;
     const int src = sources.empty() ? 0 : sources[0];
     const int idx[2] = {w.xa_index ? w.xa_index(src) : 300, w.xb_index ? w.xb_index(src) : 700};
     kel_cursor_line* xs[2] = {zoom_cursor_xa, zoom_cursor_xb};
@@ -841,14 +837,14 @@ void kel_main_dock_win::update_zoom_cursor_pos() {
             xs[k]->set_pos(-100, -100);
     }
     const int T = link_or<int>(lk.zoom_top_adc, 4048), B = link_or<int>(lk.zoom_bottom_adc, 48);
-    const double kpp = l1->height > 0 ? (T - B + 1) / (double)l1->height : 0;
+    const double kpp = l1.height > 0 ? (T - B + 1) / (double)l1.height : 0;
     const int ycodes[2] = {wave_win ? wave_win->get_cursor_y0() : 2048,
                            wave_win ? wave_win->get_cursor_y1() : 2048};
     kel_cursor_line* ys[2] = {zoom_cursor_ya, zoom_cursor_yb};
     for (int k = 0; k < 2; k++) {
         if (B < ycodes[k] && ycodes[k] < T && kpp > 0) {
-            ys[k]->set_pos(x_off, (int16_t)((T - ycodes[k]) / kpp + l1->y - ys[k]->get_height() / 2));
-            ys[k]->set_img_width(l1->width);
+            ys[k]->set_pos(x_off, (int16_t)((T - ycodes[k]) / kpp + l1.y - ys[k]->get_height() / 2));
+            ys[k]->set_img_width(l1.width);
         } else {
             ys[k]->set_pos(-100, -100);
         }
@@ -895,7 +891,7 @@ void kel_main_dock_win::move_cursor_yb(int c) {
 }
 
 double kel_main_dock_win::get_mian_zoom_x_gain() {
-    const WaveLayer *l0 = nullptr, *l1 = nullptr;
+    WaveLayer l0, l1;
     if (!zoom_layers(&l0, &l1)) {
         DEBUG_PRINT("sub_info0 is null\n");
         return 1.0;
@@ -906,9 +902,9 @@ double kel_main_dock_win::get_mian_zoom_x_gain() {
 }
 
 double kel_main_dock_win::get_zoom_y_gain() {
-    const WaveLayer *l0 = nullptr, *l1 = nullptr;
+    WaveLayer l0, l1;
     zoom_layers(&l0, &l1);
-    const int h = l1 ? l1->height : wave_h;
+    const int h = l1.active ? l1.height : wave_h;
     auto& lk = get_area_dock_links();
     const int T = link_or<int>(lk.zoom_top_adc, 4048), B = link_or<int>(lk.zoom_bottom_adc, 48);
     return h > 0 ? (double)(T - B) / h : 0.0;

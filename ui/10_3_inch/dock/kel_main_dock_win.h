@@ -103,7 +103,8 @@ class kel_main_dock_win : public kel_wave_dock_win {
     void cb_zoom_ya_pressing(kas_event_t* e);
     void cb_zoom_yb_pressing(kas_event_t* e);
     bool pointer_in_background(int16_t* x, int16_t* y);
-    bool zoom_layers(const struct WaveLayer** l0, const struct WaveLayer** l1) const;
+    // Copies of the two layers of the waveform window; both active.
+    bool zoom_layers(struct WaveLayer* l0, struct WaveLayer* l1) const;
     void moved(uint8_t line);
 };
 

@@ -34,7 +34,15 @@ struct hide_thread {
 };
 hide_thread g_trigger_hider, g_decode_hider;
 
+// Joins the threads when the program ends, so none outlives the objects it looks at.
+struct hider_reaper {
+    ~hider_reaper() { stop_level_line_threads(); }
+};
+
 template <typename Pass> void start_hider(hide_thread& h, const char* name, Pass pass) {
+    // Made with the first thread, after "mtx_lvgl" and the other objects the threads use, so
+    // it is destroyed (and joins them) before those.
+    static hider_reaper reaper;
     if (h.th.joinable())
         return;
     h.stop = false;
@@ -61,10 +69,6 @@ void stop_hider(hide_thread& h) {
         h.th.join();
 }
 
-// Joins the threads when the program ends, so none outlives the objects it looks at.
-struct hider_reaper {
-    ~hider_reaper() { stop_level_line_threads(); }
-} g_reaper;
 
 YModel* model_of(int ch) {
     YControl* y = get_y_controller();

@@ -131,8 +131,8 @@ void kel_wave_dock_win::add_source(int16_t id) {
 
 int kel_wave_dock_win::view_height() const {
     if (wave_win)
-        if (const WaveLayer* l = wave_win->get_layer(0); l && l->active)
-            return l->height;
+        if (const WaveLayer l = wave_win->layer(0); l.active)
+            return l.height;
     return wave_h;
 }
 
@@ -161,16 +161,16 @@ int kel_wave_dock_win::wave_to_screen_x(int x) { return (int)(wave_w / 1000.0f *
 
 int kel_wave_dock_win::wave_to_screen_y(int code, bool zoomed) {
     int h = wave_h, base = y_off;
-    const WaveLayer* l0 = wave_win ? wave_win->get_layer(0) : nullptr;
-    const WaveLayer* l1 = wave_win ? wave_win->get_layer(1) : nullptr;
+    const WaveLayer l0 = wave_win ? wave_win->layer(0) : WaveLayer{};
+    const WaveLayer l1 = wave_win ? wave_win->layer(1) : WaveLayer{};
     if (!zoomed) {
-        if (l0 && l0->active)
-            h = l0->height;
+        if (l0.active)
+            h = l0.height;
         else
             DEBUG_PRINT("sub_info0 is null\n");
-    } else if (l0 && l0->active && l1 && l1->active) {
-        h = l0->height;
-        base = l1->y - l0->y;
+    } else if (l0.active && l1.active) {
+        h = l0.height;
+        base = l1.y - l0.y;
     }
     return base + (int)(h / 2 - (code - 2048) * (double)h / 4000.0);
 }
@@ -185,11 +185,11 @@ void kel_wave_dock_win::on_layout() {
     if (wave_win)
         wave_win->set_window_info(WaveRect{(int16_t)(a[0] - kPictureLeft), (int16_t)(a[1] - kPictureTop), wave_w, wave_h});
     update_cursor_pos();
-    const WaveLayer* l0 = wave_win ? wave_win->get_layer(0) : nullptr;
-    if (l0 && l0->active && x_labels && y_labels && x_labels->obj && y_labels->obj) {
-        x_labels->set_width(l0->width);
-        lv_obj_align(x_labels->obj, LV_ALIGN_TOP_MID, 0, (lv_coord_t)(l0->height - x_labels->get_height()));
-        y_labels->set_height(l0->height);
+    const WaveLayer l0 = wave_win ? wave_win->layer(0) : WaveLayer{};
+    if (l0.active && x_labels && y_labels && x_labels->obj && y_labels->obj) {
+        x_labels->set_width(l0.width);
+        lv_obj_align(x_labels->obj, LV_ALIGN_TOP_MID, 0, (lv_coord_t)(l0.height - x_labels->get_height()));
+        y_labels->set_height(l0.height);
         lv_obj_align(y_labels->obj, LV_ALIGN_TOP_RIGHT, -3, 0);
         x_labels->layout(1);
         y_labels->layout(0);
@@ -273,9 +273,9 @@ void kel_wave_dock_win::update_cursor_pos_base() {
     const int xb = l.xb_index ? l.xb_index(src) : 700;
     cursor_xa->set_pos((int16_t)(wave_to_screen_x(xa) - cursor_xa->get_width() / 2), y_off);
     cursor_xb->set_pos((int16_t)(wave_to_screen_x(xb) - cursor_xb->get_width() / 2), y_off);
-    if (const WaveLayer* l0 = wave_win ? wave_win->get_layer(0) : nullptr; l0 && l0->active) {
-        cursor_xa->set_height(l0->height);
-        cursor_xb->set_height(l0->height);
+    if (const WaveLayer l0 = wave_win ? wave_win->layer(0) : WaveLayer{}; l0.active) {
+        cursor_xa->set_height(l0.height);
+        cursor_xb->set_height(l0.height);
     } else {
         DEBUG_PRINT("sub_info0 is null\n");
     }

@@ -109,19 +109,19 @@ float kel_xy_dock_win::scale() const {
     if (wave_w < 1 || wave_h < 1)
         return 0.0f;
     int w = wave_w, h = wave_h;
-    if (const WaveLayer* l0 = wave_win ? wave_win->get_layer(0) : nullptr; l0 && l0->active) {
-        w = l0->width;
-        h = l0->height;
+    if (const WaveLayer l0 = wave_win ? wave_win->layer(0) : WaveLayer{}; l0.active) {
+        w = l0.width;
+        h = l0.height;
     }
     return std::max(0, std::min(w, h)) / 4000.0f;
 }
 
 void kel_xy_dock_win::on_layout() {
     kel_wave_dock_win::on_layout();
-    const WaveLayer* l0 = wave_win ? wave_win->get_layer(0) : nullptr;
-    if (!l0 || !l0->active || !x_labels->obj || !y_labels->obj)
+    const WaveLayer l0 = wave_win ? wave_win->layer(0) : WaveLayer{};
+    if (!l0.active || !x_labels->obj || !y_labels->obj)
         return;
-    const int w = l0->width, h = l0->height, a = std::min(w, h);
+    const int w = l0.width, h = l0.height, a = std::min(w, h);
     x_labels->set_width((int16_t)a);
     y_labels->set_height((int16_t)a);
     if (w < h)
@@ -131,12 +131,12 @@ void kel_xy_dock_win::on_layout() {
 }
 
 void kel_xy_dock_win::update_cursor_pos() {
-    const WaveLayer* l0 = wave_win ? wave_win->get_layer(0) : nullptr;
-    if (!l0 || !l0->active) {
+    const WaveLayer l0 = wave_win ? wave_win->layer(0) : WaveLayer{};
+    if (!l0.active) {
         DEBUG_PRINT("sub_info0 is null\n");
         return;
     }
-    const int w = l0->width, h = l0->height;
+    const int w = l0.width, h = l0.height;
     const float k = std::min(w, h) / 4000.0f;
     auto x_at = [&](int code) { return (int)((code - kCodeCentre) * k + w / 2) + 3; };
     auto y_at = [&](int code) { return (int)((kCodeCentre - code) * k + h / 2); };

@@ -114,8 +114,8 @@ void kel_ch_state_fft::refresh() {
         show_on();
     else
         show_off();
-    const DATA_ZOOM_INFO* info = get_acquire_controller()->get_source_info(0);
-    const double t = info ? info->SampleTime : 0;
+    // As the acquisition published it: the record itself is rewritten by the acquisition thread.
+    const double t = get_acquire_controller()->get_source_sample_time(0);
     rate = t != 0 ? 1e12 / t : 0;
     f->set_sample_rate(channel, rate);
     f->update_labels(channel);

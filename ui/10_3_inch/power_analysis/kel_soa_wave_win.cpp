@@ -226,12 +226,12 @@ void kel_soa_wave_win::on_layout() {
     wave_win->set_window_info(WaveRect{static_cast<int16_t>(a[0] - kPictureLeft), static_cast<int16_t>(a[1] - kPictureTop),
                                        static_cast<int16_t>(get_width() - kRightPad),
                                        static_cast<int16_t>(get_height() - kTitlePad)});
-    const WaveLayer* l0 = wave_win->get_layer(0);
-    if (!l0 || !x_labels || !y_labels || !x_labels->obj || !y_labels->obj)
+    const WaveLayer l0 = wave_win->layer(0);
+    if (!l0.active || !x_labels || !y_labels || !x_labels->obj || !y_labels->obj)
         return;
-    x_labels->set_width(l0->width);
-    lv_obj_align(x_labels->obj, LV_ALIGN_TOP_MID, 0, static_cast<lv_coord_t>(l0->height - x_labels->get_height()));
-    y_labels->set_height(l0->height);
+    x_labels->set_width(l0.width);
+    lv_obj_align(x_labels->obj, LV_ALIGN_TOP_MID, 0, static_cast<lv_coord_t>(l0.height - x_labels->get_height()));
+    y_labels->set_height(l0.height);
     lv_obj_align(y_labels->obj, LV_ALIGN_TOP_RIGHT, -3, 0);
     x_labels->layout(1);
     y_labels->layout(0);

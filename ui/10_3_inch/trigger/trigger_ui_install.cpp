@@ -63,9 +63,9 @@ bool trigger_main_window_area_size(int* w, int* h) {
     kel_main_dock_win* win = slot().host;
     if (!win)
         return false;
-    const WaveLayer* l0 = win->wave_win ? win->wave_win->get_layer(0) : nullptr;
-    *w = l0 ? l0->width : win->wave_w;
-    *h = l0 ? l0->height : win->wave_h;
+    const WaveLayer l0 = win->wave_win ? win->wave_win->layer(0) : WaveLayer{};
+    *w = l0.active ? l0.width : win->wave_w;
+    *h = l0.active ? l0.height : win->wave_h;
     return true;
 }
 

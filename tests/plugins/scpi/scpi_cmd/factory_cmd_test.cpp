@@ -332,7 +332,7 @@ TEST_F(FactoryCmd, SelfCalibrationMarksBusyOnlyWhenTaken) {
     ASSERT_EQ(other.init(), 0);
     const char line[] = ":FACTory:SELF:CAL\n";
     scpi_lan_input(other.context(), line, sizeof line - 1);
-    EXPECT_EQ(other.context()->opc_pending, 0);
+    EXPECT_EQ(scpi_opc_pending(other.context()), 0);
     EXPECT_EQ(scpi_factory_session(), ctx()) << "the refused request recorded nothing";
 }
 
@@ -344,7 +344,7 @@ TEST_F(FactoryCmd, TheRecordedSessionIsForgottenWhenItEnds) {
     const char line[] = ":FACTory:SELF:CAL\n";
     scpi_lan_input(link->context(), line, sizeof line - 1);
     ASSERT_EQ(scpi_factory_session(), link->context());
-    ASSERT_EQ(link->context()->opc_pending, 1);
+    ASSERT_EQ(scpi_opc_pending(link->context()), 1);
     link.reset();
     EXPECT_EQ(scpi_factory_session(), nullptr);
     EXPECT_EQ(scpi_factory_set_session_busy(0), 1);

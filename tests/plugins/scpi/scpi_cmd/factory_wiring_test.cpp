@@ -155,16 +155,16 @@ TEST_F(FactoryWiring, ARefusedCalibrationStartFreesTheWaitingSession) {
     taken = 1;
     scpi_factory_set_session_busy(1);
     EXPECT_EQ(start(0), 1);
-    EXPECT_EQ(port_.context()->opc_pending, 1);
+    EXPECT_EQ(scpi_opc_pending(port_.context()), 1);
     taken = 0;
     EXPECT_EQ(start(0), 0);
-    EXPECT_EQ(port_.context()->opc_pending, 0);
+    EXPECT_EQ(scpi_opc_pending(port_.context()), 0);
 
     const UtilityLinks program = utility_program_links();
     for (const auto& program_start : {program.start_factory_amplitude, program.start_factory_phase}) {
         scpi_factory_set_session_busy(1);
         EXPECT_EQ(program_start(4), 0);
-        EXPECT_EQ(port_.context()->opc_pending, 0);
+        EXPECT_EQ(scpi_opc_pending(port_.context()), 0);
     }
     scpi_factory_record_session(nullptr);
 }

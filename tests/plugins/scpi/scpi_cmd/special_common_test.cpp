@@ -32,9 +32,9 @@ TEST_F(Special, IdentificationAndOperationComplete) {
         return true;
     });
     EXPECT_EQ(send("*IDN?;*OPC?\n"), "MAKER,MODEL-1,SN42,V1.00.0035;1\r\n");
-    ctx()->opc_pending = 1;
+    scpi_set_opc_pending(ctx(), 1);
     EXPECT_EQ(send("*OPC?\n"), "0\r\n");
-    ctx()->opc_pending = 0;
+    scpi_set_opc_pending(ctx(), 0);
     EXPECT_EQ(send("IDN?\n"), "KEVA-S%EN#0001&2\n");
     EXPECT_EQ(send("*OPC\n"), "");
     fakes.install(scpi_services().identity, nullptr);

@@ -261,13 +261,13 @@ TEST_F(TriggerCmd, ForceFiresOnlyInANonAutoRunAndNeverForABusySession) {
                          Row{"factory calibration holds the session", 1, ACQ_STATUS_ARMED, true, false}}) {
         tc->set_trigger_mode(0, r.sweep, false);
         c->set_acq_status(r.status, false);
-        ctx()->opc_pending = r.busy ? 1 : 0;
+        scpi_set_opc_pending(ctx(), r.busy ? 1 : 0);
         writes = 0;
         send(":TRIG:FORC\n");
         EXPECT_EQ(writes > 0, r.fires) << r.name;
         EXPECT_EQ(errors().empty(), !r.busy) << r.name;
     }
-    ctx()->opc_pending = 0;
+    scpi_set_opc_pending(ctx(), 0);
     tc->set_level_links(TriggerLevelLinks{});
 }
 

@@ -32,7 +32,7 @@ struct LongUnit {
     // Works running now.
     std::atomic<int> running{0};
     // Thread the work ran on.
-    std::thread::id thread;
+    std::atomic<std::thread::id> thread{};
 };
 // State of ":TEST:HOLD"; the test resets it before use.
 LongUnit& long_unit();

@@ -462,8 +462,10 @@ TEST_F(MainWaveWindow, AWindowThatOpensOrChangesSizeShowsNoLevelLineOnlyALevelCh
     t->set_trigger_src(0, 0, 0, true);
     t->set_trigger_coupling(0, 0, true);
     {
-        // Made as the window makes its lines, and closed with its marker (whose handlers are
-        // the line's) before the line goes.
+        // Made as the window makes its lines (under the UI lock, which the hide thread the
+        // line starts takes too), and closed with its marker (whose handlers are the line's)
+        // before the line goes.
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
         auto* fresh = new kel_trigger_line(win->background, 0, 0);
         EXPECT_TRUE(hidden(fresh)) << "a new window's line waits for a level change";
         EXPECT_FALSE(hidden(fresh->marker));
@@ -620,11 +622,14 @@ TEST_F(MainWaveWindow, DraggingTheTriggerMarkerMovesTheLevel) {
     ASSERT_GT(line->win_h, 0);
     line->drag(7, -53); // one division up at 424 pixels
     EXPECT_NEAR(t->get_position0(0, 0), 500, 2);
-    auto* lone = new kel_trigger_line(win->background, 0, 0);
-    lone->drag(7, -53);
-    EXPECT_NEAR(t->get_position0(0, 0), 500, 2) << "no height yet: ignored";
-    lone->marker->close();
-    lone->close();
+    {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        auto* lone = new kel_trigger_line(win->background, 0, 0);
+        lone->drag(7, -53);
+        EXPECT_NEAR(t->get_position0(0, 0), 500, 2) << "no height yet: ignored";
+        lone->marker->close();
+        lone->close();
+    }
     t->set_position0(0, 0, 0, true);
 }
 

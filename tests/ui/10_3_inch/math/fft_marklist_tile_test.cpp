@@ -133,8 +133,8 @@ TEST_F(FftMarkList, FftOneOnTheSineListsItsPeakInRowOneWithinTwoAcquisitions) {
 // ---- tiles and lines ----
 
 TEST_F(FftMarkList, TheTileFeedsTheRecordsSampleRateAndFollowsTheTimebase) {
-    DATA_ZOOM_INFO* info = acq->get_source_info(0);
-    const double saved = info->SampleTime;
+    // The acquisition publishes each record's sample time as it lays the record out.
+    const double saved = acq->get_source_sample_time(0);
     fft_on(12);
     kel_ch_state_fft* tiles[4];
     for (int ch = 12; ch <= 15; ++ch)
@@ -143,21 +143,21 @@ TEST_F(FftMarkList, TheTileFeedsTheRecordsSampleRateAndFollowsTheTimebase) {
     EXPECT_FALSE(hidden(tiles[0]));
     EXPECT_TRUE(hidden(tiles[1])) << "FFT2 is off";
 
-    info->SampleTime = 0;
+    acq->publish_source_sample_time(0, 0);
     tiles[0]->refresh();
     EXPECT_EQ(tiles[0]->last_rate(), 0.0);
-    info->SampleTime = 800;
+    acq->publish_source_sample_time(0, 800);
     tiles[0]->refresh();
     EXPECT_DOUBLE_EQ(tiles[0]->last_rate(), 1.25e9);
     EXPECT_DOUBLE_EQ(fft->engine(12)->get_sample_rate(), 1.25e9);
 
-    info->SampleTime = 400;
+    acq->publish_source_sample_time(0, 400);
     get_x_controller()->set_scale_index(0, XSCALE_200US, false, true);
     deliver();
     for (auto* t : tiles)
         EXPECT_DOUBLE_EQ(t->last_rate(), 2.5e9);
     get_x_controller()->set_scale_index(0, XSCALE_500US, false, true);
-    info->SampleTime = saved;
+    acq->publish_source_sample_time(0, saved);
     deliver();
 }
 
