@@ -293,6 +293,38 @@ def normal_after_raw(inst):
     inst.write(":RUN")
 
 
+def raw_of_channel_closed_before_stop(inst):
+    """CH1 switched off on a second link while running, then the switch to RAW (which stops the
+    acquisition on a frame taken without CH1), then CH1 on again: there is no record of CH1, so
+    its RAW read is empty with -230 queued, not a block of code 0 with no error."""
+    other = open_vxi11(60, 30000)
+    check(other is not None, "a second link opens")
+    if other is None:
+        return
+    try:
+        for line in (":TRIGger:SWEep AUTO", ":RUN", ":TIMebase:SCALe 5e-3", ":TIMebase:POSition 0",
+                     ":ACQuire:MEMory:DEPTh AUTO", ":CHANnel1:DISPlay 1", ":CHANnel1:SCALe 1", ":CHANnel2:DISPlay 0",
+                     ":WAVeform:SOURce CHANnel1", ":WAVeform:MODe NORMal", ":WAVeform:FORMat WORD"):
+            inst.write(line)
+        check(acquiring(inst), "CH1 is acquired")
+        errors(inst)
+        other.write(":TIMebase:POSition 1.5")
+        other.write(":CHANnel1:DISPlay 0")
+        inst.write(":WAVeform:SOURce CHANnel2;:WAVeform:MODe RAW")
+        inst.write(":WAVeform:FORMat WORD;:WAVeform:POINts 25000")
+        other.write(":CHANnel1:DISPlay 1")
+        data = block(inst, ":WAVeform:SOURce CHANnel1;:WAVeform:DATA?")
+        queued = errors(inst)
+        check(data is None and queued == ['-230,"Data corrupt or stale"'],
+              "CH1 off at the stop: its RAW read is empty with -230 (%s, %r)"
+              % ("no block" if data is None else "%d samples" % (len(data) // 2), queued))
+        check(not errors(other), "no error on the second link")
+    finally:
+        other.close()
+        inst.write(":WAVeform:MODe NORMal;:TIMebase:POSition 0;:RUN")
+        errors(inst)
+
+
 # ---------------------------------------------------------------- 5. the decode of a single capture
 
 
@@ -439,6 +471,10 @@ def main():
         dvm_source_switch(inst)
         raw_pages_after_depth(inst)
         normal_after_raw(inst)
+        for _ in range(4):
+            # The frame the switch waits for may come before CH1's channel leaves the hardware:
+            # a few rounds make the fault's order likely.
+            raw_of_channel_closed_before_stop(inst)
         walk_past_single_record(inst)
         inst.close()
         stop(proc)
