@@ -406,6 +406,10 @@ bool write_screen(scpi_context_t* ctx, int src) {
     AcquireControl* ctl = get_acquire_controller();
     if (!ctl)
         return false;
+    // An analog channel with no record (a settings change or a frame without it emptied it)
+    // has no screen to send: what its display buffers still show is of an earlier record.
+    if (src <= 3 && !ctl->is_data_valid(src))
+        return false;
     const int p = g.read_points;
     const int c = p / 2;
     const float* pairs = nullptr;

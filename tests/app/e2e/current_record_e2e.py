@@ -325,6 +325,53 @@ def raw_of_channel_closed_before_stop(inst):
         errors(inst)
 
 
+def screen_at_new_position(inst):
+    """:AUTO while running, :STOP on a second link (at once, or once CH1 is measured), then
+    :TIMebase:POSition -2: the NORMal read of CH1 is the stopped record on its preamble's axis,
+    with the no-data value (>= 4096) in columns the record does not reach, or empty with -230
+    when the stop came before a record of the autoset's settings; never code 0 there, nor the
+    flat trace of a record mapped with another record's axis."""
+    from signal_model import Signal, judge_block
+    sine = Signal({"type": "sine", "frequency": LINE_HZ, "amplitude": 2.0})
+    other = open_vxi11(60, 30000)
+    check(other is not None, "a second link opens")
+    if other is None:
+        return
+    try:
+        # The stop at once may come before the first frame of the autoset's settings, or just after
+        # it: a few rounds take both orders.
+        for settle in (True, False, False, True, False, False):
+            for line in (":TRIGger:SWEep AUTO", ":RUN", ":TIMebase:SCALe 5e-3", ":TIMebase:POSition 0",
+                         ":ACQuire:MEMory:DEPTh AUTO", ":CHANnel1:DISPlay 1", ":CHANnel1:SCALe 1",
+                         ":CHANnel2:DISPlay 0", ":WAVeform:SOURce CHANnel1", ":WAVeform:MODe NORMal",
+                         ":WAVeform:FORMat WORD"):
+                inst.write(line)
+            inst.write(":AUTO")
+            inst.query("*OPC?")
+            errors(inst)
+            if settle:
+                check(acquiring(inst), "CH1 is acquired after the autoset")
+            other.write(":STOP")
+            other.write(":TIMebase:POSition -2")
+            pre = inst.query(":WAVeform:PREamble?")
+            data = block(inst, ":WAVeform:DATA?")
+            queued = errors(inst)
+            if data is None:
+                check(queued == ['-230,"Data corrupt or stale"'], "an empty screen says why: %r" % queued)
+                continue
+            from signal_model import parse_preamble
+            codes = np.frombuffer(data, dtype="<u2").astype(float)
+            volts_per_div = float(inst.query(":CHANnel1:SCALe?"))
+            why = judge_block(sine, parse_preamble(pre), codes, False, volts_per_div)
+            check(why is None and not queued, "stopped at position -2 (%s): the record on its axis: %s, %r, %s"
+                  % ("measured first" if settle else "at once", why, queued, pre.strip()))
+        check(not errors(other), "no error on the second link")
+    finally:
+        other.close()
+        inst.write(":TIMebase:POSition 0;:RUN")
+        errors(inst)
+
+
 # ---------------------------------------------------------------- 5. the decode of a single capture
 
 
@@ -475,6 +522,7 @@ def main():
             # The frame the switch waits for may come before CH1's channel leaves the hardware:
             # a few rounds make the fault's order likely.
             raw_of_channel_closed_before_stop(inst)
+        screen_at_new_position(inst)
         walk_past_single_record(inst)
         inst.close()
         stop(proc)
