@@ -21,6 +21,10 @@ began with one):
 7. A capture taken with CH1 off, :STOP, CH1 on, :FPGa:CLEar, :FILE:SAVe "x.csv",CHANnel1: the
    save is written or says that the data is not there, not that the medium failed (-250).
 8. Three :RECord:PLAY:NEXT sent back to back while paused each step one frame.
+9. CH1 switched off on a second link, the switch to RAW (which stops), CH1 on again: its RAW
+   read is empty with -230, not a block of code 0.
+10. :AUTO, :STOP on a second link, :TIMebase:POSition -2: the screen read is the stopped record on
+   its axis with the no-data value where it has no points, or empty with -230.
 
 usage: current_record_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
