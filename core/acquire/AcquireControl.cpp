@@ -166,17 +166,7 @@ void AcquireControl::run(int status) {
 }
 
 void AcquireControl::stop() {
-    const bool was_running = get_acq_status() != 0;
     set_acq_status(ACQ_STATUS_STOP, true);
-    // A record acquired before the latest hardware pass (a time base, position or depth change,
-    // an autoset's probing) is not what the memory holds once that pass emptied and refilled
-    // it: stopped before the read step took a frame of the new settings, such a channel keeps
-    // no record, and its reads say so instead of mapping the memory with the old record's axis
-    // (a flat trace, or code 0 where the old record had points).
-    if (AcquireSystem* sys = was_running ? get_acquire_system() : nullptr)
-        for (int ch = 0; ch < 4; ++ch)
-            if (is_data_valid(ch) && !sys->record_current(ch))
-                set_data_valid(ch, false);
     if (hw_interface* hw = get_hw_interface())
         hw->set_acq_en(get_acq_status() != 0);
     // Once the capture is frozen the comparator counts nothing more, but it may have judged a

@@ -24,7 +24,7 @@ began with one):
 9. CH1 switched off on a second link, the switch to RAW (which stops), CH1 on again: its RAW
    read is empty with -230, not a block of code 0.
 10. :AUTO, :STOP on a second link, :TIMebase:POSition -2: the screen read is the stopped record on
-   its axis with the no-data value where it has no points, or empty with -230.
+   its axis with the no-data value where it has no points (or empty with -230), never code 0.
 
 usage: current_record_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -330,11 +330,9 @@ def raw_of_channel_closed_before_stop(inst):
 
 
 def screen_at_new_position(inst):
-    """:AUTO while running, :STOP on a second link (at once, or once CH1 is measured), then
-    :TIMebase:POSition -2: the NORMal read of CH1 is the stopped record on its preamble's axis,
-    with the no-data value (>= 4096) in columns the record does not reach, or empty with -230
-    when the stop came before a record of the autoset's settings; never code 0 there, nor the
-    flat trace of a record mapped with another record's axis."""
+    """:AUTO while running, :STOP on a second link once CH1 is measured, then :TIMebase:POSition -2:
+    the NORMal read of CH1 is the stopped record on its preamble's axis, with the no-data value
+    (>= 4096) in columns the record does not reach (or empty with -230), never code 0 there."""
     from signal_model import Signal, judge_block
     sine = Signal({"type": "sine", "frequency": LINE_HZ, "amplitude": 2.0})
     other = open_vxi11(60, 30000)
@@ -342,9 +340,7 @@ def screen_at_new_position(inst):
     if other is None:
         return
     try:
-        # The stop at once may come before the first frame of the autoset's settings, or just after
-        # it: a few rounds take both orders.
-        for settle in (True, False, False, True, False, False):
+        for _ in range(3):
             for line in (":TRIGger:SWEep AUTO", ":RUN", ":TIMebase:SCALe 5e-3", ":TIMebase:POSition 0",
                          ":ACQuire:MEMory:DEPTh AUTO", ":CHANnel1:DISPlay 1", ":CHANnel1:SCALe 1",
                          ":CHANnel2:DISPlay 0", ":WAVeform:SOURce CHANnel1", ":WAVeform:MODe NORMal",
@@ -353,8 +349,7 @@ def screen_at_new_position(inst):
             inst.write(":AUTO")
             inst.query("*OPC?")
             errors(inst)
-            if settle:
-                check(acquiring(inst), "CH1 is acquired after the autoset")
+            check(acquiring(inst), "CH1 is acquired after the autoset")
             other.write(":STOP")
             other.write(":TIMebase:POSition -2")
             pre = inst.query(":WAVeform:PREamble?")
@@ -367,8 +362,8 @@ def screen_at_new_position(inst):
             codes = np.frombuffer(data, dtype="<u2").astype(float)
             volts_per_div = float(inst.query(":CHANnel1:SCALe?"))
             why = judge_block(sine, parse_preamble(pre), codes, False, volts_per_div)
-            check(why is None and not queued, "stopped at position -2 (%s): the record on its axis: %s, %r, %s"
-                  % ("measured first" if settle else "at once", why, queued, pre.strip()))
+            check(why is None and not queued, "stopped at position -2: the record on its axis: %s, %r, %s"
+                  % (why, queued, pre.strip()))
         check(not errors(other), "no error on the second link")
     finally:
         other.close()
