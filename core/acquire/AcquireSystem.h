@@ -61,6 +61,11 @@ class AcquireSystem {
     // The open analog channels' screens are of the settings the hardware runs with: the read
     // step says so of the screens it made (a test of a screen it writes itself, too).
     void mark_screens_current();
+    // A frame the hardware took with some analog channels closed holds no record of them: each
+    // closed channel's record is gone (a read answers that there is none), also when the frame
+    // came outside the read step (the stop pass of a command handler, which took its
+    // interrupt), and also when the acquisition stopped before the read step saw it.
+    void forget_closed_records();
     static int get_points_per_div() { return 125; }
     // ADC sample rate of the open channels (0 when unknown) and its interval in whole ps.
     double get_sample_rate() const;

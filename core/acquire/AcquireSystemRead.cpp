@@ -81,7 +81,9 @@ void AcquireSystem::read_normal(bool stopped) {
     for (int k = 0; k < 4; ++k) {
         const int ch = (first + k) % 4;
         if (!l.channel_open(ch)) {
-            if (new_acq && running) {
+            // The new frame was taken without this channel, whether the acquisition still runs
+            // or stopped right after the frame: the memory holds no record of it any more.
+            if (new_acq) {
                 update_source_info(ch);
                 ctl_->set_data_valid(ch, false);
                 l.set_wave_valid(ch, false);
@@ -174,6 +176,16 @@ void AcquireSystem::mark_screens_current() {
     for (int ch = 0; ch < 4; ++ch)
         if (acq_links().channel_open(ch))
             screen_pass_[ch].store(pass);
+}
+
+void AcquireSystem::forget_closed_records() {
+    AcqLinks& l = acq_links();
+    for (int ch = 0; ch < 4; ++ch) {
+        if (l.channel_open(ch))
+            continue;
+        ctl_->set_data_valid(ch, false);
+        l.set_wave_valid(ch, false);
+    }
 }
 
 void AcquireSystem::mark_records_current() {

@@ -406,6 +406,10 @@ bool write_screen(scpi_context_t* ctx, int src) {
     AcquireControl* ctl = get_acquire_controller();
     if (!ctl)
         return false;
+    // An analog channel with no record (a settings change or a frame without it emptied it)
+    // has no screen to send: what its display buffers still show is of an earlier record.
+    if (src <= 3 && !ctl->is_data_valid(src))
+        return false;
     const int p = g.read_points;
     const int c = p / 2;
     const float* pairs = nullptr;
@@ -665,11 +669,15 @@ void enter_raw_mode() {
     if (!hw)
         return;
     hw->set_acq_en(0);
-    if (link)
-        link->wait_irq(0, false);
+    // A frame still pending and the one waited for here are taken with the channels open now,
+    // and the read step sees neither (their interrupts are taken here): a channel closed now has
+    // no record in the memory after them.
+    bool framed = link && link->wait_irq(0, false);
     hw->pulse_data_float_sel();
-    if (link)
-        link->wait_irq(kRawSwitchWaitMs, false);
+    if (link && link->wait_irq(kRawSwitchWaitMs, false))
+        framed = true;
+    if (AcquireSystem* sys = framed ? get_acquire_system() : nullptr)
+        sys->forget_closed_records();
     hw->set_acq_en(0);
     hw->set_force_arm_read_en(1);
 }

@@ -21,6 +21,10 @@ began with one):
 7. A capture taken with CH1 off, :STOP, CH1 on, :FPGa:CLEar, :FILE:SAVe "x.csv",CHANnel1: the
    save is written or says that the data is not there, not that the medium failed (-250).
 8. Three :RECord:PLAY:NEXT sent back to back while paused each step one frame.
+9. CH1 switched off on a second link, the switch to RAW (which stops), CH1 on again: its RAW
+   read is empty with -230, not a block of code 0.
+10. :AUTO, :STOP on a second link, :TIMebase:POSition -2: the screen read is the stopped record on
+   its axis with the no-data value where it has no points (or empty with -230), never code 0.
 
 usage: current_record_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -297,6 +301,80 @@ def normal_after_raw(inst):
     inst.write(":RUN")
 
 
+def raw_of_channel_closed_before_stop(inst):
+    """CH1 switched off on a second link while running, then the switch to RAW (which stops the
+    acquisition on a frame taken without CH1), then CH1 on again: there is no record of CH1, so
+    its RAW read is empty with -230 queued, not a block of code 0 with no error."""
+    other = open_vxi11(60, 30000)
+    check(other is not None, "a second link opens")
+    if other is None:
+        return
+    try:
+        for line in (":TRIGger:SWEep AUTO", ":RUN", ":TIMebase:SCALe 5e-3", ":TIMebase:POSition 0",
+                     ":ACQuire:MEMory:DEPTh AUTO", ":CHANnel1:DISPlay 1", ":CHANnel1:SCALe 1", ":CHANnel2:DISPlay 0",
+                     ":WAVeform:SOURce CHANnel1", ":WAVeform:MODe NORMal", ":WAVeform:FORMat WORD"):
+            inst.write(line)
+        check(acquiring(inst), "CH1 is acquired")
+        errors(inst)
+        other.write(":TIMebase:POSition 1.5")
+        other.write(":CHANnel1:DISPlay 0")
+        inst.write(":WAVeform:SOURce CHANnel2;:WAVeform:MODe RAW")
+        inst.write(":WAVeform:FORMat WORD;:WAVeform:POINts 25000")
+        other.write(":CHANnel1:DISPlay 1")
+        data = block(inst, ":WAVeform:SOURce CHANnel1;:WAVeform:DATA?")
+        queued = errors(inst)
+        check(data is None and queued == ['-230,"Data corrupt or stale"'],
+              "CH1 off at the stop: its RAW read is empty with -230 (%s, %r)"
+              % ("no block" if data is None else "%d samples" % (len(data) // 2), queued))
+        check(not errors(other), "no error on the second link")
+    finally:
+        other.close()
+        inst.write(":WAVeform:MODe NORMal;:TIMebase:POSition 0;:RUN")
+        errors(inst)
+
+
+def screen_at_new_position(inst):
+    """:AUTO while running, :STOP on a second link once CH1 is measured, then :TIMebase:POSition -2:
+    the NORMal read of CH1 is the stopped record on its preamble's axis, with the no-data value
+    (>= 4096) in columns the record does not reach (or empty with -230), never code 0 there."""
+    from signal_model import Signal, judge_block
+    sine = Signal({"type": "sine", "frequency": LINE_HZ, "amplitude": 2.0})
+    other = open_vxi11(60, 30000)
+    check(other is not None, "a second link opens")
+    if other is None:
+        return
+    try:
+        for _ in range(3):
+            for line in (":TRIGger:SWEep AUTO", ":RUN", ":TIMebase:SCALe 5e-3", ":TIMebase:POSition 0",
+                         ":ACQuire:MEMory:DEPTh AUTO", ":CHANnel1:DISPlay 1", ":CHANnel1:SCALe 1",
+                         ":CHANnel2:DISPlay 0", ":WAVeform:SOURce CHANnel1", ":WAVeform:MODe NORMal",
+                         ":WAVeform:FORMat WORD"):
+                inst.write(line)
+            inst.write(":AUTO")
+            inst.query("*OPC?")
+            errors(inst)
+            check(acquiring(inst), "CH1 is acquired after the autoset")
+            other.write(":STOP")
+            other.write(":TIMebase:POSition -2")
+            pre = inst.query(":WAVeform:PREamble?")
+            data = block(inst, ":WAVeform:DATA?")
+            queued = errors(inst)
+            if data is None:
+                check(queued == ['-230,"Data corrupt or stale"'], "an empty screen says why: %r" % queued)
+                continue
+            from signal_model import parse_preamble
+            codes = np.frombuffer(data, dtype="<u2").astype(float)
+            volts_per_div = float(inst.query(":CHANnel1:SCALe?"))
+            why = judge_block(sine, parse_preamble(pre), codes, False, volts_per_div)
+            check(why is None and not queued, "stopped at position -2: the record on its axis: %s, %r, %s"
+                  % (why, queued, pre.strip()))
+        check(not errors(other), "no error on the second link")
+    finally:
+        other.close()
+        inst.write(":TIMebase:POSition 0;:RUN")
+        errors(inst)
+
+
 # ---------------------------------------------------------------- 5. the decode of a single capture
 
 
@@ -443,6 +521,11 @@ def main():
         dvm_source_switch(inst)
         raw_pages_after_depth(inst)
         normal_after_raw(inst)
+        for _ in range(4):
+            # The frame the switch waits for may come before CH1's channel leaves the hardware:
+            # a few rounds make the fault's order likely.
+            raw_of_channel_closed_before_stop(inst)
+        screen_at_new_position(inst)
         walk_past_single_record(inst)
         inst.close()
         stop(proc)

@@ -34,6 +34,8 @@ protected:
         scpi_waveform_reset_state();
         drain_prompts();
         m0 = get_acquire_controller()->get_model(0);
+        // CH1's screen below is of a record it holds.
+        get_acquire_controller()->set_data_valid(0, true);
         m0->data.yscale_value.Value = 1.0;
         m0->data.position = 0;
         AcqTimebaseRecord& r = m0->record(false);

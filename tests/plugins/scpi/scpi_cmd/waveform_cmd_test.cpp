@@ -47,6 +47,8 @@ protected:
         for (int ch = 0; ch < 8; ++ch)
             y->get_model(ch)->set_active(ch == 0, false);
         AcquireModel* m = get_acquire_controller()->get_model(0);
+        // CH1's screen below is of a record it holds.
+        get_acquire_controller()->set_data_valid(0, true);
         AcqTimebaseRecord& r = m->record(false);
         r.disp_info = DATA_ZOOM_INFO{};
         // A window as wide as a full-screen read, so that the screen path keeps 2000 points
@@ -142,6 +144,12 @@ TEST_F(WaveformCmd, AReadWithoutARecordQueuesDataStale) {
     d = full;
     EXPECT_EQ(block(send(":WAV:DATA?\n")).size(), 4000u);
     EXPECT_EQ(errors(), std::vector<int>{});
+    // A channel whose record is gone (a settings pass or a frame without it emptied it) keeps
+    // the traces of its earlier screen in its buffers: they are not sent as its screen.
+    get_acquire_controller()->set_data_valid(0, false);
+    d = full;
+    EXPECT_EQ(send(":WAV:DATA?\n"), "\r\n");
+    EXPECT_EQ(errors(), std::vector<int>{-230});
 }
 
 TEST_F(WaveformCmd, ColumnsJoinUpWithTheNextAndMarkMissingData) {
