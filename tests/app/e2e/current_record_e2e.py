@@ -413,10 +413,16 @@ def fft_opened_while_stopped(inst):
     1.25 GSa/s of no record."""
     fresh(inst, autoset=False)
     inst.write(":TIMebase:SCALe 5e-3;:ACQuire:MEMory:DEPTh 5M;:FFT1:SOURce CHANnel1;:FFT1:POINts 1M;:RUN")
-    check(wait_for(lambda: abs(float(inst.query(":MEASure:ITEM? FREQuency,CHANnel1")) - LINE_HZ) < 1, CEILING,
-                   step=0.5), "a record at 5 ms/div is taken")
-    inst.write(":STOP;:WAVeform:SOURce CHANnel1;:WAVeform:MODe RAW")
-    check(int(inst.query(":WAVeform:STOP?")) == 5000000, "the stopped record is 5M points deep")
+
+    def stopped_on_5m():
+        # A stop can come before the first record of the new depth: run again until the held
+        # record is the 5M one.
+        inst.write(":STOP;:WAVeform:SOURce CHANnel1;:WAVeform:MODe RAW")
+        if int(inst.query(":WAVeform:STOP?")) == 5000000:
+            return True
+        inst.write(":WAVeform:MODe NORMal;:RUN")
+        return False
+    check(wait_for(stopped_on_5m, CEILING, step=1), "stopped on a record 5M points deep at 5 ms/div")
     xinc = float(inst.query(":WAVeform:XINCrement?"))
     inst.write(":FFT1:DISPlay 1")
     want = 1 / xinc / 4 / 2
