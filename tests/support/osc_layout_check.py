@@ -248,6 +248,14 @@ def trace_pixels(img, box, is_trace):
     return [(x, y) for y in range(y1, y2) for x in range(x1, x2) if is_trace(px[x, y])]
 
 
+def trace_columns(img, box, is_trace):
+    """{x: sorted rows} of the columns in box of a PIL RGB capture that hold trace pixels."""
+    out = {}
+    for x, y in trace_pixels(img, box, is_trace):
+        out.setdefault(x, []).append(y)
+    return {x: sorted(rows) for x, rows in out.items()}
+
+
 def trace_level_range(img, labels, pane, label_column, unit, is_trace):
     """(lowest, highest) level the trace pixels in pane show on the pane's level labels (those in
     label_column, a box), or None when the pane has no such labels or no trace pixels."""
