@@ -238,29 +238,12 @@ std::string layout_report_text() {
     return out;
 }
 
-void layout_report_poll() {
-    static const char* const path = std::getenv("OSC_LAYOUT_REPORT");
-    if (!path || !*path)
-        return;
-    using clock = std::chrono::steady_clock;
-    static clock::time_point next{};
-    const clock::time_point now = clock::now();
-    if (now < next)
-        return;
-    next = now + std::chrono::milliseconds(100);
-    const std::string request = std::string(path) + ".request";
-    if (access(request.c_str(), F_OK) != 0)
-        return;
+std::string layout_report_answer(const std::string& ask) {
     lv_obj_update_layout(lv_scr_act());
-    // A request may name a point ("at <x> <y>"): the objects there follow the report.
-    std::string ask;
-    {
-        std::ifstream r(request);
-        std::getline(r, ask);
-    }
     std::string extra;
     int ax = 0, ay = 0;
     lv_obj_t* const roots[] = {lv_scr_act(), lv_layer_top(), lv_layer_sys()};
+    // A request may name a point ("at <x> <y>"): the objects there follow the report.
     if (std::sscanf(ask.c_str(), "at %d %d", &ax, &ay) == 2) {
         for (const lv_obj_t* root : roots)
             if (root)
@@ -276,10 +259,32 @@ void layout_report_poll() {
         extra = "scrolled\t" + std::to_string(scroll_back(roots, 3)) + "\n";
         lv_obj_update_layout(lv_scr_act());
     }
+    return layout_report_text() + extra;
+}
+
+void layout_report_poll() {
+    static const char* const path = std::getenv("OSC_LAYOUT_REPORT");
+    if (!path || !*path)
+        return;
+    using clock = std::chrono::steady_clock;
+    static clock::time_point next{};
+    const clock::time_point now = clock::now();
+    if (now < next)
+        return;
+    next = now + std::chrono::milliseconds(100);
+    const std::string request = std::string(path) + ".request";
+    if (access(request.c_str(), F_OK) != 0)
+        return;
+    std::string ask;
+    {
+        std::ifstream r(request);
+        std::getline(r, ask);
+    }
+    const std::string text = layout_report_answer(ask);
     const std::string tmp = std::string(path) + ".tmp";
     {
         std::ofstream f(tmp, std::ios::trunc);
-        f << layout_report_text() << extra;
+        f << text;
         if (!f.flush()) {
             std::fprintf(stderr, "layout report: cannot write %s\n", tmp.c_str());
             std::remove(request.c_str());

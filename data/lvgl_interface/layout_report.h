@@ -22,3 +22,7 @@ void layout_report_poll();
 
 // The report text of what is shown now (mtx_lvgl held).
 std::string layout_report_text();
+
+// The report a request's first line asks for ("at <x> <y>", "scroll end", "scroll back", or
+// nothing more), with what the request does done first (mtx_lvgl held).
+std::string layout_report_answer(const std::string& ask);
