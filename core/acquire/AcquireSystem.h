@@ -178,6 +178,12 @@ class AcquireSystem {
     bool convert_dpx_image_split(std::uint32_t* out, std::size_t capacity, int main_width, int zoom_width,
                                  bool pass_fail);
     const std::uint8_t* dpx_image() const { return dpx_image_.get(); }
+    // The share of the image's 1000 columns (main, or with zoom the zoom window's) that the
+    // engine fills with the screen's span, as the drawing window was last programmed: a
+    // decimation by a fractional ratio is drawn at the next whole number of points per column,
+    // so the data end before the last column and the image is stretched back over the screen
+    // by 1 / this (1 when the columns are the screen's own).
+    float image_display_gain(bool zoom) const { return image_gain_[zoom ? 1 : 0].load(); }
     const std::uint8_t* xy_image() const { return reinterpret_cast<const std::uint8_t*>(xy_image_.get()); }
 
   private:
@@ -189,6 +195,7 @@ class AcquireSystem {
     std::unique_ptr<std::uint8_t[]> dpx_image_;
     std::unique_ptr<std::uint16_t[]> xy_image_;
     std::unique_ptr<float[]> scratch_;
+    std::atomic<float> image_gain_[2]{1.0f, 1.0f};
     std::atomic<bool> data_ready_{false};
     std::atomic<bool> display_ready_{false};
     std::atomic<bool> new_data_{false};

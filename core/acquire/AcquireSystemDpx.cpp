@@ -308,6 +308,7 @@ void AcquireSystem::set_dpx_parameter(bool stopped, bool zoom) {
         hw->set_scan_timeout(static_cast<std::uint32_t>(std::max<std::int64_t>(trunc64(t * 1000), 200)));
     }
     if (!ok) {
+        image_gain_[zoom ? 1 : 0].store(1.0f);
         g.set_ddr_pos_gap(16);
         g.set_dpx_map_gap(16);
         g.set_interp_mode(0);
@@ -327,6 +328,7 @@ void AcquireSystem::set_dpx_parameter(bool stopped, bool zoom) {
         g.set_ddr_offset(static_cast<std::uint64_t>(start));
         const float xg = dpx_display_gain(s, ins);
         acq_engine_links().set_display_gain(ch, zoom, xg);
+        image_gain_[zoom ? 1 : 0].store(xg > 0 && xg <= 1 ? xg : 1.0f);
         g.set_dpx_start_end(static_cast<int>(trunc64(static_cast<double>(dst.Start) * xg) & 0xFFFF),
                             static_cast<std::uint32_t>(trunc64(static_cast<double>(dst.End) * xg) & 0xFFFF));
     } else {
@@ -341,6 +343,7 @@ void AcquireSystem::set_dpx_parameter(bool stopped, bool zoom) {
         std::printf("@rem  remainder = %d \n", rem);
         g.set_insert_remainder(rem);
         acq_engine_links().set_display_gain(ch, zoom, 1.0f);
+        image_gain_[zoom ? 1 : 0].store(1.0f);
     }
 
     const std::uint32_t gap = dpx_position_gap(s, ins, src.Left, src.Right);

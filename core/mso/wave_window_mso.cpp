@@ -32,8 +32,9 @@ WaveAcquisitionLinks wave_acquisition_links() {
         // A running scan draws the channels as traces; so does the roll-data flag, which every
         // normal read sets to the roll switch, but never while the zoom shows: its layer holds
         // the magnified image, and traces drawn there came unmagnified on top of it. Outside
-        // the zoom the traces lie on the image's own axis, and a stopped record drawn again at
-        // another time base shows through them.
+        // the zoom the traces lie on the image's own axis (the image stretched by its display
+        // ratio, image_ratio), and they still show a stopped record of a deep acquisition drawn
+        // again far from its trigger, where the display engine's image stays empty.
         .scan_or_roll = [] {
             if (AcquireSystem::is_scan_running())
                 return true;
@@ -76,6 +77,10 @@ WaveAcquisitionLinks wave_acquisition_links() {
                                bool pass_fail) {
             AcquireSystem* a = get_acquire_system();
             return a && a->convert_dpx_image_split(out, capacity, main_width, zoom_width, pass_fail);
+        },
+        .image_ratio = [](bool zoom) {
+            AcquireSystem* a = get_acquire_system();
+            return a ? a->image_display_gain(zoom) : 1.0f;
         },
         // The frame is composed after the iteration has cleared the interrupt's flag, so the
         // views ask whether a record was read since they last looked.

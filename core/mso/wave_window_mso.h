@@ -19,6 +19,8 @@
 //   controllers_ready the vertical and acquisition controllers exist
 //   image step        build_image / build_zoom_image: AcquireSystem::convert_dpx_image /
 //                     convert_dpx_image_split (the display engine's image in colour);
+//                     image_ratio: AcquireSystem::image_display_gain, the display gain the
+//                     drawing window was programmed with;
 //                     has_new_data: a record read since the last look
 struct WaveAcquisitionLinks;
 WaveAcquisitionLinks wave_acquisition_links();

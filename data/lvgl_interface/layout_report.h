@@ -8,8 +8,13 @@
 // has taken whole (their handlers have run); then it lists the shown
 // windows (the screen's and the layers' shown children) as "window\t<x1>,<y1>,<x2>,<y2>\t<text>"
 // then every layout fault as lv_layout_fault_line writes it, then every shown label's visible
-// text box as "label\t<x1>,<y1>,<x2>,<y2>\t<text>". A request whose first line reads "at <x> <y>"
-// adds every shown object there, outermost first ("at\t<depth>\t<class>\t<box>\t...").
+// text box as "label\t<x1>,<y1>,<x2>,<y2>\t<text>", window by window, and last
+// "label_windows\t<i>,<i>,...": the index of the listed window each label lies in, and
+// "label_drawn_over\t<k>,<k>,...": the labels (by their place in the list) that an object drawn
+// after them puts a background or a picture over. A request whose first line reads "at <x> <y>"
+// adds every shown object there, outermost first ("at\t<depth>\t<class>\t<box>\t..."). One that
+// reads "scroll end" first scrolls every shown page that scrolls along one axis and holds more
+// along it to that end, and "scroll back" puts them back; both add "scrolled\t<pages>".
 
 // Called by the UI cycle with "mtx_lvgl" held; looks for a request at most every 100 ms and
 // costs nothing without the variable.
@@ -17,3 +22,7 @@ void layout_report_poll();
 
 // The report text of what is shown now (mtx_lvgl held).
 std::string layout_report_text();
+
+// The report a request's first line asks for ("at <x> <y>", "scroll end", "scroll back", or
+// nothing more), with what the request does done first (mtx_lvgl held).
+std::string layout_report_answer(const std::string& ask);

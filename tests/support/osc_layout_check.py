@@ -35,20 +35,27 @@ class Report:
         self.releases = 0
         self._windows = []
 
-    def take(self, at=None):
+    def take(self, at=None, ask=None):
         """Asks the UI thread for a report and waits until it is written: (windows, faults), each
         window (box text, name), each fault its report cells; (None, None) when none came. With
-        at=(x, y) the report also lists the objects at that point (self.at_point: their cells)."""
+        at=(x, y) the report also lists the objects at that point (self.at_point: their cells).
+        ask: "scroll end" scrolls the pages that scroll along one axis to their ends first,
+        "scroll back" puts them back (self.scrolled: how many)."""
         if os.path.exists(self.path):
             os.remove(self.path)
         with open(self.path + ".request", "w") as f:
             if at:
                 f.write("at %d %d\n" % at)
+            elif ask:
+                f.write(ask + "\n")
         if not wait_for(lambda: os.path.exists(self.path) and not os.path.exists(self.path + ".request"),
                         REPORT_SECONDS):
             return None, None
         windows, faults, labels = [], [], []
         self.at_point = []
+        self.scrolled = 0
+        self.label_windows = []
+        self.drawn_over = set()
         for line in read(self.path).decode("utf-8", "replace").splitlines():
             cells = line.split("\t")
             if cells[0] == "busy":
@@ -58,6 +65,12 @@ class Report:
                 windows.append((cells[1], cells[2] if len(cells) > 2 else ""))
             elif cells[0] == "at":
                 self.at_point.append(cells[1:])
+            elif cells[0] == "scrolled":
+                self.scrolled = int(cells[1])
+            elif cells[0] == "label_windows":
+                self.label_windows = [int(v) for v in cells[1].split(",") if v] if len(cells) > 1 else []
+            elif cells[0] == "label_drawn_over":
+                self.drawn_over = {int(v) for v in cells[1].split(",") if v} if len(cells) > 1 else set()
             elif cells[0] == "label" and len(cells) == 3:
                 labels.append((box_of(cells[1]), cells[2]))
             elif len(cells) >= 4:
@@ -105,6 +118,23 @@ class Report:
             if (x2 - x1 + 1, y2 - y1 + 1) == tuple(size):
                 return x1, y1
         return None
+
+    def uncovered_labels(self):
+        """The labels (box, text) of the last report that nothing drawn after them lies over (no
+        window drawn after their own, no background or picture: a marker, a disabled control's
+        veil): what the screen shows there is their own text on their own background."""
+        if len(self.label_windows) != len(self.labels):
+            return []
+        boxes = [box_of(b) for b, _name in self._windows]
+        out = []
+        for k, ((box, text), i) in enumerate(zip(self.labels, self.label_windows)):
+            if k in self.drawn_over:
+                continue
+            x1, y1, x2, y2 = box
+            if not any(bx1 <= x2 and x1 <= bx2 and by1 <= y2 and y1 <= by2 for bx1, by1, bx2, by2 in boxes[i + 1:]
+                       if bx2 >= bx1):
+                out.append((box, text))
+        return out
 
     def label_box(self, start):
         """The box of the first shown label whose text starts with start, or None."""
@@ -248,6 +278,14 @@ def trace_pixels(img, box, is_trace):
     return [(x, y) for y in range(y1, y2) for x in range(x1, x2) if is_trace(px[x, y])]
 
 
+def trace_columns(img, box, is_trace):
+    """{x: sorted rows} of the columns in box of a PIL RGB capture that hold trace pixels."""
+    out = {}
+    for x, y in trace_pixels(img, box, is_trace):
+        out.setdefault(x, []).append(y)
+    return {x: sorted(rows) for x, rows in out.items()}
+
+
 def trace_level_range(img, labels, pane, label_column, unit, is_trace):
     """(lowest, highest) level the trace pixels in pane show on the pane's level labels (those in
     label_column, a box), or None when the pane has no such labels or no trace pixels."""
@@ -301,17 +339,45 @@ def text_contrast(img, box):
     return (max(lt, lb) + 0.05) / (min(lt, lb) + 0.05), text, back
 
 
+# The colours the channel table gives the math channels' traces (MATH1..MATH4: 0x960E4B,
+# 0x00468C, 0x6A2F2F, 0x532574) and the colour of "the selected channel (SELECT_CHANNEL)
+# 0x0000FF" among the digital channels. A channel's labels and markers are drawn in its colour,
+# so that they name it: dark on black, these keep less than the floor by their channel's own
+# choice, and a label drawn in or on one of them is left to its channel (the user can pick a
+# math channel's colour).
+CHANNEL_COLOURS = (0x960E4B, 0x00468C, 0x6A2F2F, 0x532574, 0x0000FF)
+# A label shown this few rows high (a list row scrolled all but away) shows no text to read.
+LEGIBLE_ROWS = 8
+
+
+def _in_channel_colour(img, box, colours=CHANNEL_COLOURS, near=24, least=3):
+    x1, y1, x2, y2 = box
+    w, h = img.size
+    px = img.load()
+    wanted = [((c >> 16) & 255, (c >> 8) & 255, c & 255) for c in colours]
+    hits = 0
+    for y in range(max(y1, 0), min(y2, h - 1) + 1):
+        for x in range(max(x1, 0), min(x2, w - 1) + 1):
+            p = px[x, y]
+            if any(max(abs(p[0] - r), abs(p[1] - g), abs(p[2] - b)) <= near for r, g, b in wanted):
+                hits += 1
+                if hits >= least:
+                    return True
+    return False
+
+
 def low_contrast_labels(img, labels, floor=CONTRAST_FLOOR, within=None):
     """The shown labels (box, text) whose text keeps less than floor of contrast to its
     background: [(box, text, contrast, text colour, background)]. within: only labels inside
-    that box. Labels of blanks or digits only aside (running values and clocks)."""
+    that box. Blank labels, labels shown fewer than LEGIBLE_ROWS rows high and labels in or on a
+    channel's own colour (CHANNEL_COLOURS) aside."""
     out = []
     for box, text in labels:
-        if not text.strip():
+        if not text.strip() or box[3] - box[1] + 1 < LEGIBLE_ROWS:
             continue
         if within and not (within[0] <= box[0] and within[1] <= box[1] and box[2] <= within[2] and box[3] <= within[3]):
             continue
         got = text_contrast(img, box)
-        if got and got[0] < floor:
+        if got and got[0] < floor and not _in_channel_colour(img, box):
             out.append((box, text) + got)
     return out

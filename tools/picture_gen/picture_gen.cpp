@@ -365,17 +365,18 @@ constexpr Picture kPictures[] = {
     {"trigger/over/arb_time.png", 120, 48, Shape::round_rect, 0xFF2A2E35, 0xFFFFB300, 6, Glyph::plus},
     {"trigger/pattem_graph.png", 120, 48, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::none},
     {"trigger/video_graph.png", 120, 48, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::shaft_right},
-    // The generator window: channel tabs (G1 yellow-green, G2 cyan when chosen) and the
-    // preview's zero line and indicators.
-    {"widget/AWG/awga_on_nor.png", 60, 30, Shape::round_rect, 0xFF8BC34A, 0xFFE0E0E0, 6},
-    {"widget/AWG/awga_on_hold.png", 60, 30, Shape::round_rect, 0xFF689F38, 0xFFE0E0E0, 6},
-    {"widget/AWG/awga_on_hov.png", 60, 30, Shape::round_rect, 0xFF9CCC65, 0xFFE0E0E0, 6},
+    // The generator window: channel tabs (G1 green, G2 teal when chosen, shades dark enough
+    // for the tab's white caption to read: the lighter yellow-green and cyan kept about 2:1)
+    // and the preview's zero line and indicators.
+    {"widget/AWG/awga_on_nor.png", 60, 30, Shape::round_rect, 0xFF558B2F, 0xFFE0E0E0, 6},
+    {"widget/AWG/awga_on_hold.png", 60, 30, Shape::round_rect, 0xFF33691E, 0xFFE0E0E0, 6},
+    {"widget/AWG/awga_on_hov.png", 60, 30, Shape::round_rect, 0xFF689F38, 0xFFE0E0E0, 6},
     {"widget/AWG/awga_off_nor.png", 60, 30, Shape::round_rect, 0xFF2E3239, 0xFF8BC34A, 6},
     {"widget/AWG/awga_off_hold.png", 60, 30, Shape::round_rect, 0xFF3A3F47, 0xFF8BC34A, 6},
     {"widget/AWG/awga_off_hov.png", 60, 30, Shape::round_rect, 0xFF353A42, 0xFF8BC34A, 6},
-    {"widget/AWG/awgb_on_nor.png", 60, 30, Shape::round_rect, 0xFF26C6DA, 0xFFE0E0E0, 6},
-    {"widget/AWG/awgb_on_hold.png", 60, 30, Shape::round_rect, 0xFF0097A7, 0xFFE0E0E0, 6},
-    {"widget/AWG/awgb_on_hov.png", 60, 30, Shape::round_rect, 0xFF4DD0E1, 0xFFE0E0E0, 6},
+    {"widget/AWG/awgb_on_nor.png", 60, 30, Shape::round_rect, 0xFF00838F, 0xFFE0E0E0, 6},
+    {"widget/AWG/awgb_on_hold.png", 60, 30, Shape::round_rect, 0xFF006064, 0xFFE0E0E0, 6},
+    {"widget/AWG/awgb_on_hov.png", 60, 30, Shape::round_rect, 0xFF0097A7, 0xFFE0E0E0, 6},
     {"widget/AWG/awgb_off_nor.png", 60, 30, Shape::round_rect, 0xFF2E3239, 0xFF26C6DA, 6},
     {"widget/AWG/awgb_off_hold.png", 60, 30, Shape::round_rect, 0xFF3A3F47, 0xFF26C6DA, 6},
     {"widget/AWG/awgb_off_hov.png", 60, 30, Shape::round_rect, 0xFF353A42, 0xFF26C6DA, 6},

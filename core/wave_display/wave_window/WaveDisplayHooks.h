@@ -35,7 +35,7 @@ struct WaveLayerTarget {
 //   display_buffer        null (nothing to draw); draw_start gives column 0
 //   channel_colour        the palette colour for CH1..CH4, white otherwise
 //   current_scale_time_s  0
-//   build_image           no image (build_zoom_image too); has_new_data false;
+//   build_image           no image (build_zoom_image too); image_ratio 1; has_new_data false;
 //                         model_colour: the SOA trace's yellow; acquisition_running false
 //   frame_shown           nothing
 //   run_unlocked          runs the function as it is (no "mtxMainThread" to give back)
@@ -61,6 +61,10 @@ struct WaveAcquisitionLinks {
     // Main image (main_width x 100) followed by the zoom image (zoom_width x 100).
     std::function<bool(std::uint32_t* out, std::size_t capacity, int main_width, int zoom_width, bool pass_fail)>
         build_zoom_image;
+    // The display ratio of the main (zoom false) or the zoom image: the share of its 1000
+    // columns that the screen's span fills (0 < r <= 1; anything else counts as 1). The image
+    // step stretches the first 1000 x r columns over the layer.
+    std::function<float(bool zoom)> image_ratio;
     // Whether a record was read since the SOA view last asked.
     std::function<bool()> has_new_data;
     // The colour the channel's vertical model holds (the SOA trace's).
@@ -88,6 +92,7 @@ struct WaveAcquisitionLinks {
         OSC_FILLS(current_scale_time_s);
         OSC_FILLS(build_image);
         OSC_FILLS(build_zoom_image);
+        OSC_FILLS(image_ratio);
         OSC_FILLS(has_new_data);
         OSC_FILLS(model_colour);
         OSC_FILLS(acquisition_running);

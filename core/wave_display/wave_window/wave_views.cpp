@@ -94,6 +94,26 @@ bool all_zero(const std::uint32_t* p, std::size_t n) {
     return true;
 }
 
+// How many of the image's columns hold the screen's span (the display ratio of the image).
+int image_columns(bool zoom) {
+    const WaveAcquisitionLinks& s = wave_display_hooks().acquisition;
+    const float r = s.image_ratio ? s.image_ratio(zoom) : 1.0f;
+    if (!(r > 0.0f) || r >= 1.0f)
+        return kImageWidth;
+    return std::max(1, static_cast<int>(std::floor(kImageWidth * static_cast<double>(r))));
+}
+
+// Packs the first `used` columns of each of the `rows` rows of `width` words to rows of `used`
+// words, in place (row by row from the top, each row's new place lies at or before its old);
+// returns used.
+int gather_columns(std::uint32_t* image, int width, int rows, int used) {
+    if (used >= width)
+        return width;
+    for (int row = 1; row < rows; ++row)
+        std::copy_n(image + static_cast<std::size_t>(row) * width, used, image + static_cast<std::size_t>(row) * used);
+    return used;
+}
+
 } // namespace
 
 bool copy_private_image(WaveWindow& w, int f, int e) {
@@ -146,10 +166,20 @@ bool draw_image(WaveWindow& w) {
         return private_image_origin(w, f, e, &ox, &oy);
     }
     std::fill(priv, priv + static_cast<long>(r.width) * r.height, 0u);
-    if (zoom)
-        blit_zoom_image(w, image, main_w, zoom_w);
-    else
-        blit_layers(w, image, width, kImageRows);
+    if (zoom) {
+        const int main_used = gather_columns(image, main_w, kImageRows / 2, image_columns(false));
+        gather_columns(image + static_cast<std::size_t>(kImageRows / 2) * main_w, zoom_w, kImageRows / 2,
+                       image_columns(true));
+        // The zoom rows follow the main rows as gathered.
+        if (main_used < main_w)
+            std::copy_n(image + static_cast<std::size_t>(kImageRows / 2) * main_w,
+                        static_cast<std::size_t>(kImageRows / 2) * image_columns(true),
+                        image + static_cast<std::size_t>(kImageRows / 2) * main_used);
+        blit_zoom_image(w, image, main_used, image_columns(true));
+    } else {
+        const int used_w = xy ? width : gather_columns(image, width, kImageRows, image_columns(false));
+        blit_layers(w, image, used_w, kImageRows);
+    }
     return copy_private_image(w, f, e);
 }
 

@@ -6,7 +6,10 @@ clipped by their parent, covered, drawn over a neighbour label's or over another
 for objects past the 1024 x 600 screen (the program's layout report, OSC_LAYOUT_REPORT: computed
 from the object tree, not from pictures), for windows over the top or bottom bar where they fit
 between them, for windows drawn under a bar they reach over, and for close buttons under another
-window (osc_layout_check).
+window (osc_layout_check). Every page that scrolls along one axis is read again scrolled to its
+end (the rows past its box: a row cut at the page's foot). On a screenshot of each page, a label
+whose text keeps less contrast to its background than osc_layout_check's floor (black on a dark
+face, blue on black) is a fault too ("contrast"; labels something else is drawn over aside).
 
 Each step waits for what it brings about (a window opening or closing, the texts of the shown
 labels changing) and each page is checked once the program reports nothing more on its way to
@@ -40,7 +43,8 @@ sys.path.insert(0, HERE)
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
 from osc_program import open_vxi11, read, restart_instrument, start_instrument, start_remote, stop, vxi11_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
-from osc_layout_check import Report, box_of, close_point, covered_close_buttons, docked_windows, is_bar, over_bars, under_bars  # noqa: E402
+from osc_layout_check import (Report, box_of, close_point, covered_close_buttons, docked_windows, is_bar,  # noqa: E402
+                              low_contrast_labels, over_bars, under_bars)
 from layout_pages import OVER_BARS, WINDOWS, share  # noqa: E402
 
 READY = b"Thread [ hotplug_check_thread ] initialized"
@@ -174,6 +178,26 @@ def close_windows(run, base, closer, stays=()):
     return wait_for(lambda: names(report.take()[0], stays) == names(base, stays), 10, 0.2)
 
 
+def read_drawn(run, where, windows, faults, seen, key_where=None):
+    """Keeps the faults of a report in seen and adds the labels drawn in too little contrast to
+    what lies behind them, read on a screenshot of the screen once it holds still (the window
+    drawn last: running traces may move elsewhere). Labels under a window drawn after their own
+    are left aside."""
+    key_where = key_where or where
+    top = top_window(windows)
+    run.screen.settle(10, 0.3, top and (top[0], top[1], top[2] + 1, top[3] + 1))
+    img = run.screen.image()
+    if SHOTS:
+        name = re.sub(r"[^A-Za-z0-9]+", "_", where)
+        img.save(os.path.join(SHOTS, "layout_%s.png" % name))
+        shutil.copy(run.report.path, os.path.join(SHOTS, "layout_%s.txt" % name))
+    for f in faults or []:
+        seen.setdefault(key_of(key_where, f), f)
+    for box, text, contrast, fg, back in low_contrast_labels(img, run.report.uncovered_labels()):
+        f = ("contrast", "%.2f" % contrast, "%d,%d,%d,%d" % box, text, "#%02x%02x%02x on #%02x%02x%02x" % (fg + back))
+        seen.setdefault(key_of(key_where, f), f)
+
+
 def check_page(run, where, base, seen, stacked=(), docks=False):
     """The checks of one shown page: its faults (kept in seen), the windows over and under the
     bars and the close buttons under other windows. docks: the row's windows dock in the
@@ -183,12 +207,15 @@ def check_page(run, where, base, seen, stacked=(), docks=False):
         docked = docked_windows(windows, base)
         check(docked, "%s docks a window beside the main waveform window (%s)" % (where, windows))
         base = list(base or []) + docked
-    if SHOTS:
-        name = re.sub(r"[^A-Za-z0-9]+", "_", where)
-        Shot(run.screen).save(os.path.join(SHOTS, "layout_%s.png" % name))
-        shutil.copy(run.report.path, os.path.join(SHOTS, "layout_%s.txt" % name))
-    for f in faults or []:
-        seen.setdefault(key_of(where, f), f)
+    read_drawn(run, where, windows, faults, seen)
+    # The rows a page holds beyond its box, read with the page scrolled to its end.
+    if run.report.take(ask="scroll end")[0] is not None and run.report.scrolled:
+        pages = run.report.scrolled
+        end_windows, end_faults = run.report.settled()
+        read_drawn(run, where + " (scrolled to its end, %d page(s))" % pages, end_windows, end_faults, seen,
+                   key_where=where + " (scrolled)")
+        run.report.take(ask="scroll back")
+        run.report.settled()
     window = where.split(" / ")[0]
     # The main screen's own parts (the waveform area grows and shrinks) keep their names.
     parts = {name for _box, name in base or [] if name}
@@ -250,8 +277,7 @@ def main():
         check(base is not None, "the program writes its layout report")
         if base is None:
             return 1
-        for f in faults:
-            seen.setdefault(key_of("main screen", f), f)
+        read_drawn(run, "main screen", base, faults, seen)
         for entry in mine:
             began = time.monotonic()
             back = visit(run, entry, base, seen)
@@ -285,8 +311,9 @@ def main():
         known = {ln for ln in open(KNOWN, encoding="utf-8").read().splitlines() if ln and not ln.startswith("#")}
     for k in sorted(seen):
         f = seen[k]
-        print("%s %s by %s px at %s: %r (in %s)" % ("known" if k in known else "NEW  ", f[0], f[1], f[2], f[3],
-                                                   f[4] if len(f) > 4 else ""))
+        size = f[1] if f[0] == "contrast" else "by %s px" % f[1]
+        print("%s %s %s at %s: %r (in %s)" % ("known" if k in known else "NEW  ", f[0], size, f[2], f[3],
+                                             f[4] if len(f) > 4 else ""))
     for k in sorted(known - set(seen)):
         if k.split("\t")[0].split(" / ")[0] in in_part:
             print("gone  %s" % k.replace("\t", " / "))

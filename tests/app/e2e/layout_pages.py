@@ -126,7 +126,8 @@ WINDOWS = [
            tabs("LAN", "Tunnel", "Square wave", "Rear panel", "Self test", "Self cal", "About", "Auto set",
                 "Upgrade", "Quick key", "Basic")),
     # Help fills the screen over the launcher, which shows again when help closes.
-    Window("HELP", app("Help"), closer=[("tap", (1007, 18)), ("tap?", OUTSIDE)]),
+    # Its catalogue with an entry unfolded: the rows run on past the list's foot.
+    Window("HELP", app("Help"), tabs("Trigger"), closer=[("tap", (1007, 18)), ("tap?", OUTSIDE)]),
     Window("BODE", app("Bode")),
     Window("EDIT TOOLBAR", [("tap", APPS), ("label", "Edit toolbar")]),
     Window("DIGITAL", [("label", "Digital")], tabs("Group", "Threshold", "Bus", "Label", "Basic")),

@@ -108,6 +108,60 @@ TEST_F(ViewTest, WithZoomTheMainImageFillsTheUpperLayerAndTheZoomImageTheLower) 
     EXPECT_EQ(px(500, upper->y + upper->height + 5), 0u);  // the band between the layers
 }
 
+// The display engine draws a fractional decimation at the next whole number of points per
+// column: the data end at column 1000 x ratio, and the image step stretches them over the layer.
+// The image carries a mark column at the middle of its data and lights the data's last column.
+TEST_F(ViewTest, TheImageColumnsTheDisplayRatioKeepsAreStretchedOverTheLayer) {
+    struct Case {
+        const char* name;
+        bool zoom;
+        float main_ratio, zoom_ratio;
+    };
+    constexpr std::uint32_t kMark = 0xFF00FF;
+    auto paint = [kMark](std::uint32_t* rows, int width, int count, float ratio, std::uint32_t face) {
+        const int used = ratio > 0 && ratio < 1 ? static_cast<int>(1000 * ratio) : 1000;
+        for (int y = 0; y < count; ++y) {
+            std::uint32_t* row = rows + static_cast<std::size_t>(y) * width;
+            std::fill(row, row + used, face);
+            row[used / 2] = kMark;
+        }
+    };
+    for (const Case& c : {Case{"main 2.5 points a column", false, 2.5f / 3, 1},
+                          Case{"main as the screen", false, 1, 1}, Case{"no ratio counts as 1", false, 0, 1},
+                          Case{"zoom: main halved, zoom 1.25", true, 0.5f, 1.25f / 2},
+                          Case{"zoom: main whole, zoom 2.5", true, 1, 2.5f / 3}}) {
+        SCOPED_TRACE(c.name);
+        clear_screen_buffer();
+        fakes.install(wave_display_hooks().acquisition.zoom_on, [&c] { return c.zoom; });
+        fakes.install(wave_display_hooks().acquisition.image_ratio,
+                      [&c](bool zoom) { return zoom ? c.zoom_ratio : c.main_ratio; });
+        wave_display_hooks().acquisition.build_image = [&](std::uint32_t* out, std::size_t, int width, bool, bool) {
+            paint(out, width, 200, c.main_ratio, kMain);
+            return true;
+        };
+        fakes.install(wave_display_hooks().acquisition.build_zoom_image,
+                      [&](std::uint32_t* out, std::size_t, int main_w, int zoom_w, bool) {
+                          paint(out, main_w, 100, c.main_ratio, kMain);
+                          paint(out + main_w * 100, zoom_w, 100, c.zoom_ratio, kZoom);
+                          return true;
+                      });
+        WaveWindow& w = add_window({0, 0, 1000, 424}, {0});
+        ASSERT_TRUE(draw_image(w));
+        for (std::size_t i = 0; i < w.active_layers(); ++i) {
+            const WaveLayer* l = w.get_layer(i);
+            const int y = l->y + l->height / 2;
+            const std::uint32_t face = i == 0 ? kMain : kZoom;
+            EXPECT_EQ(px(l->x + l->width - 1, y), face) << "layer " << i << ": the data reach the last column";
+            int mark = -1;
+            for (int x = 0; x < 1000 && mark < 0; ++x)
+                if (px(x, y) != face)
+                    mark = x;
+            EXPECT_NEAR(mark, l->x + l->width / 2, 2) << "layer " << i << ": the middle of the data at the middle";
+        }
+        windows_.clear();
+    }
+}
+
 // A 200 x 200 plot of 0..100 V and 0..10 A: 0.5 V per column, 0.05 A per row.
 SoaSettings limits() {
     SoaSettings s;

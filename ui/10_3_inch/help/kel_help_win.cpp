@@ -128,6 +128,9 @@ bool kel_help_win::catalog_list_fill() {
         return false;
     catalog_list->add_flag(LV_OBJ_FLAG_SCROLLABLE);
     lv_obj_set_flex_flow(catalog_list->obj, LV_FLEX_FLOW_COLUMN);
+    // A column of full-width rows: it scrolls up and down only, so an unfolded entry's rows run
+    // on below the list's foot to be scrolled to, not past the screen.
+    lv_obj_set_scroll_dir(catalog_list->obj, LV_DIR_VER);
     catalog_list->bind_scroll();
     for (const auto& e : reader->catalog())
         add_catalog_row(e);
