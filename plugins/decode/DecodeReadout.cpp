@@ -98,17 +98,31 @@ bool DecodeSystem::check_decode_sample_rate(int bus) const {
 
 void DecodeSystem::notify_bus(int bus) { control_->set_decode_list(bus, 0, true); }
 
+void DecodeSystem::note_readout(int bus, const char* outcome) {
+    if (!DecodeModel::bus_ok(bus))
+        return;
+    {
+        std::lock_guard<std::mutex> lk(readout_mtx_);
+        if (last_readout_[bus] == outcome)
+            return;
+        last_readout_[bus] = outcome;
+    }
+    DEBUG_PRINT("decode bus %d: read-out %s\n", bus, outcome);
+}
+
 int DecodeSystem::read_decode_data(DecodeRecordStore* store, int bus) {
     if (!store || !DecodeModel::bus_ok(bus))
         return 0;
     store->publish(bus, {});
     const DecodeLinks& l = control_->links();
     if (control_->get_bus_switch(bus) != DECODE_ON || (l.scan_running && l.scan_running())) {
+        note_readout(bus, control_->get_bus_switch(bus) != DECODE_ON ? "off" : "off in scan mode");
         named_lock lock(mtx_lvgl, "mtx_lvgl", "read_decode_data");
         notify_bus(bus);
         return 0;
     }
     if (control_->get_decode_type(bus) == DECODE_TYPE_CAN && control_->get_can_bit_rate(bus) > CAN_RATE_LIMIT) {
+        note_readout(bus, "empty: CAN bit rate over the limit");
         notify_bus(bus);
         return -1;
     }
@@ -116,17 +130,20 @@ int DecodeSystem::read_decode_data(DecodeRecordStore* store, int bus) {
         const int index = sample_check_text_index();
         const std::string text = "BUS" + std::to_string(bus) + (index >= 0 ? get_dialog_content(index) : "");
         show_prompt_text(text.c_str(), 2, 6, 5);
+        note_readout(bus, "empty: sample rate too low for the bit rate");
         notify_bus(bus);
         return -1;
     }
     const std::uint8_t source = select_decode_source(bus);
     DATA_ZOOM_INFO display, info;
     if (!get_decode_window(source, &display, &info)) {
+        note_readout(bus, "empty: no record of the source on the screen");
         notify_bus(bus);
         return -1;
     }
     hw_interface* h = hw();
     if (!h) {
+        note_readout(bus, "empty: no FPGA link");
         notify_bus(bus);
         return -1;
     }
@@ -140,8 +157,10 @@ int DecodeSystem::read_decode_data(DecodeRecordStore* store, int bus) {
     const bool trace = logged_changes_.load() != changes || now - last_trace_ms_.load() >= TRACE_PERIOD_MS;
     if (trace)
         last_trace_ms_.store(now);
-    if (source > DECODE_SRC_LAST_ANALOG && !(l.la_active && l.la_active()))
+    if (source > DECODE_SRC_LAST_ANALOG && !(l.la_active && l.la_active())) {
+        note_readout(bus, "empty: the digital channels are off");
         return 0;
+    }
     if (l.acq_status && l.acq_status() == 0) {
         // Stopped: the decoder runs over the stored record again.
         h->pulse_data_float_sel();
@@ -227,6 +246,7 @@ int DecodeSystem::read_decode_data(DecodeRecordStore* store, int bus) {
     h->set_ad_data_en(0);
     h->set_data_float_sel(0, 0);
     const int kept = static_cast<int>(list.size());
+    note_readout(bus, !keep ? "empty: the decoder's pass did not finish in time" : kept > 0 ? "with records" : "without records");
     store->publish(bus, std::move(list));
     notify_bus(bus);
     return kept;

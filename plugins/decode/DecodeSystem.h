@@ -138,8 +138,14 @@ private:
     // are written again before every read-out, the log keeps only the writes that change one.
     bool log_changed(std::uint32_t key, std::uint32_t value);
 
+    // Logs the outcome of a bus's read-out when it differs from that bus's last one: the log
+    // tells when and why a bus's list went empty (or came back) without a line per pass.
+    void note_readout(int bus, const char* outcome);
+
     DecodeControl* control_;
     hw_interface* hw_;
+    std::mutex readout_mtx_;
+    const char* last_readout_[4] = {};
     std::mutex logged_mtx_;
     std::unordered_map<std::uint32_t, std::uint32_t> logged_;
     // Counts the logged changes: a read-out after one prints its FIFO trace.

@@ -153,6 +153,23 @@ class Link:
         return out
 
 
+def keep_output(seen):
+    """ORDERS_KEEP_ROOT=1: the program's output so far, copied beside the roots (its root goes
+    with the next start), named in seen."""
+    if os.environ.get("ORDERS_KEEP_ROOT") != "1" or RIG[0] is None or not RIG[0].root:
+        return
+    import shutil
+    import tempfile
+    fd, path = tempfile.mkstemp(prefix="orders-failure-", suffix=".txt")
+    os.close(fd)
+    shutil.copyfile(os.path.join(RIG[0].root, "stdout.txt"), path)
+    seen["output"] = path
+
+
+# The rig of the machine made last (keep_output reads its root).
+RIG = [None]
+
+
 def signal_model_ceiling(seconds):
     from osc_program import ceiling
     return ceiling(seconds)
@@ -180,8 +197,8 @@ class Model:
         self.ch_scale = {1: 1.0, 2: 1.0}
         self.running = True
         self.last_run = "RUN"
-        # :KEY:SINGle sets the trigger sweep to single, as the panel's key does, and :RUN keeps
-        # the sweep: a run then takes one capture and stops.
+        # The trigger sweep: after :KEY:SINGle it stays SINGle, and a :RUN then arms one more
+        # single capture (only the panel's Run/Stop key goes back to AUTO).
         self.single_sweep = False
         # Stopped with a record-shaping setting changed since: what the screen holds is an older
         # record's, which no measurement is judged on.
@@ -240,10 +257,12 @@ class Model:
 
 
 # What every example starts from, sent on the first link (no *RST: the reset switches the
-# digital channels off, and no remote command switches them on again).
-START = (":TRIGger:SWEep AUTO", ":RUN", ":TIMebase:SCALe 5e-3", ":TIMebase:POSition 0", ":ACQuire:MEMory:DEPTh AUTO",
-         ":CHANnel1:DISPlay 1", ":CHANnel1:SCALe 1", ":CHANnel2:DISPlay 0", ":CHANnel2:SCALe 1",
-         ":WAVeform:SOURce CHANnel1", ":WAVeform:MODe NORMal", ":WAVeform:FORMat WORD", ":FFT1:DISPlay 0",
+# digital channels off, and no remote command switches them on again). The sweep goes back to
+# AUTO first: a single sweep left by an earlier example would make the :RUN one more single
+# capture, and everything after it would be set on a stopped record.
+START = (":TRIGger:SWEep AUTO", ":RUN", ":TIMebase:SCALe 5e-3", ":TIMebase:POSition 0",
+         ":ACQuire:MEMory:DEPTh AUTO", ":CHANnel1:DISPlay 1", ":CHANnel1:SCALe 1", ":CHANnel2:DISPlay 0",
+         ":CHANnel2:SCALe 1", ":WAVeform:SOURce CHANnel1", ":WAVeform:MODe NORMal", ":WAVeform:FORMat WORD", ":FFT1:DISPlay 0",
          ":FFT1:SOURce CHANnel1", ":FFT1:POINts 8K", ":MEASure:CLEar", ":DVM:SOURce CHANnel2", ":DVM:MODe DC",
          ":DVM:SOURce CHANnel1", ":DVM:MODe DC", ":COUNter:SOURce CHANnel1", ":COUNter:MODe FREQuency",
          ":BUS1:FORMat ASCII", ":BUS1:DISPlay 1")
@@ -256,6 +275,7 @@ def make_machine(rig, signals, steps):
     from hypothesis.stateful import RuleBasedStateMachine, initialize, invariant, rule
 
     log = Log()
+    RIG[0] = rig
     settings_steps = [steps]
     links = rig.links
     for link in links.values():
@@ -434,9 +454,12 @@ def make_machine(rig, signals, steps):
             elif how == "STOP":
                 m.running = False
             else:
-                # A run or a single capture makes a record of the present settings; a run in the
-                # single sweep is a single capture.
-                m.single_sweep = m.single_sweep or how == "SINGLE"
+                # A run or a single capture makes a record of the present settings; in the
+                # single sweep a run is one more single capture.
+                if how == "SINGLE":
+                    m.single_sweep = True
+                elif m.single_sweep:
+                    how = "SINGLE"
                 m.stale = False
                 m.unrecorded = set()
                 m.running = how == "RUN" and not m.single_sweep
@@ -871,6 +894,13 @@ def make_machine(rig, signals, steps):
                 seen["text"] = bus_text(rows)[-20:]
                 return "Hello" in seen["text"]
             if not settle(right, SETTLE):
+                # What the bus is set to and what the instrument does, to tell a decoder that
+                # stopped from a bus that was set elsewhere.
+                for q in (":BUS1:DISPlay?", ":BUS1:TYPe?", ":BUS1:RS232:SOURce?", ":BUS1:RS232:BAUDrate?",
+                          ":TRIGger:STATus?", ":ACQuire:MEMory:DEPTh?", ":TIMebase:SCALe?"):
+                    seen[q] = one.ask(q)
+                seen["errors"] = one.errors()
+                keep_output(seen)
                 self.fail("bus 1 lists Hello: %r" % seen)
 
     return CommandOrders, log

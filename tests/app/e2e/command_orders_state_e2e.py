@@ -21,8 +21,10 @@ While an acquisition runs an answer may lag the settings: each invariant waits f
 answer (a poll ending as soon as it holds) under a generous ceiling.
 
 usage: command_orders_state_e2e.py <source dir> <build dir> [--seed N] [--examples N] [--steps N]
-                                   [--budget SECONDS] [--random]
-With no options: the fixed seed and step budget of the suite. --random draws the seed. A failure
+                                   [--budget SECONDS] [--random] [--seeds N,N,...]
+With no options: the fixed seed and step budget of the suite. --random draws the seed. --seeds
+runs the seeds given, one after the other on one running program (as the long run does with
+the seeds it draws), to replay what an earlier seed left behind. A failure
 prints its shrunk sequence as SCPI lines, one per command, ready to paste into a check.
 Exit 0 when every example held, 77 when a tool it needs is missing, 1 otherwise."""
 import argparse
@@ -39,12 +41,14 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from osc_program import read, start_remote, stop, vxi11_turn, open_vxi11  # noqa: E402
 from osc_settings import set_eeprom_cells, write_cell_files  # noqa: E402
 import signal_model  # noqa: E402
-from command_orders_machine import FAILED, JUDGED, KNOWN_FAULTS, Link, make_machine  # noqa: E402
+from command_orders_machine import FAILED, JUDGED, KNOWN_FAULTS, START, Link, make_machine  # noqa: E402
 
 # The suite's run: a fixed seed and a step budget that keeps it within a few minutes.
 SEED = 191
 EXAMPLES = 6
 STEPS = 20
+# ORDERS_KEEP_ROOT=1: a failing run leaves the program's root (its output, its settings) in place.
+KEEP_ROOT = os.environ.get("ORDERS_KEEP_ROOT") == "1"
 
 
 def bus_on_d0(root):
@@ -98,8 +102,41 @@ class Rig:
             stop(self.proc)
             self.proc = None
         if self.root:
-            shutil.rmtree(self.root, ignore_errors=True)
+            if keep_output and KEEP_ROOT:
+                print("the program's root is kept: %s" % self.root)
+            else:
+                shutil.rmtree(self.root, ignore_errors=True)
             self.root = None
+
+
+def start_after_single(rig):
+    """Why the start state does not hold after a single capture of an earlier example, or None.
+    An example that ends after :KEY:SINGle leaves the single sweep; the next example's start
+    must run the acquisition again (AUTO sweep), or its :RUN is one more single capture and
+    every setting after it lands on a stopped record (the bus then lists the frames of an
+    earlier record, or none)."""
+    from osc_program import bus_rows, bus_text, wait_for
+    one = rig.links[1].inst
+    one.write(":KEY:SINGle")
+    if not wait_for(lambda: one.query(":TRIGger:STATus?").strip() == "STOP", 30, 0.2):
+        return "the single capture did not stop the acquisition"
+    for line in START:
+        one.write(line)
+    one.query("*OPC?")
+    sweep = one.query(":TRIGger:SWEep?").strip()
+    if not sweep.upper().startswith("AUTO"):
+        return "the sweep after the start state is %s" % sweep
+    seen = {}
+
+    def hello():
+        seen["text"] = bus_text(bus_rows(one, 1))[-20:]
+        return "Hello" in seen["text"]
+    if not wait_for(hello, 60, 0.3):
+        return "bus 1 after the start state: %r" % seen
+    for _ in range(20):  # what the check queued is not the seeds'
+        if one.query(":SYSTem:ERRor?").strip().startswith(("0", "+0")):
+            break
+    return None
 
 
 def main():
@@ -111,6 +148,7 @@ def main():
     parser.add_argument("--steps", type=int, default=STEPS)
     parser.add_argument("--budget", type=float, default=0, help="wall-clock seconds: stop drawing new seeds after")
     parser.add_argument("--random", action="store_true")
+    parser.add_argument("--seeds", default="", help="comma-separated seeds, run in this order")
     parser.add_argument("--no-shrink", action="store_true")
     parser.add_argument("--verbose", action="store_true", help="print every example's steps")
     args = parser.parse_args()
@@ -133,9 +171,18 @@ def main():
         # The model's signals: the board file as the program's root has it.
         signals = signal_model.board_signals(rig.root)
         print("known faults gated: %s" % (", ".join(sorted(KNOWN_FAULTS)) or "none"), flush=True)
+        why = start_after_single(rig)
+        print("the start state after a single capture: %s" % (why or "held"), flush=True)
+        if why:
+            failed.append("start state")
         seeds = []
+        given = [int(x) for x in args.seeds.split(",") if x.strip()]
         while True:
-            if args.seed is not None and not seeds:
+            if given:
+                seed = given.pop(0)
+            elif args.seeds:
+                break
+            elif args.seed is not None and not seeds:
                 seed = args.seed
             elif args.random or seeds:
                 seed = random.SystemRandom().randrange(1 << 30)
@@ -148,7 +195,9 @@ def main():
                                                              time.monotonic() - started), flush=True)
             if not ok:
                 failed.append(seed)
-            if not args.budget or time.monotonic() - started > args.budget:
+            if given:
+                continue
+            if args.seeds or not args.budget or time.monotonic() - started > args.budget:
                 break
         print("seeds run: %s; %d steps; %d starts of the program; %.0f s"
               % (", ".join(map(str, seeds)), total, rig.starts, time.monotonic() - started))
