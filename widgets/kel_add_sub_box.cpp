@@ -38,6 +38,18 @@ kel_add_sub_box::kel_add_sub_box(kel_obj* parent, const char* title, int16_t edi
     minus_btn->add_event(LV_EVENT_CLICKED, this, &kel_add_sub_box::cb_minus);
 }
 
+void kel_add_sub_box::set_caption_width(int16_t width) {
+    if (!title || !edit || !plus_btn || !minus_btn)
+        return;
+    title->set_width(width);
+    lv_obj_align(edit->obj, LV_ALIGN_LEFT_MID, width, 0);
+    update_layout();
+    plus_btn->set_pos((int16_t)(edit->get_x() + edit->get_width()), edit->get_y());
+    update_layout();
+    minus_btn->set_pos((int16_t)(plus_btn->get_x() + plus_btn->get_width()), plus_btn->get_y());
+    update_layout();
+}
+
 void kel_add_sub_box::cb_event_key(kas_event_t*) {
     DEBUG_PRINT("kel_add_sub_box::cb_event_key\r\n");
     const uint32_t key = active_keypad_key();

@@ -146,6 +146,35 @@ def position_marker_at_edge(fault):
     return int(by) <= POSITION_MARKER_HALF and x2 - x1 <= 30 and y2 - y1 <= 24
 
 
+CURSOR_PARTNER = {"AX": "BX", "BX": "AX", "AY": "BY", "BY": "AY"}
+
+
+def overlap(a, b):
+    return a[0] <= b[2] and b[0] <= a[2] and a[1] <= b[3] and b[1] <= a[3]
+
+
+def cursor_handle_at_edge(fault):
+    """A cursor's handle (its caption on it) cut by a waveform area's edge by at most half of
+    itself: a handle is placed centred on its cursor line, so a cursor at the area's first or last
+    point puts half the handle and half its caption outside."""
+    kind, by, box, text = (fault + ["", "", "", ""])[:4]
+    if kind not in ("clipped", "offscreen") or text.strip() not in CURSOR_PARTNER or not by.isdigit():
+        return False
+    x1, y1, x2, y2 = box_of(box)
+    half = (min(x2 - x1, y2 - y1) + 1) // 2 if kind == "offscreen" else (max(x2 - x1, y2 - y1) + 1) // 2
+    return int(by) <= half
+
+
+def cursors_together(fault, labels):
+    """One cursor's caption under the other's of the same axis: both cursors stand on the same
+    point, and each handle is centred on its line, so the two captions share their place."""
+    kind, _by, box, text = (fault + ["", "", "", ""])[:4]
+    partner = CURSOR_PARTNER.get(text.strip())
+    if kind != "covered" or not partner:
+        return False
+    return any(t == partner and overlap(b, box_of(box)) for b, t in labels)
+
+
 def judge(panel, base, step, n, before):
     """The checks after a step; the texts of those that failed. before: the windows shown before
     the step. A window that showed before it and moved was moved by the step (a window's title
@@ -167,7 +196,9 @@ def judge(panel, base, step, n, before):
     # Panes docked beside the main waveform window are parts of the main screen.
     base = list(base) + docked_windows(windows, base)
     for f in faults or []:
-        if level_marker_at_edge(f) or position_marker_at_edge(f):
+        if level_marker_at_edge(f) or position_marker_at_edge(f) or cursor_handle_at_edge(f):
+            continue
+        if cursors_together(f, panel.report.labels):
             continue
         out.append("step %d %r: layout fault %s" % (n, step, " ".join(f[:4])))
     shown = {name for _b, name in before or [] if name}

@@ -1,6 +1,7 @@
 #include "ui/10_3_inch/dock/kel_main_dock_win.h"
 #include "data/lvgl_interface/kel_style.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -470,6 +471,26 @@ void kel_main_dock_win::on_layout() {
         update_zoom_title();
 }
 
+// The two factor boxes side by side at the zoom view's top, 20 apart. A window too narrow for
+// that (docked beside another) cuts each caption to its text and draws the boxes 8 apart, so
+// that the vertical box's buttons stay inside the window rather than under its neighbour.
+void kel_main_dock_win::place_zoom_factor_boxes(int16_t box_y) {
+    static constexpr int16_t kCaption = 100, kGap = 20, kTightGap = 8, kCaptionPad = 8;
+    hor_mul->set_caption_width(kCaption);
+    hor_mul->set_pos(10, box_y);
+    if (!ver_mul)
+        return;
+    ver_mul->set_caption_width(kCaption);
+    const int16_t room = (int16_t)(get_width() - 6);
+    int16_t gap = kGap;
+    if (hor_mul->get_x2() + kGap + ver_mul->get_width() > room) {
+        for (kel_zoom_mul_box* b : {static_cast<kel_zoom_mul_box*>(hor_mul), static_cast<kel_zoom_mul_box*>(ver_mul)})
+            b->set_caption_width((int16_t)std::min<int>(kCaption, b->get_title_width() + kCaptionPad));
+        gap = kTightGap;
+    }
+    ver_mul->set_pos((int16_t)(hor_mul->get_x2() + gap), box_y);
+}
+
 void kel_main_dock_win::update_zoom_title() {
     XControl* x = get_x_controller();
     const bool zoom = x && x->is_zoom_enabled();
@@ -488,9 +509,7 @@ void kel_main_dock_win::update_zoom_title() {
     if (zoom_layers(&l0, &l1)) {
         const int16_t box_y = (int16_t)(l0.height - 2);
         if (hor_mul) {
-            hor_mul->set_pos(10, box_y);
-            if (ver_mul)
-                ver_mul->set_pos((int16_t)(hor_mul->get_x2() + 20), box_y);
+            place_zoom_factor_boxes(box_y);
         }
         zoom_title->set_hidden(false);
         zoom_title->set_pos(2, (int16_t)(l0.height + 1));

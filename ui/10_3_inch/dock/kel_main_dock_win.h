@@ -43,6 +43,7 @@ class kel_main_dock_win : public kel_wave_dock_win {
     void update_zoom_x_labels();
     void update_zoom_y_labels();
     void update_zoom_title();
+    void place_zoom_factor_boxes(int16_t box_y);
     void update_zoom_cursor_visible();
     void update_zoom_cursor_pos();
     void refresh();

@@ -12,6 +12,7 @@
 #include "ui/10_3_inch/help/kel_expend_btn.h"
 #include "ui/10_3_inch/help/kel_help_win.h"
 #include "data/lvgl_interface/kel_label.h"
+#include "toolkit/lv_layout_check.h"
 #include "widgets/kel_msgbox.h"
 #include "widgets/kel_window.h"
 #include "widgets/kel_soft_keyboard_full.h"
@@ -204,6 +205,25 @@ TEST_F(HelpWindowTest, AFocusPastRowTwentyScrollsTheList) {
     EXPECT_EQ(lv_obj_get_scroll_y(list), std::min<lv_coord_t>(25 * kel_help_win::row_height, end));
     EXPECT_GT(lv_obj_get_scroll_y(list), 0);
     EXPECT_EQ(checked_row(), 25);
+}
+
+TEST_F(HelpWindowTest, RowsPastTheListsFootAreScrolledAwayNotLost) {
+    // More rows than the list shows: the last ones lie below the screen's foot until scrolled to.
+    std::string body;
+    for (int i = 0; i < 30; i++)
+        body += entry("E" + std::to_string(i) + ":key_K" + std::to_string(i), "page " + std::to_string(i));
+    use_help_file(file_of(body));
+    kel_help_win* w = open("K0");
+    ASSERT_NE(w, nullptr);
+    lv_obj_t* list = w->get_catalog_list()->obj;
+    lv_obj_update_layout(list);
+    ASSERT_GT(lv_obj_get_scroll_bottom(list), 0);
+    EXPECT_EQ(lv_obj_get_scroll_dir(list), LV_DIR_VER);
+    std::vector<std::string> lost;
+    for (const auto& f : lv_layout_check(w->obj, lv_area_t{0, 0, 1023, 599}))
+        if (!f.text.empty() && f.text[0] == 'E')
+            lost.push_back(lv_layout_fault_line(f));
+    EXPECT_TRUE(lost.empty()) << lost.front();
 }
 
 TEST_F(HelpWindowTest, ReopeningWithoutAKeyShowsTheLastOneAgain) {

@@ -9,6 +9,7 @@
 #include "data/language/LanguagePromptMessage.h"
 #include "data/language/PromptManager.h"
 #include "core/trigger/TriggerControl.h"
+#include "core/wave_display/wave_window/WaveDisplayHooks.h"
 #include "core/wave_display/wave_window/WaveWindow.h"
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"
@@ -272,6 +273,38 @@ TEST_F(MainWaveWindow, ZoomFactorBoxesAndSwitchFollowTheZoomTimebase) {
     win->refresh();
     EXPECT_FALSE(sw->is_checked());
     EXPECT_TRUE(hidden(hor));
+}
+
+// Both factor boxes with their buttons stay inside the window: side by side with a gap of 20 at
+// full width, and drawn closer (captions cut to their texts) in a window docked beside another.
+TEST_F(MainWaveWindow, ZoomFactorBoxesFitTheWindowWidth) {
+    auto* hor = child_of_type<kel_zoom_hor_mul>(win->get_background());
+    auto* ver = child_of_type<kel_zoom_ver_mul>(win->get_background());
+    ASSERT_NE(hor, nullptr);
+    ASSERT_NE(ver, nullptr);
+    x->set_zoom_enable(true, true);
+    auto& acq = wave_display_hooks().acquisition;
+    const auto zoom_on = acq.zoom_on;
+    acq.zoom_on = [] { return true; };
+    for (int16_t w : {1000, 500}) {
+        root_dock_cont->set_pos_size(7, 44, w, 458);
+        settle();
+        win->wave_win->update_layers(true);
+        win->update_zoom_title();
+        lv_obj_update_layout(win->obj);
+        ASSERT_FALSE(hidden(ver)) << w;
+        const lv_area_t& box = win->get_background()->obj->coords;
+        const lv_area_t& h = hor->obj->coords;
+        const lv_area_t& v = ver->obj->coords;
+        EXPECT_LT(h.x2, v.x1) << w;
+        for (kel_obj* o : std::initializer_list<kel_obj*>{hor->minus_btn, ver->plus_btn, ver->minus_btn})
+            EXPECT_LE(o->obj->coords.x2, box.x2) << w;
+        if (w == 1000)
+            EXPECT_EQ(ver->get_x(), hor->get_x2() + 20);
+    }
+    acq.zoom_on = zoom_on;
+    x->set_zoom_enable(false, true);
+    settle();
 }
 
 TEST_F(MainWaveWindow, NarrowerWindowKeepsMarkersLinesAndLabelsFitted) {
