@@ -127,12 +127,10 @@ bool kel_help_win::catalog_list_fill() {
     if (!reader || reader->catalog().empty())
         return false;
     catalog_list->add_flag(LV_OBJ_FLAG_SCROLLABLE);
-    // A column of rows: it scrolls up and down only, so a drag across it cannot push the rows
-    // sideways and the row at the foot is a row scrolled into view, not one lost off the screen.
-    lv_obj_set_scroll_dir(catalog_list->obj, LV_DIR_VER);
     lv_obj_set_flex_flow(catalog_list->obj, LV_FLEX_FLOW_COLUMN);
-    // A column of full-width rows: it scrolls up and down only, so an unfolded entry's rows run
-    // on below the list's foot to be scrolled to, not past the screen.
+    // A column of full-width rows: it scrolls up and down only, so a drag across it cannot push
+    // the rows sideways, and an unfolded entry's rows run on below the list's foot to be
+    // scrolled to, not past the screen.
     lv_obj_set_scroll_dir(catalog_list->obj, LV_DIR_VER);
     catalog_list->bind_scroll();
     for (const auto& e : reader->catalog())
