@@ -418,7 +418,9 @@ def fft_opened_while_stopped(inst):
         # A stop can come before the first record of the new depth: run again until the held
         # record is the 5M one.
         inst.write(":STOP;:WAVeform:SOURce CHANnel1;:WAVeform:MODe RAW")
-        if int(inst.query(":WAVeform:STOP?")) == 5000000:
+        # The 5M record at 5 ms/div: 5,000,000 points at 78.125 MSa/s.
+        if int(inst.query(":WAVeform:STOP?")) == 5000000 and \
+                abs(float(inst.query(":WAVeform:XINCrement?")) - 1.28e-8) < 1e-12:
             return True
         inst.write(":WAVeform:MODe NORMal;:RUN")
         return False
