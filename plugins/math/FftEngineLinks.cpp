@@ -20,15 +20,21 @@ std::atomic<FftEngineLinks*> g_links{nullptr};
 } // namespace
 
 void FftEngineLinks::read_held_record() {
-    if (acquisition_running())
+    // One pass hands the held record to every open FFT: a setup load that opens all four asks
+    // for it once.
+    static std::atomic<bool> posted{false};
+    if (acquisition_running() || posted.exchange(true))
         return;
-    post_deferred_action(
+    const bool queued = post_deferred_action(
         [] {
+            posted.store(false);
             AcquireControl* a = get_acquire_controller();
             if (AcquireSystem* s = get_acquire_system(); s && a && a->get_acq_status() == 0)
                 s->read_hw_fft(true);
         },
         "fft_held_record");
+    if (!queued)
+        posted.store(false);
 }
 
 bool FftEngineLinks::acquisition_running() {
