@@ -29,19 +29,12 @@ WaveAcquisitionLinks wave_acquisition_links() {
             XControl* x = get_x_controller();
             return x && x->is_zoom_enabled();
         },
-        // A running scan draws the channels as traces; so does the roll-data flag, which every
-        // normal read sets to the roll switch, but never while the zoom shows: its layer holds
-        // the magnified image, and traces drawn there came unmagnified on top of it. Outside
-        // the zoom the traces lie on the image's own axis (the image stretched by its display
-        // ratio, image_ratio), and they still show a stopped record of a deep acquisition drawn
-        // again far from its trigger, where the display engine's image stays empty.
-        .scan_or_roll = [] {
-            if (AcquireSystem::is_scan_running())
-                return true;
-            AcquireControl* c = get_acquire_controller();
-            XControl* x = get_x_controller();
-            return c && c->is_roll_data() && !(x && x->is_zoom_enabled());
-        },
+        // Only a running scan or roll draws the channels as traces. The roll-data flag says
+        // nothing here: every normal read sets it to the roll switch, and with it set the
+        // traces came on top of the image at every timebase (in the zoom layer unmagnified).
+        // A stopped record drawn again at another time base shows in the image, stretched by
+        // its display ratio (image_ratio).
+        .scan_or_roll = [] { return AcquireSystem::is_scan_running(); },
         .current_channel = [] { return int(ChannelOrder::instance().get_current_channel()); },
         .channel_open = [](int id) {
             YModel* m = id >= 0 && id <= 15 ? channel_model(id) : nullptr;

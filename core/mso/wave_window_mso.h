@@ -5,8 +5,7 @@
 // ring and the hand-over (run_unlocked); the first composed frame releases the power board's
 // power-on answer (frame_shown). The hooks look the objects up at each call, so this may run
 // before they exist (the answers are then those of an absent part):
-//   scan_or_roll      AcquireSystem::is_scan_running(), or AcquireControl::is_roll_data() with
-//                     the zoom off
+//   scan_or_roll      AcquireSystem::is_scan_running()
 //   current_channel   ChannelOrder::get_current_channel
 //   channel_open      the channel model's on/off (YModel::get_active)
 //   channel_colour    CH1..CH4 their palette colour (as the trace step asks); other

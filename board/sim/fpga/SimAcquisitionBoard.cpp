@@ -42,7 +42,7 @@ void attach_acquisition_board(SimFpga& fpga, SimAcquisition& engine, SimScanFifo
                     c = static_cast<std::uint16_t>(c >> 4);
                 codes = SimRecordData::stored(std::move(shifted));
             }
-            display.set_record(ch, std::move(codes), s.trigger_index);
+            display.set_record(ch, std::move(codes), s.trigger_index, s.thin);
         }
         if (pass_fail && pass_fail->enabled() && pass_fail->comparing()) {
             const int src = pass_fail->source();

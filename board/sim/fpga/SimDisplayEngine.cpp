@@ -61,7 +61,7 @@ void SimDisplayEngine::set_record(int ch, std::vector<std::uint16_t> codes, std:
     set_record(ch, codes.empty() ? nullptr : SimRecordData::stored(std::move(codes)), trigger_index);
 }
 
-void SimDisplayEngine::set_record(int ch, SimRecordPtr codes, std::int64_t trigger_index) {
+void SimDisplayEngine::set_record(int ch, SimRecordPtr codes, std::int64_t trigger_index, std::uint32_t thin) {
     if (ch < 0 || ch > 3)
         return;
     // The engine draws an acquisition as the registers stood when it completed: a later
@@ -70,6 +70,7 @@ void SimDisplayEngine::set_record(int ch, SimRecordPtr codes, std::int64_t trigg
     std::lock_guard<std::mutex> lk(mtx_);
     records_[ch] = std::move(codes);
     trigger_[ch] = trigger_index;
+    thin_[ch] = thin > 0 ? thin : 1;
     capture_regs_ = r;
     records_quad_ = r.quad;
     use_capture_regs_ = true;
@@ -122,6 +123,15 @@ SimDisplayEngine::Window SimDisplayEngine::window_of(const Regs& r, int z) {
     return w;
 }
 
+SimDisplayEngine::Window SimDisplayEngine::stored_window(const Window& w, int ch, double* base) const {
+    const double thin = thin_[ch];
+    Window s = w;
+    s.gap = w.gap / thin;
+    s.step = w.step / thin;
+    *base = static_cast<double>(trigger_[ch]) + static_cast<double>(w.offset) / thin;
+    return s;
+}
+
 double SimDisplayEngine::map_code(const Regs& r, int ch, double code, int z) {
     const double dc = r.dc[ch];
     const double gain = (r.gain_en >> ch) & 1 ? r.gain[z][ch] / 256.0 : 1.0;
@@ -133,8 +143,8 @@ void SimDisplayEngine::draw_channel(const Regs& r, int ch, int z, const Placemen
     if (!records_[ch] || records_[ch]->empty())
         return;
     const SimRecordData& rec = *records_[ch];
-    const Window w = window_of(r, z);
-    const std::int64_t base = trigger_[ch] + w.offset;
+    double base = 0;
+    const Window w = stored_window(window_of(r, z), ch, &base);
     const bool vectors = r.vectors != 0;
     auto row_of = [&](double code) {
         return p.row_base + p.half +
@@ -160,15 +170,17 @@ void SimDisplayEngine::draw_channel(const Regs& r, int ch, int z, const Placemen
     std::vector<std::uint16_t> lasts;
     int lasts_from = 0;
     const auto gap = static_cast<std::int64_t>(w.gap);
-    if (!w.interpolating && w.gap >= 1 && static_cast<double>(gap) == w.gap && w.last >= first_col) {
+    if (!w.interpolating && w.gap >= 1 && static_cast<double>(gap) == w.gap && base == std::floor(base) &&
+        w.last >= first_col) {
         // Column j ends at base + (j + 1) x gap - 1 (and begins at base + j x gap).
         const std::int64_t size = rec.size();
+        const auto base_point = static_cast<std::int64_t>(base);
         std::int64_t j0 = first_col - w.first, j1 = w.last - w.first;
-        j0 = std::max(j0, base >= 0 ? j0 : (-base + gap - 1) / gap);
-        j1 = std::min(j1, size - base < gap ? j0 - 1 : (size - base) / gap - 1);
+        j0 = std::max(j0, base_point >= 0 ? j0 : (-base_point + gap - 1) / gap);
+        j1 = std::min(j1, size - base_point < gap ? j0 - 1 : (size - base_point) / gap - 1);
         if (j1 >= j0) {
             lasts.resize(static_cast<std::size_t>(j1 - j0 + 1));
-            rec.at_strided(base + (j0 + 1) * gap - 1, gap, lasts.size(), lasts.data());
+            rec.at_strided(base_point + (j0 + 1) * gap - 1, gap, lasts.size(), lasts.data());
             lasts_from = static_cast<int>(j0);
         }
     }
@@ -199,11 +211,11 @@ void SimDisplayEngine::draw_channel(const Regs& r, int ch, int z, const Placemen
     }
 }
 
-bool SimDisplayEngine::column_codes(const SimRecordData& rec, std::int64_t base, const Window& w, int j,
+bool SimDisplayEngine::column_codes(const SimRecordData& rec, double base, const Window& w, int j,
                                     ColumnCodes* out, const std::uint16_t* last) {
     const std::int64_t size = rec.size();
     if (w.interpolating) {
-        const double x = static_cast<double>(base) + j * w.step;
+        const double x = base + j * w.step;
         if (x < 0 || x > static_cast<double>(size - 1))
             return false;
         const auto i = static_cast<std::int64_t>(x);
@@ -214,8 +226,8 @@ bool SimDisplayEngine::column_codes(const SimRecordData& rec, std::int64_t base,
         *out = {code, code, code};
         return true;
     }
-    std::int64_t a = base + static_cast<std::int64_t>(std::floor(j * w.gap));
-    std::int64_t b = base + static_cast<std::int64_t>(std::floor((j + 1) * w.gap)) - 1;
+    std::int64_t a = static_cast<std::int64_t>(std::floor(base + j * w.gap));
+    std::int64_t b = static_cast<std::int64_t>(std::floor(base + (j + 1) * w.gap)) - 1;
     b = std::max(a, b);
     a = std::max<std::int64_t>(a, 0);
     b = std::min(b, size - 1);
@@ -238,8 +250,8 @@ void SimDisplayEngine::column_extremes(int ch, std::vector<float>& minima, std::
     if (!records_[ch] || records_[ch]->empty())
         return;
     const SimRecordData& rec = *records_[ch];
-    const Window w = window_of(r, 0);
-    const std::int64_t base = trigger_[ch] + w.offset;
+    double base = 0;
+    const Window w = stored_window(window_of(r, 0), ch, &base);
     for (int col = std::max(w.first, 0); col <= w.last; ++col) {
         ColumnCodes c{};
         if (!column_codes(rec, base, w, col - w.first, &c))

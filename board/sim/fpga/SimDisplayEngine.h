@@ -53,8 +53,10 @@ class SimDisplayEngine {
     // The record of analog channel 0..3 as 12-bit codes, the trigger at trigger_index.
     void set_record(int ch, std::vector<std::uint16_t> codes, std::int64_t trigger_index);
     // The same for a record that may be made as it is read (null: none). A column of a record
-    // made as read costs the samples where its wave turns, not every point.
-    void set_record(int ch, SimRecordPtr codes, std::int64_t trigger_index);
+    // made as read costs the samples where its wave turns, not every point. A record deeper
+    // than the board stores is kept thinned, every thin-th point (trigger_index counts stored
+    // points); the drawing window's registers count record points all the same.
+    void set_record(int ch, SimRecordPtr codes, std::int64_t trigger_index, std::uint32_t thin = 1);
     // Draws the records with the current registers (the FPGA does so after each
     // acquisition). A read of the stream that starts while new records wait renders them first,
     // with the registers as they stood when the records arrived.
@@ -107,7 +109,10 @@ class SimDisplayEngine {
     // Column j of window w over a record whose window starts at point `base`; false when the
     // column holds no point.
     // `last`, when given, is the column's last point, read ahead with its neighbours'.
-    static bool column_codes(const SimRecordData& rec, std::int64_t base, const Window& w, int j,
+    // The window over channel ch's stored record: its first stored point (fractional for a
+    // thinned record) and, in stored points, the window's gap and step.
+    Window stored_window(const Window& w, int ch, double* base) const;
+    static bool column_codes(const SimRecordData& rec, double base, const Window& w, int j,
                              ColumnCodes* out, const std::uint16_t* last = nullptr);
     static double map_code(const Regs& r, int ch, double code, int z);
     void render_locked(const Regs& r);
@@ -126,6 +131,7 @@ class SimDisplayEngine {
     mutable std::mutex mtx_;
     SimRecordPtr records_[4];
     std::int64_t trigger_[4] = {};
+    std::uint32_t thin_[4] = {1, 1, 1, 1};
     std::vector<std::uint8_t> image_;
     std::vector<std::uint8_t> xy_;
     Hits hits_;  // all counts zero between renders

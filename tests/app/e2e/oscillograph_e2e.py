@@ -53,12 +53,13 @@ def groups(columns):
 
 
 def trace_period(raw, bpl, skip):
-    """Columns per period of CH1's trace: the median distance between the starts of its tops (the
-    2 V sine is clipped at the upper edge of the area), leaving out the indicator lines; None
-    with fewer than three tops."""
-    top = ch1_mask(raw, bpl)[0:3].any(axis=0)
-    c = groups([x for x in range(1000) if top[x] and all(abs(x - s) > 1 for s in skip)])
-    d = sorted(b - a for a, b in zip(c, c[1:]))
+    """Columns per period of CH1's trace: the median distance between the starts of every second
+    run of columns it leaves empty (the 2 V sine is clipped at the upper and the lower edge of the
+    area, and what lies past an edge is not drawn: two runs a period), leaving out the indicator
+    lines; None with fewer than four runs."""
+    present = ch1_mask(raw, bpl).any(axis=0)
+    c = groups([x for x in range(1000) if not present[x] and all(abs(x - s) > 1 for s in skip)])
+    d = sorted(b - a for a, b in zip(c, c[2:]))
     return d[len(d) // 2] if len(d) >= 2 else None
 
 

@@ -300,4 +300,63 @@ TEST(SimDisplayEngine, StreamDeliversTheImageThenTheXyPicture) {
     EXPECT_EQ(std::vector<std::uint8_t>(all.begin() + SimDisplayEngine::kImageBytes, all.end()), xy);
 }
 
+// A record deeper than the board stores is kept as every other point, its trigger counted in
+// stored points; the window's registers still count record points. Far from the trigger (a
+// stopped deep record looked at near its start) the thinned record draws where the whole one
+// does, for plain columns and for interpolated ones.
+TEST(SimDisplayEngine, AThinnedRecordDrawsOnTheRecordsOwnAxis) {
+    constexpr int kPoints = 60000, kTrigger = 30000;
+    const auto whole = sine(kPoints, 20, 1500, 2048);
+    std::vector<std::uint16_t> thinned;
+    for (int k = 0; k < kPoints; k += 2)
+        thinned.push_back(whole[static_cast<std::size_t>(k)]);
+    const struct {
+        const char* name;
+        bool interpolating;
+        std::int64_t offset;
+    } cases[] = {{"six points a column, near the record's start", false, -29000},
+                 {"interpolated, past the trigger", true, 4000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> img[2];
+        for (int which = 0; which < 2; ++which) {
+            SimFpga f;
+            SimDisplayEngine e(f);
+            plain_window(f, 0b0001);
+            const auto off = static_cast<std::uint64_t>(c.offset);
+            f.write(152, static_cast<std::uint16_t>(off));
+            f.write(154, static_cast<std::uint16_t>(off >> 16));
+            f.write(296, static_cast<std::uint16_t>(off >> 32));
+            if (c.interpolating) {
+                // Half a point a column: 0.5 x 100 as 16.16.
+                f.write(106, 1);
+                const std::uint32_t step = 50u << 16;
+                f.write(108, static_cast<std::uint16_t>(step));
+                f.write(788, static_cast<std::uint16_t>(step >> 16));
+            } else {
+                f.write(162, 6 << 4);
+            }
+            if (which == 0)
+                e.set_record(0, osc::sim::SimRecordData::stored(whole), kTrigger);
+            else
+                e.set_record(0, osc::sim::SimRecordData::stored(thinned), kTrigger / 2, 2);
+            e.render();
+            img[which] = e.image();
+        }
+        for (int col = 0; col < 1000; ++col) {
+            int rows[2][2] = {{-1, -1}, {-1, -1}};
+            for (int which = 0; which < 2; ++which)
+                for (int row = 0; row < 200; ++row)
+                    if (img[which][static_cast<std::size_t>(row) * 1000 + col]) {
+                        if (rows[which][0] < 0)
+                            rows[which][0] = row;
+                        rows[which][1] = row;
+                    }
+            ASSERT_GE(rows[1][0], 0) << "column " << col << " is empty";
+            EXPECT_LE(std::abs(rows[1][0] - rows[0][0]), 1) << "column " << col;
+            EXPECT_LE(std::abs(rows[1][1] - rows[0][1]), 1) << "column " << col;
+        }
+    }
+}
+
 } // namespace
