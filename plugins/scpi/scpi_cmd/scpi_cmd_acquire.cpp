@@ -7,6 +7,7 @@
 #include "core/channel_order/ChannelOrder.h"
 #include "core/hardware/DATA_ZOOM_INFO.h"
 #include "core/horizontal/XControl.h"
+#include "plugins/math/FFTControl.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_table_rows.h"
 #include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
@@ -94,6 +95,15 @@ int scpi_acquire_memory_depth(scpi_context_t* ctx, int op, scpi_value_t* value) 
         return -1;
     const scpi_acquire_depth_cells cells =
         scpi_acquire_depth_for_choice(choice, a->get_max_memory_depth(), auto_points);
+    // An open FFT takes its length from the record: a depth that cannot hold it, or the
+    // automatic depth (which falls below it at fast time bases), leaves the FFT without a
+    // spectrum. The panel's depth list puts the FFT's depth in the place of such a choice; a
+    // remote set of one is refused and the depth the FFT set stays.
+    if (FFTControl* f = get_fft_controller(); f && f->any_fft_open()) {
+        const int need = f->get_max_points();
+        if (cells.acq_depth == 0 || static_cast<std::int64_t>(cells.points) < need)
+            return refuse(ctx);
+    }
     a->set_acq_depth(cells.acq_depth, true);
     a->set_memory_depth(cells.points, true);
     if (XControl* x = get_x_controller())

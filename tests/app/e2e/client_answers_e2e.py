@@ -212,6 +212,19 @@ def fft_with_pauses(inst):
             inst.write(":TIMebase:SCALe %g" % scale)
             settled(inst)
             fft_against_numpy(inst, "%s, then %g s/div once the spectrum held still" % (what, scale), 1048576)
+        # A depth that cannot hold the open FFT's length (and the automatic depth) is refused
+        # and the FFT's depth kept: the spectrum stays. A deeper one is taken.
+        errors(inst)
+        for depth in ("25K", "AUTO", "500K"):
+            inst.write(":ACQuire:MEMory:DEPTh %s" % depth)
+            check(errors(inst)[:1] == ['-221,"Settings conflict"'] and
+                  inst.query(":ACQuire:MEMory:DEPTh?").strip() == "5M",
+                  "depth %s under the open 1M-point FFT: refused, 5M kept" % depth)
+        settled(inst)
+        fft_against_numpy(inst, "%s, after the refused depths" % what, 1048576)
+        inst.write(":ACQuire:MEMory:DEPTh 50M")
+        check(errors(inst) == [] and inst.query(":ACQuire:MEMory:DEPTh?").strip() == "50M",
+              "a depth that holds the FFT's length is taken")
     errors(inst)
 
 

@@ -423,8 +423,16 @@ def make_machine(rig, signals, steps):
         def depth(self, which, depth):
             self.step()
             links[which].send(":ACQuire:MEMory:DEPTh %s" % depth)
-            self.m.depth = depth
-            self.m.shaping_changed()
+            m = self.m
+            if m.fft_on and DEPTH_POINTS.get(depth, 0) < FFT_POINTS[m.fft_points]:
+                # An open FFT keeps a depth that holds its length: a shallower one, or the
+                # automatic depth, is refused.
+                errs = links[which].errors()
+                if [e[:4] for e in errs] != ["-221"]:
+                    self.fail("depth %s under the open FFT's %s points: %r, -221 wanted" % (depth, m.fft_points, errs))
+                return
+            m.depth = depth
+            m.shaping_changed()
             self.no_errors(links[which])
 
         @rule(which=link_of, ch=channel, on=st.booleans())
