@@ -259,10 +259,11 @@ class Model:
 # What every example starts from, sent on the first link (no *RST: the reset switches the
 # digital channels off, and no remote command switches them on again). The sweep goes back to
 # AUTO first: a single sweep left by an earlier example would make the :RUN one more single
-# capture, and everything after it would be set on a stopped record.
-START = (":TRIGger:SWEep AUTO", ":RUN", ":TIMebase:SCALe 5e-3", ":TIMebase:POSition 0",
+# capture, and everything after it would be set on a stopped record. The FFT closes before the
+# automatic depth is chosen: an open FFT refuses a depth that may not hold its length.
+START = (":TRIGger:SWEep AUTO", ":RUN", ":TIMebase:SCALe 5e-3", ":TIMebase:POSition 0", ":FFT1:DISPlay 0",
          ":ACQuire:MEMory:DEPTh AUTO", ":CHANnel1:DISPlay 1", ":CHANnel1:SCALe 1", ":CHANnel2:DISPlay 0",
-         ":CHANnel2:SCALe 1", ":WAVeform:SOURce CHANnel1", ":WAVeform:MODe NORMal", ":WAVeform:FORMat WORD", ":FFT1:DISPlay 0",
+         ":CHANnel2:SCALe 1", ":WAVeform:SOURce CHANnel1", ":WAVeform:MODe NORMal", ":WAVeform:FORMat WORD",
          ":FFT1:SOURce CHANnel1", ":FFT1:POINts 8K", ":MEASure:CLEar", ":DVM:SOURce CHANnel2", ":DVM:MODe DC",
          ":DVM:SOURce CHANnel1", ":DVM:MODe DC", ":COUNter:SOURce CHANnel1", ":COUNter:MODe FREQuency",
          ":BUS1:FORMat ASCII", ":BUS1:DISPlay 1")
