@@ -129,7 +129,7 @@ def clipped_stretch(signal, rail_v):
     return signal.period / 2
 
 
-def judge_block(signal, pre, values, raw_mode, volts_per_div, clipped=False):
+def judge_block(signal, pre, values, raw_mode, volts_per_div, clipped=False, rail_per_div=None):
     """Why a block's values are not the signal on the preamble's own axis, or None when they are.
 
     RAW: each value a sample at xorigin + i * xinc. NORMal: pairs of a column's low and high, the
@@ -137,7 +137,9 @@ def judge_block(signal, pre, values, raw_mode, volts_per_div, clipped=False):
     middle. The sine is fitted at the signal's frequency where the span covers a period and the
     columns are narrow beside it; elsewhere the values must lie within the signal's swing. A block
     of one value throughout (zeros, a cleared record) is never the signal. clipped: the channel's
-    scale cuts the signal off at the ADC's range (no fit then)."""
+    scale cuts the signal off at the ADC's range (no fit then); rail_per_div: the scale whose range
+    cuts it (a stopped record's capture scale, when finer than the present one; volts_per_div
+    unless given)."""
     import numpy
     if pre is None:
         return "no preamble"
@@ -149,7 +151,8 @@ def judge_block(signal, pre, values, raw_mode, volts_per_div, clipped=False):
     hi_v = signal.mean + signal.vpp / 2
     if clipped:
         # The ADC's range ends 4.1 divisions either side of the centre.
-        lo_v, hi_v = max(lo_v, -4.1 * volts_per_div), min(hi_v, 4.1 * volts_per_div)
+        rail = volts_per_div if rail_per_div is None else rail_per_div
+        lo_v, hi_v = max(lo_v, -4.1 * rail), min(hi_v, 4.1 * rail)
     # Half a division of the screen beside the swing: the rounding of the codes and the noise.
     slack = max(0.5 * volts_per_div, 0.05 * signal.vpp, 0.02)
     v = volts_of(values.astype(numpy.float64))

@@ -195,6 +195,10 @@ class Model:
         self.depth = "AUTO"
         self.ch_on = {1: True, 2: False}
         self.ch_scale = {1: 1.0, 2: 1.0}
+        # The scale each channel's record on screen was taken at: a stopped record keeps the
+        # ADC's range of its capture, so a signal cut off then stays cut off at any scale set
+        # after the stop (the record is only re-expressed in the new scale).
+        self.rec_scale = dict(self.ch_scale)
         self.running = True
         self.last_run = "RUN"
         # The trigger sweep: after :KEY:SINGle it stays SINGle, and a :RUN then arms one more
@@ -245,9 +249,14 @@ class Model:
         if self.fft_on:
             self.fft_record_changed = True
 
+    def rail_scale(self, ch):
+        """The scale whose 8.19 divisions bound the channel's record on screen: the capture's,
+        or the present one when it is finer (the re-expressed codes end at the screen's too)."""
+        return min(self.ch_scale[ch], self.rec_scale[ch])
+
     def clipped(self, ch, signal):
-        """Whether the channel's scale cuts the signal off (the ADC spans 8.19 divisions)."""
-        return max(abs(signal.mean - signal.vpp / 2), abs(signal.mean + signal.vpp / 2)) > 3.9 * self.ch_scale[ch]
+        """Whether the record on screen has the signal cut off (the ADC spans 8.19 divisions)."""
+        return max(abs(signal.mean - signal.vpp / 2), abs(signal.mean + signal.vpp / 2)) > 3.9 * self.rail_scale(ch)
 
     def screen_time(self):
         return DIVISIONS * self.timebase
@@ -349,6 +358,7 @@ def make_machine(rig, signals, steps):
             for ch in (1, 2):
                 m.ch_on[ch] = link.ask(":CHANnel%d:DISPlay?" % ch) in ("1", "ON")
                 m.ch_scale[ch] = link.number(":CHANnel%d:SCALe?" % ch)
+            m.rec_scale = dict(m.ch_scale)
             m.single_sweep = link.ask(":TRIGger:SWEep?").upper().startswith("SING")
             m.running = link.ask(":TRIGger:STATus?") != "STOP" and not m.single_sweep
             m.stale = False
@@ -442,6 +452,8 @@ def make_machine(rig, signals, steps):
             self.step()
             links[which].send(":CHANnel%d:SCALe %g" % (ch, scale))
             self.m.ch_scale[ch] = scale
+            if self.m.running:
+                self.m.rec_scale[ch] = scale
             self.no_errors(links[which])
 
         @rule(which=link_of, how=st.sampled_from(("RUN", "STOP", "SINGLE")))
@@ -462,6 +474,7 @@ def make_machine(rig, signals, steps):
                     how = "SINGLE"
                 m.stale = False
                 m.unrecorded = set()
+                m.rec_scale = dict(m.ch_scale)
                 m.running = how == "RUN" and not m.single_sweep
                 m.raw_since_run = False
             m.last_run = how
@@ -672,6 +685,7 @@ def make_machine(rig, signals, steps):
             m.stale = not acquiring
             if acquiring:
                 m.unrecorded = set()
+                m.rec_scale = dict(m.ch_scale)
             m.fft_held_only = m.fft_held_only or (m.fft_on and not acquiring)
             m.fft_record_changed = m.dvm_src_changed = False
 
@@ -757,8 +771,8 @@ def make_machine(rig, signals, steps):
                     # The screen of a held record that the changed settings leave no column of:
                     # its columns say "no data".
                     return True
-                why = signal_model.judge_block(sig, pre, codes, raw_mode,
-                                               m.ch_scale[ch], m.clipped(ch, sig)) if judge_content else None
+                why = signal_model.judge_block(sig, pre, codes, raw_mode, m.ch_scale[ch], m.clipped(ch, sig),
+                                               m.rail_scale(ch)) if judge_content else None
                 seen.update(why=why, pre=pre, points=len(body))
                 return why is None
             judged("%s block" % m.wave_mode)
