@@ -150,9 +150,10 @@ def judge_block(signal, pre, values, raw_mode, volts_per_div, clipped=False, rai
     lo_v = signal.mean - signal.vpp / 2
     hi_v = signal.mean + signal.vpp / 2
     if clipped:
-        # The ADC's range ends 4.1 divisions either side of the centre.
+        # The ADC's codes 0 .. 4095 about the centre's 2048, 500 a division: its range ends 4.096
+        # divisions below the centre and 4.094 above.
         rail = volts_per_div if rail_per_div is None else rail_per_div
-        lo_v, hi_v = max(lo_v, -4.1 * rail), min(hi_v, 4.1 * rail)
+        lo_v, hi_v = max(lo_v, -2048 / 500 * rail), min(hi_v, 2047 / 500 * rail)
     # Half a division of the screen beside the swing: the rounding of the codes and the noise.
     slack = max(0.5 * volts_per_div, 0.05 * signal.vpp, 0.02)
     v = volts_of(values.astype(numpy.float64))
@@ -183,7 +184,9 @@ def judge_block(signal, pre, values, raw_mode, volts_per_div, clipped=False, rai
             v.max() - v.min() <= slack and (abs(v.mean() - lo_v) <= slack or abs(v.mean() - hi_v) <= slack):
         # A window shorter than the square's shorter half may lie within one level.
         return None
-    if v.max() - v.min() < 0.5 * min(swing, (span / signal.period) * 4 * swing):
+    # A quarter period from a crossing to a peak (or to a rail) swings half the swing: a code
+    # below that is the rounding of the codes.
+    if v.max() - v.min() < 0.5 * min(swing, (span / signal.period) * 4 * swing) - 2 * pre["yinc"]:
         return "a swing of %.4g V where the signal swings %.4g V over %.3g periods (codes %d .. %d)" % (
             v.max() - v.min(), signal.vpp, span / signal.period, values[ok].min(), values[ok].max())
     if clipped or signal.kind != "sine" or span < signal.period or column > signal.period / 50 or len(mids) < 8:

@@ -48,14 +48,25 @@ PAGE = 25000
 LADDER = (1000, 800, 625, 500, 400, 250, 200, 125, 100, 80, 50, 40, 32, 25, 20, 16, 10, 8, 5, 4, 2)
 
 
-def fft_divisor(points, depth):
-    if depth <= 25000:
-        return 1
-    x = depth // points
+def ladder(x):
+    """The largest divisor step of the record memory at or below x."""
     p = 1
     while 1000 * p < x:
         p *= 1000
     return next((v * p for v in LADDER if v * p <= x), max(x, 1))
+
+
+def fft_divisor(points, depth):
+    """Every how many points the FFT takes its points from a record of depth points: the step of
+    its length, set with the length from the depth the length asks for (the smallest that holds
+    it); a record that does not hold the length times that step (a depth set shallower by hand
+    since) is read with the largest step it holds. A depth set deeper by hand keeps the length's
+    step: the FFT reads the record's first points."""
+    own = next(d for d in (25000, 250000, 500000, 5000000, 50000000) if d >= points)
+    step = 1 if own == 25000 else ladder(own // points)
+    if points * step > depth:
+        step = max(1, min(step, ladder(depth // points)))
+    return step
 
 
 class Log:
@@ -816,6 +827,9 @@ def make_machine(rig, signals, steps):
             points = FFT_POINTS[m.fft_points]
             if m.running:
                 m.fft_held_only = False
+            # A depth set below the one the length asks for: no record holds the length, so the
+            # FFT has no spectrum, and its mark table says so with -221.
+            short = m.depth in DEPTH_POINTS and DEPTH_POINTS[m.depth] < points
             seen = {}
 
             def right():
@@ -825,6 +839,9 @@ def make_machine(rig, signals, steps):
                 # (in dB every real line may lie below it).
                 rows = [r for r in fft_rows(one) if r != (0.0, 0.0)]
                 seen.update(start=start, stop=stop_hz, rows=rows[:3])
+                if short:
+                    seen["errors"] = one.errors()
+                    return not rows and seen["errors"][:1] == ['-221,"Settings conflict"']
                 if not rows or max(r[1] for r in rows) == 0:
                     return False
                 width = (stop_hz - start) / (points / 2)
@@ -837,8 +854,9 @@ def make_machine(rig, signals, steps):
             if not m.fft_held_only:
                 judged("FFT mark")
                 if not settle(right, SETTLE):
-                    self.fail("FFT1 of CH%d at %s points: the strongest mark within a bin of %g Hz: %r"
-                              % (m.fft_source, m.fft_points, sig.freq, seen))
+                    self.fail("FFT1 of CH%d at %s points, depth %s: %s: %r"
+                              % (m.fft_source, m.fft_points, m.depth, "no marks and -221 queued" if short else
+                                 "the strongest mark within a bin of %g Hz" % sig.freq, seen))
             if m.wave_mode != "RAW" or m.running or m.depth not in DEPTH_POINTS or (
                     m.fft_record_changed and "N6" in KNOWN_FAULTS):
                 return
