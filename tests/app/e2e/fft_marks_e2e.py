@@ -62,7 +62,8 @@ def loaded_length(inst):
     before, it waited for a record the loaded 25K depth never makes (no marks at all)."""
     for command in (":TIM:SCAL 5e-3", ":FFT1:POIN 8K", ":FFT1:FREQ:STAR 0", ":FFT1:FREQ:STOP 1E12"):
         inst.write(command)
-    strongest_at_line = lambda: any(abs(f - LINE_HZ) <= 0.02 * LINE_HZ  # noqa: E731
+    # Within a bin: 8K points of the 25K record at 5 ms/div are 76 Hz apart (1M of 5M: 19 Hz).
+    strongest_at_line = lambda: any(abs(f - LINE_HZ) <= 80  # noqa: E731
                                     for f, _ in [max(marks(inst) or [(0, 0)], key=lambda r: r[1])])
     check(wait_for(strongest_at_line, 60, step=0.5), "8K at 5 ms/div: the strongest mark is the 1 kHz line")
     block = bytes(inst.query_binary_values(":SYST:SET?", datatype="B", container=bytes))
