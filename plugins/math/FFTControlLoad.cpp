@@ -19,9 +19,14 @@ void FFTControl::take_loaded_cells(int ch) {
         e->set_sample_rate(fs);
     e->set_source(m->get_fft_src());
     set_fft_win(ch, m->get_fft_win(), false);
-    // The loaded length, and the divisor it is read with at the depth it asks for; the depth
-    // itself is the setup's (the first record that holds the length brings the divisor).
-    e->set_points(m->get_fft_win(), std::clamp<int>(m->get_fft_points(), 0, MathFFT::kPointsTableSize - 1));
+    // The loaded length, and the divisor it is read with at the depth the longest loaded length
+    // of the open channels asks for (every engine takes its length first); the depth itself is
+    // the setup's (the first record that holds the length brings the divisor).
+    for (int other = 12; other <= 15; ++other) {
+        const int index = std::clamp<int>(model(other)->get_fft_points(), 0, MathFFT::kPointsTableSize - 1);
+        if (other == ch || engine(other)->get_points_index() != index)
+            engine(other)->set_points(model(other)->get_fft_win(), index);
+    }
     int max_n = 0;
     const int depth_index = length_depth_index(ch, &max_n);
     divisor_[ch - 12] = depth_divisor(kDepthTable[depth_index], max_n);

@@ -176,6 +176,14 @@ TEST_F(ControlTest, ASetupLoadHandsTheLoadedCellsToTheEngine) {
     EXPECT_TRUE(ctl->record_too_short(12));
     EXPECT_EQ(m->get_fft_startfreq(), 2e5);
     EXPECT_EQ(m->get_fft_endfreq(), 3e5);
+
+    // The divisor is the one of the longest loaded length among the open channels, also where
+    // the other channel's engine has not taken its own loaded length yet.
+    m->set_fft_points(0, false);
+    ctl->model(13)->set_onoff(1, false);
+    ctl->model(13)->set_fft_points(7, false);  // FFT2 on at 1M: depth 5M, every 4th point
+    ctl->take_loaded_cells(12);
+    EXPECT_EQ(ctl->length_divisor(12), 4);
 }
 
 TEST_F(ControlTest, DepthPromptOnlyWhenTheRecordLengthChanges) {
