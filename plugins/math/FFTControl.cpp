@@ -354,21 +354,8 @@ int FFTControl::set_fft_points(int ch, int index, bool notify) {
         m->set_fft_points(static_cast<unsigned char>(index), false);
         return 1;
     }
-    int max_n = e->get_n();
-    for (int other = 12; other <= 15; ++other)
-        if (model(other)->get_onoff())
-            max_n = std::max(max_n, engine(other)->get_n());
-    // The smallest depth that holds the length, for every length: 32768 and 65536 points
-    // are not read from a 25,000-point record (the samples around it are no part of it).
-    int depth_index = 8;
-    for (int i = 1; i <= 8; ++i) {
-        if (i > 1)
-            DEBUG_PRINT("MemDepthIndex = %d \n", i);
-        if (static_cast<std::uint32_t>(max_n) <= kDepthTable[i]) {
-            depth_index = i;
-            break;
-        }
-    }
+    int max_n = 0;
+    const int depth_index = length_depth_index(ch, &max_n);
     if (depth_index != g_mem_depth_index) {
         g_mem_depth_index = static_cast<std::int16_t>(depth_index);
         L().stop_pass_fail();
@@ -382,8 +369,7 @@ int FFTControl::set_fft_points(int ch, int index, bool notify) {
     // The engine takes the divisor with the first record of this depth (prepare_record): given
     // now, it would be applied to the rate of a record of the depth before, and the frequency
     // window cut to a Nyquist frequency no record has.
-    const std::int64_t divisor = depth == 25000 ? 1 : divisor_ladder(depth / static_cast<std::uint32_t>(max_n));
-    divisor_[ch - 12] = static_cast<int>(std::max<std::int64_t>(divisor, 1));
+    divisor_[ch - 12] = depth_divisor(depth, max_n);
     e->reset_handoff();
     m->set_fft_points(static_cast<unsigned char>(index), notify);
     reapply_pending_[ch - 12] = 1;
@@ -392,6 +378,29 @@ int FFTControl::set_fft_points(int ch, int index, bool notify) {
 }
 
 int FFTControl::get_fft_points(int ch) { return valid(ch) ? model(ch)->get_fft_points() : 0; }
+
+int FFTControl::length_depth_index(int ch, int* max_n) const {
+    int n = engine(ch)->get_n();
+    for (int other = 12; other <= 15; ++other)
+        if (model(other)->get_onoff())
+            n = std::max(n, engine(other)->get_n());
+    *max_n = n;
+    // The smallest depth that holds the length, for every length: 32768 and 65536 points
+    // are not read from a 25,000-point record (the samples around it are no part of it).
+    for (int i = 1; i <= 8; ++i) {
+        if (i > 1)
+            DEBUG_PRINT("MemDepthIndex = %d \n", i);
+        if (static_cast<std::uint32_t>(n) <= kDepthTable[i])
+            return i;
+    }
+    return 8;
+}
+
+int FFTControl::depth_divisor(std::uint32_t depth, int max_n) {
+    const std::int64_t divisor = depth == 25000 ? 1 : divisor_ladder(depth / static_cast<std::uint32_t>(max_n));
+    return static_cast<int>(std::max<std::int64_t>(divisor, 1));
+}
+
 
 int FFTControl::get_fft_length(int ch) {
     if (!valid(ch))

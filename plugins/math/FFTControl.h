@@ -51,6 +51,10 @@ public:
     void reload_fft_param(int ch, int kind);
     void sync_channel(int ch);
     void sync_all();
+    // A setup load wrote the channel's cells: the engine takes them, as at start-up, with its
+    // window laid over the record the acquisition holds now. The depth the setup brought stays
+    // (a length it does not hold is read as from any record too short for it).
+    void take_loaded_cells(int ch);
     void load_default();
 
     // ---- length, window, unit, display ----
@@ -214,6 +218,11 @@ private:
     void take_sample_rate(int ch, double fs);
     // The next three records re-apply the engine's window to the cells and the axis.
     void reapply_window(int ch);
+    // The depth index the longest length of the channel and the open channels asks for, and
+    // that length.
+    int length_depth_index(int ch, int* max_n) const;
+    // The divisor a length's records are read with at the depth it asks for.
+    static int depth_divisor(std::uint32_t depth, int max_n);
 
     std::unique_ptr<MathFFT> engines_[kChannels];
     std::unique_ptr<FFTModel> models_[kChannels];

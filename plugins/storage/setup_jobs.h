@@ -18,7 +18,7 @@ inline constexpr int kPromptLoadDone = 27;
 // The parts of a setup load owned by subsystems above storage; an empty step is skipped.
 struct setup_load_steps {
     std::function<void()> clear_meas_items;        // displayed measurement items released
-    std::function<void()> reapply_fft;             // FFT channels switched as their cells say
+    std::function<void()> reapply_fft;             // FFT engines take the loaded cells; channels switched so
     std::function<void()> reapply_meas_indicator;  // snapshot off when both displays on; items; indicator
     std::function<void()> update_counter_precision;
 

@@ -129,7 +129,7 @@ def clipped_stretch(signal, rail_v):
     return signal.period / 2
 
 
-def judge_block(signal, pre, values, raw_mode, volts_per_div, clipped=False):
+def judge_block(signal, pre, values, raw_mode, volts_per_div, clipped=False, rail_per_div=None):
     """Why a block's values are not the signal on the preamble's own axis, or None when they are.
 
     RAW: each value a sample at xorigin + i * xinc. NORMal: pairs of a column's low and high, the
@@ -137,7 +137,9 @@ def judge_block(signal, pre, values, raw_mode, volts_per_div, clipped=False):
     middle. The sine is fitted at the signal's frequency where the span covers a period and the
     columns are narrow beside it; elsewhere the values must lie within the signal's swing. A block
     of one value throughout (zeros, a cleared record) is never the signal. clipped: the channel's
-    scale cuts the signal off at the ADC's range (no fit then)."""
+    scale cuts the signal off at the ADC's range (no fit then); rail_per_div: the scale whose range
+    cuts it (a stopped record's capture scale, when finer than the present one; volts_per_div
+    unless given)."""
     import numpy
     if pre is None:
         return "no preamble"
@@ -148,8 +150,10 @@ def judge_block(signal, pre, values, raw_mode, volts_per_div, clipped=False):
     lo_v = signal.mean - signal.vpp / 2
     hi_v = signal.mean + signal.vpp / 2
     if clipped:
-        # The ADC's range ends 4.1 divisions either side of the centre.
-        lo_v, hi_v = max(lo_v, -4.1 * volts_per_div), min(hi_v, 4.1 * volts_per_div)
+        # The ADC's codes 0 .. 4095 about the centre's 2048, 500 a division: its range ends 4.096
+        # divisions below the centre and 4.094 above.
+        rail = volts_per_div if rail_per_div is None else rail_per_div
+        lo_v, hi_v = max(lo_v, -2048 / 500 * rail), min(hi_v, 2047 / 500 * rail)
     # Half a division of the screen beside the swing: the rounding of the codes and the noise.
     slack = max(0.5 * volts_per_div, 0.05 * signal.vpp, 0.02)
     v = volts_of(values.astype(numpy.float64))
@@ -180,7 +184,9 @@ def judge_block(signal, pre, values, raw_mode, volts_per_div, clipped=False):
             v.max() - v.min() <= slack and (abs(v.mean() - lo_v) <= slack or abs(v.mean() - hi_v) <= slack):
         # A window shorter than the square's shorter half may lie within one level.
         return None
-    if v.max() - v.min() < 0.5 * min(swing, (span / signal.period) * 4 * swing):
+    # A quarter period from a crossing to a peak (or to a rail) swings half the swing: a code
+    # below that is the rounding of the codes.
+    if v.max() - v.min() < 0.5 * min(swing, (span / signal.period) * 4 * swing) - 2 * pre["yinc"]:
         return "a swing of %.4g V where the signal swings %.4g V over %.3g periods (codes %d .. %d)" % (
             v.max() - v.min(), signal.vpp, span / signal.period, values[ok].min(), values[ok].max())
     if clipped or signal.kind != "sine" or span < signal.period or column > signal.period / 50 or len(mids) < 8:

@@ -48,14 +48,25 @@ PAGE = 25000
 LADDER = (1000, 800, 625, 500, 400, 250, 200, 125, 100, 80, 50, 40, 32, 25, 20, 16, 10, 8, 5, 4, 2)
 
 
-def fft_divisor(points, depth):
-    if depth <= 25000:
-        return 1
-    x = depth // points
+def ladder(x):
+    """The largest divisor step of the record memory at or below x."""
     p = 1
     while 1000 * p < x:
         p *= 1000
     return next((v * p for v in LADDER if v * p <= x), max(x, 1))
+
+
+def fft_divisor(points, depth):
+    """Every how many points the FFT takes its points from a record of depth points: the step of
+    its length, set with the length from the depth the length asks for (the smallest that holds
+    it); a record that does not hold the length times that step (a depth set shallower by hand
+    since) is read with the largest step it holds. A depth set deeper by hand keeps the length's
+    step: the FFT reads the record's first points."""
+    own = next(d for d in (25000, 250000, 500000, 5000000, 50000000) if d >= points)
+    step = 1 if own == 25000 else ladder(own // points)
+    if points * step > depth:
+        step = max(1, min(step, ladder(depth // points)))
+    return step
 
 
 class Log:
@@ -195,6 +206,10 @@ class Model:
         self.depth = "AUTO"
         self.ch_on = {1: True, 2: False}
         self.ch_scale = {1: 1.0, 2: 1.0}
+        # The scale each channel's record on screen was taken at: a stopped record keeps the
+        # ADC's range of its capture, so a signal cut off then stays cut off at any scale set
+        # after the stop (the record is only re-expressed in the new scale).
+        self.rec_scale = dict(self.ch_scale)
         self.running = True
         self.last_run = "RUN"
         # The trigger sweep: after :KEY:SINGle it stays SINGle, and a :RUN then arms one more
@@ -245,9 +260,14 @@ class Model:
         if self.fft_on:
             self.fft_record_changed = True
 
+    def rail_scale(self, ch):
+        """The scale whose 8.19 divisions bound the channel's record on screen: the capture's,
+        or the present one when it is finer (the re-expressed codes end at the screen's too)."""
+        return min(self.ch_scale[ch], self.rec_scale[ch])
+
     def clipped(self, ch, signal):
-        """Whether the channel's scale cuts the signal off (the ADC spans 8.19 divisions)."""
-        return max(abs(signal.mean - signal.vpp / 2), abs(signal.mean + signal.vpp / 2)) > 3.9 * self.ch_scale[ch]
+        """Whether the record on screen has the signal cut off (the ADC spans 8.19 divisions)."""
+        return max(abs(signal.mean - signal.vpp / 2), abs(signal.mean + signal.vpp / 2)) > 3.9 * self.rail_scale(ch)
 
     def screen_time(self):
         return DIVISIONS * self.timebase
@@ -350,6 +370,7 @@ def make_machine(rig, signals, steps):
             for ch in (1, 2):
                 m.ch_on[ch] = link.ask(":CHANnel%d:DISPlay?" % ch) in ("1", "ON")
                 m.ch_scale[ch] = link.number(":CHANnel%d:SCALe?" % ch)
+            m.rec_scale = dict(m.ch_scale)
             m.single_sweep = link.ask(":TRIGger:SWEep?").upper().startswith("SING")
             m.running = link.ask(":TRIGger:STATus?") != "STOP" and not m.single_sweep
             m.stale = False
@@ -451,6 +472,8 @@ def make_machine(rig, signals, steps):
             self.step()
             links[which].send(":CHANnel%d:SCALe %g" % (ch, scale))
             self.m.ch_scale[ch] = scale
+            if self.m.running:
+                self.m.rec_scale[ch] = scale
             self.no_errors(links[which])
 
         @rule(which=link_of, how=st.sampled_from(("RUN", "STOP", "SINGLE")))
@@ -471,6 +494,7 @@ def make_machine(rig, signals, steps):
                     how = "SINGLE"
                 m.stale = False
                 m.unrecorded = set()
+                m.rec_scale = dict(m.ch_scale)
                 m.running = how == "RUN" and not m.single_sweep
                 m.raw_since_run = False
             m.last_run = how
@@ -681,6 +705,7 @@ def make_machine(rig, signals, steps):
             m.stale = not acquiring
             if acquiring:
                 m.unrecorded = set()
+                m.rec_scale = dict(m.ch_scale)
             m.fft_held_only = m.fft_held_only or (m.fft_on and not acquiring)
             m.fft_record_changed = m.dvm_src_changed = False
 
@@ -766,8 +791,8 @@ def make_machine(rig, signals, steps):
                     # The screen of a held record that the changed settings leave no column of:
                     # its columns say "no data".
                     return True
-                why = signal_model.judge_block(sig, pre, codes, raw_mode,
-                                               m.ch_scale[ch], m.clipped(ch, sig)) if judge_content else None
+                why = signal_model.judge_block(sig, pre, codes, raw_mode, m.ch_scale[ch], m.clipped(ch, sig),
+                                               m.rail_scale(ch)) if judge_content else None
                 seen.update(why=why, pre=pre, points=len(body))
                 return why is None
             judged("%s block" % m.wave_mode)
@@ -811,6 +836,9 @@ def make_machine(rig, signals, steps):
             points = FFT_POINTS[m.fft_points]
             if m.running:
                 m.fft_held_only = False
+            # A depth set below the one the length asks for: no record holds the length, so the
+            # FFT has no spectrum, and its mark table says so with -221.
+            short = m.depth in DEPTH_POINTS and DEPTH_POINTS[m.depth] < points
             seen = {}
 
             def right():
@@ -820,6 +848,9 @@ def make_machine(rig, signals, steps):
                 # (in dB every real line may lie below it).
                 rows = [r for r in fft_rows(one) if r != (0.0, 0.0)]
                 seen.update(start=start, stop=stop_hz, rows=rows[:3])
+                if short:
+                    seen["errors"] = one.errors()
+                    return not rows and seen["errors"][:1] == ['-221,"Settings conflict"']
                 if not rows or max(r[1] for r in rows) == 0:
                     return False
                 width = (stop_hz - start) / (points / 2)
@@ -832,8 +863,9 @@ def make_machine(rig, signals, steps):
             if not m.fft_held_only:
                 judged("FFT mark")
                 if not settle(right, SETTLE):
-                    self.fail("FFT1 of CH%d at %s points: the strongest mark within a bin of %g Hz: %r"
-                              % (m.fft_source, m.fft_points, sig.freq, seen))
+                    self.fail("FFT1 of CH%d at %s points, depth %s: %s: %r"
+                              % (m.fft_source, m.fft_points, m.depth, "no marks and -221 queued" if short else
+                                 "the strongest mark within a bin of %g Hz" % sig.freq, seen))
             if m.wave_mode != "RAW" or m.running or m.depth not in DEPTH_POINTS or (
                     m.fft_record_changed and "N6" in KNOWN_FAULTS):
                 return

@@ -4,7 +4,9 @@ CH1 (the board's 1 kHz sine, 2 Vpp, so 0.707 Vrms or -3.01 dBV) and the marks li
 the strongest mark lies at 1 kHz within one frequency bin, also where the record holds little more
 than one period and the line lies in bin 1. Its level is what the engine's scaling gives a 1 V sine through the
 Hanning window (0.675 Vrms, -3.41 dBV, on a bin), less at most the window's loss between two
-bins (1.42 dB), read in dBV and in Vrms.
+bins (1.42 dB), read in dBV and in Vrms. A setup that brings another length (8K at 25K, loaded
+as a block over 1M at 5M after a single capture) gives marks at 1 kHz again with the next run, and
+a span within the 25K record's Nyquist frequency.
 
 usage: fft_marks_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -53,6 +55,37 @@ def strongest(inst, unit, before):
         return in_unit and abs(got[0][0] - LINE_HZ) <= 0.5 * LINE_HZ
     wait_for(near, 120, step=0.5)
     return got[0]
+
+
+def loaded_length(inst):
+    """The engine takes the length, window and marks the setup brings: left with the 1M length of
+    before, it waited for a record the loaded 25K depth never makes (no marks at all)."""
+    for command in (":TIM:SCAL 5e-3", ":FFT1:POIN 8K", ":FFT1:FREQ:STAR 0", ":FFT1:FREQ:STOP 1E12"):
+        inst.write(command)
+    # Within a bin: 8K points of the 25K record at 5 ms/div are 76 Hz apart (1M of 5M: 19 Hz).
+    strongest_at_line = lambda: any(abs(f - LINE_HZ) <= 80  # noqa: E731
+                                    for f, _ in [max(marks(inst) or [(0, 0)], key=lambda r: r[1])])
+    check(wait_for(strongest_at_line, 60, step=0.5), "8K at 5 ms/div: the strongest mark is the 1 kHz line")
+    block = bytes(inst.query_binary_values(":SYST:SET?", datatype="B", container=bytes))
+    inst.write(":FFT1:POIN 1M")
+    check(wait_for(lambda: inst.query(":ACQ:MEM:DEPT?").strip() == "5M" and strongest_at_line(), 60, step=0.5),
+          "1M at 5M: the strongest mark is the 1 kHz line")
+    inst.write(":KEY:SING")
+    check(wait_for(lambda: inst.query(":TRIG:STAT?").strip() == "STOP", 60, step=0.3), "the single capture stopped")
+    inst.write_binary_values(":SYST:SET ", block, datatype="B")
+    inst.query("*OPC?")
+    inst.write(":TRIG:SWE AUTO;:RUN")
+    # 25,000 points over the 40 ms screen: 625 kSa/s, a Nyquist frequency of 312.5 kHz.
+    nyquist = 25000 / 40e-3 / 2
+    seen = {}
+
+    def of_loaded_setup():
+        seen.update(points=inst.query(":FFT1:POIN?").strip(), depth=inst.query(":ACQ:MEM:DEPT?").strip(),
+                    stop=float(inst.query(":FFT1:FREQ:STOP?")), marks=marks(inst)[:3])
+        return seen["points"] == "8K" and seen["depth"] == "25K" and seen["stop"] <= nyquist * 1.001 and \
+            strongest_at_line()
+    check(wait_for(of_loaded_setup, 60, step=0.5), "the loaded 8K at 25K: span within 312.5 kHz and the strongest "
+          "mark at 1 kHz: %r" % seen)
 
 
 def main():
@@ -107,6 +140,7 @@ def main():
                       % (timebase, db, ON_BIN_DBV, BETWEEN_BINS_DB))
                 low, high = (10 ** ((ON_BIN_DBV + d) / 20) for d in (-BETWEEN_BINS_DB - MARGIN_DB, MARGIN_DB))
                 check(low <= vrms <= high, "%g s/div: the peak reads %.4f Vrms (%.4f to %.4f)" % (timebase, vrms, low, high))
+        loaded_length(inst)
         inst.close()
     finally:
         if proc:

@@ -129,6 +129,63 @@ TEST_F(ControlTest, AWholeWindowFollowsTheRecordsNyquistFrequency) {
     EXPECT_EQ(window(), std::make_pair(0.0, 1.5625e7));
 }
 
+// A setup load writes the cells behind the engines' backs: each engine takes them (length,
+// divisor, window, unit, detectors, marks), with the window over the record held now, and keeps
+// the depth the setup brought. Left with its 1M length, the engine waited for a record the
+// loaded 25K depth never makes (no spectrum, no marks), and the stop cell kept the loaded 625 MHz.
+TEST_F(ControlTest, ASetupLoadHandsTheLoadedCellsToTheEngine) {
+    ctl->set_fft_points(12, 7, true);  // 1M points: depth 5M, divisor 4
+    ASSERT_TRUE(ctl->prepare_record(12, 1.25e8, 5000000));
+    FFTModel* m = ctl->model(12);
+    // The setup: 8K at 25K, the window of no record (saved before any FFT ran), other marks.
+    m->set_fft_points(0, false);
+    m->set_fft_freqmode(1, false);
+    m->set_fft_startfreq(0, false);
+    m->set_fft_endfreq(6.25e8, false);
+    m->set_fft_unit(1, false);
+    m->set_fft_trace_maxhold(2, false);
+    m->set_fft_mark_trace_type(1, false);
+    m->set_fft_mark_count(3, false);
+    links.depth = 25000;
+    links.rate = 6.25e5;  // the 25K record at 5 ms/div
+    links.length = 25000;
+    links.commands.clear();
+    ctl->take_loaded_cells(12);
+    MathFFT* e = ctl->engine(12);
+    EXPECT_EQ(ctl->get_fft_length(12), 8192);
+    EXPECT_EQ(links.depth, 25000);  // the setup's depth stays
+    EXPECT_EQ(e->get_unit(), 1);
+    EXPECT_EQ(e->get_maxhold(), 2);
+    EXPECT_EQ(e->get_mark_type(), 1);
+    EXPECT_EQ(e->get_mark_count(), 3);
+    EXPECT_LE(e->freq().end, 6.25e5 / 2);
+    ASSERT_TRUE(ctl->prepare_record(12, 6.25e5, 25000));
+    EXPECT_FALSE(ctl->record_too_short(12));
+    EXPECT_EQ(e->get_divisor(), 1);
+    EXPECT_EQ(m->get_fft_endfreq(), 6.25e5 / 2);
+    EXPECT_EQ(m->get_fft_startfreq(), 0.0);
+
+    // A loaded window inside the band is kept, whatever the engine showed before; a loaded
+    // length deeper than the setup's depth is read as from any record too short for it.
+    m->set_fft_startfreq(2e5, false);
+    m->set_fft_endfreq(3e5, false);
+    m->set_fft_points(7, false);
+    ctl->take_loaded_cells(12);
+    EXPECT_EQ(links.depth, 25000);
+    EXPECT_FALSE(ctl->prepare_record(12, 6.25e5, 25000));
+    EXPECT_TRUE(ctl->record_too_short(12));
+    EXPECT_EQ(m->get_fft_startfreq(), 2e5);
+    EXPECT_EQ(m->get_fft_endfreq(), 3e5);
+
+    // The divisor is the one of the longest loaded length among the open channels, also where
+    // the other channel's engine has not taken its own loaded length yet.
+    m->set_fft_points(0, false);
+    ctl->model(13)->set_onoff(1, false);
+    ctl->model(13)->set_fft_points(7, false);  // FFT2 on at 1M: depth 5M, every 4th point
+    ctl->take_loaded_cells(12);
+    EXPECT_EQ(ctl->length_divisor(12), 4);
+}
+
 TEST_F(ControlTest, DepthPromptOnlyWhenTheRecordLengthChanges) {
     links.length = 25000;
     ctl->set_fft_points(12, 1, true);

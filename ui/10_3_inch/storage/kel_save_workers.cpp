@@ -358,8 +358,10 @@ setup_load_steps setup_load_program_steps() {
         .clear_meas_items = [] { kel_meas_control::instance().clear_items(); },
         .reapply_fft = [] {
             if (FFTControl* f = get_fft_controller())
-                for (int ch = 12; ch <= 15; ++ch)
+                for (int ch = 12; ch <= 15; ++ch) {
+                    f->take_loaded_cells(ch);
                     f->set_fft_onoff(ch, f->get_fft_onoff(ch));
+                }
         },
         .reapply_meas_indicator = [] {
             auto& m = kel_meas_control::instance();

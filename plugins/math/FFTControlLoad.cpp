@@ -1,0 +1,68 @@
+// The FFT channels after a setup load: the load writes every channel's cells, and the engines
+// still hold what they derived from the cells before it (a length, its divisor, a frequency
+// window, the spectrum and marks of them). Each engine takes the loaded cells here, as at
+// start-up, and lays its window over the record the acquisition holds now.
+#include "plugins/math/FFTControl.h"
+#include "plugins/math/FftEngineLinks.h"
+
+#include <algorithm>
+
+void FFTControl::take_loaded_cells(int ch) {
+    FftEngineLinks& links = fft_engine_links();
+    if (!valid(ch) || !links.controllers_exist())
+        return;
+    MathFFT* e = engine(ch);
+    FFTModel* m = model(ch);
+    // The rate of the record held now, not of the one the engine read last (before the load,
+    // or at another time base): the window below is cut to its Nyquist frequency.
+    if (const double fs = links.record_sample_rate(); fs > 0)
+        e->set_sample_rate(fs);
+    e->set_source(m->get_fft_src());
+    set_fft_win(ch, m->get_fft_win(), false);
+    // The loaded length, and the divisor it is read with at the depth the longest loaded length
+    // of the open channels asks for (every engine takes its length first); the depth itself is
+    // the setup's (the first record that holds the length brings the divisor).
+    for (int other = 12; other <= 15; ++other) {
+        const int index = std::clamp<int>(model(other)->get_fft_points(), 0, MathFFT::kPointsTableSize - 1);
+        if (other == ch || engine(other)->get_points_index() != index)
+            engine(other)->set_points(model(other)->get_fft_win(), index);
+    }
+    int max_n = 0;
+    const int depth_index = length_depth_index(ch, &max_n);
+    divisor_[ch - 12] = depth_divisor(kDepthTable[depth_index], max_n);
+    e->reset_handoff();
+    short_record_[ch - 12].store(false);
+    if (m->get_fft_freqmode() == 1) {
+        double start = m->get_fft_startfreq(), end = m->get_fft_endfreq();
+        if (end <= start) {
+            start = 0;
+            end = nyquist();
+        }
+        // The end first: a start beyond the engine's old end would be cut to it.
+        set_fft_endfreq(ch, true, end);
+        set_fft_startfreq(ch, true, start);
+    } else {
+        set_fft_centerfreq(ch, m->get_fft_centerfreq());
+        set_fft_freqbw(ch, m->get_fft_freqbw());
+    }
+    set_fft_freqmode(ch, m->get_fft_freqmode(), true);
+    set_fft_unit(ch, m->get_fft_unit(), false);
+    set_fft_displaymode(ch, m->get_fft_displaymode(), false);
+    set_fft_slicesel(ch, m->get_fft_slicesel(), false);
+    set_fft_trace_normal(ch, m->get_fft_trace_normal(), false);
+    set_fft_trace_average(ch, m->get_fft_trace_average(), false);
+    set_fft_trace_average_num(ch, m->get_fft_trace_average_num(), false);
+    set_fft_trace_maxhold(ch, m->get_fft_trace_maxhold(), false);
+    set_fft_trace_minhold(ch, m->get_fft_trace_minhold(), false);
+    set_fft_mark_trace_sel(ch, m->get_fft_mark_trace_sel(), false);
+    set_fft_mark_trace_type(ch, m->get_fft_mark_trace_type(), false);
+    set_fft_mark_count(ch, m->get_fft_mark_count(), false);
+    set_fft_mark_threshold(ch, false, m->get_fft_mark_threshold());
+    set_fft_mark_list(ch, m->get_fft_mark_list(), false);
+    e->clear_hold();
+    // The next record checks the window against its Nyquist frequency, and the cells and the
+    // axis take the engine's window again with the next three.
+    nyquist_pending_[ch - 12] = 1;
+    reapply_window(ch);
+    e->update_labels();
+}
