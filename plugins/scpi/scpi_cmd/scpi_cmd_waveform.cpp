@@ -48,6 +48,7 @@ constexpr int kErrSettingsConflict = -221;
 
 constexpr int kMaxSource = 21;
 constexpr int kScreenPoints = 2000;
+constexpr int kScreenColumns = AcquireSystem::kDisplayColumns;
 constexpr int kMaxPoints = 25000;
 constexpr int kScratchFloats = 25064;
 constexpr float kNoData = FLT_MAX;
@@ -138,10 +139,7 @@ DATA_ZOOM_INFO source_info(int ch) {
 }
 
 // Whether source src's screen is of a scan or roll sweep, which fills the screen as it goes.
-bool scan_record(int src) {
-    AcquireModel* m = amodel(src);
-    return m && m->record(false).data_info.is_scan();
-}
+bool scan_record(int src) { return amodel(src) && amodel(src)->record(false).data_info.is_scan(); }
 
 std::int32_t to_i32(std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
 
@@ -186,22 +184,18 @@ void update_window() {
     if (g.points < 0)
         g.points = default_points(g.mode);
     const DATA_ZOOM_INFO info = screen ? display_info(src) : source_info(src);
-    bool whole_screen = false;
+    const bool whole_screen = screen && src <= 7 && !scan_record(src);
     if (screen) {
         AcquireSystem* sys = get_acquire_system();
         const bool coarse = sys && src <= 15 && sys->compare_sample_to_scale(src, false) == 1;
         std::int64_t lo = coarse ? info.Left : info.FromLeft;
         std::int64_t hi = coarse ? info.Right : info.FromRight;
-        whole_screen = src <= 7 && !scan_record(src);
         if (whole_screen) {
-            // A stopped record that a later time base or position leaves on part of the screen
-            // is still read as the whole screen, as it shows: its columns without data are sent
-            // as such, and the window counts them as the points the record would give there.
+            // A stopped record that a later time base or position leaves on part of the screen is
+            // read as the whole screen: the columns beside it count the points it would give there.
             const double per_column = coarse ? 1.0 : info.insert > 0 ? info.sample / info.insert : 0.0;
-            lo -= std::llround(static_cast<double>(std::max<std::int64_t>(info.Left, 0)) * per_column);
-            hi += std::llround(
-                static_cast<double>(std::max<std::int64_t>(AcquireSystem::kDisplayColumns - info.Right, 0)) *
-                per_column);
+            lo -= std::llround(std::max<std::int64_t>(info.Left, 0) * per_column);
+            hi += std::llround(std::max<std::int64_t>(kScreenColumns - info.Right, 0) * per_column);
         }
         g.lo = to_i32(lo);
         g.hi = std::max(g.lo, to_i32(hi));
@@ -349,10 +343,9 @@ int tail_count() {
 // smallest and largest valid value, the no-data marker for a group without one.
 // whole_screen: the groups span the screen's 1000 columns, else the columns the record fills.
 void reduce_display(const float* disp, const DATA_ZOOM_INFO& d, int c, bool whole_screen) {
-    const int left =
-        whole_screen ? 0 : static_cast<int>(std::clamp<std::int64_t>(d.Left, 0, AcquireSystem::kDisplayColumns));
-    const int right = whole_screen ? AcquireSystem::kDisplayColumns
-                                   : static_cast<int>(std::clamp<std::int64_t>(d.Right, left, AcquireSystem::kDisplayColumns));
+    const int left = whole_screen ? 0 : static_cast<int>(std::clamp<std::int64_t>(d.Left, 0, kScreenColumns));
+    const int right =
+        whole_screen ? kScreenColumns : static_cast<int>(std::clamp<std::int64_t>(d.Right, left, kScreenColumns));
     const int cols = right - left;
     for (int k = 0; k < c; ++k) {
         const int a = left + static_cast<int>(static_cast<std::int64_t>(k) * cols / c);
