@@ -66,6 +66,9 @@ class AcquireSystem {
     // came outside the read step (the stop pass of a command handler, which took its
     // interrupt), and also when the acquisition stopped before the read step saw it.
     void forget_closed_records();
+    // The acquisition memory was cleared: no analog channel has a record in it until the next
+    // acquisition, also a channel that stays open while the acquisition is stopped.
+    void forget_records();
     static int get_points_per_div() { return 125; }
     // ADC sample rate of the open channels (0 when unknown) and its interval in whole ps.
     double get_sample_rate() const;

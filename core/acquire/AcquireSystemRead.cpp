@@ -188,6 +188,14 @@ void AcquireSystem::forget_closed_records() {
     }
 }
 
+void AcquireSystem::forget_records() {
+    AcqLinks& l = acq_links();
+    for (int ch = 0; ch < 4; ++ch) {
+        ctl_->set_data_valid(ch, false);
+        l.set_wave_valid(ch, false);
+    }
+}
+
 void AcquireSystem::mark_records_current() {
     const std::uint64_t pass = settings_pass_.load();
     for (int ch = 0; ch < 4; ++ch)

@@ -176,7 +176,11 @@ std::atomic<HW_TaskManager*> g_manager{nullptr};
 } // namespace
 
 void bind_register_callbacks(HwCallbackRegistry& registry) {
-    registry.bind_function(kHwCbAcqClean, [] { pass_hw().acq_clean(); });
+    registry.bind_function(kHwCbAcqClean, [] {
+        pass_hw().acq_clean();
+        if (const auto& cleared = hw_pass_hooks().acquisition.memory_cleared)
+            cleared();
+    });
     registry.bind_function(kHwCbAuxOutput, [] { pass_hw().update_aux_output(); });
     registry.bind_function(kHwCbMsoIo, [] { pass_hw().update_command_to_mso_io(); });
     registry.bind_function(kHwCbLeds, [] { pass_hw().update_led_command(); });

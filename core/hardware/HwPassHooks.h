@@ -17,6 +17,8 @@ struct HwPassAcquisitionLinks {
     std::function<void(int ch)> update_phy_channel_exe_status;
     std::function<bool()> is_scan_or_roll;
     std::function<void(bool recorded)> set_draw_image_param;
+    // The pass cleared the acquisition memory (command 42): no channel's record is in it now.
+    std::function<void()> memory_cleared;
 
     // The hooks of the struct, for the hook report.
     template <class G>
@@ -27,6 +29,7 @@ struct HwPassAcquisitionLinks {
         OSC_FILLS(update_phy_channel_exe_status);
         OSC_FILLS(is_scan_or_roll);
         OSC_FILLS(set_draw_image_param);
+        OSC_FILLS(memory_cleared);
     }
 };
 

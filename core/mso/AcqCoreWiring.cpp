@@ -57,6 +57,10 @@ HwPassAcquisitionLinks acquire_hw_pass_links() {
             if (AcquireSystem* s = get_acquire_system())
                 s->set_draw_image_param(recorded);
         },
+        .memory_cleared = [] {
+            if (AcquireSystem* s = get_acquire_system())
+                s->forget_records();
+        },
     };
 }
 

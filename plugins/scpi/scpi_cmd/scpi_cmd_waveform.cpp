@@ -48,6 +48,7 @@ constexpr int kErrSettingsConflict = -221;
 
 constexpr int kMaxSource = 21;
 constexpr int kScreenPoints = 2000;
+constexpr int kScreenColumns = AcquireSystem::kDisplayColumns;
 constexpr int kMaxPoints = 25000;
 constexpr int kScratchFloats = 25064;
 constexpr float kNoData = FLT_MAX;
@@ -137,6 +138,9 @@ DATA_ZOOM_INFO source_info(int ch) {
     return s ? *s : DATA_ZOOM_INFO{};
 }
 
+// Whether source src's screen is of a scan or roll sweep, which fills the screen as it goes.
+bool scan_record(int src) { return amodel(src) && amodel(src)->record(false).data_info.is_scan(); }
+
 std::int32_t to_i32(std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // Step 3 of a mode or source change: a fresh window over the whole record.
@@ -180,11 +184,21 @@ void update_window() {
     if (g.points < 0)
         g.points = default_points(g.mode);
     const DATA_ZOOM_INFO info = screen ? display_info(src) : source_info(src);
+    const bool whole_screen = screen && src <= 7 && !scan_record(src);
     if (screen) {
         AcquireSystem* sys = get_acquire_system();
         const bool coarse = sys && src <= 15 && sys->compare_sample_to_scale(src, false) == 1;
-        g.lo = to_i32(coarse ? info.Left : info.FromLeft);
-        g.hi = std::max(g.lo, to_i32(coarse ? info.Right : info.FromRight));
+        std::int64_t lo = coarse ? info.Left : info.FromLeft;
+        std::int64_t hi = coarse ? info.Right : info.FromRight;
+        if (whole_screen) {
+            // A stopped record that a later time base or position leaves on part of the screen is
+            // read as the whole screen: the columns beside it count the points it would give there.
+            const double per_column = coarse ? 1.0 : info.insert > 0 ? info.sample / info.insert : 0.0;
+            lo -= std::llround(std::max<std::int64_t>(info.Left, 0) * per_column);
+            hi += std::llround(std::max<std::int64_t>(kScreenColumns - info.Right, 0) * per_column);
+        }
+        g.lo = to_i32(lo);
+        g.hi = std::max(g.lo, to_i32(hi));
         // The window of this read only: a screen the record does not fill yet must not shrink
         // the points (or move the start) of every later read.
         g.read_start = std::clamp(g.start, g.lo, g.hi);
@@ -217,8 +231,8 @@ void update_window() {
 
     const double t = info.SampleTime;
     // The time of the first point sent: a raw read sends from its start on, a screen read the
-    // window from its left edge.
-    const std::int64_t first = screen ? info.Left : info.Left + g.read_start;
+    // screen from its left edge (a sweep still filling it, the part it has filled).
+    const std::int64_t first = screen ? (whole_screen ? 0 : info.Left) : info.Left + g.read_start;
     g.x_origin = static_cast<double>(first - info.Trigger) * t * 1e-12;
     g.x_reference = 0;
     g.y_reference = 2048;
@@ -327,9 +341,11 @@ int tail_count() {
 
 // Reduces the screen trace (1000 columns of lows and highs) to c columns: each group's
 // smallest and largest valid value, the no-data marker for a group without one.
-void reduce_display(const float* disp, const DATA_ZOOM_INFO& d, int c) {
-    const int left = static_cast<int>(std::clamp<std::int64_t>(d.Left, 0, AcquireSystem::kDisplayColumns));
-    const int right = static_cast<int>(std::clamp<std::int64_t>(d.Right, left, AcquireSystem::kDisplayColumns));
+// whole_screen: the groups span the screen's 1000 columns, else the columns the record fills.
+void reduce_display(const float* disp, const DATA_ZOOM_INFO& d, int c, bool whole_screen) {
+    const int left = whole_screen ? 0 : static_cast<int>(std::clamp<std::int64_t>(d.Left, 0, kScreenColumns));
+    const int right =
+        whole_screen ? kScreenColumns : static_cast<int>(std::clamp<std::int64_t>(d.Right, left, kScreenColumns));
     const int cols = right - left;
     for (int k = 0; k < c; ++k) {
         const int a = left + static_cast<int>(static_cast<std::int64_t>(k) * cols / c);
@@ -350,13 +366,14 @@ void reduce_display(const float* disp, const DATA_ZOOM_INFO& d, int c) {
     }
 }
 
-// Groups the record samples [lo, hi) into c columns of lows and highs.
+// Groups the record samples [lo, hi) into c columns of lows and highs. The window may reach
+// past the record's buffer (the screen beside a stopped record): points there have no data.
 void reduce_record(const float* wave, int c) {
-    const std::int64_t lo = std::clamp<std::int64_t>(g.lo, 0, AcquireModel::kWaveBufferPoints);
-    const std::int64_t hi = std::clamp<std::int64_t>(g.hi, lo, AcquireModel::kWaveBufferPoints);
-    const std::int64_t span = hi - lo;
+    const std::int64_t lo = g.lo;
+    const std::int64_t span = std::max<std::int64_t>(g.hi - lo, 0);
     for (int k = 0; k < c; ++k) {
-        const std::int64_t a = lo + k * span / c, b = lo + (k + 1) * span / c;
+        const std::int64_t a = std::max<std::int64_t>(lo + k * span / c, 0);
+        const std::int64_t b = std::min<std::int64_t>(lo + (k + 1) * span / c, AcquireModel::kWaveBufferPoints);
         float l = 4096.0f, h = 0.0f;
         bool any = false;
         for (std::int64_t i = a; i < b; ++i) {
@@ -417,7 +434,7 @@ bool write_screen(scpi_context_t* ctx, int src) {
         const float* disp = ctl->get_main_disp_buffer(src);
         if (!disp)
             return false;
-        reduce_display(disp, display_info(src), c);
+        reduce_display(disp, display_info(src), c, !scan_record(src));
         pairs = g_scratch.data();
     } else {
         const float* wave = ctl->get_main_wave_buffer(src);

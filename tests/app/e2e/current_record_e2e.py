@@ -25,6 +25,11 @@ began with one):
    read is empty with -230, not a block of code 0.
 10. :AUTO, :STOP on a second link, :TIMebase:POSition -2: the screen read is the stopped record on
    its axis with the no-data value where it has no points (or empty with -230), never code 0.
+11. :STOP, then another time base and position: the screen read is the whole screen (2,000
+   points), the stopped record's columns where the preamble's axis puts the record, the no-data
+   value beside it; never fewer points spread over the screen, nor the record shifted.
+12. Both channels off while running (the acquisition memory is cleared), :STOP on a second link,
+   CH1 on again: CH1's screen read is empty with -230, never a block of code 0 with "No error".
 
 usage: current_record_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -375,6 +380,107 @@ def screen_at_new_position(inst):
         errors(inst)
 
 
+# ---------------------------------------------------------------- 11. a stopped record redrawn
+
+
+START_STATE = (":TRIGger:SWEep AUTO", ":RUN", ":TIMebase:SCALe 5e-3", ":TIMebase:POSition 0",
+               ":ACQuire:MEMory:DEPTh AUTO", ":CHANnel1:DISPlay 1", ":CHANnel1:SCALe 1", ":CHANnel2:DISPlay 0",
+               ":WAVeform:SOURce CHANnel1", ":WAVeform:MODe NORMal", ":WAVeform:FORMat WORD")
+
+
+def sine_fault(pre, codes):
+    """Why a screen read of CH1 at 1 V/div is not the board's sine on its preamble's axis."""
+    from signal_model import Signal, judge_block
+    return judge_block(Signal({"type": "sine", "frequency": LINE_HZ, "amplitude": 2.0}), pre, codes, False, 1.0)
+
+
+def redrawn_fault(record, pre, codes):
+    """Why a screen read after a time base change is not the stopped record redrawn (None when it
+    is): record is the (first, last) time of the record, from the screen read while it was made."""
+    if len(codes) != 2000:
+        return "%d points, not the screen's 2,000" % len(codes)
+    column = 2 * pre["xinc"]
+    times = pre["xorigin"] + (np.arange(1000) + 0.5) * column
+    held = (codes.reshape(-1, 2) < 4096).all(axis=1)
+    first, last = record
+    outside = held & ((times < first - column) | (times > last + column))
+    if outside.any():
+        return "%d columns with data outside the record's %.4g .. %.4g s (at %.4g .. %.4g s)" % (
+            outside.sum(), first, last, times[held].min(), times[held].max())
+    overlap = min(last, times[-1] + column / 2) - max(first, times[0] - column / 2)
+    if overlap > 0 and held.sum() < 0.9 * overlap / column - 2:
+        return "%d columns with data where the record fills %d" % (held.sum(), overlap / column)
+    return sine_fault(pre, codes)
+
+
+def stopped_record_redrawn(inst):
+    from signal_model import parse_preamble
+    # (time base and position the record is taken at, those set once it is stopped)
+    for before, after in (((1e-3, 0), (2e-2, 0)), ((1e-3, 0), (5e-3, 1.5)), ((5e-3, 0), (2e-3, -2)),
+                          ((5e-4, 1.5), (2e-3, -2))):
+        for line in START_STATE:
+            inst.write(line)
+        inst.write(":TIMebase:SCALe %g;:TIMebase:POSition %g" % before)
+        check(acquiring(inst), "CH1 is acquired at %g s/div" % before[0])
+        running = {}
+
+        def screen_of_record():
+            running["pre"] = parse_preamble(inst.query(":WAVeform:PREamble?"))
+            data = block(inst, ":WAVeform:DATA?")
+            running["why"] = sine_fault(running["pre"], np.frombuffer(data, dtype="<u2").astype(float)) if data \
+                else "an empty reply (%r)" % errors(inst)
+            return running["why"] is None and running["pre"]["points"] == 2000
+        check(wait_for(screen_of_record, CEILING, step=0.5), "the running screen: %r" % running)
+        pre = running["pre"]
+        record = (pre["xorigin"], pre["xorigin"] + 2000 * pre["xinc"])
+        inst.write(":STOP")
+        inst.write(":TIMebase:SCALe %g;:TIMebase:POSition %g" % after)
+        pre = parse_preamble(inst.query(":WAVeform:PREamble?"))
+        data = block(inst, ":WAVeform:DATA?")
+        queued = errors(inst)
+        why = redrawn_fault(record, pre, np.frombuffer(data, dtype="<u2").astype(float)) if data else \
+            "an empty reply (%r)" % queued
+        check(why is None and not queued, "stopped at %g s/div, read at %g s/div and position %g: %s, %r"
+              % (before[0], after[0], after[1], why, queued))
+    inst.write(":TIMebase:SCALe 5e-3;:TIMebase:POSition 0;:RUN")
+    errors(inst)
+
+
+# ---------------------------------------------------------------- 12. a cleared memory
+
+
+def screen_after_clear(inst):
+    from signal_model import parse_preamble
+    other = open_vxi11(60, 30000)
+    check(other is not None, "a second link opens")
+    if other is None:
+        return
+    try:
+        for _ in range(3):
+            for line in START_STATE:
+                inst.write(line)
+            check(acquiring(inst), "CH1 is acquired")
+            errors(inst)
+            # The second channel off leaves none open: the acquisition memory is cleared, and
+            # the stop comes before any frame shows the program that CH1 has no record.
+            inst.write(":CHANnel1:DISPlay 0")
+            inst.write(":CHANnel2:DISPlay 0")
+            other.write(":STOP")
+            inst.write(":CHANnel1:DISPlay 1")
+            pre = parse_preamble(inst.query(":WAVeform:PREamble?"))
+            data = block(inst, ":WAVeform:DATA?")
+            queued = errors(inst)
+            fault = sine_fault(pre, np.frombuffer(data, dtype="<u2").astype(float)) if data else None
+            check((data is None and queued == ['-230,"Data corrupt or stale"']) or (data and fault is None and not queued),
+                  "CH1 on again after the clear and the stop: empty with -230, or CH1's screen (%s, %r)"
+                  % ("no block" if data is None else fault, queued))
+        check(not errors(other), "no error on the second link")
+    finally:
+        other.close()
+        inst.write(":RUN")
+        errors(inst)
+
+
 # ---------------------------------------------------------------- 5. the decode of a single capture
 
 
@@ -534,6 +640,8 @@ def main():
             # a few rounds make the fault's order likely.
             raw_of_channel_closed_before_stop(inst)
         screen_at_new_position(inst)
+        stopped_record_redrawn(inst)
+        screen_after_clear(inst)
         walk_past_single_record(inst)
         inst.close()
         stop(proc)

@@ -132,6 +132,59 @@ TEST_F(WaveformCmd, ANarrowWindowShrinksOnlyItsOwnRead) {
     }
 }
 
+// A stopped record that a later time base leaves on columns 400..599 of the screen: every read
+// is of the whole screen, as the preamble's axis says (its origin the screen's left edge), with
+// the record's data where the record lies and none beside it, for the screen's own points, for
+// fewer and for more (those taken from the record's samples).
+TEST_F(WaveformCmd, ARecordOnPartOfTheScreenIsReadAsTheWholeScreen) {
+    AcquireModel* m = get_acquire_controller()->get_model(0);
+    AcqTimebaseRecord& r = m->record(false);
+    const DATA_ZOOM_INFO kept_disp = r.disp_info, kept_data = r.data_info, kept_source = m->source_info;
+    constexpr int kFirst = 400, kLast = 600, kPerColumn = 25, kFrom = 1000;
+    DATA_ZOOM_INFO& d = r.disp_info;
+    d.Left = kFirst;
+    d.Right = kLast;
+    d.FromLeft = kFrom;
+    d.FromRight = kFrom + (kLast - kFirst) * kPerColumn;
+    d.sample = kPerColumn;
+    d.insert = 1;
+    // A record finer than the screen, taken in a normal sweep.
+    r.data_info = DATA_ZOOM_INFO{};
+    r.data_info.bValid = 1;
+    m->source_info.SampleTime = 0;
+    float* wave = r.wave_buffer.get();
+    std::fill_n(wave, AcquireModel::kWaveBufferPoints, FLT_MAX);
+    std::fill(wave + d.FromLeft, wave + d.FromRight, 2048.0f);
+    for (int i = 0; i < kColumns; ++i) {
+        const bool held = i >= kFirst && i < kLast;
+        lows[i] = held ? 1500.0f : FLT_MAX;
+        highs[i] = held ? 2500.0f : FLT_MAX;
+    }
+    for (int points : {1000, 2000, 4000}) {
+        send(":WAV:POIN " + std::to_string(points) + "\n");
+        const auto pre = split(send(":WAV:PRE?\n"), ',');
+        ASSERT_EQ(pre.size(), 10u);
+        EXPECT_EQ(pre[2], std::to_string(points));
+        EXPECT_NEAR(std::strtod(pre[5].c_str(), nullptr), -500 * 1000 * 1e-12, 1e-15) << points;
+        const auto w = words(block(send(":WAV:DATA?\n")));
+        ASSERT_EQ(w.size(), static_cast<std::size_t>(points));
+        const int pairs = points / 2;
+        std::vector<int> want, got;
+        for (int k = 0; k < pairs; ++k) {
+            // Pair k spans columns [k, k + 1) x 1000 / pairs of the screen.
+            if ((k + 1) * kColumns > kFirst * pairs && k * kColumns < kLast * pairs)
+                want.push_back(k);
+            if (w[2 * static_cast<std::size_t>(k)] != 65535)
+                got.push_back(k);
+        }
+        EXPECT_EQ(got, want) << points << " points: the pairs with data";
+    }
+    EXPECT_EQ(errors(), std::vector<int>{});
+    r.disp_info = kept_disp;
+    r.data_info = kept_data;
+    m->source_info = kept_source;
+}
+
 // A screen without its record (a restarted sweep has drawn nothing yet) sends nothing, and the
 // client learns why from the error queue instead of taking the empty reply for a record.
 TEST_F(WaveformCmd, AReadWithoutARecordQueuesDataStale) {
