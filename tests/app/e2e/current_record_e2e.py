@@ -16,8 +16,8 @@ began with one):
 4. :WAVeform:MODe RAW then NORMal: the stopped record's screen, not -230 until a :RUN.
 5. Bus 1 decoding the UART stream on D0, then :KEY:SINGle: the single capture's rows are listed
    without a further :STOP.
-6. FFT1 on CH1 at 1M points, then :ACQuire:MEMory:DEPTh 25K: the span and marks are of the 25K
-   record (or an error says why), not those of the record before.
+6. FFT1 on CH1 at 1M points, then :ACQuire:MEMory:DEPTh 25K: a depth that cannot hold the open
+   FFT's length is refused with -221, the 5M depth kept and the spectrum with it.
 7. A capture taken with CH1 off, :STOP, CH1 on, :FPGa:CLEar, :FILE:SAVe "x.csv",CHANnel1: the
    save is written or says that the data is not there, not that the medium failed (-250).
 8. Three :RECord:PLAY:NEXT sent back to back while paused each step one frame.
@@ -547,24 +547,18 @@ def fft_opened_while_stopped(inst):
 def fft_after_depth(inst):
     fresh(inst)
     inst.write(":FFT1:SOURce CHANnel1;:FFT1:DISPlay 1;:FFT1:POINts 1M;:TIMebase:SCALe 5e-3")
-    check(wait_for(lambda: any(abs(f - LINE_HZ) < 20 for f, _ in [max(marks(inst) or [(0, 0)], key=lambda r: r[1])]),
-                   CEILING, step=1), "1M points at 5 ms/div: the strongest mark is the 1 kHz line")
+    strongest_is_the_line = lambda: any(abs(f - LINE_HZ) < 20 for f, _ in  # noqa: E731
+                                        [max(marks(inst) or [(0, 0)], key=lambda r: r[1])])
+    check(wait_for(strongest_is_the_line, CEILING, step=1), "1M points at 5 ms/div: the strongest mark is the 1 kHz line")
+    errors(inst)
+    # 25K cannot hold the open FFT's million points: the depth is refused and the FFT's kept,
+    # and its spectrum stays.
     inst.write(":ACQuire:MEMory:DEPTh 25K")
-    # 25K over the 40 ms screen: 625 kSa/s, a Nyquist frequency of 312.5 kHz.
-    nyquist = 25000 / 40e-3 / 2
-    seen = {}
-
-    def of_new_record():
-        stop_hz = float(inst.query(":FFT1:FREQ:STOP?"))
-        rows = marks(inst)
-        queued = errors(inst)
-        best = max(rows, key=lambda r: r[1]) if rows else None
-        seen.update(stop=stop_hz, best=best, errors=queued)
-        if stop_hz > nyquist * 1.001:
-            return False
-        return (best is not None and best[1] != 0 and abs(best[0] - LINE_HZ) < 20) or (not rows and queued)
-    check(wait_for(of_new_record, CEILING, step=1), "25K depth: span within 312.5 kHz, marks of the new record "
-          "or none with an error: %r" % seen)
+    queued = errors(inst)
+    depth = inst.query(":ACQuire:MEMory:DEPTh?").strip()
+    check(queued == ['-221,"Settings conflict"'] and depth == "5M",
+          "25K under the open 1M-point FFT: refused, 5M kept (%r, %s)" % (queued, depth))
+    check(wait_for(strongest_is_the_line, CEILING, step=1), "after the refused depth the strongest mark is the 1 kHz line")
     inst.write(":FFT1:DISPlay 0;:ACQuire:MEMory:DEPTh AUTO")
     errors(inst)
 
