@@ -129,6 +129,18 @@ def clipped_stretch(signal, rail_v):
     return signal.period / 2
 
 
+def least_swing(signal, span, swing):
+    """The smallest swing the signal can have within any window of span seconds: a window that
+    lies over a sine's or a triangle's peak sees only the turn (a sine's flat top, the triangle's
+    two slopes), so a short window there swings far less than its share of the period."""
+    part = min(span / signal.period, 1.0)
+    if signal.kind == "sine":
+        return swing / 2 * (1 - math.cos(math.pi * part))
+    if signal.kind == "triangle":
+        return swing * part
+    return min(swing, part * 4 * swing)
+
+
 def judge_block(signal, pre, values, raw_mode, volts_per_div, clipped=False):
     """Why a block's values are not the signal on the preamble's own axis, or None when they are.
 
@@ -180,7 +192,7 @@ def judge_block(signal, pre, values, raw_mode, volts_per_div, clipped=False):
             v.max() - v.min() <= slack and (abs(v.mean() - lo_v) <= slack or abs(v.mean() - hi_v) <= slack):
         # A window shorter than the square's shorter half may lie within one level.
         return None
-    if v.max() - v.min() < 0.5 * min(swing, (span / signal.period) * 4 * swing):
+    if v.max() - v.min() < 0.5 * least_swing(signal, span, swing):
         return "a swing of %.4g V where the signal swings %.4g V over %.3g periods (codes %d .. %d)" % (
             v.max() - v.min(), signal.vpp, span / signal.period, values[ok].min(), values[ok].max())
     if clipped or signal.kind != "sine" or span < signal.period or column > signal.period / 50 or len(mids) < 8:
