@@ -92,7 +92,7 @@ void AcquireSystem::read_normal(bool stopped) {
         }
         if (running) {
             if (new_acq) {
-                update_source_info(ch);
+                take_acquired_source_info(ch);
                 copy_exe_status_to_data(ch);
                 ctl_->set_data_valid(ch, true);
                 ctl_->set_roll_data(l.roll_en());
