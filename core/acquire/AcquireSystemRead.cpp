@@ -84,7 +84,10 @@ void AcquireSystem::read_normal(bool stopped) {
             // The new frame was taken without this channel, whether the acquisition still runs
             // or stopped right after the frame: the memory holds no record of it any more.
             if (new_acq) {
-                update_source_info(ch);
+                // Its layout follows the settings, but the depth and sample-time cells are the
+                // open channels' records': a channel with no record does not rewrite them.
+                if (AcquireModel* m = model(ch))
+                    calculate_ddr_data_info(ch, &m->source_info, 0, false);
                 ctl_->set_data_valid(ch, false);
                 l.set_wave_valid(ch, false);
             }
