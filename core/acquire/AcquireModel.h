@@ -63,6 +63,10 @@ class AcquireModel {
     std::uint16_t ch_id;
     bool data_valid = false;
     DATA_ZOOM_INFO source_info;
+    // The layout of the record the hardware takes with the settings of the latest pass while
+    // running (bValid 0 until such a pass): a new acquisition is described by it, not by
+    // settings changed since, which reach the hardware only with the next pass.
+    DATA_ZOOM_INFO exe_source_info;
     AcqVerticalSettings data;
     AcqVerticalSettings exe;
 

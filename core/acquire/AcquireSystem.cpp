@@ -189,10 +189,30 @@ void AcquireSystem::update_source_info(int ch) {
     if (!m)
         return;
     calculate_ddr_data_info(ch, &m->source_info, ch <= 15 && acq_links().channel_open(ch) ? 1 : 0, false);
+    publish_source_info(ch);
+}
+
+void AcquireSystem::take_acquired_source_info(int ch) {
+    AcquireModel* m = model(ch);
+    if (!m)
+        return;
+    if (m->exe_source_info.bValid == 0) {
+        update_source_info(ch);
+        return;
+    }
+    m->source_info = m->exe_source_info;
+    publish_source_info(ch);
+}
+
+void AcquireSystem::publish_source_info(int ch) {
+    AcquireModel* m = model(ch);
     ctl_->publish_source_sample_time(ch, m->source_info.SampleTime);
     const auto points =
         static_cast<std::uint32_t>(std::max<std::int64_t>(0, m->source_info.Right - m->source_info.Left));
-    ctl_->set_memory_depth(points, true);
+    // The automatic depth follows the record; a fixed depth is the user's (or the FFT's), and a
+    // record taken before it reached the hardware must not put the earlier one back.
+    if (ctl_->get_acq_depth() == ACQ_DEPTH_AUTO)
+        ctl_->set_memory_depth(points, true);
     ctl_->set_memory_pkg_depth(points, true);
     if (ctl_->get_sample_time() != m->source_info.SampleTime)
         ctl_->set_sample_time(m->source_info.SampleTime, true);
@@ -319,6 +339,10 @@ void AcquireSystem::update_phy_channel_exe_status(int ch) {
     r.exe_xscale_index = static_cast<std::uint8_t>(l.scale_index(ch, false));
     r.exe_scale_time = l.scale_time(ch, false);
     r.exe_time = osc::mono_ms();
+    // Only a running pass arms an acquisition; a stopped one keeps the held record's sample
+    // merging, which the next running pass lays out anew.
+    if (ctl_->get_acq_status() != 0)
+        calculate_ddr_data_info(ch, &m->exe_source_info, 1, false);
     // The hardware takes new settings: every screen made before is of the old ones.
     settings_pass_.fetch_add(1);
 }

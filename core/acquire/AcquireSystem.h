@@ -84,6 +84,9 @@ class AcquireSystem {
     std::int64_t get_record_depth(int ch);
     void calculate_ddr_data_info(int ch, DATA_ZOOM_INFO* info, int valid, bool zoom);
     void update_source_info(int ch);
+    // A new acquisition's record: described as the latest running pass laid it out (live
+    // settings before any such pass).
+    void take_acquired_source_info(int ch);
     void refresh_current_source();
     bool get_data_info(int ch, DATA_ZOOM_INFO* src, DATA_ZOOM_INFO* dst, double* align_out, bool use_stored,
                        bool zoom, std::int64_t left, std::int64_t right);
@@ -190,6 +193,8 @@ class AcquireSystem {
     const std::uint8_t* xy_image() const { return reinterpret_cast<const std::uint8_t*>(xy_image_.get()); }
 
   private:
+    // The described record's sample time and depth cells after source_info changed.
+    void publish_source_info(int ch);
     AcquireModel* model(int ch) const { return ctl_->get_model(ch); }
     bool filter_border(int ch) const;
 

@@ -78,13 +78,23 @@ void AcquireSystem::read_normal(bool stopped) {
     read_made_current_ = !running || new_acq;
     const int trig = l.trigger_src();
     const int first = trig >= 0 && trig <= 3 ? trig : 0;
+    bool any_open = false;
+    for (int ch = 0; ch < 4; ++ch)
+        any_open = any_open || l.channel_open(ch);
     for (int k = 0; k < 4; ++k) {
         const int ch = (first + k) % 4;
         if (!l.channel_open(ch)) {
             // The new frame was taken without this channel, whether the acquisition still runs
             // or stopped right after the frame: the memory holds no record of it any more.
             if (new_acq) {
-                update_source_info(ch);
+                // Its layout follows the settings; the depth and sample-time cells describe the
+                // frame, from an open channel's record when there is one (a closed channel's
+                // recomputed depth is not that record's), else from the settings.
+                AcquireModel* m = model(ch);
+                if (any_open && m)
+                    calculate_ddr_data_info(ch, &m->source_info, 0, false);
+                else
+                    update_source_info(ch);
                 ctl_->set_data_valid(ch, false);
                 l.set_wave_valid(ch, false);
             }
@@ -92,7 +102,7 @@ void AcquireSystem::read_normal(bool stopped) {
         }
         if (running) {
             if (new_acq) {
-                update_source_info(ch);
+                take_acquired_source_info(ch);
                 copy_exe_status_to_data(ch);
                 ctl_->set_data_valid(ch, true);
                 ctl_->set_roll_data(l.roll_en());

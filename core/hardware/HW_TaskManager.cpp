@@ -117,9 +117,6 @@ bool HW_TaskManager::execute(bool rst) {
     HwPassHooks& h = *hooks_;
     std::printf("TEST_ACQ: update\r\n");
     const HwPassAcquisitionLinks& acq = h.acquisition;
-    for (int ch = 0; ch < 4; ++ch)
-        if (acq.channel_active && acq.channel_active(ch) && acq.update_phy_channel_exe_status)
-            acq.update_phy_channel_exe_status(ch);
     std::printf("\n\n ************ bool HW_TaskManager::execute(bool rst) ************* \n\n ");
     // The front-end IO, LEDs and open-channel bits follow every pass.
     push_command(kHwCmdIoAndLeds);
@@ -127,6 +124,11 @@ bool HW_TaskManager::execute(bool rst) {
         h.timebase.refresh_scale_table();
     if (h.timebase.refresh_master_scale)
         h.timebase.refresh_master_scale();
+    // The settings the pass arms with, once the timebase has laid out its sample merging for
+    // them (a depth set while stopped, or by the FFT, is merged anew only here).
+    for (int ch = 0; ch < 4; ++ch)
+        if (acq.channel_active && acq.channel_active(ch) && acq.update_phy_channel_exe_status)
+            acq.update_phy_channel_exe_status(ch);
     build_exe_list();
     if (OSC_LOG_ON()) {
         log_header(LogKind::debug, __FILE__, __func__, __LINE__);

@@ -129,6 +129,18 @@ def clipped_stretch(signal, rail_v):
     return signal.period / 2
 
 
+def least_swing(signal, span, swing):
+    """The smallest swing the signal can have within any window of span seconds: a window that
+    lies over a sine's or a triangle's peak sees only the turn (a sine's flat top, the triangle's
+    two slopes), so a short window there swings far less than its share of the period."""
+    part = min(span / signal.period, 1.0)
+    if signal.kind == "sine":
+        return swing / 2 * (1 - math.cos(math.pi * part))
+    if signal.kind == "triangle":
+        return swing * part
+    return min(swing, part * 4 * swing)
+
+
 def judge_block(signal, pre, values, raw_mode, volts_per_div, clipped=False, rail_per_div=None):
     """Why a block's values are not the signal on the preamble's own axis, or None when they are.
 
@@ -184,9 +196,8 @@ def judge_block(signal, pre, values, raw_mode, volts_per_div, clipped=False, rai
             v.max() - v.min() <= slack and (abs(v.mean() - lo_v) <= slack or abs(v.mean() - hi_v) <= slack):
         # A window shorter than the square's shorter half may lie within one level.
         return None
-    # A quarter period from a crossing to a peak (or to a rail) swings half the swing: a code
-    # below that is the rounding of the codes.
-    if v.max() - v.min() < 0.5 * min(swing, (span / signal.period) * 4 * swing) - 2 * pre["yinc"]:
+    # The least swing the signal has over the window, less the rounding of the codes.
+    if v.max() - v.min() < 0.5 * least_swing(signal, span, swing) - 2 * pre["yinc"]:
         return "a swing of %.4g V where the signal swings %.4g V over %.3g periods (codes %d .. %d)" % (
             v.max() - v.min(), signal.vpp, span / signal.period, values[ok].min(), values[ok].max())
     if clipped or signal.kind != "sine" or span < signal.period or column > signal.period / 50 or len(mids) < 8:

@@ -584,12 +584,14 @@ def make_machine(rig, signals, steps):
             link.send(":FFT1:DISPlay %d" % on)
             m = self.m
             allowed = ()
+            length_set = m.running
             if not m.running:
                 # The length changes only while the acquisition runs: refused, kept.
                 points, allowed = m.fft_points, ("-221",)
-            if on or (m.fft_on and points != m.fft_points):
-                # An open FFT sets the depth its length needs (the shallowest that holds it),
-                # a new length at once, before the FFT is closed.
+            if on or (m.fft_on and length_set):
+                # An open FFT sets the depth its length needs (the shallowest that holds it):
+                # when it opens, and at every length set while it is open, the length it has
+                # too (over a depth set since by hand), before the FFT is closed.
                 depth = FFT_DEPTH[points]
                 if depth != m.depth:
                     m.depth = depth

@@ -17,7 +17,8 @@ began with one):
 5. Bus 1 decoding the UART stream on D0, then :KEY:SINGle: the single capture's rows are listed
    without a further :STOP.
 6. FFT1 on CH1 at 1M points, then :ACQuire:MEMory:DEPTh 25K: a depth that cannot hold the open
-   FFT's length is refused with -221, the 5M depth kept and the spectrum with it.
+   FFT's length is refused with -221, the 5M depth kept and the spectrum with it. An FFT length
+   that sets the depth, then :STOP: the raw window and its description are the held record's.
 7. A capture taken with CH1 off, :STOP, CH1 on, :FPGa:CLEar, :FILE:SAVe "x.csv",CHANnel1: the
    save is written or says that the data is not there, not that the medium failed (-250).
 8. Three :RECord:PLAY:NEXT sent back to back while paused each step one frame.
@@ -544,6 +545,41 @@ def fft_opened_while_stopped(inst):
     errors(inst)
 
 
+def stopped_after_fft_length(inst):
+    """An FFT length that sets the depth (1M points: 5M, 8K: 25K), then :STOP before or after
+    the first record of that depth: the raw window set then and its description are those of
+    the record held, whichever it is: 25,000 points 1.6 us apart or 5,000,000 points 12.8 ns
+    apart at 5 ms/div, and the page at the window's stop lies on the preamble's axis."""
+    from signal_model import Signal, judge_block, parse_preamble
+    fresh(inst, autoset=False)
+    inst.write(":TIMebase:SCALe 5e-3;:ACQuire:MEMory:DEPTh 25K;:CHANnel1:DISPlay 1;:CHANnel1:SCALe 1;"
+               ":WAVeform:SOURce CHANnel1;:WAVeform:FORMat WORD;:FFT1:SOURce CHANnel1;:FFT1:POINts 8K;"
+               ":FFT1:DISPlay 1;:RUN")
+    records = {1.6e-6: 25000, 1.28e-8: 5000000}
+    sine = Signal({"type": "sine", "frequency": LINE_HZ, "amplitude": 2.0})
+    faults = []
+    for i in range(30):
+        inst.write(":WAVeform:MODe NORMal;:RUN")
+        # A record of the settings before the change is held first.
+        check(wait_for(lambda: block(inst, ":WAVeform:DATA?"), CEILING, step=0.2), "round %d: a screen" % i)
+        errors(inst)
+        inst.write(":FFT1:POINts %s;:STOP" % ("1M", "8K")[i % 2])
+        inst.write(":WAVeform:MODe RAW;:WAVeform:POINts 25000")
+        stop_point = int(inst.query(":WAVeform:STOP?"))
+        xinc = float(inst.query(":WAVeform:XINCrement?"))
+        depth = next((n for t, n in records.items() if abs(xinc - t) < 1e-3 * t), None)
+        inst.write(":WAVeform:STARt %d" % max(0, stop_point - 25000))
+        pre = parse_preamble(inst.query(":WAVeform:PREamble?"))
+        data = block(inst, ":WAVeform:DATA?")
+        why = "no page: %r" % (errors(inst),) if not data else judge_block(
+            sine, pre, np.frombuffer(data, dtype="<u2").astype(float), True, 1.0)
+        if depth != stop_point or why:
+            faults.append((i, stop_point, xinc, why))
+    check(not faults, "30 stops after an FFT length: the raw window is the held record's: %r" % faults[:5])
+    inst.write(":FFT1:DISPlay 0;:WAVeform:MODe NORMal;:ACQuire:MEMory:DEPTh AUTO;:RUN")
+    errors(inst)
+
+
 def fft_after_depth(inst):
     fresh(inst)
     inst.write(":FFT1:SOURce CHANnel1;:FFT1:DISPlay 1;:FFT1:POINts 1M;:TIMebase:SCALe 5e-3")
@@ -652,6 +688,7 @@ def main():
             return 1
         fft_after_depth(inst)
         fft_opened_while_stopped(inst)
+        stopped_after_fft_length(inst)
         save_after_stop(inst)
         steps_back_to_back(inst)
         inst.close()

@@ -118,6 +118,30 @@ TEST_F(ReadTest, ClosedChannelLosesItsDataOnANewAcquisition) {
     EXPECT_TRUE(ctl->is_data_valid(0));
 }
 
+// A frame the hardware took before the pass of a later setting is read with the layout of the
+// pass that armed it; the depth set meanwhile stays for the next pass.
+TEST_F(ReadTest, ANewAcquisitionIsDescribedByThePassThatArmedIt) {
+    trigger_at_record_start();
+    rig.reads.set_record(0, sine(25000, 2500, 500));
+    ctl->set_acq_depth(ACQ_DEPTH_FIXED, false);
+    ctl->set_memory_depth(25000, false);
+    links.pre = 4;
+    sys->update_phy_channel_exe_status(0);
+    DATA_ZOOM_INFO armed;
+    sys->calculate_ddr_data_info(0, &armed, 1, false);
+    ASSERT_EQ(armed.Right - armed.Left, 25000);
+
+    ctl->set_memory_depth(5000000, false);
+    links.pre = 1;
+    rig.fpga.poke(kNewAcq, 1);
+    sys->read(false);
+    const DATA_ZOOM_INFO* s = ctl->get_source_info(0);
+    EXPECT_EQ(s->Right - s->Left, 25000);
+    EXPECT_EQ(s->SampleTime, armed.SampleTime);
+    EXPECT_EQ(ctl->get_memory_pkg_depth(), 25000u);
+    EXPECT_EQ(ctl->get_memory_depth(), 5000000u);
+}
+
 TEST_F(ReadTest, SingleSweepStopsAfterTheFirstAcquisition) {
     trigger_at_record_start();
     links.trig_mode = 2;
