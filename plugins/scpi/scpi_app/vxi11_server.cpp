@@ -122,8 +122,10 @@ bool_t watched_reply(SVCXPRT* xprt, struct rpc_msg* msg) {
 // Every call on a connection passes here first, so that each connection is watched.
 template <void (*Dispatch)(struct svc_req*, SVCXPRT*)>
 void watched_dispatch(struct svc_req* rq, SVCXPRT* xprt) {
-    if (Vxi11Server* s = g_current.load())
+    if (Vxi11Server* s = g_current.load()) {
         s->watch_connection(xprt);
+        s->count_call(xprt);
+    }
     Dispatch(rq, xprt);
 }
 
@@ -395,6 +397,7 @@ bool Vxi11Server::poll_and_serve(std::vector<pollfd>& fds, int timeout_ms) {
     if (r == 0 || fds[served].revents)
         return true;
     note_activity(fds);
+    link_report_.begin_round();
     for (std::size_t i = 0; i < served; ++i) {
         pollfd p = fds[i];
         if (!p.revents)
@@ -414,6 +417,7 @@ bool Vxi11Server::poll_and_serve(std::vector<pollfd>& fds, int timeout_ms) {
         // and abort the program.
         if ((p.revents & POLLNVAL) && !polled_by_library(p.fd))
             continue;
+        link_report_.ready(p.fd);
         svc_getreq_poll(&p, 1);
     }
     std::size_t waiting = 0;
@@ -576,12 +580,25 @@ void Vxi11Server::watch_connection(SVCXPRT* xprt) {
         return;
     xprt->xp_ops = &g_watched_ops;
     connections_.insert(xprt);
+    link_report_.opened(xprt->xp_fd);
     // A new connection may have the number of one closed unseen.
     closing_.erase(xprt->xp_fd);
     gone_.erase(xprt->xp_fd);
 }
 
+void Vxi11Server::count_call(SVCXPRT* xprt) {
+    if (xprt && xprt != udp_ && xprt != tcp_)
+        link_report_.call(xprt->xp_fd);
+}
+
 void Vxi11Server::connection_closed(SVCXPRT* xprt) {
+    if (link_report_.on()) {
+        std::vector<long> lids;
+        for (const auto& [lid, link] : links_)
+            if (link.connection == xprt)
+                lids.push_back(lid);
+        link_report_.closed(xprt->xp_fd, lids);
+    }
     connections_.erase(xprt);
     // The socket number may come back with the next connection.
     closing_.erase(xprt->xp_fd);

@@ -56,6 +56,8 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include "plugins/scpi/scpi_app/vxi11_link_report.h"
+
 struct __rpc_svcxprt;
 struct scpi_context_t;
 class SCPI_LAN;
@@ -208,6 +210,8 @@ public:
     void connection_closed(__rpc_svcxprt* xprt);
     // Makes sure the connection's destruction is seen.
     void watch_connection(__rpc_svcxprt* xprt);
+    // A call of the connection is dispatched (counted for the link report).
+    void count_call(__rpc_svcxprt* xprt);
     // Sends a reply of a TCP connection without blocking, queueing what the client does not
     // take yet. The record is encoded in memory as the RPC library would encode it (call id,
     // verifier, record mark); a call with credentials of a kind that may wrap its results is
@@ -355,6 +359,8 @@ private:
     };
     std::map<long, Job> jobs_;
     std::atomic<std::size_t> waiting_count_{0};
+    // How the loop served the connections, kept when the environment asks for it.
+    Vxi11LinkReport link_report_;
     // Worker news, from the workers' threads.
     struct News {
         long lid;

@@ -12,6 +12,9 @@
 #include <atomic>
 #include <deque>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -110,6 +113,72 @@ TEST_F(Vxi11ServerTest, CallsSentTogetherAreAnsweredWithTheirOwnIds) {
     ASSERT_EQ(replies[5].second.size(), 100002u);
     EXPECT_EQ(replies[5].second.substr(0, 12), "012345678901");
     EXPECT_EQ(c.query(lid, "*IDN?"), kIdn) << "the link still answers its own client";
+}
+
+// With the link report asked for, each connection's end leaves its line. A client that waits
+// for every answer is served once a round; so is one that sends its calls together: the loop
+// reads one call of a connection a round, and a client cannot take more of a round by sending
+// ahead.
+struct WithLinkReport {
+    WithLinkReport() : path(::testing::TempDir() + "vxi11_link_report.txt") {
+        std::remove(path.c_str());
+        setenv("OSC_VXI11_LINK_REPORT", path.c_str(), 1);
+    }
+    std::string path;
+};
+
+class Vxi11LinkReportTest : public WithLinkReport, public Vxi11ServerTest {
+protected:
+    Vxi11LinkReportTest() { unsetenv("OSC_VXI11_LINK_REPORT"); }
+    ~Vxi11LinkReportTest() override { std::remove(path.c_str()); }
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
+        std::ifstream f(path);
+        for (std::string l; std::getline(f, l);)
+            out.push_back(l);
+        return out;
+    }
+};
+
+// The number after `key` in a report line.
+double field(const std::string& line, const std::string& key) {
+    const auto at = line.find(" " + key + " ");
+    return at == std::string::npos ? -1 : std::stod(line.substr(at + key.size() + 2));
+}
+
+TEST_F(Vxi11LinkReportTest, EachConnectionEndsWithItsCallsAndRounds) {
+    long lid = 0;
+    {
+        Client c(port());
+        ASSERT_EQ(c.link("inst0", &lid), 0);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(c.query(lid, "*IDN?"), kIdn);
+    }
+    ASSERT_TRUE(eventually([&] { return lines().size() == 1; }));
+    const std::string waited = lines()[0];
+    EXPECT_EQ(waited.rfind("link " + std::to_string(lid) + " ", 0), 0u) << waited;
+    EXPECT_EQ(field(waited, "calls"), 7) << "create_link and three writes and reads: " << waited;
+    EXPECT_EQ(field(waited, "most"), 1) << waited;
+    EXPECT_GE(field(waited, "ready"), 6) << waited;
+    EXPECT_GE(field(waited, "rounds"), field(waited, "ready")) << waited;
+
+    Client owner(port());
+    ASSERT_EQ(owner.link("inst0", &lid), 0);
+    {
+        RawSocket s(port());
+        ASSERT_GE(s.fd, 0);
+        std::string calls;
+        for (std::uint32_t i = 0; i < 3; ++i)
+            calls += vxi11_test::write_record(0x2001 + i, lid, "*IDN?");
+        ASSERT_TRUE(vxi11_test::send_all(s.fd, calls));
+        ASSERT_EQ(reply_records(s.fd, 3).size(), 3u);
+    }
+    ASSERT_TRUE(eventually([&] { return lines().size() == 2; }));
+    const std::string together = lines()[1];
+    EXPECT_EQ(together.rfind("link - ", 0), 0u) << "it held no link of its own: " << together;
+    EXPECT_EQ(field(together, "calls"), 3) << together;
+    EXPECT_EQ(field(together, "most"), 1) << "one call a round: " << together;
+    EXPECT_EQ(field(together, "ready"), 3) << together;
 }
 
 // A client that asks for a long reply and closes before it is sent: the send fails, the
