@@ -202,10 +202,20 @@ void SimPointMaker::sample_codes(int ch, std::int64_t sample0, std::int64_t step
                     level[j] = SimAdcCodeModel::level(
                         tr, volts[j] - m, m, static_cast<std::size_t>((lane + static_cast<std::int64_t>(j) * lane_step) & 7));
             }
+            // A level like the one before rounds alike (a square's flat stretches): rounded once.
+            double last_level = 0.0;
+            int last_code = 0;
+            bool last_rounded = false;
             for (std::size_t j = 0; j < len; ++j) {
                 int c;
-                if (!SimAdcCodeModel::round_level(level[j], guard, &c))
+                if (last_rounded && level[j] == last_level) {
+                    c = last_code;
+                } else if ((last_rounded = SimAdcCodeModel::round_level(level[j], guard, &c))) {
+                    last_level = level[j];
+                    last_code = c;
+                } else {
                     c = code(ch, s0 + static_cast<std::int64_t>(j) * step, lane_origin);
+                }
                 out[k0 + j] = static_cast<T>(c);
             }
             continue;
