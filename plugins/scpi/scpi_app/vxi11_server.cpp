@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -398,10 +399,25 @@ bool Vxi11Server::poll_and_serve(std::vector<pollfd>& fds, int timeout_ms) {
         return true;
     note_activity(fds);
     link_report_.begin_round();
+    // The transports' own sockets (new connections, datagrams) are served first, as the
+    // library lists them; the connections with news then in turn, starting one further on
+    // each round: the one first in the library's table would otherwise be answered first in
+    // every round, and its client, first to send again, be ready for the next round more
+    // often than the one answered last.
+    ready_.clear();
+    std::size_t own = 0;
     for (std::size_t i = 0; i < served; ++i) {
-        pollfd p = fds[i];
-        if (!p.revents)
+        if (!fds[i].revents)
             continue;
+        const bool transport = (udp_ && fds[i].fd == udp_->xp_fd) || (tcp_ && fds[i].fd == tcp_->xp_fd);
+        ready_.insert(transport ? ready_.begin() + static_cast<std::ptrdiff_t>(own++) : ready_.end(), i);
+    }
+    const std::size_t conns = ready_.size() - own;
+    if (conns > 1)
+        std::rotate(ready_.begin() + static_cast<std::ptrdiff_t>(own),
+                    ready_.begin() + static_cast<std::ptrdiff_t>(own + round_start_++ % conns), ready_.end());
+    for (const std::size_t i : ready_) {
+        pollfd p = fds[i];
         if (outbox_.count(p.fd)) {
             if ((p.revents & (POLLERR | POLLHUP | POLLNVAL)) || !flush_output(p.fd))
                 drop_connection(p.fd);

@@ -318,6 +318,10 @@ private:
     std::set<__rpc_svcxprt*> connections_;
     std::atomic<std::size_t> link_count_{0};
     std::vector<pollfd> fds_;
+    // The sockets a round serves (indices into the polled set), and where the next round
+    // starts among them.
+    std::vector<std::size_t> ready_;
+    std::size_t round_start_ = 0;
     // Connection sockets by descriptor, with the stamp of their last activity.
     std::map<int, std::uint64_t> conn_activity_;
     std::set<int> closing_;

@@ -181,6 +181,54 @@ TEST_F(Vxi11LinkReportTest, EachConnectionEndsWithItsCallsAndRounds) {
     EXPECT_EQ(field(together, "ready"), 3) << together;
 }
 
+// Two connections with a call waiting in every round take turns at being answered first: the
+// one first in the server's table is not served first in every round (its client, answered
+// first, would then be ready for the next round more often than the other). The test drives
+// the server's loop itself, one round at a time, so both calls wait in each round.
+TEST(Vxi11LinkReport, ConnectionsReadyTogetherTakeTurnsAtBeingServedFirst) {
+    const std::string path = ::testing::TempDir() + "vxi11_link_turns.txt";
+    std::remove(path.c_str());
+    setenv("OSC_VXI11_LINK_REPORT", path.c_str(), 1);
+    Vxi11Server server;
+    unsetenv("OSC_VXI11_LINK_REPORT");
+    ASSERT_TRUE(server.start(false));
+    const int round_ms = static_cast<int>(osc::test::ceiling(std::chrono::milliseconds(2000)).count());
+    auto report = [&] {
+        std::vector<std::string> out;
+        std::ifstream f(path);
+        for (std::string l; std::getline(f, l);)
+            out.push_back(l);
+        return out;
+    };
+    {
+        RawSocket a(server.tcp_port()), b(server.tcp_port());
+        ASSERT_GE(a.fd, 0);
+        ASSERT_GE(b.fd, 0);
+        for (int i = 0; i < 100 && server.connection_count() < 2; ++i)
+            ASSERT_TRUE(server.serve_once(round_ms / 20));
+        ASSERT_EQ(server.connection_count(), 2u);
+        for (std::uint32_t round = 0; round < 9; ++round) {
+            // Calls on a link no one holds: each is answered at once (invalid link).
+            ASSERT_TRUE(vxi11_test::send_all(a.fd, vxi11_test::write_record(0x4000 + round, 99, "*IDN?")));
+            ASSERT_TRUE(vxi11_test::send_all(b.fd, vxi11_test::write_record(0x5000 + round, 99, "*IDN?")));
+            ASSERT_TRUE(server.serve_once(round_ms));
+            ASSERT_EQ(reply_records(a.fd, 1).size(), 1u) << "round " << round;
+            ASSERT_EQ(reply_records(b.fd, 1).size(), 1u) << "round " << round;
+        }
+    }
+    for (int i = 0; i < 100 && report().size() < 2; ++i)
+        ASSERT_TRUE(server.serve_once(round_ms / 20));
+    const std::vector<std::string> lines = report();
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& line : lines) {
+        EXPECT_EQ(field(line, "calls"), 9) << line;
+        EXPECT_EQ(field(line, "most"), 1) << line;
+        EXPECT_GT(field(line, "place"), 0.0) << "served second in some rounds: " << line;
+        EXPECT_LT(field(line, "place"), 1.0) << "served first in some rounds: " << line;
+    }
+    std::remove(path.c_str());
+}
+
 // A client that asks for a long reply and closes before it is sent: the send fails, the
 // connection is dropped, and the server answers the next client.
 TEST_F(Vxi11ServerTest, ClientClosingBeforeItsReplyLeavesTheServerRunning) {
