@@ -12,7 +12,9 @@
 // TCP clients; and a UDP link unused for VXI11_UDP_LINK_IDLE_MS ends.
 //
 // Connections: records are read without blocking, so a client that stops halfway through a
-// record holds up no one. Replies are sent without blocking too: what the client's window
+// record holds up no one. Each round of the loop reads one call of every connection that has
+// one, the connections taken in turn from one further on each round, so that no client is
+// answered first every time. Replies are sent without blocking too: what the client's window
 // does not take waits in the connection's queue, sent as the window opens, while no further
 // call is read from that connection; a queue that makes no progress for 10 s, or the
 // oldest-stalled queues when all queues together would pass 64 MiB, drop their connections.
