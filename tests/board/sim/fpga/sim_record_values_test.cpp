@@ -101,35 +101,40 @@ TEST(SimAcquisition, SampleRecordsMatchThePerSampleCodeModel) {
         {"sine with noise (sample by sample)", noisy, 32},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Bench b;
-        b.codes.set_lane_skews({0.0, 3e-12, -2e-12, 5e-12, 1e-12, -4e-12, 2e-12, 0.5e-12});
-        b.signals(c.spec);
-        b.record(20000, 62, c.flow, 1);
-        ASSERT_TRUE(b.acq.complete_acquisition());
-        const std::vector<std::uint16_t> rec = b.acq.record(0);
-        ASSERT_EQ(rec.size(), 20000u);
-        const SimCaptureInfo info = b.acq.last_capture();
-        const auto d = static_cast<std::int64_t>(info.settings.decimation);
-        const std::int64_t sample_ps = std::max<std::int64_t>(1, std::llround(1e12 / info.settings.adc_rate));
-        const SimBoardSignals signals = b.acq.signals();
-        SimAdcTransfer transfer = b.codes.transfer(0);
-        ASSERT_TRUE(transfer.live);
-        const double m = signals.mean_volts(0);
-        const std::int64_t origin = info.trigger_sample - info.settings.trigger_index * d;
-        int differ = 0;
-        for (std::size_t i = 0; i < rec.size(); ++i) {
-            const std::int64_t lane = static_cast<std::int64_t>(i) * d;
-            const std::int64_t sample = origin + lane;
-            const double v = signals.volts(0, sample * sample_ps, transfer.lane_skew_s[static_cast<std::size_t>(lane % 8)],
-                                           static_cast<std::uint64_t>(sample));
-            const int want = SimAdcCodeModel::code(transfer, v - m, m, lane);
-            if (rec[i] != want && ++differ <= 5)
-                ADD_FAILURE() << "point " << i << ": " << rec[i] << ", the model gives " << want;
+        // Lanes sampling at times of their own, and all at one time (a square's flat stretches
+        // are then read from the sample before them).
+        for (const bool skewed : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << c.name << (skewed ? "" : ", lanes at one time"));
+            Bench b;
+            if (skewed)
+                b.codes.set_lane_skews({0.0, 3e-12, -2e-12, 5e-12, 1e-12, -4e-12, 2e-12, 0.5e-12});
+            b.signals(c.spec);
+            b.record(20000, 62, c.flow, 1);
+            ASSERT_TRUE(b.acq.complete_acquisition());
+            const std::vector<std::uint16_t> rec = b.acq.record(0);
+            ASSERT_EQ(rec.size(), 20000u);
+            const SimCaptureInfo info = b.acq.last_capture();
+            const auto d = static_cast<std::int64_t>(info.settings.decimation);
+            const std::int64_t sample_ps = std::max<std::int64_t>(1, std::llround(1e12 / info.settings.adc_rate));
+            const SimBoardSignals signals = b.acq.signals();
+            SimAdcTransfer transfer = b.codes.transfer(0);
+            ASSERT_TRUE(transfer.live);
+            const double m = signals.mean_volts(0);
+            const std::int64_t origin = info.trigger_sample - info.settings.trigger_index * d;
+            int differ = 0;
+            for (std::size_t i = 0; i < rec.size(); ++i) {
+                const std::int64_t lane = static_cast<std::int64_t>(i) * d;
+                const std::int64_t sample = origin + lane;
+                const double v = signals.volts(0, sample * sample_ps, transfer.lane_skew_s[static_cast<std::size_t>(lane % 8)],
+                                               static_cast<std::uint64_t>(sample));
+                const int want = SimAdcCodeModel::code(transfer, v - m, m, lane);
+                if (rec[i] != want && ++differ <= 5)
+                    ADD_FAILURE() << "point " << i << ": " << rec[i] << ", the model gives " << want;
+            }
+            EXPECT_EQ(differ, 0);
+            const auto [lo, hi] = std::minmax_element(rec.begin(), rec.end());
+            EXPECT_LT(*lo, *hi + (c.spec.kind == SignalKind::dc ? 1 : 0)) << "the record shows the wave";
         }
-        EXPECT_EQ(differ, 0);
-        const auto [lo, hi] = std::minmax_element(rec.begin(), rec.end());
-        EXPECT_LT(*lo, *hi + (c.spec.kind == SignalKind::dc ? 1 : 0)) << "the record shows the wave";
     }
 }
 
