@@ -347,22 +347,28 @@ def report_lines():
 
 
 def server_counts(before, count):
-    """The server's lines of the count links that ended after the report had before lines:
-    [{calls, ready, rounds, most, place}], or None when they did not all come. The links of the
+    """The server's lines of the count links of a round of clients, which ended after the report
+    had before lines: [{calls, ready, rounds, most, place}], or None when they did not all come.
+    Connections that held no link (a client's second connection, for its abort channel) are
+    left out, and of the rest the count links made last are the round's. The links of the
     rounds before have ended long since: a report still empty is a program that keeps none."""
     if before == 0:
         return None
+
+    def linked():
+        out = []
+        for line in report_lines()[before:]:
+            f = line.split()
+            if len(f) > 1 and f[1] != "-":
+                out.append((max(int(lid) for lid in f[1].split(",")), f))
+        return out
     end = time.monotonic() + 60
-    while len(report_lines()) < before + count and time.monotonic() < end:
+    while len(linked()) < count and time.monotonic() < end:
         time.sleep(0.05)
-    lines = report_lines()[before:]
+    lines = sorted(linked())[-count:]
     if len(lines) < count:
         return None
-    out = []
-    for line in lines[:count]:
-        f = line.split()
-        out.append({k: float(f[f.index(k) + 1]) for k in ("calls", "ready", "rounds", "most", "place")})
-    return out
+    return [{k: float(f[f.index(k) + 1]) for k in ("calls", "ready", "rounds", "most", "place")} for _, f in lines]
 
 
 def many_clients():
