@@ -57,10 +57,10 @@ def fresh_root(build):
     return root
 
 
-def start(build, root, display=None, out="bench-stdout.txt"):
+def start(build, root, display=None, out="bench-stdout.txt", extra_env=None):
     """The program as `make run` starts it ("uart" switch): headless on SDL's dummy video driver,
-    or in its window on the given X display."""
-    env = dict(os.environ, OSC_ROOT=root)
+    or in its window on the given X display; extra_env adds variables (a report to keep)."""
+    env = dict(os.environ, OSC_ROOT=root, **(extra_env or {}))
     if display:
         env["DISPLAY"] = display
         env.pop("SDL_VIDEODRIVER", None)
@@ -98,6 +98,22 @@ def cpu_seconds(pid, children=False):
     if children:
         ticks += int(fields[13]) + int(fields[14])
     return ticks / os.sysconf("SC_CLK_TCK")
+
+
+def thread_cpu_seconds(pid):
+    """{(thread id, name): CPU seconds} of the process's threads."""
+    out = {}
+    task = "/proc/%d/task" % pid
+    for tid in os.listdir(task):
+        try:
+            with open("%s/%s/stat" % (task, tid)) as f:
+                stat = f.read()
+        except OSError:
+            continue  # ended meanwhile
+        name = stat[stat.index("(") + 1:stat.rindex(")")]
+        fields = stat.rsplit(")", 1)[1].split()
+        out[(int(tid), name)] = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    return out
 
 
 def status_kb(pid, key):

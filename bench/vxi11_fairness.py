@@ -26,7 +26,15 @@ where parts is a comma-separated choice of alone, fill, udp, long, auto, setup, 
 CLIENTS (4) and CLIENT_SECONDS (5) set the size of the clients part; it runs ROUNDS (3) times
 and reports min/median/max. PIN_CLIENTS (a comma-separated list of cores) keeps each client on one
 of them: clients that share one core get its time in equal shares, so a spread left between them
-is the server's."""
+is the server's.
+
+The program runs with its link report (OSC_VXI11_LINK_REPORT): for each round of the clients
+part the server's own counts of the links are reported beside the clients' rates: the spread of
+the calls it answered between the busiest and the quietest link, the most calls it read from one
+link in one round of its loop (1: no link is served more than once a round), and the mean
+place in a round of the busiest and of the quietest link (0 = served first). A spread in calls
+while every link is served at most once a round and the places do not follow the calls comes
+from the clients: a link got fewer calls because its client had a call ready in fewer rounds."""
 import os
 import shutil
 import socket
@@ -131,11 +139,16 @@ def udp_flooder(port, stop_event, made):
     s.close()
 
 
+LINK_REPORT = None
+
+
 def main():
+    global LINK_REPORT
     root = tempfile.mkdtemp(prefix="osc-vxi11-fairness-")
+    LINK_REPORT = os.path.join(root, "vxi11-links.txt")
     proc = None
     try:
-        proc = start_instrument(SRC, BUILD, root)
+        proc = start_instrument(SRC, BUILD, root, env={"OSC_VXI11_LINK_REPORT": LINK_REPORT})
         # Started without "uart" the program logs nothing: its first answer tells it is up.
         inst = open_vxi11(180, 60000)
         tcp, udp = core_port("tcp"), core_port("udp")
@@ -325,6 +338,39 @@ def rates_of(count, seconds, threads, own_session=False):
     return rates
 
 
+def report_lines():
+    try:
+        with open(LINK_REPORT) as f:
+            return f.read().splitlines()
+    except OSError:
+        return []
+
+
+def server_counts(before, count):
+    """The server's lines of the count links of a round of clients, which ended after the report
+    had before lines: [{calls, ready, rounds, most, place}], or None when they did not all come.
+    Connections that held no link (a client's second connection, for its abort channel) are
+    left out, and of the rest the count links made last are the round's. The links of the
+    rounds before have ended long since: a report still empty is a program that keeps none."""
+    if before == 0:
+        return None
+
+    def linked():
+        out = []
+        for line in report_lines()[before:]:
+            f = line.split()
+            if len(f) > 1 and f[1] != "-":
+                out.append((max(int(lid) for lid in f[1].split(",")), f))
+        return out
+    end = time.monotonic() + 60
+    while len(linked()) < count and time.monotonic() < end:
+        time.sleep(0.05)
+    lines = sorted(linked())[-count:]
+    if len(lines) < count:
+        return None
+    return [{k: float(f[f.index(k) + 1]) for k in ("calls", "ready", "rounds", "most", "place")} for _, f in lines]
+
+
 def many_clients():
     count = int(os.environ.get("CLIENTS", "4"))
     seconds = float(os.environ.get("CLIENT_SECONDS", "5"))
@@ -337,12 +383,20 @@ def many_clients():
         return "%.2f/%.2f/%.2f" % (values[0], values[len(values) // 2], values[-1])
     for threads, own_session in ((False, False), (False, True), (True, False)):
         ratios, unfair, totals, ones = [], [], [], []
+        server_unfair, most, places = [], [], []
         for _ in range(rounds):
             one = rates_of(1, seconds, threads, own_session)[0]
+            before = len(report_lines())
             rates = rates_of(count, seconds, threads, own_session)
             if one is None or None in rates:
                 print("a client got no link: the round gives no figure", flush=True)
                 continue
+            links = server_counts(before, count)
+            if links:
+                by_calls = sorted(links, key=lambda l: l["calls"])
+                server_unfair.append(by_calls[-1]["calls"] / max(by_calls[0]["calls"], 1))
+                most.append(max(l["most"] for l in links))
+                places.append("%.1f/%.1f" % (by_calls[-1]["place"], by_calls[0]["place"]))
             ones.append(one)
             totals.append(sum(rates))
             ratios.append(sum(rates) / one)
@@ -352,6 +406,12 @@ def many_clients():
               (count, "threads" if threads else "processes, each its own session" if own_session else "processes",
                rounds, os.getloadavg()[0], spread(ones),
                spread(totals), spread(ratios), spread(unfair)), flush=True)
+        if server_unfair:
+            print("  the server's counts: busiest/quietest link by calls answered %s, most calls of one link in "
+                  "one round %d, mean place in a round of the busiest/quietest link %s" %
+                  (spread(server_unfair), max(most), ", ".join(places)), flush=True)
+        else:
+            print("  the server's counts: no link report (a program without it)", flush=True)
 
 
 MAIN_LOCK_SETTING = ":CHANnel1:OFFSet 0;*OPC?"

@@ -4,6 +4,7 @@
 #include "platform/broken_pipe.h"
 #include "base/panel_keys.h"
 
+#include <pthread.h>
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -217,6 +218,7 @@ void SimDisplayWindow::start() {
     if (!window_ || run_.exchange(true))
         return;
     thread_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "sim_display");
         // A driver without a screen shows nothing: its events (pushed ones only) are taken
         // ten times a second rather than at the panel's 60 Hz.
         const auto period = std::chrono::microseconds(shows_ ? 16667 : 100000);

@@ -202,10 +202,20 @@ void SimPointMaker::sample_codes(int ch, std::int64_t sample0, std::int64_t step
                     level[j] = SimAdcCodeModel::level(
                         tr, volts[j] - m, m, static_cast<std::size_t>((lane + static_cast<std::int64_t>(j) * lane_step) & 7));
             }
+            // A level like the one before rounds alike (a square's flat stretches): rounded once.
+            double last_level = 0.0;
+            int last_code = 0;
+            bool last_rounded = false;
             for (std::size_t j = 0; j < len; ++j) {
                 int c;
-                if (!SimAdcCodeModel::round_level(level[j], guard, &c))
+                if (last_rounded && level[j] == last_level) {
+                    c = last_code;
+                } else if ((last_rounded = SimAdcCodeModel::round_level(level[j], guard, &c))) {
+                    last_level = level[j];
+                    last_code = c;
+                } else {
                     c = code(ch, s0 + static_cast<std::int64_t>(j) * step, lane_origin);
+                }
                 out[k0 + j] = static_cast<T>(c);
             }
             continue;
@@ -406,6 +416,73 @@ bool SimPointMaker::sample_extremes(int ch, std::int64_t sample0, std::int64_t s
     return true;
 }
 
+void SimPointMaker::extremes_run(int ch, std::int64_t trigger_sample, std::int64_t first, std::int64_t a0,
+                                 std::int64_t width, std::size_t n, int* lo, int* hi, std::uint8_t* known) const {
+    std::fill(known, known + n, std::uint8_t{0});
+    // A short stretch is looked at whole by extremes(), which is then as quick.
+    if (n == 0 || s_.mode == 1 || s_.mode == 4 || a0 < 0 || width <= 16)
+        return;
+    const SimAdcTransfer& tr = transfer(ch);
+    const SignalSpec* shape = signals_.plain_shape(ch);
+    if (tr.dead || !tr.live || !shape)
+        return;
+    double turns[2] = {0.0, 0.0};
+    switch (shape->kind) {
+    case SignalKind::sine:
+        turns[0] = 0.25;
+        turns[1] = 0.75;
+        break;
+    case SignalKind::triangle:
+        turns[1] = 0.5;
+        break;
+    case SignalKind::square:
+    case SignalKind::pulse:
+        turns[1] = shape->duty_pct / 100.0;
+        break;
+    default:
+        return;  // a level: extremes() tells it from one look
+    }
+    // As in sample_extremes(): lanes alike sample as one, and within a lane the code follows
+    // the input; between two turns or steps a stretch's extremes are its ends.
+    for (std::size_t l = 0; l < 8; ++l)
+        if (!tr.lane_ok[l] || !(tr.lane_gain[l] > 0) || tr.lane_gain[l] != tr.lane_gain[0] ||
+            tr.lane_offset[l] != tr.lane_offset[0] || tr.lane_skew_s[l] != tr.lane_skew_s[0])
+            return;
+    const auto d = static_cast<std::int64_t>(s_.decimation);
+    const double q = shape->frequency_hz * static_cast<double>(d * sample_ps_) * 1e-12;  // periods per point
+    if (!(q > 1e-13))
+        return;
+    // The margin about each turn that sample_extremes() looks at, and two points more: a stretch
+    // this calls plain is one where sample_extremes() would look at the ends alone too.
+    int w = 4;
+    if (shape->kind == SignalKind::sine)
+        w += static_cast<int>(std::ceil(std::sqrt(2e-12) / (2 * 3.14159265358979323846 * q)));
+    if (w > 66)
+        return;
+    const std::int64_t origin = trigger_sample + (first - s_.trigger_index) * d;
+    const std::int64_t s0 = origin + a0 * d;
+    std::vector<std::uint16_t> ends(2 * n);
+    sample_codes(ch, s0, width * d, origin, n, ends.data());
+    sample_codes(ch, s0 + (width - 1) * d, width * d, origin, n, ends.data() + n);
+    if (cancelled())
+        return;
+    const double c0 = signals_.cycle_at(ch, s0 * sample_ps_, tr.lane_skew_s[0]);
+    const double span = static_cast<double>(width - 1) * q;
+    for (std::size_t k = 0; k < n; ++k) {
+        const double from = c0 + static_cast<double>(k) * static_cast<double>(width) * q - w * q;
+        const double to = from + span + 2 * w * q;
+        bool turns_inside = false;
+        for (const double t : turns)
+            turns_inside = turns_inside || std::ceil(from - t) + t <= to;
+        if (turns_inside)
+            continue;
+        const int a = ends[k], b = ends[n + k];
+        lo[k] = std::min(a, b);
+        hi[k] = std::max(a, b);
+        known[k] = 1;
+    }
+}
+
 SimChannelLevels levels_of(const SimRecordData& record, const SimLevelSpan& span) {
     SimChannelLevels l;
     const std::size_t hi = std::min(span.hi, static_cast<std::size_t>(record.size()));
@@ -521,6 +598,10 @@ SimCaptureOutcome SimCaptureRun::run(std::int64_t start_ps, std::int64_t search_
                     },
                     [maker, ch, at, first](std::int64_t a, std::int64_t b, int* lo, int* hi) {
                         return maker->extremes(ch, at, first, a, b, lo, hi);
+                    },
+                    [maker, ch, at, first](std::int64_t a0, std::int64_t width, std::size_t count, int* lo, int* hi,
+                                           std::uint8_t* known) {
+                        maker->extremes_run(ch, at, first, a0, width, count, lo, hi, known);
                     });
                 continue;
             }

@@ -83,6 +83,13 @@ public:
     // The same for the codes code(ch, sample0 + k * step, lane_origin), k < n.
     bool sample_extremes(int ch, std::int64_t sample0, std::int64_t step, std::int64_t lane_origin, std::int64_t n,
                          int* lo, int* hi) const;
+    // extremes() of n stretches side by side, stretch k the points a0 + k x width .. a0 + (k + 1)
+    // x width - 1 (a screen's columns): the stretches where the wave neither turns nor steps
+    // are told from their two ends, made in two strided runs for all of them at once; known[k]
+    // is 0 for the others (a turn inside, or a record or wave this cannot tell), which are
+    // left to extremes().
+    void extremes_run(int ch, std::int64_t trigger_sample, std::int64_t first, std::int64_t a0, std::int64_t width,
+                      std::size_t n, int* lo, int* hi, std::uint8_t* known) const;
 
     // Asked now and then while a capture's records are made: true abandons them.
     void set_cancel(std::function<bool()> cancelled) { cancelled_ = std::move(cancelled); }

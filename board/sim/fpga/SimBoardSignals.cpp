@@ -516,17 +516,33 @@ bool SimBoardSignals::plain_run(int ch, std::int64_t sample0, std::int64_t step,
         }
         break;
     case SignalKind::square:
+    case SignalKind::pulse: {
+        const double high = s.kind == SignalKind::square ? a / 2 : a, low = s.kind == SignalKind::square ? -a / 2 : 0.0;
+        // Between two steps the samples read the same: from each sample worked out, those up
+        // to a margin before the next step (whose cycles lie that far from it, far above the
+        // rounding of a cycle) take its value. Lanes sampling at times of their own are
+        // worked out one by one.
+        const bool one_time = lane_step == 0 || std::all_of(lane_skew_s.begin(), lane_skew_s.end(),
+                                                            [&](double t) { return t == lane_skew_s[0]; });
+        const double per_sample = s.frequency_hz * static_cast<double>(step * sample_ps) * 1e-12;
+        constexpr double kMargin = 1e-7;
         for (std::size_t k = 0; k < n; ++k, sample += step, lane = (lane + lane_step) & 7) {
             const double c = clock.at(sample * sample_ps, lane_skew_s[static_cast<std::size_t>(lane)]);
-            out[k] = s.offset_v + (c < duty ? a / 2 : -a / 2) + kNoNoise;
+            const double v = s.offset_v + (c < duty ? high : low) + kNoNoise;
+            out[k] = v;
+            if (!one_time || !(per_sample > 0.0 && per_sample < 0.25))
+                continue;
+            const double room = ((c < duty ? duty : 1.0) - c - kMargin) / per_sample;
+            if (!(room >= 2.0))
+                continue;
+            const auto same = std::min<std::size_t>(static_cast<std::size_t>(room) - 1, n - 1 - k);
+            std::fill(out + k + 1, out + k + 1 + same, v);
+            k += same;
+            sample += static_cast<std::int64_t>(same) * step;
+            lane = (lane + static_cast<std::int64_t>(same) * lane_step) & 7;
         }
         break;
-    case SignalKind::pulse:
-        for (std::size_t k = 0; k < n; ++k, sample += step, lane = (lane + lane_step) & 7) {
-            const double c = clock.at(sample * sample_ps, lane_skew_s[static_cast<std::size_t>(lane)]);
-            out[k] = s.offset_v + (c < duty ? a : 0.0) + kNoNoise;
-        }
-        break;
+    }
     default:  // triangle
         for (std::size_t k = 0; k < n; ++k, sample += step, lane = (lane + lane_step) & 7) {
             const double c = clock.at(sample * sample_ps, lane_skew_s[static_cast<std::size_t>(lane)]);

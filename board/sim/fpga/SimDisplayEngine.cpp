@@ -139,7 +139,38 @@ double SimDisplayEngine::map_code(const Regs& r, int ch, double code, int z) {
     return ((r.invert >> ch) & 1 ? dc - d : dc + d) + r.offset[z][ch];
 }
 
-void SimDisplayEngine::draw_channel(const Regs& r, int ch, int z, const Placement& p, Hits& hits) const {
+void SimDisplayEngine::column_run(const SimRecordData& rec, double start, const Window& w, int first_col,
+                                   bool lasts, ColumnRun* run) {
+    run->lo.clear();
+    run->hi.clear();
+    run->last.clear();
+    const auto gap = static_cast<std::int64_t>(w.gap);
+    if (w.interpolating || w.gap < 1 || static_cast<double>(gap) != w.gap || w.last < first_col ||
+        start != std::floor(start))
+        return;
+    const auto base = static_cast<std::int64_t>(start);
+    // Column j holds points base + j x gap .. base + (j + 1) x gap - 1.
+    const std::int64_t size = rec.size();
+    std::int64_t j0 = first_col - w.first, j1 = w.last - w.first;
+    j0 = std::max(j0, base >= 0 ? j0 : (-base + gap - 1) / gap);
+    j1 = std::min(j1, size - base < gap ? j0 - 1 : (size - base) / gap - 1);
+    if (j1 < j0)
+        return;
+    const auto n = static_cast<std::size_t>(j1 - j0 + 1);
+    run->from = static_cast<int>(j0);
+    run->lo.resize(n);
+    run->hi.resize(n);
+    rec.extremes_run(base + j0 * gap, gap, n, run->lo.data(), run->hi.data());
+    if (lasts) {
+        // Their last points end evenly spaced: one strided run (a made record then makes them
+        // together, not one by one).
+        run->last.resize(n);
+        rec.at_strided(base + (j0 + 1) * gap - 1, gap, n, run->last.data());
+    }
+}
+
+void SimDisplayEngine::draw_channel(const Regs& r, int ch, int z, const Placement& p,
+                                    std::vector<std::uint32_t>& hits) const {
     if (!records_[ch] || records_[ch]->empty())
         return;
     const SimRecordData& rec = *records_[ch];
@@ -155,41 +186,17 @@ void SimDisplayEngine::draw_channel(const Regs& r, int ch, int z, const Placemen
             std::swap(a, b);
         a = std::max(a, p.row_base);
         b = std::min(b, p.row_base + 2 * p.half - 1);
-        for (int row = a; row <= b; ++row) {
-            const auto i = static_cast<std::uint32_t>(row * kColumns + col);
-            if (hits.count[i]++ == 0)
-                hits.touched.push_back(i);
-        }
+        for (int row = a; row <= b; ++row)
+            hits.push_back(static_cast<std::uint32_t>(row * kColumns + col));
     };
     bool have_prev = false;
     int prev_row = 0;
-    // Columns of a whole number of points end evenly spaced: their last points are read in one
-    // strided run (a made record then makes them together, not one by one), for the columns
-    // whose last point lies on the record.
     const int first_col = std::max(w.first, 0);
-    std::vector<std::uint16_t> lasts;
-    int lasts_from = 0;
-    const auto gap = static_cast<std::int64_t>(w.gap);
-    if (!w.interpolating && w.gap >= 1 && static_cast<double>(gap) == w.gap && base == std::floor(base) &&
-        w.last >= first_col) {
-        // Column j ends at base + (j + 1) x gap - 1 (and begins at base + j x gap).
-        const std::int64_t size = rec.size();
-        const auto base_point = static_cast<std::int64_t>(base);
-        std::int64_t j0 = first_col - w.first, j1 = w.last - w.first;
-        j0 = std::max(j0, base_point >= 0 ? j0 : (-base_point + gap - 1) / gap);
-        j1 = std::min(j1, size - base_point < gap ? j0 - 1 : (size - base_point) / gap - 1);
-        if (j1 >= j0) {
-            lasts.resize(static_cast<std::size_t>(j1 - j0 + 1));
-            rec.at_strided(base_point + (j0 + 1) * gap - 1, gap, lasts.size(), lasts.data());
-            lasts_from = static_cast<int>(j0);
-        }
-    }
+    ColumnRun run;
+    column_run(rec, base, w, first_col, true, &run);
     for (int col = first_col; col <= w.last; ++col) {
         ColumnCodes c{};
-        const int j = col - w.first;
-        const std::uint16_t* last =
-            j >= lasts_from && j - lasts_from < static_cast<int>(lasts.size()) ? &lasts[j - lasts_from] : nullptr;
-        if (!column_codes(rec, base, w, j, &c, last)) {
+        if (!column_codes(rec, base, w, col - w.first, &c, run)) {
             have_prev = false;
             continue;
         }
@@ -212,7 +219,7 @@ void SimDisplayEngine::draw_channel(const Regs& r, int ch, int z, const Placemen
 }
 
 bool SimDisplayEngine::column_codes(const SimRecordData& rec, double base, const Window& w, int j,
-                                    ColumnCodes* out, const std::uint16_t* last) {
+                                    ColumnCodes* out, const ColumnRun& run) {
     const std::int64_t size = rec.size();
     if (w.interpolating) {
         const double x = base + j * w.step;
@@ -233,9 +240,14 @@ bool SimDisplayEngine::column_codes(const SimRecordData& rec, double base, const
     b = std::min(b, size - 1);
     if (a > b)
         return false;
+    if (run.has(j)) {
+        const auto k = static_cast<std::size_t>(j - run.from);
+        *out = {double(run.lo[k]), double(run.hi[k]), double(run.last.empty() ? rec.at(b) : run.last[k])};
+        return true;
+    }
     int lo = 0, hi = 0;
     rec.extremes(a, b, &lo, &hi);
-    *out = {double(lo), double(hi), double(last ? *last : rec.at(b))};
+    *out = {double(lo), double(hi), double(rec.at(b))};
     return true;
 }
 
@@ -252,9 +264,11 @@ void SimDisplayEngine::column_extremes(int ch, std::vector<float>& minima, std::
     const SimRecordData& rec = *records_[ch];
     double base = 0;
     const Window w = stored_window(window_of(r, 0), ch, &base);
+    ColumnRun run;
+    column_run(rec, base, w, std::max(w.first, 0), false, &run);
     for (int col = std::max(w.first, 0); col <= w.last; ++col) {
         ColumnCodes c{};
-        if (!column_codes(rec, base, w, col - w.first, &c))
+        if (!column_codes(rec, base, w, col - w.first, &c, run))
             continue;
         // Mirroring swaps which end of the column is the lower one.
         const double a = map_code(r, ch, c.lo, 0), b = map_code(r, ch, c.hi, 0);
@@ -331,14 +345,12 @@ void SimDisplayEngine::render_locked(const Regs& r) {
             return byte & 0x80 ? high : -3;
         return byte >> 6;
     };
-    Hits& hits = hits_;
-    if (open && hits.count.size() != kImageBytes)
-        hits.count.assign(kImageBytes, 0);
+    std::vector<std::uint32_t>& hits = hits_;
     const bool split = r.exp_en != 0;
     for (int ch = 0; ch < 4; ++ch) {
         if (!((open >> ch) & 1))
             continue;
-        hits.touched.clear();
+        hits.clear();
         if (split) {
             draw_channel(r, ch, 0, {0, 50, 40}, hits);
             draw_channel(r, ch, 1, {100, 50, 40}, hits);
@@ -346,7 +358,8 @@ void SimDisplayEngine::render_locked(const Regs& r) {
             draw_channel(r, ch, 0, {0, 100, 20}, hits);
         }
         const int bits = layer_bits(ch);
-        for (const std::uint32_t i : hits.touched) {
+        const int one_hit = intensity(1, max);
+        for (const std::uint32_t i : hits) {
             const std::uint8_t old = image_[i];
             int base = 0;
             if (old && r.persist != 0) {
@@ -355,9 +368,8 @@ void SimDisplayEngine::render_locked(const Regs& r) {
                 if (same)
                     base = old & max;
             }
-            const int v = std::min(max, base + intensity(hits.count[i], max));
+            const int v = std::min(max, base + one_hit);
             image_[i] = static_cast<std::uint8_t>(bits | std::max(v, 1));
-            hits.count[i] = 0;
         }
     }
     if (r.xy_en) {

@@ -104,26 +104,34 @@ class SimDisplayEngine {
         double lo, hi, last;
     };
 
+    // The columns of a whole number of points that lie wholly on the record, worked out
+    // together: their extremes in one run (a made record then tells most of them from their
+    // ends), and their last points in one strided read when asked for.
+    struct ColumnRun {
+        int from = 0;  // the first column index j of the run
+        std::vector<int> lo, hi;
+        std::vector<std::uint16_t> last;
+        bool has(int j) const { return j >= from && j - from < static_cast<int>(lo.size()); }
+    };
+
     Regs read_regs() const;
     static Window window_of(const Regs& r, int z);
-    // Column j of window w over a record whose window starts at point `base`; false when the
-    // column holds no point.
-    // `last`, when given, is the column's last point, read ahead with its neighbours'.
     // The window over channel ch's stored record: its first stored point (fractional for a
     // thinned record) and, in stored points, the window's gap and step.
     Window stored_window(const Window& w, int ch, double* base) const;
+    // No run where the window does not start on a stored point.
+    static void column_run(const SimRecordData& rec, double base, const Window& w, int first_col, bool lasts,
+                           ColumnRun* run);
+    // Column j of window w over a record whose window starts at point `base`; false when the
+    // column holds no point. A column of `run` is taken from it.
     static bool column_codes(const SimRecordData& rec, double base, const Window& w, int j,
-                             ColumnCodes* out, const std::uint16_t* last = nullptr);
+                             ColumnCodes* out, const ColumnRun& run);
     static double map_code(const Regs& r, int ch, double code, int z);
     void render_locked(const Regs& r);
-    // The hits of one channel on the image: a count per byte, and the bytes hit at least once
-    // (a trace touches a few thousand of the image's bytes: only those are looked at and
-    // cleared again).
-    struct Hits {
-        std::vector<std::uint16_t> count;
-        std::vector<std::uint32_t> touched;
-    };
-    void draw_channel(const Regs& r, int ch, int z, const Placement& p, Hits& hits) const;
+    // The bytes of the image one channel hits. A window marks each of its columns once, over
+    // rows of its own, so a channel hits a byte at most once a drawing: a list of the bytes (a
+    // trace touches a few thousand of the image's) is all the drawing needs.
+    void draw_channel(const Regs& r, int ch, int z, const Placement& p, std::vector<std::uint32_t>& hits) const;
     void draw_xy(const Regs& r, std::vector<std::uint16_t>& hits) const;
     std::size_t fill_stream(std::uint8_t* dst, std::size_t n);
 
@@ -134,7 +142,7 @@ class SimDisplayEngine {
     std::uint32_t thin_[4] = {1, 1, 1, 1};
     std::vector<std::uint8_t> image_;
     std::vector<std::uint8_t> xy_;
-    Hits hits_;  // all counts zero between renders
+    std::vector<std::uint32_t> hits_;
     bool dirty_ = false;
     bool drawing_ = false;  // draw_tvn_en is high
     Regs capture_regs_{};   // the registers when the last records arrived

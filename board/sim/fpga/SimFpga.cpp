@@ -1,4 +1,5 @@
 #include "board/sim/fpga/SimFpga.h"
+#include "board/sim/fpga/SimCpuAccount.h"
 
 #include "platform/sys_path.h"
 
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -252,6 +254,7 @@ void SimFpga::start_pacing(int period_ms) {
     woken_ = false;
     const auto period = std::chrono::milliseconds(std::max(1, period_ms));
     pacer_ = std::thread([this, period] {
+        pthread_setname_np(pthread_self(), "sim_fpga");
         using Clock = std::chrono::steady_clock;
         std::unique_lock<std::mutex> lk(pace_mtx_);
         std::int64_t next = 0;
@@ -288,6 +291,7 @@ void SimFpga::stop_pacing() {
 }
 
 void SimFpga::spi_frame(const std::uint8_t tx[4], std::uint8_t rx[4], SpiDir dir) {
+    const SimCpuAccount::Scope board_work;
     std::lock_guard<std::recursive_mutex> lk(mtx_);
     if (logging_) {
         SpiFrameLog f;
@@ -310,6 +314,7 @@ void SimFpga::spi_frame(const std::uint8_t tx[4], std::uint8_t rx[4], SpiDir dir
 }
 
 int SimFpga::bulk_request(std::uint32_t total, std::uint32_t chunk) {
+    const SimCpuAccount::Scope board_work;
     std::lock_guard<std::recursive_mutex> lk(mtx_);
     if (logging_) {
         if (bulks_.size() >= kLogCap)
@@ -330,6 +335,7 @@ int SimFpga::bulk_request(std::uint32_t total, std::uint32_t chunk) {
 }
 
 int SimFpga::bulk_fetch(std::uint8_t* mapping, std::size_t capacity) {
+    const SimCpuAccount::Scope board_work;
     std::lock_guard<std::recursive_mutex> lk(mtx_);
     std::size_t n = std::min(capacity, pending_bulk_.size());
     std::memcpy(mapping, pending_bulk_.data(), n);

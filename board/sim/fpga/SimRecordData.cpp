@@ -24,8 +24,9 @@ void slice_points(const std::uint16_t* points, std::size_t n, int level, std::ui
 SimRecordData::SimRecordData(std::vector<std::uint16_t> points)
     : size_(static_cast<std::int64_t>(points.size())), points_(std::move(points)), whole_(true) {}
 
-SimRecordData::SimRecordData(std::int64_t size, Maker make, ExtremesOf extremes)
-    : size_(std::max<std::int64_t>(0, size)), make_(std::move(make)), extremes_(std::move(extremes)) {}
+SimRecordData::SimRecordData(std::int64_t size, Maker make, ExtremesOf extremes, ExtremesRunOf extremes_run)
+    : size_(std::max<std::int64_t>(0, size)), make_(std::move(make)), extremes_(std::move(extremes)),
+      extremes_run_(std::move(extremes_run)) {}
 
 const std::vector<std::uint16_t>* SimRecordData::whole() const {
     return whole_.load(std::memory_order_acquire) ? &points_ : nullptr;
@@ -149,6 +150,20 @@ void SimRecordData::extremes(std::int64_t a, std::int64_t b, int* lo, int* hi) c
     const auto [mn, mx] = std::minmax_element(p->begin() + a, p->begin() + b + 1);
     *lo = *mn;
     *hi = *mx;
+}
+
+void SimRecordData::extremes_run(std::int64_t first, std::int64_t width, std::size_t n, int* lo, int* hi) const {
+    if (n == 0)
+        return;
+    std::vector<std::uint8_t> known(n, 0);
+    if (!whole() && extremes_run_)
+        extremes_run_(first, width, n, lo, hi, known.data());
+    for (std::size_t k = 0; k < n; ++k) {
+        if (known[k])
+            continue;
+        const std::int64_t a = first + static_cast<std::int64_t>(k) * width;
+        extremes(a, a + width - 1, &lo[k], &hi[k]);
+    }
 }
 
 void SimRecordData::slice(std::int64_t first, std::size_t n, int level, std::uint8_t* out) const {

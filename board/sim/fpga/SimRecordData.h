@@ -22,9 +22,13 @@ public:
     // The lowest and the highest point of a .. b (inclusive, inside the record), worked out
     // without making every point; false when it cannot tell, the points are then looked at.
     using ExtremesOf = std::function<bool(std::int64_t a, std::int64_t b, int* lo, int* hi)>;
+    // The same for n stretches side by side (first + k x width .. first + (k + 1) x width - 1)
+    // in one go: known[k] set where it could tell, the others are worked out one by one.
+    using ExtremesRunOf = std::function<void(std::int64_t first, std::int64_t width, std::size_t n, int* lo, int* hi,
+                                             std::uint8_t* known)>;
 
     explicit SimRecordData(std::vector<std::uint16_t> points);
-    SimRecordData(std::int64_t size, Maker make, ExtremesOf extremes = {});
+    SimRecordData(std::int64_t size, Maker make, ExtremesOf extremes = {}, ExtremesRunOf extremes_run = {});
     SimRecordData(const SimRecordData&) = delete;
     SimRecordData& operator=(const SimRecordData&) = delete;
 
@@ -44,6 +48,9 @@ public:
     void at_strided(std::int64_t first, std::int64_t stride, std::size_t n, std::uint16_t* out) const;
     // The lowest and highest point of a .. b (inclusive, inside the record).
     void extremes(std::int64_t a, std::int64_t b, int* lo, int* hi) const;
+    // extremes() of the n stretches first + k x width .. first + (k + 1) x width - 1 (width >= 1,
+    // all inside the record) into lo[k] and hi[k]: a screen's columns of a whole number of points.
+    void extremes_run(std::int64_t first, std::int64_t width, std::size_t n, int* lo, int* hi) const;
     // Whether the points first .. first + n - 1 (inside the record) reach `level`: out[k] is 1
     // when point first + k >= level, else 0. A made record is split where its extremes tell a
     // stretch lies wholly on one side of the level, and only the points about each crossing
@@ -84,6 +91,7 @@ private:
     std::int64_t size_ = 0;
     Maker make_;
     ExtremesOf extremes_;
+    ExtremesRunOf extremes_run_;
     mutable std::mutex mtx_;
     mutable std::vector<std::uint16_t> points_;
     mutable std::atomic<bool> whole_{false};  // points_ holds every point (never reset once set)

@@ -3,6 +3,7 @@
 
 #include "platform/sys_path.h"
 
+#include <pthread.h>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -90,7 +91,10 @@ bool RomBootloaderSim::start() {
     mode_ = Mode::application;
     check_reset();
     running_ = true;
-    thread_ = std::thread([this] { run(); });
+    thread_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "sim_rom_boot");
+        run();
+    });
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/mono_clock.h"
 #include "platform/sys_path.h"
 
+#include <pthread.h>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -94,9 +95,20 @@ bool SimPanel::start() {
     osc::set_sim_input_device_name(kTouchNode, "Sim Touchscreen");
     osc::set_sim_input_device_name(kBuzzerNode, "Sim Buzzer");
     running_ = true;
-    key_thread_ = std::thread([this] { key_panel_loop(); });
-    board_thread_ = std::thread([this] { board_loop(); });
-    buzzer_thread_ = std::thread([this] { buzzer_loop(); });
+    // The board's own threads go by names of their own ("sim_..."), so the system's thread
+    // lists tell the board's CPU from the program's.
+    key_thread_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "sim_key_panel");
+        key_panel_loop();
+    });
+    board_thread_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "sim_panel_mcu");
+        board_loop();
+    });
+    buzzer_thread_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "sim_buzzer");
+        buzzer_loop();
+    });
     return touch_fd_ >= 0 && buzzer_fd_ >= 0;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/mono_clock.h"
 #include "platform/sys_path.h"
 
+#include <pthread.h>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -51,7 +52,10 @@ bool SimPowerBoard::start() {
         send_power_on();
     if (cfg_.version_digit >= 0)
         send("version" + std::to_string(cfg_.version_digit) + "\n");
-    thread_ = std::thread([this] { run(); });
+    thread_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "sim_power_board");
+        run();
+    });
     return true;
 }
 

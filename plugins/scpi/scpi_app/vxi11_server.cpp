@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -122,8 +123,10 @@ bool_t watched_reply(SVCXPRT* xprt, struct rpc_msg* msg) {
 // Every call on a connection passes here first, so that each connection is watched.
 template <void (*Dispatch)(struct svc_req*, SVCXPRT*)>
 void watched_dispatch(struct svc_req* rq, SVCXPRT* xprt) {
-    if (Vxi11Server* s = g_current.load())
+    if (Vxi11Server* s = g_current.load()) {
         s->watch_connection(xprt);
+        s->count_call(xprt);
+    }
     Dispatch(rq, xprt);
 }
 
@@ -395,10 +398,26 @@ bool Vxi11Server::poll_and_serve(std::vector<pollfd>& fds, int timeout_ms) {
     if (r == 0 || fds[served].revents)
         return true;
     note_activity(fds);
+    link_report_.begin_round();
+    // The transports' own sockets (new connections, datagrams) are served first, as the
+    // library lists them; the connections with news then in turn, starting one further on
+    // each round: the one first in the library's table would otherwise be answered first in
+    // every round, and its client, first to send again, be ready for the next round more
+    // often than the one answered last.
+    ready_.clear();
+    std::size_t own = 0;
     for (std::size_t i = 0; i < served; ++i) {
-        pollfd p = fds[i];
-        if (!p.revents)
+        if (!fds[i].revents)
             continue;
+        const bool transport = (udp_ && fds[i].fd == udp_->xp_fd) || (tcp_ && fds[i].fd == tcp_->xp_fd);
+        ready_.insert(transport ? ready_.begin() + static_cast<std::ptrdiff_t>(own++) : ready_.end(), i);
+    }
+    const std::size_t conns = ready_.size() - own;
+    if (conns > 1)
+        std::rotate(ready_.begin() + static_cast<std::ptrdiff_t>(own),
+                    ready_.begin() + static_cast<std::ptrdiff_t>(own + round_start_++ % conns), ready_.end());
+    for (const std::size_t i : ready_) {
+        pollfd p = fds[i];
         if (outbox_.count(p.fd)) {
             if ((p.revents & (POLLERR | POLLHUP | POLLNVAL)) || !flush_output(p.fd))
                 drop_connection(p.fd);
@@ -414,6 +433,7 @@ bool Vxi11Server::poll_and_serve(std::vector<pollfd>& fds, int timeout_ms) {
         // and abort the program.
         if ((p.revents & POLLNVAL) && !polled_by_library(p.fd))
             continue;
+        link_report_.ready(p.fd);
         svc_getreq_poll(&p, 1);
     }
     std::size_t waiting = 0;
@@ -576,12 +596,25 @@ void Vxi11Server::watch_connection(SVCXPRT* xprt) {
         return;
     xprt->xp_ops = &g_watched_ops;
     connections_.insert(xprt);
+    link_report_.opened(xprt->xp_fd);
     // A new connection may have the number of one closed unseen.
     closing_.erase(xprt->xp_fd);
     gone_.erase(xprt->xp_fd);
 }
 
+void Vxi11Server::count_call(SVCXPRT* xprt) {
+    if (xprt && xprt != udp_ && xprt != tcp_)
+        link_report_.call(xprt->xp_fd);
+}
+
 void Vxi11Server::connection_closed(SVCXPRT* xprt) {
+    if (link_report_.on()) {
+        std::vector<long> lids;
+        for (const auto& [lid, link] : links_)
+            if (link.connection == xprt)
+                lids.push_back(lid);
+        link_report_.closed(xprt->xp_fd, lids);
+    }
     connections_.erase(xprt);
     // The socket number may come back with the next connection.
     closing_.erase(xprt->xp_fd);

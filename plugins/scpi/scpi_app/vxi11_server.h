@@ -12,7 +12,9 @@
 // TCP clients; and a UDP link unused for VXI11_UDP_LINK_IDLE_MS ends.
 //
 // Connections: records are read without blocking, so a client that stops halfway through a
-// record holds up no one. Replies are sent without blocking too: what the client's window
+// record holds up no one. Each round of the loop reads one call of every connection that has
+// one, the connections taken in turn from one further on each round, so that no client is
+// answered first every time. Replies are sent without blocking too: what the client's window
 // does not take waits in the connection's queue, sent as the window opens, while no further
 // call is read from that connection; a queue that makes no progress for 10 s, or the
 // oldest-stalled queues when all queues together would pass 64 MiB, drop their connections.
@@ -55,6 +57,8 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+
+#include "plugins/scpi/scpi_app/vxi11_link_report.h"
 
 struct __rpc_svcxprt;
 struct scpi_context_t;
@@ -208,6 +212,8 @@ public:
     void connection_closed(__rpc_svcxprt* xprt);
     // Makes sure the connection's destruction is seen.
     void watch_connection(__rpc_svcxprt* xprt);
+    // A call of the connection is dispatched (counted for the link report).
+    void count_call(__rpc_svcxprt* xprt);
     // Sends a reply of a TCP connection without blocking, queueing what the client does not
     // take yet. The record is encoded in memory as the RPC library would encode it (call id,
     // verifier, record mark); a call with credentials of a kind that may wrap its results is
@@ -314,6 +320,10 @@ private:
     std::set<__rpc_svcxprt*> connections_;
     std::atomic<std::size_t> link_count_{0};
     std::vector<pollfd> fds_;
+    // The sockets a round serves (indices into the polled set), and where the next round
+    // starts among them.
+    std::vector<std::size_t> ready_;
+    std::size_t round_start_ = 0;
     // Connection sockets by descriptor, with the stamp of their last activity.
     std::map<int, std::uint64_t> conn_activity_;
     std::set<int> closing_;
@@ -355,6 +365,8 @@ private:
     };
     std::map<long, Job> jobs_;
     std::atomic<std::size_t> waiting_count_{0};
+    // How the loop served the connections, kept when the environment asks for it.
+    Vxi11LinkReport link_report_;
     // Worker news, from the workers' threads.
     struct News {
         long lid;

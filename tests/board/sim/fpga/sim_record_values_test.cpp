@@ -101,35 +101,40 @@ TEST(SimAcquisition, SampleRecordsMatchThePerSampleCodeModel) {
         {"sine with noise (sample by sample)", noisy, 32},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Bench b;
-        b.codes.set_lane_skews({0.0, 3e-12, -2e-12, 5e-12, 1e-12, -4e-12, 2e-12, 0.5e-12});
-        b.signals(c.spec);
-        b.record(20000, 62, c.flow, 1);
-        ASSERT_TRUE(b.acq.complete_acquisition());
-        const std::vector<std::uint16_t> rec = b.acq.record(0);
-        ASSERT_EQ(rec.size(), 20000u);
-        const SimCaptureInfo info = b.acq.last_capture();
-        const auto d = static_cast<std::int64_t>(info.settings.decimation);
-        const std::int64_t sample_ps = std::max<std::int64_t>(1, std::llround(1e12 / info.settings.adc_rate));
-        const SimBoardSignals signals = b.acq.signals();
-        SimAdcTransfer transfer = b.codes.transfer(0);
-        ASSERT_TRUE(transfer.live);
-        const double m = signals.mean_volts(0);
-        const std::int64_t origin = info.trigger_sample - info.settings.trigger_index * d;
-        int differ = 0;
-        for (std::size_t i = 0; i < rec.size(); ++i) {
-            const std::int64_t lane = static_cast<std::int64_t>(i) * d;
-            const std::int64_t sample = origin + lane;
-            const double v = signals.volts(0, sample * sample_ps, transfer.lane_skew_s[static_cast<std::size_t>(lane % 8)],
-                                           static_cast<std::uint64_t>(sample));
-            const int want = SimAdcCodeModel::code(transfer, v - m, m, lane);
-            if (rec[i] != want && ++differ <= 5)
-                ADD_FAILURE() << "point " << i << ": " << rec[i] << ", the model gives " << want;
+        // Lanes sampling at times of their own, and all at one time (a square's flat stretches
+        // are then read from the sample before them).
+        for (const bool skewed : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << c.name << (skewed ? "" : ", lanes at one time"));
+            Bench b;
+            if (skewed)
+                b.codes.set_lane_skews({0.0, 3e-12, -2e-12, 5e-12, 1e-12, -4e-12, 2e-12, 0.5e-12});
+            b.signals(c.spec);
+            b.record(20000, 62, c.flow, 1);
+            ASSERT_TRUE(b.acq.complete_acquisition());
+            const std::vector<std::uint16_t> rec = b.acq.record(0);
+            ASSERT_EQ(rec.size(), 20000u);
+            const SimCaptureInfo info = b.acq.last_capture();
+            const auto d = static_cast<std::int64_t>(info.settings.decimation);
+            const std::int64_t sample_ps = std::max<std::int64_t>(1, std::llround(1e12 / info.settings.adc_rate));
+            const SimBoardSignals signals = b.acq.signals();
+            SimAdcTransfer transfer = b.codes.transfer(0);
+            ASSERT_TRUE(transfer.live);
+            const double m = signals.mean_volts(0);
+            const std::int64_t origin = info.trigger_sample - info.settings.trigger_index * d;
+            int differ = 0;
+            for (std::size_t i = 0; i < rec.size(); ++i) {
+                const std::int64_t lane = static_cast<std::int64_t>(i) * d;
+                const std::int64_t sample = origin + lane;
+                const double v = signals.volts(0, sample * sample_ps, transfer.lane_skew_s[static_cast<std::size_t>(lane % 8)],
+                                               static_cast<std::uint64_t>(sample));
+                const int want = SimAdcCodeModel::code(transfer, v - m, m, lane);
+                if (rec[i] != want && ++differ <= 5)
+                    ADD_FAILURE() << "point " << i << ": " << rec[i] << ", the model gives " << want;
+            }
+            EXPECT_EQ(differ, 0);
+            const auto [lo, hi] = std::minmax_element(rec.begin(), rec.end());
+            EXPECT_LT(*lo, *hi + (c.spec.kind == SignalKind::dc ? 1 : 0)) << "the record shows the wave";
         }
-        EXPECT_EQ(differ, 0);
-        const auto [lo, hi] = std::minmax_element(rec.begin(), rec.end());
-        EXPECT_LT(*lo, *hi + (c.spec.kind == SignalKind::dc ? 1 : 0)) << "the record shows the wave";
     }
 }
 
@@ -163,7 +168,9 @@ void add_lane_skews(SimAdcCodeModel& model) {
 
 // A stretch's lowest and highest points worked out from the wave's shape (the samples where it
 // turns or steps, and the ends) must be those of every point: each lane with its own gain,
-// level and sampling time, the lanes taken in turn or one alone by the decimation.
+// level and sampling time, the lanes taken in turn or one alone by the decimation. So must a
+// screen's columns worked out side by side (extremes_run), with lanes alike too, where most
+// columns are told from their ends.
 TEST(SimPointMaker, ExtremesFromTheWavesShapeAreThoseOfEveryPoint) {
     const SignalSpec clipped = clipped_sine(), noisy = noisy_sine();
     const struct {
@@ -186,35 +193,61 @@ TEST(SimPointMaker, ExtremesFromTheWavesShapeAreThoseOfEveryPoint) {
         {"sine with noise", noisy, 1, 3, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Bench b;
-        add_lane_errors(b);
-        SimAdcCodeModel model(b.fe, &b.adc);
-        add_lane_skews(model);
-        b.signals(c.spec);
-        b.record(60000, 62, c.flow, c.gap);
-        const SimCaptureSettings s = read_capture_settings(b.fpga, b.adc);
-        const SimPointMaker maker(s, b.acq.signals(), model);
-        const std::int64_t span = s.record_points(), at = 987654321;
-        std::vector<std::uint16_t> pts(static_cast<std::size_t>(span));
-        maker.points(0, at, 0, span, 0, pts.size(), pts.data());
-        int shaped = 0, looked = 0;
-        for (std::int64_t width : {1, 2, 9, 16, 17, 60, 333, 4999, 60000}) {
-            for (std::int64_t a = 0; a + width <= span; a += width * 5 + 13) {
-                ++looked;
-                int lo = 0, hi = 0;
-                if (!maker.extremes(0, at, 0, a, a + width - 1, &lo, &hi))
-                    continue;
-                ++shaped;
-                const auto [mn, mx] = std::minmax_element(pts.begin() + a, pts.begin() + a + width);
-                ASSERT_EQ(lo, *mn) << "points " << a << " + " << width;
-                ASSERT_EQ(hi, *mx) << "points " << a << " + " << width;
+        for (const bool alike : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << c.name << (alike ? ", lanes alike" : ""));
+            Bench b;
+            if (!alike)
+                add_lane_errors(b);
+            SimAdcCodeModel model(b.fe, &b.adc);
+            if (!alike)
+                add_lane_skews(model);
+            b.signals(c.spec);
+            b.record(60000, 62, c.flow, c.gap);
+            const SimCaptureSettings s = read_capture_settings(b.fpga, b.adc);
+            const SimPointMaker maker(s, b.acq.signals(), model);
+            const std::int64_t span = s.record_points(), at = 987654321;
+            std::vector<std::uint16_t> pts(static_cast<std::size_t>(span));
+            maker.points(0, at, 0, span, 0, pts.size(), pts.data());
+            std::size_t told = 0, columns = 0;
+            for (std::int64_t width : {2, 16, 17, 60, 333, 4999}) {
+                const std::int64_t a0 = 7;
+                const auto n = static_cast<std::size_t>((span - a0) / width);
+                std::vector<int> lo(n, -1), hi(n, -1);
+                std::vector<std::uint8_t> known(n, 9);
+                maker.extremes_run(0, at, 0, a0, width, n, lo.data(), hi.data(), known.data());
+                for (std::size_t k = 0; k < n; ++k) {
+                    columns += width > 16 ? 1 : 0;  // shorter ones are left to extremes()
+                    if (!known[k])
+                        continue;
+                    ++told;
+                    const auto from = pts.begin() + a0 + static_cast<std::int64_t>(k) * width;
+                    const auto [mn, mx] = std::minmax_element(from, from + width);
+                    ASSERT_EQ(lo[k], *mn) << "column " << k << " of " << width;
+                    ASSERT_EQ(hi[k], *mx) << "column " << k << " of " << width;
+                }
             }
+            if (alike && c.shaped && c.spec.kind == SignalKind::sine && c.spec.frequency_hz < 10000)
+                EXPECT_GT(told, columns / 2) << "most columns told from their ends";
+            if (!alike || !c.shaped)
+                EXPECT_EQ(told, 0u) << "lanes of their own, or a wave of unknown shape: left to extremes()";
+            int shaped = 0, looked = 0;
+            for (std::int64_t width : {1, 2, 9, 16, 17, 60, 333, 4999, 60000}) {
+                for (std::int64_t a = 0; a + width <= span; a += width * 5 + 13) {
+                    ++looked;
+                    int lo = 0, hi = 0;
+                    if (!maker.extremes(0, at, 0, a, a + width - 1, &lo, &hi))
+                        continue;
+                    ++shaped;
+                    const auto [mn, mx] = std::minmax_element(pts.begin() + a, pts.begin() + a + width);
+                    ASSERT_EQ(lo, *mn) << "points " << a << " + " << width;
+                    ASSERT_EQ(hi, *mx) << "points " << a << " + " << width;
+                }
+            }
+            if (c.shaped)
+                EXPECT_GT(shaped, looked * 9 / 10);
+            else
+                EXPECT_EQ(shaped, 0);
         }
-        if (c.shaped)
-            EXPECT_GT(shaped, looked * 9 / 10);
-        else
-            EXPECT_EQ(shaped, 0);
     }
 }
 

@@ -12,6 +12,9 @@
 #include <atomic>
 #include <deque>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -110,6 +113,120 @@ TEST_F(Vxi11ServerTest, CallsSentTogetherAreAnsweredWithTheirOwnIds) {
     ASSERT_EQ(replies[5].second.size(), 100002u);
     EXPECT_EQ(replies[5].second.substr(0, 12), "012345678901");
     EXPECT_EQ(c.query(lid, "*IDN?"), kIdn) << "the link still answers its own client";
+}
+
+// With the link report asked for, each connection's end leaves its line. A client that waits
+// for every answer is served once a round; so is one that sends its calls together: the loop
+// reads one call of a connection a round, and a client cannot take more of a round by sending
+// ahead.
+struct WithLinkReport {
+    WithLinkReport() : path(::testing::TempDir() + "vxi11_link_report.txt") {
+        std::remove(path.c_str());
+        setenv("OSC_VXI11_LINK_REPORT", path.c_str(), 1);
+    }
+    std::string path;
+};
+
+class Vxi11LinkReportTest : public WithLinkReport, public Vxi11ServerTest {
+protected:
+    Vxi11LinkReportTest() { unsetenv("OSC_VXI11_LINK_REPORT"); }
+    ~Vxi11LinkReportTest() override { std::remove(path.c_str()); }
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
+        std::ifstream f(path);
+        for (std::string l; std::getline(f, l);)
+            out.push_back(l);
+        return out;
+    }
+};
+
+// The number after `key` in a report line.
+double field(const std::string& line, const std::string& key) {
+    const auto at = line.find(" " + key + " ");
+    return at == std::string::npos ? -1 : std::stod(line.substr(at + key.size() + 2));
+}
+
+TEST_F(Vxi11LinkReportTest, EachConnectionEndsWithItsCallsAndRounds) {
+    long lid = 0;
+    {
+        Client c(port());
+        ASSERT_EQ(c.link("inst0", &lid), 0);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(c.query(lid, "*IDN?"), kIdn);
+    }
+    ASSERT_TRUE(eventually([&] { return lines().size() == 1; }));
+    const std::string waited = lines()[0];
+    EXPECT_EQ(waited.rfind("link " + std::to_string(lid) + " ", 0), 0u) << waited;
+    EXPECT_EQ(field(waited, "calls"), 7) << "create_link and three writes and reads: " << waited;
+    EXPECT_EQ(field(waited, "most"), 1) << waited;
+    EXPECT_GE(field(waited, "ready"), 6) << waited;
+    EXPECT_GE(field(waited, "rounds"), field(waited, "ready")) << waited;
+
+    Client owner(port());
+    ASSERT_EQ(owner.link("inst0", &lid), 0);
+    {
+        RawSocket s(port());
+        ASSERT_GE(s.fd, 0);
+        std::string calls;
+        for (std::uint32_t i = 0; i < 3; ++i)
+            calls += vxi11_test::write_record(0x2001 + i, lid, "*IDN?");
+        ASSERT_TRUE(vxi11_test::send_all(s.fd, calls));
+        ASSERT_EQ(reply_records(s.fd, 3).size(), 3u);
+    }
+    ASSERT_TRUE(eventually([&] { return lines().size() == 2; }));
+    const std::string together = lines()[1];
+    EXPECT_EQ(together.rfind("link - ", 0), 0u) << "it held no link of its own: " << together;
+    EXPECT_EQ(field(together, "calls"), 3) << together;
+    EXPECT_EQ(field(together, "most"), 1) << "one call a round: " << together;
+    EXPECT_EQ(field(together, "ready"), 3) << together;
+}
+
+// Two connections with a call waiting in every round take turns at being answered first: the
+// one first in the server's table is not served first in every round (its client, answered
+// first, would then be ready for the next round more often than the other). The test drives
+// the server's loop itself, one round at a time, so both calls wait in each round.
+TEST(Vxi11LinkReport, ConnectionsReadyTogetherTakeTurnsAtBeingServedFirst) {
+    const std::string path = ::testing::TempDir() + "vxi11_link_turns.txt";
+    std::remove(path.c_str());
+    setenv("OSC_VXI11_LINK_REPORT", path.c_str(), 1);
+    Vxi11Server server;
+    unsetenv("OSC_VXI11_LINK_REPORT");
+    ASSERT_TRUE(server.start(false));
+    const int round_ms = static_cast<int>(osc::test::ceiling(std::chrono::milliseconds(2000)).count());
+    auto report = [&] {
+        std::vector<std::string> out;
+        std::ifstream f(path);
+        for (std::string l; std::getline(f, l);)
+            out.push_back(l);
+        return out;
+    };
+    {
+        RawSocket a(server.tcp_port()), b(server.tcp_port());
+        ASSERT_GE(a.fd, 0);
+        ASSERT_GE(b.fd, 0);
+        for (int i = 0; i < 100 && server.connection_count() < 2; ++i)
+            ASSERT_TRUE(server.serve_once(round_ms / 20));
+        ASSERT_EQ(server.connection_count(), 2u);
+        for (std::uint32_t round = 0; round < 9; ++round) {
+            // Calls on a link no one holds: each is answered at once (invalid link).
+            ASSERT_TRUE(vxi11_test::send_all(a.fd, vxi11_test::write_record(0x4000 + round, 99, "*IDN?")));
+            ASSERT_TRUE(vxi11_test::send_all(b.fd, vxi11_test::write_record(0x5000 + round, 99, "*IDN?")));
+            ASSERT_TRUE(server.serve_once(round_ms));
+            ASSERT_EQ(reply_records(a.fd, 1).size(), 1u) << "round " << round;
+            ASSERT_EQ(reply_records(b.fd, 1).size(), 1u) << "round " << round;
+        }
+    }
+    for (int i = 0; i < 100 && report().size() < 2; ++i)
+        ASSERT_TRUE(server.serve_once(round_ms / 20));
+    const std::vector<std::string> lines = report();
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& line : lines) {
+        EXPECT_EQ(field(line, "calls"), 9) << line;
+        EXPECT_EQ(field(line, "most"), 1) << line;
+        EXPECT_GT(field(line, "place"), 0.0) << "served second in some rounds: " << line;
+        EXPECT_LT(field(line, "place"), 1.0) << "served first in some rounds: " << line;
+    }
+    std::remove(path.c_str());
 }
 
 // A client that asks for a long reply and closes before it is sent: the send fails, the

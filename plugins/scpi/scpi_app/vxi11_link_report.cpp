@@ -1,0 +1,83 @@
+#include "plugins/scpi/scpi_app/vxi11_link_report.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+std::string path_from_environment() {
+    const char* p = std::getenv("OSC_VXI11_LINK_REPORT");
+    return p ? p : "";
+}
+
+} // namespace
+
+Vxi11LinkReport::Vxi11LinkReport() : path_(path_from_environment()) {}
+
+Vxi11LinkReport::Vxi11LinkReport(std::string path) : path_(std::move(path)) {}
+
+void Vxi11LinkReport::opened(int fd) {
+    if (!on())
+        return;
+    Counts c;
+    c.opened_at = rounds_;
+    conns_[fd] = c;
+}
+
+void Vxi11LinkReport::begin_round() {
+    if (!on())
+        return;
+    ++rounds_;
+    served_in_round_ = 0;
+}
+
+void Vxi11LinkReport::ready(int fd) {
+    if (!on())
+        return;
+    auto it = conns_.find(fd);
+    if (it == conns_.end())
+        return;
+    Counts& c = it->second;
+    ++c.ready;
+    c.places += served_in_round_++;
+    c.round_calls = 0;
+    c.round_seen = rounds_;
+}
+
+void Vxi11LinkReport::call(int fd) {
+    if (!on())
+        return;
+    auto it = conns_.find(fd);
+    if (it == conns_.end())
+        return;
+    Counts& c = it->second;
+    ++c.calls;
+    // A call read outside the service of a round (a connection's first, before it was
+    // watched) starts a count of its own.
+    if (c.round_seen != rounds_) {
+        c.round_seen = rounds_;
+        c.round_calls = 0;
+    }
+    if (++c.round_calls > c.most)
+        c.most = c.round_calls;
+}
+
+void Vxi11LinkReport::closed(int fd, const std::vector<long>& lids) {
+    if (!on())
+        return;
+    auto it = conns_.find(fd);
+    if (it == conns_.end())
+        return;
+    const Counts c = it->second;
+    conns_.erase(it);
+    std::string names;
+    for (long lid : lids)
+        names += (names.empty() ? "" : ",") + std::to_string(lid);
+    if (FILE* f = std::fopen(path_.c_str(), "a")) {
+        std::fprintf(f, "link %s calls %llu ready %llu rounds %llu most %llu place %.2f\n",
+                     names.empty() ? "-" : names.c_str(), static_cast<unsigned long long>(c.calls),
+                     static_cast<unsigned long long>(c.ready), static_cast<unsigned long long>(rounds_ - c.opened_at),
+                     static_cast<unsigned long long>(c.most), c.ready ? static_cast<double>(c.places) / c.ready : 0.0);
+        std::fclose(f);
+    }
+}
