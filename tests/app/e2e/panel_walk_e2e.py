@@ -165,6 +165,30 @@ def cursor_handle_at_edge(fault):
     return int(by) <= half
 
 
+# The zoom frame's handles: its picture for the top and bottom edges is 28 rows high, the one
+# for the sides 32 columns wide (cursor/AY_off1.png and cursor/AX_off1.png of the generated set).
+ZOOM_EDGE_HANDLE_ROWS, ZOOM_SIDE_HANDLE_COLUMNS = 28, 32
+
+
+def zoom_handle_at_edge(fault):
+    """A handle of the zoom frame cut by at most half of itself at the main view's edge. The frame
+    puts its handles centred on its edges: "top at (L, T - h/2) and bottom at (L, B - h/2), both
+    as wide as the window; left at (L - w/2, T) and right at (R - w/2, T), both as high as the
+    window". A frame edge on the view's edge (a ratio of 1 "shows the whole main screen in the
+    zoom"; "a window edge beyond the screen ... is drawn at the screen border") leaves half of
+    that handle outside. Only a blank bar of the handle's own thickness, cut across it."""
+    kind, by, box, text = (fault + ["", "", "", ""])[:4]
+    if kind not in ("clipped", "offscreen") or text.strip() or not by.isdigit():
+        return False
+    x1, y1, x2, y2 = box_of(box)
+    by = int(by)
+    # A clipped fault gives the part shown, an offscreen one the whole handle.
+    cut = by if kind == "clipped" else 0
+    across_rows = y2 - y1 + 1 + cut == ZOOM_EDGE_HANDLE_ROWS and by <= ZOOM_EDGE_HANDLE_ROWS // 2
+    across_columns = x2 - x1 + 1 + cut == ZOOM_SIDE_HANDLE_COLUMNS and by <= ZOOM_SIDE_HANDLE_COLUMNS // 2
+    return across_rows or across_columns
+
+
 def cursors_together(fault, labels):
     """One cursor's caption under the other's of the same axis: both cursors stand on the same
     point, and each handle is centred on its line, so the two captions share their place."""
@@ -196,7 +220,8 @@ def judge(panel, base, step, n, before):
     # Panes docked beside the main waveform window are parts of the main screen.
     base = list(base) + docked_windows(windows, base)
     for f in faults or []:
-        if level_marker_at_edge(f) or position_marker_at_edge(f) or cursor_handle_at_edge(f):
+        if level_marker_at_edge(f) or position_marker_at_edge(f) or cursor_handle_at_edge(f) or \
+                zoom_handle_at_edge(f):
             continue
         if cursors_together(f, panel.report.labels):
             continue

@@ -9,6 +9,7 @@
 #include "core/area_zoom/kel_area_trans.h"
 #include "core/area_zoom/kel_area_zoom_control.h"
 #include "data/lvgl_interface/kel_custom_events.h"
+#include "toolkit/lv_layout_check.h"
 #include "toolkit/lvgl.h"
 
 namespace {
@@ -36,9 +37,15 @@ kel_area_zoom_view* kel_area_zoom_view::get_instance(kel_obj* parent) {
 kel_area_zoom_view::kel_area_zoom_view(kel_obj* parent) : kel_img(parent, kWindowPic) {
     views().push_back(this);
     kel_obj* p = get_parent_obj();
-    if (obj)
-        lv_obj_add_flag(obj, LV_OBJ_FLAG_IGNORE_LAYOUT);
     handles.create(p, kYHandlePic, kXHandlePic);
+    // The frame and its handles follow the zoomed window over the main view: at a ratio of 1
+    // the frame is the whole view, its veil over the level labels at the right and its side
+    // handles centred on the view's edges, half outside. Markers, not faults of the layout.
+    if (obj)
+        lv_obj_add_flag(obj, LV_OBJ_FLAG_IGNORE_LAYOUT | LV_LAYOUT_FLAG_MARKER);
+    for (kel_img* h : handles.h)
+        if (h && h->obj)
+            lv_obj_add_flag(h->obj, LV_LAYOUT_FLAG_MARKER);
     handles.bind_gestures(this, &kel_area_zoom_view::cb_top_drag, &kel_area_zoom_view::cb_bott_drag,
                           &kel_area_zoom_view::cb_left_drag, &kel_area_zoom_view::cb_right_drag);
     set_drag_track();
