@@ -19,6 +19,7 @@
 #include "data/lvgl_interface/kel_img_data.h"
 #include "data/lvgl_interface/kel_label.h"
 #include "data/lvgl_interface/kel_obj_sample.h"
+#include "toolkit/lv_layout_check.h"
 #include "widgets/kel_switch.h"
 
 #include <cstdlib>
@@ -359,6 +360,25 @@ TEST_F(ZoomView, SubStepDragsAreLostAndAVerticalSlideOnTheLeftHandleMovesBothCod
     EXPECT_DOUBLE_EQ(z.get_top_adc(), top + 20);
     EXPECT_DOUBLE_EQ(z.get_bottom_adc(), bottom + 20);
     EXPECT_DOUBLE_EQ(z.get_left_pos(), left);
+}
+
+// At a ratio of 1 the frame is the whole view: its veil and its right handle lie over the level
+// labels at the view's right edge (made before the frame, so drawn under it). The frame follows
+// the zoomed window as a marker does, so that is no layout fault of the labels.
+TEST_F(ZoomView, AtRatioOneTheFrameLiesOverTheLevelLabelsAsAMarker) {
+    auto* level = new kel_label(gScreen(), 16, "2V");
+    lv_obj_move_background(level->obj);
+    level->set_pos(975, 150);
+    rig->x->set_zoom_enable(true, true);
+    deliver();
+    z.set_hor_mul(1, true);
+    deliver();
+    ASSERT_EQ(view->get_x(), 0);
+    ASSERT_EQ(view->get_width(), 1000);
+    lv_obj_update_layout(gScreen()->obj);
+    for (const auto& f : lv_layout_check(gScreen()->obj, lv_area_t{0, 0, 1023, 599}))
+        EXPECT_NE(f.kind, lv_layout_fault_kind::covered) << lv_layout_fault_line(f);
+    level->close();
 }
 
 } // namespace
