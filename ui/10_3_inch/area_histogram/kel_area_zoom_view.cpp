@@ -37,15 +37,11 @@ kel_area_zoom_view* kel_area_zoom_view::get_instance(kel_obj* parent) {
 kel_area_zoom_view::kel_area_zoom_view(kel_obj* parent) : kel_img(parent, kWindowPic) {
     views().push_back(this);
     kel_obj* p = get_parent_obj();
-    handles.create(p, kYHandlePic, kXHandlePic);
-    // The frame and its handles follow the zoomed window over the main view: at a ratio of 1
-    // the frame is the whole view, its veil over the level labels at the right and its side
-    // handles centred on the view's edges, half outside. Markers, not faults of the layout.
+    // The frame follows the zoomed window over the main view: at a ratio of 1 it is the whole
+    // view, its veil over the level labels at the right. A marker, not a cover of them.
     if (obj)
         lv_obj_add_flag(obj, LV_OBJ_FLAG_IGNORE_LAYOUT | LV_LAYOUT_FLAG_MARKER);
-    for (kel_img* h : handles.h)
-        if (h && h->obj)
-            lv_obj_add_flag(h->obj, LV_LAYOUT_FLAG_MARKER);
+    handles.create(p, kYHandlePic, kXHandlePic);
     handles.bind_gestures(this, &kel_area_zoom_view::cb_top_drag, &kel_area_zoom_view::cb_bott_drag,
                           &kel_area_zoom_view::cb_left_drag, &kel_area_zoom_view::cb_right_drag);
     set_drag_track();
