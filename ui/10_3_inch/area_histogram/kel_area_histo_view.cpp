@@ -60,9 +60,11 @@ void kel_area_histo_view::create_children() {
         lv_obj_add_flag(obj, LV_OBJ_FLAG_IGNORE_LAYOUT | LV_LAYOUT_FLAG_MARKER);
     ver_board = new kel_drawing_board(parent, 10, 10);
     hor_board = new kel_drawing_board(parent, 10, 10);
+    // The bars show the counts over the view as a trace shows its samples: the horizontal ones
+    // stand on the view's foot, over the time labels there.
     for (kel_drawing_board* b : {ver_board, hor_board}) {
         b->clear_flag(LV_OBJ_FLAG_CLICKABLE);
-        b->add_flag(LV_OBJ_FLAG_IGNORE_LAYOUT);
+        b->add_flag(LV_OBJ_FLAG_IGNORE_LAYOUT | LV_LAYOUT_FLAG_MARKER);
     }
     handles.create(parent, kYHandlePic, kXHandlePic);
     handles.bind_gestures(this, &kel_area_histo_view::cb_top_drag, &kel_area_histo_view::cb_bott_drag,

@@ -195,21 +195,32 @@ TEST_F(HistoView, TheRegionStaysSeeThroughAfterShrinkingToASliver) {
     EXPECT_LT(middle_alpha(), 0xFFu) << "widened again, the region is not filled";
 }
 
-// The region shrunk to a sliver at the middle column stands on the time label there (made
-// before it, so drawn under it), and its handles on whatever lies at its edges: the region and
-// its handles follow their edges' values as markers do, so the label is not counted as covered.
-TEST_F(HistoView, ASliverRegionOverATimeLabelIsAMarkerNotACover) {
-    auto* time = new kel_label(gScreen(), 16, "0s");
-    lv_obj_move_background(time->obj);
-    time->set_pos(490, 180);
+// The region shrunk to a sliver at the middle column stands on the time label there, and the
+// horizontal bars stand on the view's foot over the time labels of that row (the labels made
+// before them, so drawn under them): region, handles and bars follow their values as markers
+// do, so neither label is counted as covered.
+TEST_F(HistoView, ASliverRegionAndTheBarsOverTimeLabelsAreMarkersNotCovers) {
+    auto* middle = new kel_label(gScreen(), 16, "0s");
+    auto* foot = new kel_label(gScreen(), 16, "1ms");
+    for (kel_label* l : {middle, foot})
+        lv_obj_move_background(l->obj);
+    middle->set_pos(490, 180);
+    foot->set_pos(410, 382);
+    auto no_fault_of = [](kel_label* l) {
+        lv_obj_update_layout(gScreen()->obj);
+        for (const auto& f : lv_layout_check(gScreen()->obj, lv_area_t{0, 0, 1023, 599}))
+            EXPECT_NE(f.obj, l->obj) << lv_layout_fault_line(f);
+    };
+    passes(100, 400, 449);
+    view->update_view();
+    no_fault_of(foot);
     h.set_left_time(get_time_from_x(0, 499), false);
     h.set_right_time(get_time_from_x(0, 502), false);
     view->update_view();
-    lv_obj_update_layout(gScreen()->obj);
     ASSERT_LE(view->get_width(), 4);
-    for (const auto& f : lv_layout_check(gScreen()->obj, lv_area_t{0, 0, 1023, 599}))
-        EXPECT_NE(f.obj, time->obj) << lv_layout_fault_line(f);
-    time->close();
+    no_fault_of(middle);
+    middle->close();
+    foot->close();
 }
 
 TEST_F(HistoView, RegionDragsCarrySubColumnStepsAndTheTopHandleTakesOnlyVerticalSlides) {
