@@ -23,6 +23,17 @@ STEPS = int(sys.argv[3]) if len(sys.argv) > 3 else 400
 WALK = os.path.join(SRC, "tests", "app", "e2e", "panel_walk_e2e.py")
 
 
+def walk_steps(out):
+    """(steps taken, the failing step's number or None) of one walk's output. A walk that held
+    says how many steps it took; one that failed names its failing step (numbered from 0) on
+    each of its FAIL lines, one line per check that failed there, and took that step too."""
+    m = re.search(r"^ok +(\d+) steps of the walk", out, re.M)
+    if m:
+        return int(m.group(1)), None
+    m = re.search(r"^FAIL step (\d+) ", out, re.M)
+    return (int(m.group(1)) + 1, int(m.group(1))) if m else (0, None)
+
+
 def main():
     end = time.monotonic() + HOURS * 3600
     walks, failed, total_steps = 0, [], 0
@@ -33,12 +44,13 @@ def main():
                             "--seconds=%d" % max(60, min(3600, int(end - began)))],
                            capture_output=True, text=True, cwd=BUILD)
         out = r.stdout + r.stderr
-        m = re.search(r"ok +(\d+) steps of the walk", out)
-        steps = int(m.group(1)) if m else len(re.findall(r"^FAIL step (\d+)", out, re.M))
+        steps, failed_at = walk_steps(out)
         total_steps += steps
         walks += 1
         fails = [line for line in out.splitlines() if line.startswith(("FAIL", "replay:"))]
         status = "ok" if r.returncode == 0 else "exit %d" % r.returncode
+        if failed_at is not None:
+            status += ", failed at step %d" % failed_at
         print("walk %d seed %d: %d steps in %.0f s, %s" % (walks, seed, steps, time.monotonic() - began, status),
               flush=True)
         for line in fails:

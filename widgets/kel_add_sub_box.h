@@ -32,7 +32,7 @@ public:
     void set_plus_images(const kel_img_set& set);
     void set_minus_images(const kel_img_set& set);
     // The caption's width in the side-by-side layout: the field and its buttons follow it.
-    void set_caption_width(int16_t width);
+    virtual void set_caption_width(int16_t width);
 
     kel_btn* plus_btn = nullptr;
     kel_btn* minus_btn = nullptr;

@@ -113,6 +113,10 @@ void kel_full_window::drag_check(int16_t y) {
 void kel_full_window::drop(int16_t y) {
     if (preview)
         preview->set_hidden(true);
+    // The root as it is now, in the band or not: a drag that never reached the band has read
+    // nothing yet, and one read earlier may predate a change of the area's height (the
+    // measurement strip), which a float would then undo or collapse to nothing.
+    read_root();
     drag_check(y);
     if (preview)
         preview->set_hidden(true);

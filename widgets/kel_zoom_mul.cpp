@@ -67,7 +67,7 @@ kel_zoom_mul_box::kel_zoom_mul_box(kel_obj* parent, const char* title, bool v)
     add_event(LV_EVENT_VALUE_CHANGED, this, &kel_zoom_mul_box::on_step);
     add_event(get_event_update(), this, &kel_zoom_mul_box::on_update);
     mul_label = new kel_label(this, 14, "X");
-    lv_obj_align(mul_label->obj, LV_ALIGN_LEFT_MID, 102, 2);
+    place_mul_label();
     keyboard_limits lim;
     lim.type = kKindNumber;
     lim.title = title;
@@ -77,6 +77,20 @@ kel_zoom_mul_box::kel_zoom_mul_box(kel_obj* parent, const char* title, bool v)
     enable_keyboard_input(lim, result_buf, sizeof result_buf);
     add_event(get_event_keyboard(), this, &kel_zoom_mul_box::on_keyboard_commit);
     redraw();
+}
+
+// The "X" sits 2 pixels into the field (at 102 beside the field at 100): a caption cut to its
+// text moves the field left, and an "X" left where it was would stand in the factor's digits.
+void kel_zoom_mul_box::place_mul_label() {
+    if (!mul_label || !mul_label->obj || !edit)
+        return;
+    update_layout();
+    lv_obj_align(mul_label->obj, LV_ALIGN_LEFT_MID, (lv_coord_t)(edit->get_x() + 2), 2);
+}
+
+void kel_zoom_mul_box::set_caption_width(int16_t width) {
+    kel_add_sub_box::set_caption_width(width);
+    place_mul_label();
 }
 
 double kel_zoom_mul_box::factor() const {

@@ -16,12 +16,15 @@ public:
     kel_zoom_mul_box(kel_obj* parent, const char* title, bool vertical);
     void redraw();
     double factor() const;
+    // The caption's width, with the "X" kept at the start of the field that follows it.
+    void set_caption_width(int16_t width) override;
 
     char result_buf[20] = {};
     kel_label* mul_label = nullptr;
     bool vertical = false;
 
 private:
+    void place_mul_label();
     void on_step(kas_event_t* e);
     void on_update(kas_event_t* e);
     void on_keyboard_commit(kas_event_t* e);

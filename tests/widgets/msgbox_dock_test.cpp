@@ -193,6 +193,27 @@ TEST_F(DockTest, ReleaseBandDecidesDockOrFloat) {
     }
 }
 
+// A float gives the width back and leaves the area's top and height as they are now: a window
+// dropped outside the band before any drag reached it, and one floated after the area's height
+// changed while it was docked (the measurement strip below the waveforms).
+TEST_F(DockTest, AFloatKeepsTheAreasTopAndHeightAsTheyAreNow) {
+    auto* w = new kel_full_window(gScreen(), kWindowTitleHeight, 300, 200);
+    int16_t x, y, width, h;
+    w->drop(300);
+    root_dock_cont->get_pos_size(&x, &y, &width, &h);
+    EXPECT_EQ(y, 44) << "a first drop outside the band";
+    EXPECT_EQ(h, 463);
+    w->drop(50);
+    root_dock_cont->get_pos_size(&x, &y, &width, &h);
+    root_dock_cont->set_pos_size(x, y, width, 380);
+    w->drop(300);
+    root_dock_cont->get_pos_size(&x, &y, &width, &h);
+    EXPECT_EQ(x, 7);
+    EXPECT_EQ(width, 1006);
+    EXPECT_EQ(y, 44) << "floated after the area's height changed";
+    EXPECT_EQ(h, 380);
+}
+
 TEST_F(DockTest, ADockedWindowStaysAtTheDockThroughLaterLayoutPasses) {
     auto* w = new kel_full_window(gScreen(), kWindowTitleHeight, 300, 200);
     w->set_pos(40, 136);

@@ -15,6 +15,7 @@ again (a found sequence then becomes a plain check in its order).
 
 usage: panel_walk_e2e.py <source dir> <build dir> [--seed=N] [--steps=N] [--seconds=S] [--replay=FILE]
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import glob
 import json
 import os
 import random
@@ -165,6 +166,132 @@ def cursor_handle_at_edge(fault):
     return int(by) <= half
 
 
+# The zoom frame's handles: its picture for the top and bottom edges is 28 rows high, the one
+# for the sides 32 columns wide (cursor/AY_off1.png and cursor/AX_off1.png of the generated set).
+ZOOM_EDGE_HANDLE_ROWS, ZOOM_SIDE_HANDLE_COLUMNS = 28, 32
+
+
+def zoom_handle_at_edge(fault):
+    """A handle of the zoom frame cut by at most half of itself at the main view's edge. The frame
+    puts its handles centred on its edges: "top at (L, T - h/2) and bottom at (L, B - h/2), both
+    as wide as the window; left at (L - w/2, T) and right at (R - w/2, T), both as high as the
+    window". A frame edge on the view's edge (a ratio of 1 "shows the whole main screen in the
+    zoom"; "a window edge beyond the screen ... is drawn at the screen border") leaves half of
+    that handle outside. Only a blank bar of the handle's own thickness, cut across it."""
+    kind, by, box, text = (fault + ["", "", "", ""])[:4]
+    if kind not in ("clipped", "offscreen") or text.strip() or not by.isdigit():
+        return False
+    x1, y1, x2, y2 = box_of(box)
+    by = int(by)
+    # A clipped fault gives the part shown, an offscreen one the whole handle.
+    cut = by if kind == "clipped" else 0
+    across_rows = y2 - y1 + 1 + cut == ZOOM_EDGE_HANDLE_ROWS and by <= ZOOM_EDGE_HANDLE_ROWS // 2
+    across_columns = x2 - x1 + 1 + cut == ZOOM_SIDE_HANDLE_COLUMNS and by <= ZOOM_SIDE_HANDLE_COLUMNS // 2
+    return across_rows or across_columns
+
+
+# The trigger position marker over the main view (main_ui/scr_pos_miniature/trigger_depth.png of
+# the generated set: 14 x 12).
+TRIGGER_MARKER_COLUMNS, TRIGGER_MARKER_ROWS = 14, 12
+
+
+def trigger_marker_at_edge(fault):
+    """The trigger position marker cut at the main view's side by at most half its width: it is
+    placed centred on the trigger's column, "x = integer part of (offset + d x span / 1000 -
+    marker width / 2)", "limited to at most span - marker width + 3", so a trigger on the view's
+    first column (d = 0) leaves half the marker less the offset outside. Only a blank picture of
+    the marker's size, cut across its width."""
+    kind, by, box, text = (fault + ["", "", "", ""])[:4]
+    if kind != "clipped" or text.strip() or not by.isdigit():
+        return False
+    x1, y1, x2, y2 = box_of(box)
+    return (x2 - x1 + 1 + int(by) == TRIGGER_MARKER_COLUMNS and y2 - y1 + 1 == TRIGGER_MARKER_ROWS and
+            int(by) <= TRIGGER_MARKER_COLUMNS // 2)
+
+
+def measurement_names(src):
+    """The measurement items' names of every language package (<KEY><name><tip> lines)."""
+    names = set()
+    for path in glob.glob(os.path.join(src, "assets", "language", "*", "MeasureParam.txt")):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                m = re.match(r"<[^>]*><([^>]*)>", line)
+                if m:
+                    names.add(m.group(1).strip())
+    return names
+
+
+MEASUREMENT_NAMES = measurement_names(SRC)
+MEASUREMENT_NAME_WIDTH = 68  # a result tile's name label at its widest
+
+
+def measurement_name_scrolls(fault):
+    """A result tile's measurement name that scrolls through its label: the tile's name label
+    has "width 68, long mode LV_LABEL_LONG_SCROLL_CIRCULAR, style animation speed 10", and a
+    longer name ("Cycle AC RMS") runs through it. Only a measurement item's name in a label no
+    wider than that."""
+    kind, _by, box, text = (fault + ["", "", "", ""])[:4]
+    if kind != "scrolls" or text.strip() not in MEASUREMENT_NAMES:
+        return False
+    x1, _y1, x2, _y2 = box_of(box)
+    return x2 - x1 + 1 <= MEASUREMENT_NAME_WIDTH
+
+
+# The captions of the area-trigger panel's six buttons, top to bottom.
+AREA_MENU_KEYS = ("DIALOG_CONTENT_CANCEL", "DIALOG_CONTENT_CROSS_A", "DIALOG_CONTENT_DISCROSS_A",
+                  "DIALOG_CONTENT_CROSS_B", "DIALOG_CONTENT_DISCROSS_B", "DIALOG_CONTENT_AREA_TRIGGER_MENU")
+# The panel is as wide as its widest caption plus 16, its buttons 30 rows high around their captions.
+AREA_MENU_SIDE, AREA_MENU_ROWS = 8, 8
+AXIS_LABEL = re.compile(r"^-?\d+(?:\.\d+)?[pnu\u00b5mkM]?[A-Za-z]+$")
+
+
+def area_menu_captions(src):
+    """The panel's six captions in each language package that has them all."""
+    out = []
+    for path in glob.glob(os.path.join(src, "assets", "language", "*", "Dialog.xml")):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        found = [re.search(r"<%s>([^<]*)</%s>" % (k, k), text) for k in AREA_MENU_KEYS]
+        if all(found):
+            out.append([m.group(1).strip() for m in found])
+    return out
+
+
+AREA_MENU_CAPTIONS = area_menu_captions(SRC)
+
+
+def area_menu_box(labels):
+    """The box of the open area-trigger panel, from its six captions stacked in their order, or
+    None when no such panel shows."""
+    for captions in AREA_MENU_CAPTIONS:
+        boxes = []
+        for caption in captions:
+            at = [b for b, t in labels if t.strip() == caption and (not boxes or b[1] > boxes[-1][1])]
+            if not at:
+                break
+            boxes.append(min(at, key=lambda b: b[1]))
+        if len(boxes) == len(captions):
+            return (min(b[0] for b in boxes) - AREA_MENU_SIDE, boxes[0][1] - AREA_MENU_ROWS,
+                    max(b[2] for b in boxes) + AREA_MENU_SIDE, boxes[-1][3] + AREA_MENU_ROWS)
+    return None
+
+
+def area_menu_over_axis_labels(fault, labels):
+    """A time or level label of the main view under the area-trigger panel. The panel opens at
+    the drawn rectangle's lower right corner and is kept inside the view: "when x_right + W + 3 >
+    PW, x = PW - W - 3. Then, when y + H + 3 > PH, y = PH - H - 3", so a rectangle drawn down to
+    the view's foot (or out to its right side) puts the panel over the row of time labels (or
+    the column of level labels). Only an axis label's text, covered where the open panel lies."""
+    kind, _by, box, text = (fault + ["", "", "", ""])[:4]
+    if kind != "covered" or not AXIS_LABEL.match(text.strip()):
+        return False
+    panel = area_menu_box(labels)
+    if not panel:
+        return False
+    x1, y1, x2, y2 = box_of(box)
+    return panel[0] <= x1 and panel[1] <= y1 and x2 <= panel[2] and y2 <= panel[3]
+
+
 def cursors_together(fault, labels):
     """One cursor's caption under the other's of the same axis: both cursors stand on the same
     point, and each handle is centred on its line, so the two captions share their place."""
@@ -196,9 +323,10 @@ def judge(panel, base, step, n, before):
     # Panes docked beside the main waveform window are parts of the main screen.
     base = list(base) + docked_windows(windows, base)
     for f in faults or []:
-        if level_marker_at_edge(f) or position_marker_at_edge(f) or cursor_handle_at_edge(f):
+        if level_marker_at_edge(f) or position_marker_at_edge(f) or cursor_handle_at_edge(f) or \
+                zoom_handle_at_edge(f) or trigger_marker_at_edge(f) or measurement_name_scrolls(f):
             continue
-        if cursors_together(f, panel.report.labels):
+        if cursors_together(f, panel.report.labels) or area_menu_over_axis_labels(f, panel.report.labels):
             continue
         out.append("step %d %r: layout fault %s" % (n, step, " ".join(f[:4])))
     shown = {name for _b, name in before or [] if name}

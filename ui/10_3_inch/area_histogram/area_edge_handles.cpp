@@ -1,14 +1,17 @@
 #include "ui/10_3_inch/area_histogram/area_edge_handles.h"
 
 #include "data/lvgl_interface/kel_img_data.h"
+#include "toolkit/lv_layout_check.h"
 
 void area_edge_handles::create(kel_obj* parent, const char* horizontal_picture, const char* vertical_picture) {
     h[kTop] = new kel_img(parent, horizontal_picture);
     h[kBottom] = new kel_img(parent, horizontal_picture);
     h[kLeft] = new kel_img(parent, vertical_picture);
     h[kRight] = new kel_img(parent, vertical_picture);
+    // Markers of the region's edges: they go where the region's values put them, centred on
+    // its edges, over whatever the view shows there (a label at its side, its edge itself).
     for (kel_img* i : h)
-        i->add_flag(LV_OBJ_FLAG_IGNORE_LAYOUT);
+        i->add_flag(LV_OBJ_FLAG_IGNORE_LAYOUT | LV_LAYOUT_FLAG_MARKER);
 }
 
 void area_edge_handles::place(int left, int top, int right, int bottom) {

@@ -10,6 +10,7 @@
 #include "core/area_zoom/kel_area_trans.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "usr_lib/draw/kel_drawing_board.h"
+#include "toolkit/lv_layout_check.h"
 #include "toolkit/lvgl.h"
 
 namespace {
@@ -53,13 +54,17 @@ kel_area_histo_view::kel_area_histo_view(kel_obj* parent) : kel_img(parent, kReg
 
 void kel_area_histo_view::create_children() {
     kel_obj* parent = get_parent_obj();
+    // The region follows its edges' values over the view: shrunk to a sliver at the trigger
+    // column it stands on the time label there. A marker, not a cover of it.
     if (obj)
-        lv_obj_add_flag(obj, LV_OBJ_FLAG_IGNORE_LAYOUT);
+        lv_obj_add_flag(obj, LV_OBJ_FLAG_IGNORE_LAYOUT | LV_LAYOUT_FLAG_MARKER);
     ver_board = new kel_drawing_board(parent, 10, 10);
     hor_board = new kel_drawing_board(parent, 10, 10);
+    // The bars show the counts over the view as a trace shows its samples: the horizontal ones
+    // stand on the view's foot, over the time labels there.
     for (kel_drawing_board* b : {ver_board, hor_board}) {
         b->clear_flag(LV_OBJ_FLAG_CLICKABLE);
-        b->add_flag(LV_OBJ_FLAG_IGNORE_LAYOUT);
+        b->add_flag(LV_OBJ_FLAG_IGNORE_LAYOUT | LV_LAYOUT_FLAG_MARKER);
     }
     handles.create(parent, kYHandlePic, kXHandlePic);
     handles.bind_gestures(this, &kel_area_histo_view::cb_top_drag, &kel_area_histo_view::cb_bott_drag,

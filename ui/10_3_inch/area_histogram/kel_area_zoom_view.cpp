@@ -9,6 +9,7 @@
 #include "core/area_zoom/kel_area_trans.h"
 #include "core/area_zoom/kel_area_zoom_control.h"
 #include "data/lvgl_interface/kel_custom_events.h"
+#include "toolkit/lv_layout_check.h"
 #include "toolkit/lvgl.h"
 
 namespace {
@@ -36,8 +37,10 @@ kel_area_zoom_view* kel_area_zoom_view::get_instance(kel_obj* parent) {
 kel_area_zoom_view::kel_area_zoom_view(kel_obj* parent) : kel_img(parent, kWindowPic) {
     views().push_back(this);
     kel_obj* p = get_parent_obj();
+    // The frame follows the zoomed window over the main view: at a ratio of 1 it is the whole
+    // view, its veil over the level labels at the right. A marker, not a cover of them.
     if (obj)
-        lv_obj_add_flag(obj, LV_OBJ_FLAG_IGNORE_LAYOUT);
+        lv_obj_add_flag(obj, LV_OBJ_FLAG_IGNORE_LAYOUT | LV_LAYOUT_FLAG_MARKER);
     handles.create(p, kYHandlePic, kXHandlePic);
     handles.bind_gestures(this, &kel_area_zoom_view::cb_top_drag, &kel_area_zoom_view::cb_bott_drag,
                           &kel_area_zoom_view::cb_left_drag, &kel_area_zoom_view::cb_right_drag);

@@ -7,6 +7,7 @@
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"
 #include "data/lvgl_interface/kel_custom_events.h"
+#include "toolkit/lv_layout_check.h"
 #include "toolkit/lvgl.h"
 
 namespace {
@@ -96,7 +97,9 @@ void kel_scr_pos_miniature::update() {
 
 kel_trigger_depth_pos::kel_trigger_depth_pos(kel_obj* parent) : kel_img(parent, kTrigPic) {
     if (obj) {
-        lv_obj_add_flag(obj, LV_OBJ_FLAG_IGNORE_LAYOUT);
+        // It follows the trigger's column along the view's top edge, where a channel's position
+        // marker meets it when that channel's zero lies above the view: a marker of its own.
+        lv_obj_add_flag(obj, LV_OBJ_FLAG_IGNORE_LAYOUT | LV_LAYOUT_FLAG_MARKER);
         move_background();
     }
     if (XControl* x = get_x_controller()) {

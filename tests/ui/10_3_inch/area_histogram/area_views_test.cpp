@@ -19,6 +19,7 @@
 #include "data/lvgl_interface/kel_img_data.h"
 #include "data/lvgl_interface/kel_label.h"
 #include "data/lvgl_interface/kel_obj_sample.h"
+#include "toolkit/lv_layout_check.h"
 #include "widgets/kel_switch.h"
 
 #include <cstdlib>
@@ -194,6 +195,34 @@ TEST_F(HistoView, TheRegionStaysSeeThroughAfterShrinkingToASliver) {
     EXPECT_LT(middle_alpha(), 0xFFu) << "widened again, the region is not filled";
 }
 
+// The region shrunk to a sliver at the middle column stands on the time label there, and the
+// horizontal bars stand on the view's foot over the time labels of that row (the labels made
+// before them, so drawn under them): region, handles and bars follow their values as markers
+// do, so neither label is counted as covered.
+TEST_F(HistoView, ASliverRegionAndTheBarsOverTimeLabelsAreMarkersNotCovers) {
+    auto* middle = new kel_label(gScreen(), 16, "0s");
+    auto* foot = new kel_label(gScreen(), 16, "1ms");
+    for (kel_label* l : {middle, foot})
+        lv_obj_move_background(l->obj);
+    middle->set_pos(490, 180);
+    foot->set_pos(410, 382);
+    auto no_fault_of = [](kel_label* l) {
+        lv_obj_update_layout(gScreen()->obj);
+        for (const auto& f : lv_layout_check(gScreen()->obj, lv_area_t{0, 0, 1023, 599}))
+            EXPECT_NE(f.obj, l->obj) << lv_layout_fault_line(f);
+    };
+    passes(100, 400, 449);
+    view->update_view();
+    no_fault_of(foot);
+    h.set_left_time(get_time_from_x(0, 499), false);
+    h.set_right_time(get_time_from_x(0, 502), false);
+    view->update_view();
+    ASSERT_LE(view->get_width(), 4);
+    no_fault_of(middle);
+    middle->close();
+    foot->close();
+}
+
 TEST_F(HistoView, RegionDragsCarrySubColumnStepsAndTheTopHandleTakesOnlyVerticalSlides) {
     kel_area_histo_view::hor_carry = kel_area_histo_view::ver_carry = 0;
     const int left = h.get_left_x();
@@ -359,6 +388,25 @@ TEST_F(ZoomView, SubStepDragsAreLostAndAVerticalSlideOnTheLeftHandleMovesBothCod
     EXPECT_DOUBLE_EQ(z.get_top_adc(), top + 20);
     EXPECT_DOUBLE_EQ(z.get_bottom_adc(), bottom + 20);
     EXPECT_DOUBLE_EQ(z.get_left_pos(), left);
+}
+
+// At a ratio of 1 the frame is the whole view: its veil and its right handle lie over the level
+// labels at the view's right edge (made before the frame, so drawn under it). The frame follows
+// the zoomed window as a marker does, so that is no layout fault of the labels.
+TEST_F(ZoomView, AtRatioOneTheFrameLiesOverTheLevelLabelsAsAMarker) {
+    auto* level = new kel_label(gScreen(), 16, "2V");
+    lv_obj_move_background(level->obj);
+    level->set_pos(975, 150);
+    rig->x->set_zoom_enable(true, true);
+    deliver();
+    z.set_hor_mul(1, true);
+    deliver();
+    ASSERT_EQ(view->get_x(), 0);
+    ASSERT_EQ(view->get_width(), 1000);
+    lv_obj_update_layout(gScreen()->obj);
+    for (const auto& f : lv_layout_check(gScreen()->obj, lv_area_t{0, 0, 1023, 599}))
+        EXPECT_NE(f.kind, lv_layout_fault_kind::covered) << lv_layout_fault_line(f);
+    level->close();
 }
 
 } // namespace

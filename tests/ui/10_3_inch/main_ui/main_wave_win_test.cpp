@@ -20,6 +20,7 @@
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "widgets/kel_dock_cont.h"
 #include "widgets/kel_even_label.h"
+#include "widgets/kel_key_line_edit.h"
 #include "widgets/kel_zoom_mul.h"
 #include "data/language/LanguageDialogContent.h"
 #include "ui/10_3_inch/dock/kel_fft_dock_win.h"
@@ -35,6 +36,7 @@
 #include "ui/10_3_inch/trigger/kel_trigger_slew_rate.h"
 #include "data/language/language_package.h"
 #include "thirdpart/lvgl/port/lv_port_disp.h"
+#include "toolkit/lv_layout_check.h"
 #include "toolkit/lvgl.h"
 #include "ui/10_3_inch/main_ui/main_screen_parts.h"
 #include "platform/mono_clock.h"
@@ -276,7 +278,8 @@ TEST_F(MainWaveWindow, ZoomFactorBoxesAndSwitchFollowTheZoomTimebase) {
 }
 
 // Both factor boxes with their buttons stay inside the window: side by side with a gap of 20 at
-// full width, and drawn closer (captions cut to their texts) in a window docked beside another.
+// full width, and drawn closer (captions cut to their texts) in a window docked beside another,
+// each "X" at the start of its field.
 TEST_F(MainWaveWindow, ZoomFactorBoxesFitTheWindowWidth) {
     auto* hor = child_of_type<kel_zoom_hor_mul>(win->get_background());
     auto* ver = child_of_type<kel_zoom_ver_mul>(win->get_background());
@@ -299,6 +302,9 @@ TEST_F(MainWaveWindow, ZoomFactorBoxesFitTheWindowWidth) {
         EXPECT_LT(h.x2, v.x1) << w;
         for (kel_obj* o : std::initializer_list<kel_obj*>{hor->minus_btn, ver->plus_btn, ver->minus_btn})
             EXPECT_LE(o->obj->coords.x2, box.x2) << w;
+        // The "X" before each factor stays at its field's start when the field moves left.
+        for (kel_zoom_mul_box* b : std::initializer_list<kel_zoom_mul_box*>{hor, ver})
+            EXPECT_EQ(b->mul_label->obj->coords.x1, b->edit->obj->coords.x1 + 2) << w;
         if (w == 1000)
             EXPECT_EQ(ver->get_x(), hor->get_x2() + 20);
     }
@@ -829,6 +835,23 @@ TEST_F(MainWaveWindow, TriggerMarkerLeftOfTheScreenShowsTheLeftPictureAtTheOffse
     EXPECT_FALSE(m->left_picture);
     EXPECT_EQ(m->get_x() + m->get_width() / 2, 3);
     x->set_depth(0, before, false, true);
+}
+
+// The trigger marker runs along the view's top edge with the trigger's column, where a channel's
+// position marker stands when that channel's zero lies above the view: the channel's number
+// drawn on the trigger marker is one marker meeting another, no layout fault.
+TEST_F(MainWaveWindow, AChannelNumberOnTheTriggerMarkerIsNoLayoutFault) {
+    kel_trigger_depth_pos* m = win->trig_depth_pos;
+    m->set_hidden(false);
+    m->set_range(1000, 3);
+    lv_obj_update_layout(win->obj);
+    auto* number = new kel_label(win->get_background(), 14, "1");
+    lv_obj_update_layout(win->obj);
+    lv_obj_align(number->obj, LV_ALIGN_TOP_LEFT, (lv_coord_t)(m->get_x() + 4), 0);
+    lv_obj_update_layout(win->obj);
+    for (const auto& f : lv_layout_check(win->obj, lv_area_t{0, 0, 1023, 599}))
+        EXPECT_NE(f.obj, number->obj) << lv_layout_fault_line(f);
+    number->close();
 }
 
 } // namespace
