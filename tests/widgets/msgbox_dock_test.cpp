@@ -193,6 +193,33 @@ TEST_F(DockTest, ReleaseBandDecidesDockOrFloat) {
     }
 }
 
+// A release below the band floats the window: the area gets its full width back and keeps its
+// top and height as they are now (a plain tap on the title of a window that never docked, and a
+// window floated after the measurement strip took height from the area).
+TEST_F(DockTest, FloatingKeepsTheAreasTopAndHeight) {
+    struct Case {
+        const char* name;
+        bool dock_first;
+        int16_t area_height;  // the area's height before the release (the strip's doing)
+    } cases[] = {{"never docked", false, 463}, {"docked, strip shown since", true, 300}};
+    for (const auto& c : cases) {
+        root_dock_cont->execute_def_pos_size();
+        auto* w = new kel_full_window(gScreen(), kWindowTitleHeight, 300, 200);
+        if (c.dock_first)
+            w->drop(50);
+        root_dock_cont->set_pos_size(root_left(), 44, root_width(), c.area_height);
+        w->drop(200);
+        int16_t x, y, width, h;
+        root_dock_cont->get_pos_size(&x, &y, &width, &h);
+        EXPECT_EQ(x, 7) << c.name;
+        EXPECT_EQ(width, 1006) << c.name;
+        EXPECT_EQ(y, 44) << c.name;
+        EXPECT_EQ(h, c.area_height) << c.name;
+        w->close();
+        obj_destroy_release();
+    }
+}
+
 TEST_F(DockTest, ADockedWindowStaysAtTheDockThroughLaterLayoutPasses) {
     auto* w = new kel_full_window(gScreen(), kWindowTitleHeight, 300, 200);
     w->set_pos(40, 136);
