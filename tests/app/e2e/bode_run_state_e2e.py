@@ -106,7 +106,8 @@ def body(panel):
         Shot(screen).save(os.path.join(BUILD, "bode_run_state_e2e_%d.png" % run))
         # Nothing the sweep left queued runs the acquisition again once the top bar holds still.
         screen.settle(seconds=60, box=(0, 0, PanelScreen.W, 44))
-        check(held() and run_key(screen) == key, "%s: it stays %s" % (key, key))
+        check(held() and run_key(screen) == key, "%s: it stays %s (%s, run key %s)"
+              % (key, key, query(inst, ":TRIGger:STATus?"), run_key(screen)))
 
 
 if __name__ == "__main__":
