@@ -54,10 +54,16 @@ def query(inst, what):
 
 
 def run_key(screen):
+    """The run key's state. A running acquisition shows it green (triggered, or auto) or orange
+    (armed or ready: waiting for a trigger, which a flat CH1 leaves it doing until the auto
+    trigger fires; a slow build shows that between records)."""
     s = Shot(screen)
     red = s.count(lambda p: p[0] > 170 and p[1] < 90 and p[2] < 90, *RUN_KEY)
     green = s.count(lambda p: p[1] > 130 and p[0] < 110 and p[2] < 110, *RUN_KEY)
-    return "stopped" if red > 200 and green < 50 else "running" if green > 200 and red < 50 else "?"
+    orange = s.count(lambda p: p[0] > 200 and 130 < p[1] < 200 and p[2] < 90, *RUN_KEY)
+    if red > 200 and green < 50 and orange < 50:
+        return "stopped"
+    return "running" if (green > 200 or orange > 200) and red < 50 else "?"
 
 
 def prepare(laid_out):
