@@ -68,13 +68,20 @@ kel_full_window::~kel_full_window() {
         v.erase(std::remove(v.begin(), v.end(), this), v.end());
         last = v.empty();
     }
-    if (last && root_dock_cont) {
-        int16_t dx, dy, dw, dh, x, y, w, h;
-        root_dock_cont->get_def_pos_size(&dx, &dy, &dw, &dh);
-        root_dock_cont->get_pos_size(&x, &y, &w, &h);
-        root_dock_cont->set_pos_size(dx, y, dw, h);
-        root_dock_cont->update();
-    }
+    if (last)
+        give_back_width();
+}
+
+void kel_full_window::give_back_width() {
+    if (!root_dock_cont)
+        return;
+    // The area's top and height are its own as they are now (the measurement strip changes the
+    // height while a window is docked or floats): only the left edge and the width go back.
+    int16_t dx, dy, dw, dh, x, y, w, h;
+    root_dock_cont->get_def_pos_size(&dx, &dy, &dw, &dh);
+    root_dock_cont->get_pos_size(&x, &y, &w, &h);
+    root_dock_cont->set_pos_size(dx, y, dw, h);
+    root_dock_cont->update();
 }
 
 void kel_full_window::on_title_delete(kas_event_t*) {
@@ -145,12 +152,7 @@ void kel_full_window::dock() {
 }
 
 void kel_full_window::float_free() {
-    if (root_dock_cont) {
-        int16_t dx, dy, dw, dh;
-        root_dock_cont->get_def_pos_size(&dx, &dy, &dw, &dh);
-        root_dock_cont->set_pos_size(dx, root_y, dw, root_h);
-        root_dock_cont->update();
-    }
+    give_back_width();
     if (obj) {
         lv_area_t a;
         lv_obj_get_coords(obj, &a);

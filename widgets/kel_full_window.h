@@ -33,6 +33,8 @@ private:
     void read_root();
     void dock();
     void float_free();
+    // The root dock container's default left edge and width again.
+    void give_back_width();
     void on_pressing(kas_event_t*);
     void on_released(kas_event_t*);
     void on_title_delete(kas_event_t*);

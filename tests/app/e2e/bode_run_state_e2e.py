@@ -54,10 +54,16 @@ def query(inst, what):
 
 
 def run_key(screen):
+    """The run key's state. A running acquisition shows it green (triggered, or auto) or orange
+    (armed or ready: waiting for a trigger, which a flat CH1 leaves it doing until the auto
+    trigger fires; a slow build shows that between records)."""
     s = Shot(screen)
     red = s.count(lambda p: p[0] > 170 and p[1] < 90 and p[2] < 90, *RUN_KEY)
     green = s.count(lambda p: p[1] > 130 and p[0] < 110 and p[2] < 110, *RUN_KEY)
-    return "stopped" if red > 200 and green < 50 else "running" if green > 200 and red < 50 else "?"
+    orange = s.count(lambda p: p[0] > 200 and 130 < p[1] < 200 and p[2] < 90, *RUN_KEY)
+    if red > 200 and green < 50 and orange < 50:
+        return "stopped"
+    return "running" if (green > 200 or orange > 200) and red < 50 else "?"
 
 
 def prepare(laid_out):
@@ -106,7 +112,8 @@ def body(panel):
         Shot(screen).save(os.path.join(BUILD, "bode_run_state_e2e_%d.png" % run))
         # Nothing the sweep left queued runs the acquisition again once the top bar holds still.
         screen.settle(seconds=60, box=(0, 0, PanelScreen.W, 44))
-        check(held() and run_key(screen) == key, "%s: it stays %s" % (key, key))
+        check(held() and run_key(screen) == key, "%s: it stays %s (%s, run key %s)"
+              % (key, key, query(inst, ":TRIGger:STATus?"), run_key(screen)))
 
 
 if __name__ == "__main__":

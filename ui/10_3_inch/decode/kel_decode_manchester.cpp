@@ -18,8 +18,10 @@ namespace {
 constexpr int kCustom = static_cast<int>(std::size(kManchesterRates));
 constexpr int16_t kSourceX = 10, kModeX = 280, kLevelX = 560;
 
-using getter = std::uint8_t (DecodeControl::*)(int) const;
-using setter = bool (DecodeControl::*)(int, std::uint8_t, bool);
+// A field's cell, reached through plain functions: the checked build misreads a table of
+// member-function pointers (the plain build reads it right).
+using getter = std::uint8_t (*)(const DecodeControl&, int bus);
+using setter = bool (*)(DecodeControl&, int bus, std::uint8_t value, bool notify);
 // A frame-layout box: its menu entry, column, row, keypad limits and cell. The field cells
 // hold 0..31, so their boxes stop there too.
 struct field_spec {
@@ -30,18 +32,22 @@ struct field_spec {
     getter get;
     setter set;
 };
+#define MAN_FIELD_CELL(name)                                                                     \
+    [](const DecodeControl& c, int b) { return c.get_man_##name(b); },                          \
+        [](DecodeControl& c, int b, std::uint8_t v, bool n) { return c.set_man_##name(b, v, n); }
 const field_spec kFields[kel_decode_manchester::FIELD_COUNT] = {
-    {6, kSourceX, 3, 1, 32, 1, &DecodeControl::get_man_start_bit, &DecodeControl::set_man_start_bit},
-    {8, kLevelX, 3, 1, 31, 0, &DecodeControl::get_man_sync_field, &DecodeControl::set_man_sync_field},
-    {9, kSourceX, 4, 1, 31, 0, &DecodeControl::get_man_mid_field_one, &DecodeControl::set_man_mid_field_one},
-    {5, kLevelX, 2, 1, 31, 0, &DecodeControl::get_man_title_field, &DecodeControl::set_man_title_field},
-    {10, kModeX, 4, 1, 31, 0, &DecodeControl::get_man_mid_field_two, &DecodeControl::set_man_mid_field_two},
-    {11, kLevelX, 4, 1, 255, 1, &DecodeControl::get_man_data_len, &DecodeControl::set_man_data_len},
-    {12, kSourceX, 5, 1, 8, 1, &DecodeControl::get_man_byte_len, &DecodeControl::set_man_byte_len},
-    {13, kModeX, 5, 1, 31, 0, &DecodeControl::get_man_mid_field_three, &DecodeControl::set_man_mid_field_three},
-    {14, kLevelX, 5, 1, 31, 0, &DecodeControl::get_man_ender_field, &DecodeControl::set_man_ender_field},
-    {15, kSourceX, 6, 1, 31, 0, &DecodeControl::get_man_frame_space, &DecodeControl::set_man_frame_space},
+    {6, kSourceX, 3, 1, 32, 1, MAN_FIELD_CELL(start_bit)},
+    {8, kLevelX, 3, 1, 31, 0, MAN_FIELD_CELL(sync_field)},
+    {9, kSourceX, 4, 1, 31, 0, MAN_FIELD_CELL(mid_field_one)},
+    {5, kLevelX, 2, 1, 31, 0, MAN_FIELD_CELL(title_field)},
+    {10, kModeX, 4, 1, 31, 0, MAN_FIELD_CELL(mid_field_two)},
+    {11, kLevelX, 4, 1, 255, 1, MAN_FIELD_CELL(data_len)},
+    {12, kSourceX, 5, 1, 8, 1, MAN_FIELD_CELL(byte_len)},
+    {13, kModeX, 5, 1, 31, 0, MAN_FIELD_CELL(mid_field_three)},
+    {14, kLevelX, 5, 1, 31, 0, MAN_FIELD_CELL(ender_field)},
+    {15, kSourceX, 6, 1, 31, 0, MAN_FIELD_CELL(frame_space)},
 };
+#undef MAN_FIELD_CELL
 } // namespace
 
 kel_decode_manchester::kel_decode_manchester(kel_obj* parent) : kel_decode_page(parent, "DECODE_MANCHESTER") {
@@ -109,7 +115,7 @@ void kel_decode_manchester::refresh() {
     bit_order->set_selected(ctl->get_man_bit_order(bus));
     idle_bit->set_selected(ctl->get_man_idle_bit(bus));
     for (int f = 0; f < FIELD_COUNT; ++f)
-        fields[f]->set_value((ctl->*kFields[f].get)(bus));
+        fields[f]->set_value(kFields[f].get(*ctl, bus));
 }
 
 void kel_decode_manchester::cb_choice(kas_event_t* e) {
@@ -140,7 +146,7 @@ void kel_decode_manchester::cb_field(kas_event_t* e) {
             // A typed value beyond the box's limits stops at them (the byte length at 8,
             // though its cell takes up to 32).
             fields[f]->set_value(fields[f]->get_value());
-            (ctl->*kFields[f].set)(bus, static_cast<std::uint8_t>(fields[f]->get_value()), true);
+            kFields[f].set(*ctl, bus, static_cast<std::uint8_t>(fields[f]->get_value()), true);
             return;
         }
 }
