@@ -29,6 +29,9 @@ std::atomic<AcquireSystem*> g_system{nullptr};
 
 constexpr double kAlignRate = 625000000.0; // FPGA sample-rate multiple of the read alignment
 constexpr int kDdrBorder = 128;            // FIR border of a filtered record, points
+constexpr double kClockWordRate = 156250000.0; // the engine's clock words per second
+// A 25,000-point record is taken in a memory window of 66,000 points (the depth synchronisation).
+constexpr std::int64_t kShortDepth = 25000, kShortDepthDdr = 66000;
 
 std::int64_t trunc64(double v) {
     return static_cast<std::int64_t>(std::trunc(v));
@@ -177,6 +180,19 @@ void AcquireSystem::calculate_ddr_data_info(int ch, DATA_ZOOM_INFO* info, int va
     info->End = info->Right = depth / 2 + t;
     info->Left = t - depth / 2;
     info->Trigger = t - (info->SampleTime != 0 ? trunc64(tt / info->SampleTime) : 0);
+    // Without a trigger delay the engine places the trigger by its pre-trigger depth, which
+    // counts whole clock words: it stores the trigger at the position's point rounded down to
+    // a word (the depth synchronisation's arithmetic, on the memory depth it writes). A record
+    // taken as placed exactly read its first points from before the record (the memory's
+    // filler, code 0) when the screen began at the record's start.
+    const double words = rate / kClockWordRate;
+    if (!zoom && info->SampleTime > 0 && words >= 2 && !(::is_scan_mode() && !ctl_->is_roll_data())) {
+        const std::int64_t half = (depth == kShortDepth ? kShortDepthDdr : depth) / 2;
+        const std::int64_t tp = trunc64(static_cast<double>(half) - tt / info->SampleTime);
+        const auto merge = static_cast<std::int64_t>(words);
+        if (tp >= 0)
+            info->Trigger = t - half + tp / merge * merge;
+    }
     info->sample = static_cast<double>(pre);
     info->insert = 1;
     info->FromLeft = 0;

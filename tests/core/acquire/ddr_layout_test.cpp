@@ -74,14 +74,32 @@ TEST_F(LayoutTest, FirBorderMakesTheRecord128Longer) {
 
     ctl->set_enhanced_res(0, false);
     links.pre = 4;
-    links.trig[0] = 3200 * 100; // 100 stored points right of the record centre
+    links.trig[0] = 3200 * 104; // 104 stored points (13 clock words) right of the record centre
     sys->calculate_ddr_data_info(0, &info, 1, false);
     EXPECT_EQ(info.Left, 0);
     EXPECT_EQ(info.Right, 10000);
-    EXPECT_EQ(info.Trigger, 4900);
+    EXPECT_EQ(info.Trigger, 4896);
     EXPECT_DOUBLE_EQ(info.SampleTime, 3200);
     EXPECT_EQ(info.FromRight, 40000);
-    EXPECT_EQ(info.FromTrigger, 4900 * 4);
+    EXPECT_EQ(info.FromTrigger, 4896 * 4);
+}
+
+// The engine's pre-trigger depth counts clock words (8 samples at 1.25 GSa/s): a position that
+// falls between words has its trigger stored at the word before, and the record information
+// must say so, or a read from the record's start begins before the record.
+TEST_F(LayoutTest, TriggerOfAnUndelayedRecordLiesOnAClockWord) {
+    links.pre = 4;
+    struct Case {
+        double stored_points_right; // of the record centre
+        std::int64_t trigger;
+    } const cases[] = {{100, 4896}, {102, 4896}, {104, 4896}, {96, 4904}, {0, 5000}, {-3, 5000}};
+    for (const Case& c : cases) {
+        links.trig[0] = 3200 * c.stored_points_right;
+        DATA_ZOOM_INFO info;
+        sys->calculate_ddr_data_info(0, &info, 1, false);
+        EXPECT_EQ(info.Trigger, c.trigger) << c.stored_points_right;
+        EXPECT_EQ(info.FromTrigger, c.trigger * 4) << c.stored_points_right;
+    }
 }
 
 TEST_F(LayoutTest, SourceInfoPublishesDepthAndSampleTime) {
