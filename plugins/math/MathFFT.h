@@ -187,7 +187,11 @@ public:
     void set_start(double f);
     void set_end(double f);
     double step_freq(int kind, int steps, int* clamped);
-    const FftFreqInfo& freq() const { return info_; }
+    // A copy of the window, taken under its lock (another thread may be working it out).
+    FftFreqInfo freq() const {
+        std::lock_guard<std::recursive_mutex> g(info_mtx_);
+        return info_;
+    }
     // The Nyquist frequency of the window, read under its lock (another thread may be working
     // the window out).
     double nyquist() const {
