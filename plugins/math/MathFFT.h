@@ -266,7 +266,7 @@ private:
     // settings
     std::int16_t on_ = 0;
     std::int16_t source_ = 0;
-    std::int16_t unit_ = 0;
+    std::atomic<std::int16_t> unit_{0};  // set by a remote command while the UI's axis texts read it
     std::int16_t window_kind_ = 0;
     std::atomic<std::int16_t> window_dirty_{0};
     std::atomic<std::int16_t> freq_mode_{1};
