@@ -141,6 +141,9 @@ int compose_screen(uint8_t* out) {
     const uint8_t* wave = wave_scanout();
     if (!ui || !wave)
         return 0;
+    // The UI thread flushes its drawing into the UI plane under "mtx_lvgl": the picture is
+    // taken under it too, so that it never shows half of a flush.
+    named_lock lk(mtx_lvgl, "mtx_lvgl", "compose_screen");
     // Straight from the scan-out buffers into out, row by row.
     for (int y = 0; y < kScreenH; y++) {
         const bool in_rows = y >= kWaveWinY && y < kWaveWinY + kWaveWinH;

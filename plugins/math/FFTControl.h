@@ -226,8 +226,9 @@ private:
 
     std::unique_ptr<MathFFT> engines_[kChannels];
     std::unique_ptr<FFTModel> models_[kChannels];
-    std::int16_t reapply_pending_[kChannels] = {1, 1, 1, 1};
-    std::int16_t reapply_count_[kChannels] = {};
+    // Asked for by the UI's status refresh and remote commands, taken by the acquisition thread.
+    std::atomic<std::int16_t> reapply_pending_[kChannels] = {1, 1, 1, 1};
+    std::atomic<std::int16_t> reapply_count_[kChannels] = {};
     std::uint8_t nyquist_pending_[kChannels] = {};
     int divisor_[kChannels] = {1, 1, 1, 1};
     std::atomic<bool> short_record_[kChannels] = {};

@@ -153,8 +153,11 @@ void MathFFT::set_points(int window_kind, int index) {
 }
 
 void MathFFT::set_sample_rate(double fs) {
-    if (fs > 0)
+    if (fs > 0) {
+        // Under the window's lock: a render sets the rate of its record for a while.
+        std::lock_guard<std::recursive_mutex> g(info_mtx_);
         sample_rate_ = fs;
+    }
 }
 
 void MathFFT::set_divisor(int d) {

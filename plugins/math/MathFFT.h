@@ -187,7 +187,11 @@ public:
     void set_start(double f);
     void set_end(double f);
     double step_freq(int kind, int steps, int* clamped);
-    const FftFreqInfo& freq() const { return info_; }
+    // A copy of the window, taken under its lock (another thread may be working it out).
+    FftFreqInfo freq() const {
+        std::lock_guard<std::recursive_mutex> g(info_mtx_);
+        return info_;
+    }
     // The Nyquist frequency of the window, read under its lock (another thread may be working
     // the window out).
     double nyquist() const {
@@ -262,7 +266,7 @@ private:
     // settings
     std::int16_t on_ = 0;
     std::int16_t source_ = 0;
-    std::int16_t unit_ = 0;
+    std::atomic<std::int16_t> unit_{0};  // set by a remote command while the UI's axis texts read it
     std::int16_t window_kind_ = 0;
     std::atomic<std::int16_t> window_dirty_{0};
     std::atomic<std::int16_t> freq_mode_{1};

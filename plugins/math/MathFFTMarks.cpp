@@ -222,7 +222,8 @@ void MathFFT::draw_marks(FftMarkCanvas& canvas, int left, int top, int width, in
     }
     const float p = manual_pos_ * points_per_pixel_ + 0.5f;
     Assistant a;
-    a.set_value(static_cast<float>(static_cast<float>(p * info_.hz_per_point) + info_.start), 2, MULTIPLE_UNITY);
+    const FftFreqInfo f = freq();
+    a.set_value(static_cast<float>(static_cast<float>(p * f.hz_per_point) + f.start), 2, MULTIPLE_UNITY);
     char buf[32] = {};
     a.LogicValueToStr(buf, sizeof buf, 3, 3, true);
     canvas.text(tx, by + 5, widen(buf), kMarkColour);

@@ -184,7 +184,10 @@ void MathFFT::calculate_fft(int channel_id, float* out) {
         handoff_.in_transform.store(0);
     }
 
-    // The window is laid over the record's own sample rate.
+    // The window is laid over the record's own sample rate. The UI's status refresh and remote
+    // commands work the window out again on their own threads: the lock keeps their rate and
+    // window out until the render and its mark search have read this record's.
+    std::lock_guard<std::recursive_mutex> window(info_mtx_);
     const double rate = sample_rate_;
     const std::int32_t divisor = divisor_;
     if (record_rate_ > 0) {

@@ -443,6 +443,21 @@ int save_wave_csv(const std::string& dir, const std::string& name, const std::ve
     // The header and the rows describe the record the memory holds: wait for it first.
     if (const int w = wait_for_records(channels, keep_going, "save_wave_csv"); w != 0)
         return w;
+    const auto t_start = std::chrono::steady_clock::now();
+    AcquireControl* ctl = acq_ctl();
+    // The header reads the record's mapping and depth, which the acquisition thread rewrites
+    // with every frame: it is written under the lock, with the acquisition already stopped,
+    // so that it describes the record the rows are read from.
+    MainLock lk(mtxMainThread, "mtxMainThread", "save_wave_csv", 0);
+    if (!take_main(lk, keep_going))
+        return 1;
+    begin_acq_stop();
+    if (!records_valid(channels)) {
+        // Cleared between the wait and the lock: nothing of the current settings to read.
+        std::printf("save_wave_csv: the record was cleared before it was read\n");
+        end_acq_stop(true);
+        return kSaveNoRecord;
+    }
     std::int64_t total = acquire_depth_for(ch1_xscale());
     int r = FileSystem::WriteDataToFile(path, kBom, 3, false);
     double dt = 0, t0 = 0;
@@ -451,26 +466,16 @@ int save_wave_csv(const std::string& dir, const std::string& name, const std::ve
         if (r != 0)
             std::printf("csv_head_init failed, ret = %d\n", r);
     }
-    if (r != 0)
+    if (r != 0) {
+        end_acq_stop(true);
         return r;
+    }
     dt /= 1e12;
     t0 /= 1e12;
     File f(FileSystem::open_for_write(path, "ab"));
-    if (!f)
-        return -1;
-    const auto t_start = std::chrono::steady_clock::now();
-    AcquireControl* ctl = acq_ctl();
-    MainLock lk(mtxMainThread, "mtxMainThread", "save_wave_csv", 0);
-    if (!take_main(lk, keep_going))
-        return 1;
-    begin_acq_stop();
-    if (!records_valid(channels)) {
-        // Cleared between the header and the read: the memory no longer holds what the header says.
-        std::printf("save_wave_csv: the record was cleared before it was read\n");
-        f.reset();
-        remove_regular_file(path);
+    if (!f) {
         end_acq_stop(true);
-        return kSaveNoRecord;
+        return -1;
     }
 
     struct Col {
@@ -617,6 +622,9 @@ int save_math_wave_csv(const std::string& dir, const std::string& name, const st
     const int m = channels.front();
     AcquireControl* ctl = acq_ctl();
     const std::string path = join_path(dir, name);
+    // The header and the rows read the channel's record, which the acquisition thread rewrites
+    // with every frame: both under the lock, from the same record.
+    named_lock<timed_recursive_mutex> lk(mtxMainThread, "mtxMainThread", "save_math_wave_csv");
     int r = FileSystem::WriteDataToFile(path, kBom, 3, false);
     double dt = 0, t0 = 0;
     if (r == 0)
@@ -634,7 +642,6 @@ int save_math_wave_csv(const std::string& dir, const std::string& name, const st
     const bool disp = wave_math_type(m) == 2;
     const bool time_col = kel_storage_control::instance().get_save_csv_time_en();
     {
-        named_lock<timed_recursive_mutex> lk(mtxMainThread, "mtxMainThread", "save_math_wave_csv");
         const DATA_ZOOM_INFO r2 = disp ? *ctl->get_main_disp_info(m) : *ctl->get_main_data_info(m);
         const float* buf = disp ? ctl->get_main_disp_buffer(m) : ctl->get_main_wave_buffer(m);
         const std::int64_t cap = disp ? ctl->get_model(m)->disp_buffer_points() : AcquireModel::kWaveBufferPoints;
@@ -650,6 +657,7 @@ int save_math_wave_csv(const std::string& dir, const std::string& name, const st
         }
         std::fwrite(out.data(), 1, out.size(), f.get());
     }
+    lk.unlock();
     return flush_and_sync(f.get()) ? 0 : -1;
 }
 

@@ -269,9 +269,15 @@ std::size_t gen_wave_data(std::vector<std::uint8_t>& dst, const void* samples, s
 }
 
 int save_wave_dat(const std::string& dir, const std::string& name, int channel) {
+    // The channel's mapping and buffer are rewritten by the acquisition thread under
+    // "mtxMainThread": every look at them is made under that lock.
+    using MainLock = named_lock<timed_recursive_mutex>;
     WaveSource src;
-    if (!src.pick(channel))
-        return -1;
+    {
+        MainLock lk(mtxMainThread, "mtxMainThread", "save_wave_dat");
+        if (!src.pick(channel))
+            return -1;
+    }
     std::string file = name;
     if (!file.empty() && file.back() == '/')
         file.pop_back();
@@ -280,26 +286,27 @@ int save_wave_dat(const std::string& dir, const std::string& name, int channel) 
     // The head and the points describe the record the memory holds: wait for it first.
     if (wait_for_records({static_cast<std::uint16_t>(channel)}, nullptr, "save_wave_dat") != 0)
         return kSaveNoRecord;
-    src.pick(channel);
-    const DATA_ZOOM_INFO rec = src.record;
-    if (rec.Left >= rec.Right)
-        return -1;
-    WaveFileHead head;
-    head_init(head, channel, rec);
-    const std::string text = gen_wave_head(head, 1, false);
-    const std::string path = dir + "/" + file;
-    int r = FileSystem::WriteDataToFile(path, text.data(), text.size(), false);
-    if (r != 0)
-        return r;
+    std::string text;
     WF_DataHead desc = WF_DataHead::for_dat(channel);
     std::vector<std::uint8_t> block;
     {
-        named_lock<timed_recursive_mutex> lk(mtxMainThread, "mtxMainThread", "save_wave_dat");
+        // The head and the points of one record.
+        MainLock lk(mtxMainThread, "mtxMainThread", "save_wave_dat");
+        src.pick(channel);
+        const DATA_ZOOM_INFO rec = src.record;
+        if (rec.Left >= rec.Right)
+            return -1;
+        WaveFileHead head;
+        head_init(head, channel, rec);
+        text = gen_wave_head(head, 1, false);
         // The buffer holds at most its own size: a record's Depth never reads past it.
         const std::size_t points = src.points_for_dat();
         gen_wave_data(block, src.samples(), points, desc);
     }
-    r = FileSystem::WriteDataToFile(path, desc.bytes, kWfDataHeadSize, true);
+    const std::string path = dir + "/" + file;
+    int r = FileSystem::WriteDataToFile(path, text.data(), text.size(), false);
+    if (r == 0)
+        r = FileSystem::WriteDataToFile(path, desc.bytes, kWfDataHeadSize, true);
     if (r == 0)
         r = FileSystem::WriteDataToFile(path, block.data(), block.size(), true);
     return r;

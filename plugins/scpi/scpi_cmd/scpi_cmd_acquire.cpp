@@ -82,17 +82,17 @@ int scpi_acquire_memory_depth(scpi_context_t* ctx, int op, scpi_value_t* value) 
         scpi_value_set_enum(value, scpi_acquire_depth_choice(a->get_acq_depth(), a->get_memory_depth()));
         return 1;
     }
-    // The acquired record is looked up before the lock, as the acquisition loop holds it.
-    const DATA_ZOOM_INFO* info = a->get_source_info(ChannelOrder::instance().get_current_channel());
-    const std::int64_t acquired = info ? info->DataDepth : 0;
-    const std::uint32_t auto_points =
-        static_cast<std::uint32_t>(acquired < 0 ? 0 : acquired > UINT32_MAX ? UINT32_MAX : acquired);
     int choice = 0;
     if (!read_enum(ctx, &choice))
         return -1;
     scpi_main_lock lk(__func__);
     if (!lk.owns_lock())
         return -1;
+    // The acquired record's depth, which the acquisition thread rewrites under the lock.
+    const DATA_ZOOM_INFO* info = a->get_source_info(ChannelOrder::instance().get_current_channel());
+    const std::int64_t acquired = info ? info->DataDepth : 0;
+    const std::uint32_t auto_points =
+        static_cast<std::uint32_t>(acquired < 0 ? 0 : acquired > UINT32_MAX ? UINT32_MAX : acquired);
     const scpi_acquire_depth_cells cells =
         scpi_acquire_depth_for_choice(choice, a->get_max_memory_depth(), auto_points);
     // An open FFT takes its length from the record: a depth that cannot hold it, or the

@@ -460,6 +460,10 @@ int scpi_fft_mark_data(scpi_context_t* ctx, int op, scpi_value_t* value) {
         return -1;
     if (op != 0)
         return 1;
+    // The marks are searched by the acquisition thread's render, under its lock.
+    scpi_main_lock lk(__func__);
+    if (!lk.owns_lock())
+        return -1;
     char text[kMarkTableBytes] = {};
     if (fc()->record_too_short(ch)) {
         // The record is shorter than the FFT's points: no spectrum, so the titles only, and why.

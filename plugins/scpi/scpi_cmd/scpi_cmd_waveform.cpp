@@ -697,14 +697,19 @@ void enter_raw_mode() {
     hw->set_force_arm_read_en(1);
 }
 
-// One settings row: the count checked; a query answers under the settings mutex; a set reads
-// its value (a choice within [lo, hi], or an integer), takes "mtxMainThread" and applies it.
+// One settings row: the count checked; a query answers under "mtxMainThread" and the settings
+// mutex (the points and the stop read the depth and the record's extent, which the acquisition
+// thread rewrites under its lock); a set reads its value (a choice within [lo, hi], or an
+// integer), takes "mtxMainThread" and applies it.
 template <typename Query, typename Apply>
 int settings_row(scpi_context_t* ctx, int op, scpi_value_t* result, const char* name, bool choice, int lo, int hi,
                  Query query, Apply apply) {
     if (check_count(ctx, op) < 0)
         return -1;
     if (op == 0) {
+        scpi_main_lock main(name);
+        if (!main.owns_lock())
+            return -1;
         std::lock_guard<std::mutex> lk(g_mtx);
         query(result);
         return 1;
@@ -844,14 +849,22 @@ int scpi_waveform_preamble(scpi_context_t* ctx, int op, scpi_value_t*) {
     char line[256];
     int n;
     {
+        // The window is worked out from the record's mapping, which the acquisition thread
+        // rewrites under "mtxMainThread": under that lock, then the settings mutex.
+        scpi_main_lock main(__func__);
+        if (!main.owns_lock())
+            return -1;
         // Right after a settings change the preamble describes the screen a data query sends:
-        // the first one made at the new settings, waited for as that query waits for it.
+        // the first one made at the new settings, waited for as that query waits for it (with
+        // both locks given back, so that the acquisition can make it).
         std::unique_lock<std::mutex> lk(g_mtx);
         const int src = clamp_source();
         if (source_on(src) && read_stale(src)) {
             const int mode = g.mode;
             lk.unlock();
+            main.unlock();
             wait_for_current_read(src, mode, osc::mono_ms() + kRecordWaitMs);
+            main.lock();
             lk.lock();
         }
         update_window();
@@ -865,10 +878,14 @@ int scpi_waveform_preamble(scpi_context_t* ctx, int op, scpi_value_t*) {
     return 2;
 }
 
-// The six scaling queries: the window updated, then one field.
+// The six scaling queries: the window updated (from the record's mapping, under the
+// acquisition's lock), then one field.
 template <typename F>
-int scaling_query(scpi_context_t* ctx, int op, F field) {
+int scaling_query(scpi_context_t* ctx, int op, F field, const char* name) {
     if (op != 0 || check_count(ctx, 0) < 0)
+        return -1;
+    scpi_main_lock main(name);
+    if (!main.owns_lock())
         return -1;
     std::lock_guard<std::mutex> lk(g_mtx);
     update_window();
@@ -877,22 +894,22 @@ int scaling_query(scpi_context_t* ctx, int op, F field) {
 }
 
 int scpi_waveform_xincrement(scpi_context_t* ctx, int op, scpi_value_t* r) {
-    return scaling_query(ctx, op, [r] { scpi_value_set_double(r, g.x_increment, 0); });
+    return scaling_query(ctx, op, [r] { scpi_value_set_double(r, g.x_increment, 0); }, __func__);
 }
 int scpi_waveform_xorigin(scpi_context_t* ctx, int op, scpi_value_t* r) {
-    return scaling_query(ctx, op, [r] { scpi_value_set_double(r, g.x_origin, 0); });
+    return scaling_query(ctx, op, [r] { scpi_value_set_double(r, g.x_origin, 0); }, __func__);
 }
 int scpi_waveform_xreference(scpi_context_t* ctx, int op, scpi_value_t* r) {
-    return scaling_query(ctx, op, [r] { scpi_value_set_double(r, g.x_reference, 0); });
+    return scaling_query(ctx, op, [r] { scpi_value_set_double(r, g.x_reference, 0); }, __func__);
 }
 int scpi_waveform_yincrement(scpi_context_t* ctx, int op, scpi_value_t* r) {
-    return scaling_query(ctx, op, [r] { scpi_value_set_double(r, g.y_increment, 0); });
+    return scaling_query(ctx, op, [r] { scpi_value_set_double(r, g.y_increment, 0); }, __func__);
 }
 int scpi_waveform_yorigin(scpi_context_t* ctx, int op, scpi_value_t* r) {
-    return scaling_query(ctx, op, [r] { scpi_value_set_int(r, g.y_origin, 0); });
+    return scaling_query(ctx, op, [r] { scpi_value_set_int(r, g.y_origin, 0); }, __func__);
 }
 int scpi_waveform_yreference(scpi_context_t* ctx, int op, scpi_value_t* r) {
-    return scaling_query(ctx, op, [r] { scpi_value_set_int(r, g.y_reference, 0); });
+    return scaling_query(ctx, op, [r] { scpi_value_set_int(r, g.y_reference, 0); }, __func__);
 }
 
 constexpr scpi_cmd_entry_t choice(const char* pattern, scpi_handler_t h, const scpi_choice_t* list, uint32_t n) {
