@@ -22,6 +22,26 @@ std::uint16_t clamp_word(std::int64_t v, std::int64_t top) {
     return static_cast<std::uint16_t>(std::clamp<std::int64_t>(v, 0, top));
 }
 
+// Where the wave turns (sine, triangle) or steps (square, pulse), in fractions of its period:
+// between two of them it only rises or only falls, or stays. False for a level.
+bool wave_turns(const SignalSpec& shape, double turns[2]) {
+    switch (shape.kind) {
+    case SignalKind::sine:
+        turns[0] = 0.25;
+        turns[1] = 0.75;
+        return true;
+    case SignalKind::triangle:
+        turns[1] = 0.5;
+        return true;
+    case SignalKind::square:
+    case SignalKind::pulse:
+        turns[1] = shape.duty_pct / 100.0;
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 SimPointMaker::SimPointMaker(const SimCaptureSettings& s, const SimBoardSignals& signals,
@@ -333,26 +353,8 @@ bool SimPointMaker::sample_extremes(int ch, std::int64_t sample0, std::int64_t s
     const SignalSpec* shape = signals_.plain_shape(ch);
     if (!shape)
         return false;
-    // Where the wave turns (sine, triangle) or steps (square, pulse), in fractions of its period:
-    // between two of them it only rises or only falls, or stays.
     double turns[2] = {0.0, 0.0};
-    int n_turns = 2;
-    switch (shape->kind) {
-    case SignalKind::sine:
-        turns[0] = 0.25;
-        turns[1] = 0.75;
-        break;
-    case SignalKind::triangle:
-        turns[1] = 0.5;
-        break;
-    case SignalKind::square:
-    case SignalKind::pulse:
-        turns[1] = shape->duty_pct / 100.0;
-        break;
-    default:
-        n_turns = 0;
-        break;
-    }
+    const int n_turns = wave_turns(*shape, turns) ? 2 : 0;
     // Samples k and k + p fall on the same ADC lane, and within one lane the code never falls as
     // the input rises (the lane's gain is positive): over a stretch where the wave only rises or
     // only falls, a lane's lowest and highest codes lie at the stretch's ends. The samples next
@@ -427,21 +429,8 @@ void SimPointMaker::extremes_run(int ch, std::int64_t trigger_sample, std::int64
     if (tr.dead || !tr.live || !shape)
         return;
     double turns[2] = {0.0, 0.0};
-    switch (shape->kind) {
-    case SignalKind::sine:
-        turns[0] = 0.25;
-        turns[1] = 0.75;
-        break;
-    case SignalKind::triangle:
-        turns[1] = 0.5;
-        break;
-    case SignalKind::square:
-    case SignalKind::pulse:
-        turns[1] = shape->duty_pct / 100.0;
-        break;
-    default:
+    if (!wave_turns(*shape, turns))
         return;  // a level: extremes() tells it from one look
-    }
     // As in sample_extremes(): lanes alike sample as one, and within a lane the code follows
     // the input; between two turns or steps a stretch's extremes are its ends.
     for (std::size_t l = 0; l < 8; ++l)
