@@ -242,6 +242,16 @@ void FFTControl::reload_fft_param(int ch, int kind) {
     e->update_labels();
 }
 
+// The channel's trace cells (normal, average and its count, max and min hold) to its engine.
+void FFTControl::take_trace_cells(int ch) {
+    FFTModel* m = model(ch);
+    set_fft_trace_normal(ch, m->get_fft_trace_normal(), false);
+    set_fft_trace_average(ch, m->get_fft_trace_average(), false);
+    set_fft_trace_average_num(ch, m->get_fft_trace_average_num(), false);
+    set_fft_trace_maxhold(ch, m->get_fft_trace_maxhold(), false);
+    set_fft_trace_minhold(ch, m->get_fft_trace_minhold(), false);
+}
+
 void FFTControl::sync_channel(int ch) {
     if (!valid(ch) || !L().controllers_exist())
         return;
@@ -276,11 +286,7 @@ void FFTControl::sync_channel(int ch) {
     set_fft_unit(ch, m->get_fft_unit(), false);
     // A stored waterfall with a length that has none comes back as a spectrum.
     set_fft_displaymode(ch, m->get_fft_displaymode(), false);
-    set_fft_trace_normal(ch, m->get_fft_trace_normal(), false);
-    set_fft_trace_average(ch, m->get_fft_trace_average(), false);
-    set_fft_trace_average_num(ch, m->get_fft_trace_average_num(), false);
-    set_fft_trace_maxhold(ch, m->get_fft_trace_maxhold(), false);
-    set_fft_trace_minhold(ch, m->get_fft_trace_minhold(), false);
+    take_trace_cells(ch);
     e->set_mark_type(0);
     m->set_fft_mark_list(0, false);
     e->set_mark_list(0);

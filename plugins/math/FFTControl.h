@@ -209,6 +209,8 @@ public:
     bool draw_step();
 
 private:
+    // The channel's trace cells to its engine (start-up and setup load).
+    void take_trace_cells(int ch);
     double nyquist() const;
     bool valid(int ch) const { return ch >= 12 && ch <= 15 && models_[ch - 12] && engines_[ch - 12]; }
     void apply_frequency_cell(int ch, int kind, double v, bool notify);

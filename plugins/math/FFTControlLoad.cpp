@@ -49,11 +49,7 @@ void FFTControl::take_loaded_cells(int ch) {
     set_fft_unit(ch, m->get_fft_unit(), false);
     set_fft_displaymode(ch, m->get_fft_displaymode(), false);
     set_fft_slicesel(ch, m->get_fft_slicesel(), false);
-    set_fft_trace_normal(ch, m->get_fft_trace_normal(), false);
-    set_fft_trace_average(ch, m->get_fft_trace_average(), false);
-    set_fft_trace_average_num(ch, m->get_fft_trace_average_num(), false);
-    set_fft_trace_maxhold(ch, m->get_fft_trace_maxhold(), false);
-    set_fft_trace_minhold(ch, m->get_fft_trace_minhold(), false);
+    take_trace_cells(ch);
     set_fft_mark_trace_sel(ch, m->get_fft_mark_trace_sel(), false);
     set_fft_mark_trace_type(ch, m->get_fft_mark_trace_type(), false);
     set_fft_mark_count(ch, m->get_fft_mark_count(), false);

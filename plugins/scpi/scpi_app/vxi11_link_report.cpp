@@ -31,13 +31,18 @@ void Vxi11LinkReport::begin_round() {
     served_in_round_ = 0;
 }
 
-void Vxi11LinkReport::ready(int fd) {
+Vxi11LinkReport::Counts* Vxi11LinkReport::counts(int fd) {
     if (!on())
-        return;
+        return nullptr;
     auto it = conns_.find(fd);
-    if (it == conns_.end())
+    return it == conns_.end() ? nullptr : &it->second;
+}
+
+void Vxi11LinkReport::ready(int fd) {
+    Counts* found = counts(fd);
+    if (!found)
         return;
-    Counts& c = it->second;
+    Counts& c = *found;
     ++c.ready;
     c.places += served_in_round_++;
     c.round_calls = 0;
@@ -45,12 +50,10 @@ void Vxi11LinkReport::ready(int fd) {
 }
 
 void Vxi11LinkReport::call(int fd) {
-    if (!on())
+    Counts* found = counts(fd);
+    if (!found)
         return;
-    auto it = conns_.find(fd);
-    if (it == conns_.end())
-        return;
-    Counts& c = it->second;
+    Counts& c = *found;
     ++c.calls;
     // A call read outside the service of a round (a connection's first, before it was
     // watched) starts a count of its own.

@@ -44,5 +44,7 @@ private:
     std::string path_;
     std::uint64_t rounds_ = 0;
     std::uint64_t served_in_round_ = 0;
+    // The counts of a watched connection; null while the report is off or for one it never saw.
+    Counts* counts(int fd);
     std::map<int, Counts> conns_;
 };

@@ -38,6 +38,14 @@ void plain_window(SimFpga& f, int open_bits) {
         f.write(r, 2048);
 }
 
+// The main window's record offset from the trigger (48 bits over three registers).
+void window_offset(SimFpga& f, std::int64_t offset) {
+    const auto off = static_cast<std::uint64_t>(offset);
+    f.write(152, static_cast<std::uint16_t>(off));
+    f.write(154, static_cast<std::uint16_t>(off >> 16));
+    f.write(296, static_cast<std::uint16_t>(off >> 32));
+}
+
 int row_of(double y) {
     return 100 + static_cast<int>(std::floor((2048.0 - y) / 20.0));
 }
@@ -93,10 +101,7 @@ TEST(SimDisplayEngine, AMadeRecordDrawsAsItsStoredCopy) {
             SimFpga f;
             SimDisplayEngine e(f);
             plain_window(f, 0b0001);
-            const auto off = static_cast<std::uint64_t>(c.offset);
-            f.write(152, static_cast<std::uint16_t>(off));
-            f.write(154, static_cast<std::uint16_t>(off >> 16));
-            f.write(296, static_cast<std::uint16_t>(off >> 32));
+            window_offset(f, c.offset);
             f.write(162, static_cast<std::uint16_t>(c.gap << 4));
             f.write(206, 1);  // vectors
             if (which == 0)
@@ -323,10 +328,7 @@ TEST(SimDisplayEngine, AThinnedRecordDrawsOnTheRecordsOwnAxis) {
             SimFpga f;
             SimDisplayEngine e(f);
             plain_window(f, 0b0001);
-            const auto off = static_cast<std::uint64_t>(c.offset);
-            f.write(152, static_cast<std::uint16_t>(off));
-            f.write(154, static_cast<std::uint16_t>(off >> 16));
-            f.write(296, static_cast<std::uint16_t>(off >> 32));
+            window_offset(f, c.offset);
             if (c.interpolating) {
                 // Half a point a column: 0.5 x 100 as 16.16.
                 f.write(106, 1);
