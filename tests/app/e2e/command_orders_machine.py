@@ -16,6 +16,7 @@ invariant on. Each key and what it lets pass:
 - "N5": bus 1 after :KEY:SINGle: not judged.
 - "N6": the FFT's span after the depth or the time base changed with the FFT on: not judged
   (its strongest mark still is)."""
+import itertools
 import os
 import time
 
@@ -289,6 +290,11 @@ START = (":TRIGger:SWEep AUTO", ":RUN", ":TIMebase:SCALe 5e-3", ":TIMebase:POSit
          ":BUS1:FORMat ASCII", ":BUS1:DISPlay 1")
 
 
+# The setup files' numbers, counted over the whole process: a long run keeps one program (and
+# its folder of setups) over many seeds.
+SETUP_FILE_NUMBERS = itertools.count(1)
+
+
 def make_machine(rig, signals, steps):
     """(the machine class, its log) over the two links of the running program (rig: its
     process, links 1 and 2, whether the digital channels are on, and a restart)."""
@@ -303,7 +309,6 @@ def make_machine(rig, signals, steps):
         link.log = log
     link_of = st.sampled_from((1, 2))
     channel = st.sampled_from((1, 2))
-    saves = [0]
 
     class CommandOrders(RuleBasedStateMachine):
         def __init__(self):
@@ -665,10 +670,10 @@ def make_machine(rig, signals, steps):
             key = "file " + slot
             if save:
                 # :FILE:SAVe gives a name that is already in the folder an index ("x_1.set"), and
-                # the program keeps the files of the run's earlier examples: each save takes a
-                # name of its own, so that the load reads the file this save wrote.
-                saves[0] += 1
-                name = "orders_%s%d.set" % (slot, saves[0])
+                # the program keeps the files of the earlier examples and of the earlier seeds
+                # run on it: each save takes a name of its own, so that the load reads the file
+                # this save wrote.
+                name = "orders_%s%d.set" % (slot, next(SETUP_FILE_NUMBERS))
                 link.send(':FILE:SAVe "%s"' % name)
                 link.ask("*OPC?")
                 m.setups[key] = (m.snapshot(), name)
