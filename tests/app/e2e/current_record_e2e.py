@@ -31,6 +31,9 @@ began with one):
    value beside it; never fewer points spread over the screen, nor the record shifted.
 12. Both channels off while running (the acquisition memory is cleared), :STOP on a second link,
    CH1 on again: CH1's screen read is empty with -230, never a block of code 0 with "No error".
+13. Running at 5 ms/div, :TIMebase:POSition -2 then :TIMebase:SCALe 0.0002 on a second link (the
+   position kept from the slower scale is pulled in to what the new record reaches): the screen
+   read is the running sine on its preamble's axis, not -230 for every read.
 
 usage: current_record_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -482,6 +485,39 @@ def screen_after_clear(inst):
         errors(inst)
 
 
+# ---------------------------------------------------------------- 13. a position pulled in
+
+
+def position_pulled_in(inst):
+    from signal_model import parse_preamble
+    other = open_vxi11(60, 30000)
+    check(other is not None, "a second link opens")
+    if other is None:
+        return
+    try:
+        for line in START_STATE:
+            inst.write(line)
+        check(acquiring(inst), "CH1 is acquired at 5 ms/div")
+        other.write(":TIMebase:POSition -2")
+        other.write(":TIMebase:SCALe 0.0002")
+        seen = {}
+
+        def screen():
+            pre = parse_preamble(inst.query(":WAVeform:PREamble?"))
+            data = block(inst, ":WAVeform:DATA?")
+            seen["why"] = sine_fault(pre, np.frombuffer(data, dtype="<u2").astype(float)) if data \
+                else "an empty reply (%r)" % errors(inst)
+            seen["pre"] = pre
+            return seen["why"] is None and pre["points"] == 2000
+        check(wait_for(screen, CEILING, step=0.5), "0.2 ms/div after position -2 at 5 ms/div: the running "
+              "screen on its axis: %r" % seen)
+        check(not errors(other), "no error on the second link")
+    finally:
+        other.close()
+        inst.write(":TIMebase:SCALe 5e-3;:TIMebase:POSition 0;:RUN")
+        errors(inst)
+
+
 # ---------------------------------------------------------------- 5. the decode of a single capture
 
 
@@ -671,6 +707,7 @@ def main():
             raw_of_channel_closed_before_stop(inst)
         screen_at_new_position(inst)
         stopped_record_redrawn(inst)
+        position_pulled_in(inst)
         screen_after_clear(inst)
         walk_past_single_record(inst)
         inst.close()
