@@ -367,7 +367,9 @@ def make_machine(rig, signals, steps):
 
         def sync(self, link):
             """Takes what *RST and :AUTO choose from the instrument: time base, depth, channels,
-            run state, the read settings (reset with the instrument)."""
+            run state. The waveform read settings are the instrument's one set, shared by both
+            links and no settings cell: neither the reset nor the autoset touches them, so they
+            read back as sent (the other link's walk goes on in RAW after a reset here)."""
             m = self.m
             m.timebase = link.number(":TIMebase:SCALe?")
             m.position = 0.0
@@ -385,10 +387,11 @@ def make_machine(rig, signals, steps):
             m.fft_points = next((k for k in FFT_POINTS if k == points), m.fft_points)
             src = link.ask(":FFT1:SOURce?").upper()
             m.fft_source = 2 if src.endswith("2") else 1
-            m.wave_mode = "RAW" if link.ask(":WAVeform:MODe?").upper().startswith("RAW") else "NORMal"
-            m.wave_format = link.ask(":WAVeform:FORMat?").upper()
-            src = link.ask(":WAVeform:SOURce?").upper()
-            m.wave_source = 2 if src.endswith("2") else 1
+            kept = ("RAW" if link.ask(":WAVeform:MODe?").upper().startswith("RAW") else "NORMal",
+                    link.ask(":WAVeform:FORMat?").upper(), link.ask(":WAVeform:SOURce?").upper())
+            if kept != (m.wave_mode, m.wave_format, "CHANNEL%d" % m.wave_source):
+                self.fail("the read settings after the reset or autoset: %r, %r kept wanted"
+                          % (kept, (m.wave_mode, m.wave_format, "CHANNEL%d" % m.wave_source)))
             m.dvm_src = int(link.ask(":DVM:SOURce?")[-1])
             m.dvm_on = {k: False for k in m.dvm_on}
             m.dvm_on[m.dvm_src] = link.ask(":DVM:ENABle?") in ("1", "ON")

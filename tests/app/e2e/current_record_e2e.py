@@ -34,6 +34,9 @@ began with one):
 13. Running at 5 ms/div, :TIMebase:POSition -2 then :TIMebase:SCALe 0.0002 on a second link (the
    position kept from the slower scale is pulled in to what the new record reaches): the screen
    read is the running sine on its preamble's axis, not -230 for every read.
+14. A RAW walk set on this link, *RST and :AUTO on a second link: the read settings stay as set
+   (they are the instrument's, not a settings cell), the pages are of the autoset's record on
+   their axis, and the walk ends at the kept stop with -222.
 
 usage: current_record_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -518,6 +521,112 @@ def position_pulled_in(inst):
         errors(inst)
 
 
+# ---------------------------------------------------------------- 14. a reset on a second link
+
+
+def raw_page(inst):
+    """(preamble, codes) of the next RAW page of CH1, or (preamble, errors) for an empty reply. A
+    page of a record the running acquisition is still making (-230) is asked again: an empty
+    reply leaves the start where it was."""
+    from signal_model import parse_preamble
+    seen = {}
+
+    def answered():
+        seen["pre"] = parse_preamble(inst.query(":WAVeform:PREamble?"))
+        data = block(inst, ":WAVeform:DATA?")
+        if data:
+            seen["got"] = np.frombuffer(data, dtype="<u2").astype(float)
+            return True
+        seen["got"] = errors(inst)
+        return not (seen["got"][:1] and seen["got"][0].startswith("-230"))
+    wait_for(answered, CEILING, step=0.2)
+    return seen["pre"], seen["got"]
+
+
+def page_fault(pre, codes):
+    """Why a RAW page of CH1 is not the board's sine at the times its preamble gives each sample
+    (None when it is): the trigger is its rising crossing at 0 s, so sample i is sin(2 pi f t)
+    volts at t = x origin + i x increment, within the codes' rounding and the trigger's placing.
+    A page of 1.6 us swings a few codes at most beside the sine's trough: each value is judged."""
+    from signal_model import Signal, judge_block
+    if pre is None or isinstance(codes, list):
+        return "no page (%r, %r)" % (pre, codes)
+    volts = (codes - pre["yref"] - pre["yorigin"]) * pre["yinc"]
+    times = pre["xorigin"] + np.arange(len(codes)) * pre["xinc"]
+    worst = np.abs(volts - np.sin(2 * np.pi * LINE_HZ * times)).max()
+    if worst > 0.1:
+        return "%d samples from %.4g s at %.4g s apart, %.3f V off the sine" % (len(codes), pre["xorigin"],
+                                                                              pre["xinc"], worst)
+    return judge_block(Signal({"type": "sine", "frequency": LINE_HZ, "amplitude": 2.0}), pre, codes, True, 1.0)
+
+
+def raw_walk_over_reset(inst):
+    """A RAW walk set on this link (WORD, 25,000 points of a 25K record), then *RST and :AUTO on a
+    second link: the read settings are the instrument's one set, and the reset (the default
+    setup of the settings cells) leaves them, so this link still reads RAW WORD pages; after
+    the autoset, with 1,000 points from point 1,000 set on the second link and the position 1.5
+    here, each page is of the autoset's record on its own preamble's axis (pages of 1.6 us just
+    after the sine's trough, which move by a code or two), the walk ends at the stop the reset
+    kept with -222, and a new start reads from point 0 again."""
+    other = open_vxi11(60, 30000)
+    check(other is not None, "a second link opens")
+    if other is None:
+        return
+    try:
+        fresh(inst)
+        for line in (":CHANnel1:SCALe 1", ":ACQuire:MEMory:DEPTh 25K", ":WAVeform:SOURce CHANnel1",
+                     ":WAVeform:MODe RAW", ":WAVeform:FORMat WORD", ":WAVeform:POINts 25000", ":WAVeform:STARt 0"):
+            inst.write(line)
+        pre, first = raw_page(inst)
+        check(not isinstance(first, list), "the 25K record's first page is sent (%r)"
+              % (first if isinstance(first, list) else "%d samples" % len(first),))
+        other.query("*RST;*OPC?")
+        settings = [inst.query(q).strip().upper() for q in (":WAVeform:SOURce?", ":WAVeform:MODe?",
+                                                             ":WAVeform:FORMat?", ":WAVeform:POINts?")]
+        check(settings == ["CHANNEL1", "RAW", "WORD", "25000"],
+              "*RST on the second link leaves the read settings as set here: %r" % settings)
+        inst.write(":WAVeform:STARt 0")
+        pre, got = raw_page(inst)
+        check(isinstance(got, list) and got[:1] and got[0].startswith("-222") or
+              page_fault(pre, got) is None and not errors(inst),
+              "the first page after the reset: the sine on its axis, or the end of a shorter record with -222: %s"
+              % (got if isinstance(got, list) else page_fault(pre, got)))
+        other.write(":WAVeform:FORMat WORD")
+        other.write(":AUTO")
+        other.query("*OPC?")
+        other.write(":WAVeform:POINts 1000;:WAVeform:STARt 1000")
+        inst.write(":TIMebase:POSition 1.5")
+        stop_point = int(inst.query(":WAVeform:STOP?"))
+        check(stop_point == 25000, "the walk still ends at the 25K record's stop: %d" % stop_point)
+        faults, pages, ends, first_axis = [], 0, [], None
+        while pages < 40:
+            pre, got = raw_page(inst)
+            if isinstance(got, list):
+                ends = got
+                break
+            pages += 1
+            if first_axis is None:
+                first_axis = pre["xorigin"] - 1000 * pre["xinc"]
+            why = page_fault(pre, got)
+            if why is not None or len(got) != 1000:
+                faults.append((pages, len(got), why))
+        check(not faults, "%d pages of 1,000 points after the autoset, each the sine on its axis: %d wrong: %r"
+              % (pages, len(faults), faults[:3]))
+        check(pages == (stop_point - 1000) // 1000 and ends[:1] and ends[0].startswith("-222"),
+              "the walk from point 1,000 ends at the stop with -222 after %d pages: %d pages, %r"
+              % ((stop_point - 1000) // 1000, pages, ends))
+        inst.write(":WAVeform:STARt 0")
+        pre, got = raw_page(inst)
+        why = page_fault(pre, got)
+        check(why is None and first_axis is not None and abs(pre["xorigin"] - first_axis) <= pre["xinc"],
+              "a new start reads from point 0, at %s s: %s, from %s s" % (first_axis, why, pre and pre["xorigin"]))
+        check(not errors(other), "no error on the second link")
+    finally:
+        other.close()
+        inst.write(":WAVeform:MODe NORMal;:TIMebase:POSition 0;:RUN")
+        errors(inst)
+
+
 # ---------------------------------------------------------------- 5. the decode of a single capture
 
 
@@ -710,6 +819,7 @@ def main():
         position_pulled_in(inst)
         screen_after_clear(inst)
         walk_past_single_record(inst)
+        raw_walk_over_reset(inst)
         inst.close()
         stop(proc)
 
