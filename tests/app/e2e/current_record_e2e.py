@@ -833,11 +833,11 @@ def main():
         proc, inst = started()
         if inst is None:
             return 1
-        # First the FFT never open since the program started: one open before a reset still
-        # leaves its window to the next (a 1M-point FFT at 5M, closed, *RST, opened on a
-        # stopped 5M record reads the span of no record, 39 MHz), not yet mended.
-        fft_opened_while_stopped(inst)
+        # After an FFT used at 5 ms/div on 5M points, the reset and a stop that comes before the
+        # run's first record hold no record: the raw window and its interval must not describe
+        # the one before the reset, which passes for the 5M record the next check waits for.
         fft_after_depth(inst)
+        fft_opened_while_stopped(inst)
         stopped_after_fft_length(inst)
         save_after_stop(inst)
         steps_back_to_back(inst)
