@@ -482,7 +482,7 @@ def redrawn_after_reset(inst):
 
 
 def held_columns_at_every_points(inst):
-    """The record *RST makes, held by the switch to RAW, read in pages, then a deeper memory, a
+    """The record *RST makes, held by the switch to RAW and a page read, then a deeper memory, a
     coarser channel scale and 0.5 ms/div, back to NORMal: the two columns it fills read alike at
     the screen's own points and from the record's samples, and a read of fewer points has data in
     the groups of those columns only."""
@@ -509,9 +509,10 @@ def held_columns_at_every_points(inst):
     few = seen[50].reshape(25, 2)
     groups = sorted({int(c) * 25 // 1000 for c in cols})
     got = [k for k in range(25) if (few[k] < 4096).all()]
-    check(got == groups and (len(cols) == 0 or
-                             (few[groups].min() >= np.nanmin(screen[0]) - 2 and few[groups].max() <= np.nanmax(screen[1]) + 2)),
-          "50 points: the groups with data %s, those of the columns %s" % (got, groups))
+    inside = len(cols) == 0 or (few[groups].min() >= np.nanmin(screen[0]) - 2 and
+                                few[groups].max() <= np.nanmax(screen[1]) + 2)
+    check(got == groups and inside, "50 points: the groups with data %s, those of the columns %s, within the "
+          "columns' codes: %s" % (got, groups, inside))
     inst.write(":WAVeform:POINts 2000;:ACQuire:MEMory:DEPTh AUTO;:CHANnel1:SCALe 1;:TIMebase:SCALe 5e-3;:RUN")
     errors(inst)
 
