@@ -801,8 +801,11 @@ def make_machine(rig, signals, steps):
                     # The screen of a held record that the changed settings leave no column of:
                     # its columns say "no data".
                     return True
+                # A held record the time base or position changed since may fill only a few
+                # columns of the screen now (one taken at 1 us/div, seen at 0.2 ms/div).
                 why = signal_model.judge_block(sig, pre, codes, raw_mode, m.ch_scale[ch], m.clipped(ch, sig),
-                                               m.rail_scale(ch)) if judge_content else None
+                                               m.rail_scale(ch), held=m.stale and not m.running) \
+                    if judge_content else None
                 seen.update(why=why, pre=pre, points=len(body))
                 return why is None
             judged("%s block" % m.wave_mode)

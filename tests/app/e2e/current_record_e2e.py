@@ -29,6 +29,10 @@ began with one):
 11. :STOP, then another time base and position: the screen read is the whole screen (2,000
    points), the stopped record's columns where the preamble's axis puts the record, the no-data
    value beside it; never fewer points spread over the screen, nor the record shifted.
+11a. *RST, :STOP, 0.2 ms/div: the reset's record of 8 us on a few columns, with its whole swing.
+11b. *RST, the switch to RAW and a page, a deeper memory, a coarser scale and 0.5 ms/div, back to
+   NORMal: the record's columns read alike at 2,000 points and from its samples at 4,000, and a
+   50-point read has data in the groups of those columns only.
 12. Both channels off while running (the acquisition memory is cleared), :STOP on a second link,
    CH1 on again: CH1's screen read is empty with -230, never a block of code 0 with "No error".
 13. Running at 5 ms/div, :TIMebase:POSition -2 then :TIMebase:SCALe 0.0002 on a second link (the
@@ -395,17 +399,26 @@ START_STATE = (":TRIGger:SWEep AUTO", ":RUN", ":TIMebase:SCALe 5e-3", ":TIMebase
                ":WAVeform:SOURce CHANnel1", ":WAVeform:MODe NORMal", ":WAVeform:FORMat WORD")
 
 
-def sine_fault(pre, codes):
-    """Why a screen read of CH1 at 1 V/div is not the board's sine on its preamble's axis."""
+def sine_fault(pre, codes, held=False):
+    """Why a screen read of CH1 at 1 V/div is not the board's sine on its preamble's axis (held: a
+    stopped record redrawn, which may fill a few columns only)."""
     from signal_model import Signal, judge_block
-    return judge_block(Signal({"type": "sine", "frequency": LINE_HZ, "amplitude": 2.0}), pre, codes, False, 1.0)
+    return judge_block(Signal({"type": "sine", "frequency": LINE_HZ, "amplitude": 2.0}), pre, codes, False, 1.0,
+                       held=held)
 
 
-def redrawn_fault(record, pre, codes):
+def redrawn_fault(record, pre, codes, extremes=None):
     """Why a screen read after a time base change is not the stopped record redrawn (None when it
-    is): record is the (first, last) time of the record, from the screen read while it was made."""
+    is): record is the (first, last) time of the record, from the screen read while it was made;
+    extremes its (lowest, highest) code there, which a screen holding the whole record keeps."""
     if len(codes) != 2000:
         return "%d points, not the screen's 2,000" % len(codes)
+    held_codes = codes[codes < 4096]
+    if extremes is not None and len(held_codes):
+        # The rounding of the codes and a column's share of the swing at its edges.
+        slack = 2 + 0.05 * (extremes[1] - extremes[0])
+        if abs(held_codes.min() - extremes[0]) > slack or abs(held_codes.max() - extremes[1]) > slack:
+            return "codes %d .. %d where the record held %d .. %d" % (held_codes.min(), held_codes.max(), *extremes)
     column = 2 * pre["xinc"]
     times = pre["xorigin"] + (np.arange(1000) + 0.5) * column
     held = (codes.reshape(-1, 2) < 4096).all(axis=1)
@@ -417,7 +430,97 @@ def redrawn_fault(record, pre, codes):
     overlap = min(last, times[-1] + column / 2) - max(first, times[0] - column / 2)
     if overlap > 0 and held.sum() < 0.9 * overlap / column - 2:
         return "%d columns with data where the record fills %d" % (held.sum(), overlap / column)
-    return sine_fault(pre, codes)
+    return sine_fault(pre, codes, held=True)
+
+
+def codes_of(data, fmt):
+    return np.frombuffer(data, dtype="<f4" if fmt == "DWORD" else "<u2").astype(float)
+
+
+def columns_of(codes):
+    """The (low, high) of each of the screen's 1,000 columns in a screen read of 2,000 points or a
+    multiple of them (NaN where a column has no data)."""
+    per = codes.reshape(1000, -1)
+    held = np.where(per < 4096, per, np.nan)
+    empty = np.isnan(held).all(axis=1)
+    lows = np.where(empty, np.nan, np.nanmin(np.where(empty[:, None], 0, held), axis=1))
+    highs = np.where(empty, np.nan, np.nanmax(np.where(empty[:, None], 0, held), axis=1))
+    return lows, highs
+
+
+def reset_screen(inst, fmt):
+    """*RST, then (preamble, codes) of the first whole screen of CH1 it acquires (the reset keeps
+    the read settings)."""
+    from signal_model import parse_preamble
+    inst.write(":WAVeform:SOURce CHANnel1;:WAVeform:MODe NORMal;:WAVeform:FORMat %s" % fmt)
+    fresh(inst, autoset=False)
+    running = {}
+
+    def screen_of_record():
+        running["pre"] = parse_preamble(inst.query(":WAVeform:PREamble?"))
+        data = block(inst, ":WAVeform:DATA?")
+        running["codes"] = codes_of(data, fmt) if data else np.array([])
+        return len(running["codes"]) == 2000 and (running["codes"] < 4096).all()
+    check(wait_for(screen_of_record, CEILING, step=0.5), "the screen after *RST: %r" % running.get("pre"))
+    return running["pre"], running["codes"]
+
+
+def redrawn_after_reset(inst):
+    """The record *RST's 1 us/div makes (8 us) held and seen at 0.2 ms/div: a few columns in the
+    middle of the screen, with the record's whole swing."""
+    from signal_model import parse_preamble
+    pre, codes = reset_screen(inst, "DWORD")
+    inst.write(":STOP")
+    # The record the stop holds, as the screen still at the reset's time base shows it.
+    data = block(inst, ":WAVeform:DATA?")
+    if data:
+        codes = codes_of(data, "DWORD")
+    record = (pre["xorigin"], pre["xorigin"] + 2000 * pre["xinc"])
+    extremes = (codes.min(), codes.max())
+    inst.write(":TIMebase:SCALe 0.0002")
+    pre = parse_preamble(inst.query(":WAVeform:PREamble?"))
+    data = block(inst, ":WAVeform:DATA?")
+    queued = errors(inst)
+    why = redrawn_fault(record, pre, codes_of(data, "DWORD"), extremes) if data else "an empty reply (%r)" % queued
+    check(why is None and not queued, "*RST, :STOP, 0.2 ms/div: %s, %r" % (why, queued))
+    inst.write(":WAVeform:FORMat WORD;:TIMebase:SCALe 5e-3;:RUN")
+    errors(inst)
+
+
+def held_columns_at_every_points(inst):
+    """The record *RST makes, held by the switch to RAW and a page read, then a deeper memory, a
+    coarser channel scale and 0.5 ms/div, back to NORMal: the two columns it fills read alike at
+    the screen's own points and from the record's samples, and a read of fewer points has data in
+    the groups of those columns only."""
+    reset_screen(inst, "WORD")
+    inst.write(":WAVeform:MODe RAW;:WAVeform:STARt 0")
+    block(inst, ":WAVeform:DATA?")
+    inst.write(":ACQuire:MEMory:DEPTh 250K;:CHANnel1:SCALe 0.5;:TIMebase:SCALe 0.0005;:WAVeform:MODe NORMal")
+    seen = {}
+    for points in (2000, 4000, 50):
+        inst.write(":WAVeform:POINts %d" % points)
+        data = block(inst, ":WAVeform:DATA?")
+        seen[points] = codes_of(data, "WORD") if data else None
+    queued = errors(inst)
+    check(all(v is not None for v in seen.values()) and not queued, "three reads of the held record: %r" % queued)
+    if any(v is None for v in seen.values()):
+        return
+    screen, samples = columns_of(seen[2000]), columns_of(seen[4000])
+    cols = np.nonzero(~np.isnan(screen[0]))[0]
+    check(len(cols) >= 1 and np.array_equal(cols, np.nonzero(~np.isnan(samples[0]))[0]) and
+          np.allclose(screen[0][cols], samples[0][cols], atol=2) and
+          np.allclose(screen[1][cols], samples[1][cols], atol=2),
+          "the held record's columns %s: the screen's %s, the samples' %s" % (
+              list(cols), [(screen[0][c], screen[1][c]) for c in cols], [(samples[0][c], samples[1][c]) for c in cols]))
+    few = seen[50].reshape(25, 2)
+    groups = sorted({int(c) * 25 // 1000 for c in cols})
+    got = [k for k in range(25) if (few[k] < 4096).all()]
+    inside = len(cols) == 0 or (few[groups].min() >= np.nanmin(screen[0]) - 2 and
+                                few[groups].max() <= np.nanmax(screen[1]) + 2)
+    check(got == groups and inside, "50 points: the groups with data %s, those of the columns %s, within the "
+          "columns' codes: %s" % (got, groups, inside))
+    inst.write(":WAVeform:POINts 2000;:ACQuire:MEMory:DEPTh AUTO;:CHANnel1:SCALe 1;:TIMebase:SCALe 5e-3;:RUN")
+    errors(inst)
 
 
 def stopped_record_redrawn(inst):
@@ -816,6 +919,8 @@ def main():
             raw_of_channel_closed_before_stop(inst)
         screen_at_new_position(inst)
         stopped_record_redrawn(inst)
+        redrawn_after_reset(inst)
+        held_columns_at_every_points(inst)
         position_pulled_in(inst)
         screen_after_clear(inst)
         walk_past_single_record(inst)
