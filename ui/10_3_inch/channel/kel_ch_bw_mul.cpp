@@ -44,6 +44,9 @@ void kel_ch_bw_mul::update() {
         const double hz = m->has_cell(YCell::CustomBw) ? m->get_custom_bw() : 50;
         custom_edit->set_value(hz, 0);
         custom_edit->set_hidden(false);
+        // The value field lies over the choice and stands in for it, as the probe factor's
+        // custom entry does: no item text of the choice under it.
+        set_text("");
     } else {
         custom_edit->set_hidden(true);
     }
