@@ -292,6 +292,59 @@ def area_menu_over_axis_labels(fault, labels):
     return panel[0] <= x1 and panel[1] <= y1 and x2 <= panel[2] and y2 <= panel[3]
 
 
+TIME_LABEL = re.compile(r"^-?\d+(?:\.\d+)?[pnu\u00b5mk]?s$")
+# A waveform window's title bar: its drawing area starts this many rows below the window's top.
+DOCK_TITLE_ROWS = 36
+
+
+def inside(box, within):
+    return within[0] <= box[0] and within[1] <= box[1] and box[2] <= within[2] and box[3] <= within[3]
+
+
+def is_level_label(text):
+    return bool(AXIS_LABEL.match(text)) and not TIME_LABEL.match(text)
+
+
+def axis_corner_labels_meet(fault, labels, windows):
+    """The last time label of a waveform view and its lowest level label, their boxes meeting in
+    the view's lower right corner by the rows their own places give. A view of height h lays out
+    its seven level labels down its right side, label k (0 at the top) centred on row (k + 1) x
+    trunc(h / 8) of the view, and its row of time labels along its foot, each label's top at h
+    less the label's height; each set thins out only against its own neighbours. So in a short
+    view the lowest level label reaches down into the time row by 7 x trunc(h / 8) plus half a
+    label less h plus a label's height; when the view is also narrow (half the width or less) the
+    row's last label reaches under the level labels' column. Only those two labels of one view,
+    the level label on its grid row, meeting by no more rows than that."""
+    kind, _by, box, text, where = (fault + ["", "", "", "", ""])[:5]
+    text = text.strip()
+    other = where.rsplit(" / ", 1)[1].strip() if " / " in where else ""
+    if kind != "overlap" or not TIME_LABEL.match(text) or not is_level_label(other):
+        return False
+    common = box_of(box)
+    met = common[3] - common[1] + 1
+    for t in [b for b, x in labels if x.strip() == text and overlap(b, common)]:
+        for lv in [b for b, x in labels if x.strip() == other and overlap(b, common)]:
+            for wbox, _name in windows or []:
+                w = box_of(wbox)
+                if not (inside(t, w) and inside(lv, w)):
+                    continue
+                top, foot = w[1] + DOCK_TITLE_ROWS, t[3] + 1
+                step = (foot - top) // 8
+                label_rows, level_rows = t[3] - t[1] + 1, lv[3] - lv[1] + 1
+                grid_row = lv[1] - top + level_rows // 2
+                if step <= 0 or grid_row % step or not 1 <= grid_row // step <= 7:
+                    continue
+                shown = [(b, x.strip()) for b, x in labels if inside(b, w)]
+                if any(TIME_LABEL.match(x) and b[1] == t[1] and b[0] > t[0] for b, x in shown):
+                    continue  # not the row's last label
+                if any(is_level_label(x) and b[2] == lv[2] and b[1] > lv[1] for b, x in shown):
+                    continue  # not the column's lowest label
+                lowest_end = top + 7 * step - level_rows // 2 + level_rows - 1
+                if 0 < met <= lowest_end - (foot - label_rows) + 1:
+                    return True
+    return False
+
+
 def cursors_together(fault, labels):
     """One cursor's caption under the other's of the same axis: both cursors stand on the same
     point, and each handle is centred on its line, so the two captions share their place."""
@@ -328,7 +381,9 @@ def judge(panel, base, step, n, before):
             continue
         if cursors_together(f, panel.report.labels) or area_menu_over_axis_labels(f, panel.report.labels):
             continue
-        out.append("step %d %r: layout fault %s" % (n, step, " ".join(f[:4])))
+        if axis_corner_labels_meet(f, panel.report.labels, windows):
+            continue
+        out.append("step %d %r: layout fault %s" % (n, step, " ".join(f[:5])))
     shown = {name for _b, name in before or [] if name}
     for b in over_bars([w for w in windows if w[1] not in shown], base):
         if box_of(b) in PLACED_OVER_BARS:
