@@ -65,6 +65,8 @@ void kel_ch_bw_mul::cb_value_changed(kas_event_t*) {
         custom_edit->send_event(get_event_gesture(), &g);
         y->set_custom_bandwidth(ch_id, static_cast<std::uint32_t>(custom_edit->get_base_value()), true);
     }
+    // The list showed the chosen item's text; a choice the cell already held brings no update.
+    update();
 }
 
 void kel_ch_bw_mul::cb_value_input(kas_event_t*) {

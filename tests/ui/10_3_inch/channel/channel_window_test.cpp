@@ -141,11 +141,18 @@ TEST_F(ChannelWindow, CustomBandwidthClampsAndAppliesToEveryAnalogChannel) {
 
 // The custom bandwidth's value field lies over the choice's own text: the field stands in for
 // it, so the choice shows no text of its own under the field, and its item text again once a
-// listed bandwidth is chosen.
+// listed bandwidth is chosen. The last round picks the custom item from the list once more
+// while it is the setting already.
 TEST_F(ChannelWindow, TheCustomBandwidthFieldHidesNoTextOfTheChoice) {
-    for (int bw : {2, 0, 2}) {
-        y->get_model(0)->set_bandwidth(bw, true);
-        deliver();
+    for (int bw : {2, 0, 2, -2}) {
+        if (bw >= 0) {
+            y->get_model(0)->set_bandwidth(bw, true);
+            deliver();
+        } else {
+            std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+            win->bandwidth->drop_btn->set_selected(2); // the list shows the item it was given
+            lv_event_send(win->bandwidth->drop_btn->obj, LV_EVENT_VALUE_CHANGED, nullptr);
+        }
         std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
         lv_obj_update_layout(lv_scr_act());
         for (const auto& f : lv_layout_check(win->obj, lv_area_t{0, 0, 1023, 599}))
