@@ -46,7 +46,6 @@ REMOTE = [":CHANnel1:DISPlay ON", ":CHANnel2:DISPlay ON", ":CHANnel1:DISPlay OFF
 EXITS = re.compile(r"(?i)shut|power ?off|reboot|restart|upgrad|update|factory|calibrat|format|self.?test|"
                    r"restore|wi-?fi|connect")
 IDN_SECONDS = 2.0
-WAVE_TOP, WAVE_BOTTOM = 80, 504
 # Windows whose place over a bar is their own: the date-and-time window opens at the status
 # bar's clock, its top left corner at (594, 30), 360 x 570.
 PLACED_OVER_BARS = {(594, 30, 953, 599)}
@@ -121,14 +120,24 @@ def take(panel, step):
     return report.settled(10)
 
 
-def level_marker_at_edge(fault):
-    """A level's marker at the right end of a waveform area, clipped by the area's top or bottom
-    edge: a level beyond the edge puts its marker centred on the edge, half of it outside."""
-    kind, _by, box, text = (fault + ["", "", "", ""])[:4]
-    if kind != "clipped" or text.strip():
+# The trigger level's marker (main_ui/trigger_line/T.png and its variants of the generated set).
+LEVEL_MARKER_COLUMNS, LEVEL_MARKER_ROWS = 20, 18
+
+
+def level_marker_at_edge(fault, windows):
+    """A level's marker at the right end of a waveform area, cut by the area's top or bottom edge
+    by at most half of itself: the marker is centred on the level clamped to the area, "m = pos_y
+    clamped to [middle y - window height/2, middle y + window height/2]", so a level on or beyond
+    the edge puts half the marker outside, a level just inside less. Only a blank picture of the
+    marker's width at a window's right side, cut across its height, in a view of any height."""
+    kind, by, box, text = (fault + ["", "", "", ""])[:4]
+    if kind != "clipped" or text.strip() or not by.isdigit():
         return False
     x1, y1, x2, y2 = box_of(box)
-    return x2 - x1 <= 24 and y2 - y1 <= 24 and x2 >= 1000 and (y1 <= WAVE_TOP or y2 >= WAVE_BOTTOM)
+    by = int(by)
+    at_right = any(0 <= box_of(w)[2] - x2 <= 3 for w, _name in windows or [])
+    return (x2 - x1 + 1 == LEVEL_MARKER_COLUMNS and y2 - y1 + 1 + by == LEVEL_MARKER_ROWS and
+            by <= LEVEL_MARKER_ROWS // 2 and at_right)
 
 
 CHANNEL_NUMBER = re.compile(r"^[MRF]?[1-4]$")
@@ -207,6 +216,23 @@ def trigger_marker_at_edge(fault):
     x1, y1, x2, y2 = box_of(box)
     return (x2 - x1 + 1 + int(by) == TRIGGER_MARKER_COLUMNS and y2 - y1 + 1 == TRIGGER_MARKER_ROWS and
             int(by) <= TRIGGER_MARKER_COLUMNS // 2)
+
+
+# A trigger zone's tag: an 18 x 18 square in the zone's top left corner, its letter on it.
+ZONE_TAG = 18
+
+
+def zone_tag_in_narrow_zone(fault):
+    """A trigger zone's tag ("A" or "B") cut by its own zone: the tag is a child of the zone's
+    drawing, which is as wide and as high as the rectangle the user drew, so a zone drawn
+    narrower or lower than the tag cuts it to the zone. Only the letter's box, cut across the
+    tag's size by the part that falls outside the zone."""
+    kind, by, box, text = (fault + ["", "", "", ""])[:4]
+    if kind != "clipped" or text.strip() not in ("A", "B") or not by.isdigit():
+        return False
+    x1, y1, x2, y2 = box_of(box)
+    by = int(by)
+    return 0 < by < ZONE_TAG and ZONE_TAG in (x2 - x1 + 1 + by, y2 - y1 + 1 + by)
 
 
 def measurement_names(src):
@@ -376,8 +402,9 @@ def judge(panel, base, step, n, before):
     # Panes docked beside the main waveform window are parts of the main screen.
     base = list(base) + docked_windows(windows, base)
     for f in faults or []:
-        if level_marker_at_edge(f) or position_marker_at_edge(f) or cursor_handle_at_edge(f) or \
-                zoom_handle_at_edge(f) or trigger_marker_at_edge(f) or measurement_name_scrolls(f):
+        if level_marker_at_edge(f, windows) or position_marker_at_edge(f) or cursor_handle_at_edge(f) or \
+                zoom_handle_at_edge(f) or trigger_marker_at_edge(f) or measurement_name_scrolls(f) or \
+                zone_tag_in_narrow_zone(f):
             continue
         if cursors_together(f, panel.report.labels) or area_menu_over_axis_labels(f, panel.report.labels):
             continue
