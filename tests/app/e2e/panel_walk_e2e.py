@@ -363,8 +363,8 @@ def axis_corner_labels_meet(fault, labels, windows):
                 shown = [(b, x.strip()) for b, x in labels if inside(b, w)]
                 if any(TIME_LABEL.match(x) and b[1] == t[1] and b[0] > t[0] for b, x in shown):
                     continue  # not the row's last label
-                if any(is_level_label(x) and b[2] == lv[2] and b[1] > lv[1] for b, x in shown):
-                    continue  # not the column's lowest label
+                if any(is_level_label(x) and b[2] == lv[2] and lv[1] < b[1] < foot for b, x in shown):
+                    continue  # not the lowest label of the view's column (the zoom view's lie below)
                 lowest_end = top + 7 * step - level_rows // 2 + level_rows - 1
                 if 0 < met <= lowest_end - (foot - label_rows) + 1:
                     return True
