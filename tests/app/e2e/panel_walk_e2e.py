@@ -331,16 +331,36 @@ def is_level_label(text):
     return bool(AXIS_LABEL.match(text)) and not TIME_LABEL.match(text)
 
 
+def view_tops(t, lv, w, shown):
+    """The rows a view holding the time label t at its foot and the level label lv in its column
+    may start at: the main view starts under the window's title; the zoom view below it (its own
+    time row under the main view's row) at the row its topmost level label gives, that label
+    being the first or, thinned to two, the second of seven spaced by an eighth of the view."""
+    yield w[1] + DOCK_TITLE_ROWS
+    above = [b[3] for b, x in shown if TIME_LABEL.match(x) and b[3] < t[1]]
+    if not above:
+        return
+    centres = sorted(b[1] + (b[3] - b[1] + 1) // 2 for b, x in shown
+                     if is_level_label(x) and b[2] == lv[2] and max(above) < b[1] and b[3] <= t[3])
+    gaps = [b - a for a, b in zip(centres, centres[1:])]
+    if not gaps:
+        return
+    for step in {min(gaps) // m for m in (1, 2, 4) if min(gaps) % m == 0}:
+        for first in (1, 2):
+            yield centres[0] - first * step
+
+
 def axis_corner_labels_meet(fault, labels, windows):
     """The last time label of a waveform view and its lowest level label, their boxes meeting in
-    the view's lower right corner by the rows their own places give. A view of height h lays out
-    its seven level labels down its right side, label k (0 at the top) centred on row (k + 1) x
-    trunc(h / 8) of the view, and its row of time labels along its foot, each label's top at h
-    less the label's height; each set thins out only against its own neighbours. So in a short
-    view the lowest level label reaches down into the time row by 7 x trunc(h / 8) plus half a
-    label less h plus a label's height; when the view is also narrow (half the width or less) the
-    row's last label reaches under the level labels' column. Only those two labels of one view,
-    the level label on its grid row, meeting by no more rows than that."""
+    the view's lower right corner by the rows their own places give. A view of height h (the
+    main view, or the zoom view under it) lays out its seven level labels down its right side,
+    label k (0 at the top) centred on row (k + 1) x trunc(h / 8) of the view, and its row of time
+    labels along its foot, each label's top at h less the label's height; each set thins out
+    only against its own neighbours. So in a short view the lowest level label reaches down into
+    the time row by 7 x trunc(h / 8) plus half a label less h plus a label's height; when the
+    view is also narrow (half the width or less) the row's last label reaches under the level
+    labels' column. Only those two labels of one view, the level label on its grid row, meeting
+    by no more rows than that."""
     kind, _by, box, text, where = (fault + ["", "", "", "", ""])[:5]
     text = text.strip()
     other = where.rsplit(" / ", 1)[1].strip() if " / " in where else ""
@@ -354,20 +374,21 @@ def axis_corner_labels_meet(fault, labels, windows):
                 w = box_of(wbox)
                 if not (inside(t, w) and inside(lv, w)):
                     continue
-                top, foot = w[1] + DOCK_TITLE_ROWS, t[3] + 1
-                step = (foot - top) // 8
-                label_rows, level_rows = t[3] - t[1] + 1, lv[3] - lv[1] + 1
-                grid_row = lv[1] - top + level_rows // 2
-                if step <= 0 or grid_row % step or not 1 <= grid_row // step <= 7:
-                    continue
                 shown = [(b, x.strip()) for b, x in labels if inside(b, w)]
                 if any(TIME_LABEL.match(x) and b[1] == t[1] and b[0] > t[0] for b, x in shown):
                     continue  # not the row's last label
+                foot = t[3] + 1
                 if any(is_level_label(x) and b[2] == lv[2] and lv[1] < b[1] < foot for b, x in shown):
                     continue  # not the lowest label of the view's column (the zoom view's lie below)
-                lowest_end = top + 7 * step - level_rows // 2 + level_rows - 1
-                if 0 < met <= lowest_end - (foot - label_rows) + 1:
-                    return True
+                label_rows, level_rows = t[3] - t[1] + 1, lv[3] - lv[1] + 1
+                for top in view_tops(t, lv, w, shown):
+                    step = (foot - top) // 8
+                    grid_row = lv[1] - top + level_rows // 2
+                    if step <= 0 or grid_row % step or not 1 <= grid_row // step <= 7:
+                        continue
+                    lowest_end = top + 7 * step - level_rows // 2 + level_rows - 1
+                    if 0 < met <= lowest_end - (foot - label_rows) + 1:
+                        return True
     return False
 
 
