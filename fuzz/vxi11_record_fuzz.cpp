@@ -13,9 +13,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/mono_clock.h"
 #include "plugins/scpi/scpi_app/vxi11_server.h"
@@ -48,13 +50,30 @@ bool drain(int fd) {
     }
 }
 
-void over_tcp(Vxi11Server* s, const std::uint8_t* data, std::size_t size) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        abort();
+// A connection to the server. Every input closes its connection first, so each one leaves a
+// local port in TIME_WAIT for a minute: thousands of inputs a second use up the host's port
+// range, and connect then fails with EADDRNOTAVAIL until ports come free. That is the host's
+// limit, not the server's: wait for a port (a few seconds at most) instead of counting it as a
+// crash.
+int connect_to(Vxi11Server* s) {
     const sockaddr_in a = loopback(s->tcp_port());
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0)
-        abort();
+    for (int tries = 0; tries < 500; ++tries) {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0)
+            abort();
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0)
+            return fd;
+        const int why = errno;
+        close(fd);
+        if (why != EADDRNOTAVAIL)
+            abort();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    abort();
+}
+
+void over_tcp(Vxi11Server* s, const std::uint8_t* data, std::size_t size) {
+    const int fd = connect_to(s);
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     std::size_t sent = 0;
     bool open = true;

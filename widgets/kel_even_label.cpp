@@ -87,6 +87,33 @@ void kel_even_label::overlap_check(int dir) {
             l->set_hidden(false);
         return;
     }
-    labels[n / 2 - 2]->set_hidden(false);
-    labels[n / 2 + 2]->set_hidden(false);
+    // The pair stands four steps apart. A row thinned down to one label may be too short for
+    // that: where the two would cover each other or stand cut at the row's ends, the middle
+    // label shows alone. One label always shows: the row takes its height from those shown.
+    kel_label* a = labels[n / 2 - 2];
+    kel_label* b = labels[n / 2 + 2];
+    if (visible.size() == 2 || (!covers(a, b, dir) && within(a, dir) && within(b, dir))) {
+        a->set_hidden(false);
+        b->set_hidden(false);
+        return;
+    }
+    labels[n / 2]->set_hidden(false);
+}
+
+bool kel_even_label::covers(kel_label* a, kel_label* b, int dir) {
+    if (!a->obj || !b->obj)
+        return false;
+    lv_obj_update_layout(obj);
+    const lv_area_t& p = a->obj->coords;
+    const lv_area_t& q = b->obj->coords;
+    return dir == 1 ? q.x1 <= p.x2 : q.y1 <= p.y2;
+}
+
+bool kel_even_label::within(kel_label* l, int dir) {
+    if (!l->obj || !obj)
+        return false;
+    lv_obj_update_layout(obj);
+    const lv_area_t& row = obj->coords;
+    const lv_area_t& a = l->obj->coords;
+    return dir == 1 ? a.x1 >= row.x1 && a.x2 <= row.x2 : a.y1 >= row.y1 && a.y2 <= row.y2;
 }

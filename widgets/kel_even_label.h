@@ -22,4 +22,10 @@ public:
 
     std::vector<kel_label*> labels;
     std::vector<kel_label*> visible;
+
+private:
+    // Along dir: whether b, the later label, starts on or before a's end.
+    bool covers(kel_label* a, kel_label* b, int dir);
+    // Whether the label lies whole inside the row along dir.
+    bool within(kel_label* l, int dir);
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/console_log.h"
+#include "data/lvgl_interface/kel_btn.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "widgets/kel_table.h"
 #include "widgets/kel_table_slider.h"
@@ -27,7 +28,7 @@ kel_slider_table::kel_slider_table(kel_obj* parent, const char* const* titles, c
     if (has_scroll_bar) {
         scroll_bar = new kel_table_slider(this, 100);
         place_scroll_bar();
-        scroll_bar->set_length((uint16_t)(row_height + visible_rows * row_height));
+        fit_scroll_bar();
         scroll_bar->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_slider_table::cb_slider_changed);
     }
     if (row_total < visible_rows)
@@ -51,6 +52,20 @@ void kel_slider_table::place_scroll_bar() {
         return;
     update_layout();
     scroll_bar->set_pos((int16_t)(table->get_x() + width_sum()), table->get_y());
+}
+
+// The bar runs beside the header and the visible rows. Rows too few to hold its two buttons
+// would give it a track of its own default length, reaching far below the rows and out of the
+// window that holds them, its down button cut off: it is hidden then, and the rows still
+// scroll by touch and knob.
+void kel_slider_table::fit_scroll_bar() {
+    if (!scroll_bar)
+        return;
+    const int length = row_height + visible_rows * row_height;
+    scroll_bar->set_length((uint16_t)length);
+    scroll_bar->up_btn->update_layout();
+    scroll_bar->down_btn->update_layout();
+    scroll_bar->set_hidden(length < scroll_bar->up_btn->get_height() + scroll_bar->down_btn->get_height());
 }
 
 void kel_slider_table::update_scroll_bar() {
@@ -91,8 +106,7 @@ void kel_slider_table::set_window(int start, int end) {
 
 void kel_slider_table::set_visible_rows(int n) {
     visible_rows = n;
-    if (scroll_bar)
-        scroll_bar->set_length((uint16_t)(row_height + n * row_height));
+    fit_scroll_bar();
     table->set_visible_rows((uint16_t)n);
     table->set_size((int16_t)width_sum(), (int16_t)(n * row_height));
     update_scroll_bar();

@@ -51,6 +51,7 @@ private:
     void hold_window();
     void update_scroll_bar();
     void place_scroll_bar();
+    void fit_scroll_bar();
     void on_table_scroll(kas_event_t* e);
     void on_table_selected(kas_event_t* e);
     void cb_slider_changed(kas_event_t* e);

@@ -158,12 +158,16 @@ void AcquireSystem::decimate_to_display(int ch, bool zoom) {
         const double phase = m->record(false).scan_phase;
         offset = trunc64(phase) < 1 ? trunc64(phase) : trunc64(1 / f - std::trunc(phase));
     }
+    // Column Left + j holds the samples from start + j / f up to the next column's first: the
+    // mapping puts FromLeft at column Left's left edge, as a screen read of the record's own
+    // samples has it. Each column took the samples ending at its left edge instead (the column
+    // before's), one column late, and the record's last column was never drawn: a stopped record
+    // redrawn on two columns of a slower time base showed only its first half.
     const std::int64_t start = d.FromLeft + offset;
     std::int64_t next = std::max<std::int64_t>(d.FromLeft, 0);
-    for (std::int64_t j = 0; j < d.Right; ++j) {
-        const std::int64_t end = trunc64(static_cast<double>(j) / f + static_cast<double>(start));
-        if (end >= from_right)
-            break;
+    for (std::int64_t j = 0; j < d.Right && next < from_right; ++j) {
+        const std::int64_t end = std::min(
+            trunc64(static_cast<double>(j + 1) / f + static_cast<double>(start)) - 1, from_right - 1);
         if (next > end)
             continue;
         float lo = 32760, hi = 0;

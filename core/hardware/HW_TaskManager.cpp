@@ -124,11 +124,6 @@ bool HW_TaskManager::execute(bool rst) {
         h.timebase.refresh_scale_table();
     if (h.timebase.refresh_master_scale)
         h.timebase.refresh_master_scale();
-    // The settings the pass arms with, once the timebase has laid out its sample merging for
-    // them (a depth set while stopped, or by the FFT, is merged anew only here).
-    for (int ch = 0; ch < 4; ++ch)
-        if (acq.channel_active && acq.channel_active(ch) && acq.update_phy_channel_exe_status)
-            acq.update_phy_channel_exe_status(ch);
     build_exe_list();
     if (OSC_LOG_ON()) {
         log_header(LogKind::debug, __FILE__, __func__, __LINE__);
@@ -145,6 +140,15 @@ bool HW_TaskManager::execute(bool rst) {
         float ms = static_cast<float>(get_time_us() - t0) / 1000.0f;
         log_error("%s:%s(%d) Elapse: %.4fms\r\n", "", "execute", 504, static_cast<double>(ms));
     }
+    // The settings the pass arms with: after the timebase has laid out its sample merging for
+    // them (a depth set while stopped, or by the FFT, is merged anew only in this pass) and after
+    // the depth sync has kept the position within what the new scale's record can reach (a
+    // position kept from a slower scale is pulled in there). Described before either, the
+    // record's trigger lay where the position was asked for, not where the hardware put it, and
+    // every acquisition until the next pass was described off the screen.
+    for (int ch = 0; ch < 4; ++ch)
+        if (acq.channel_active && acq.channel_active(ch) && acq.update_phy_channel_exe_status)
+            acq.update_phy_channel_exe_status(ch);
     std::uint16_t order = h.channels.channel_order ? h.channels.channel_order() : 0;
     std::printf("ch_order.get_order_value() = %x\r\n", order);
     pass_hw().set_ch_order(order);

@@ -141,7 +141,7 @@ def least_swing(signal, span, swing):
     return min(swing, part * 4 * swing)
 
 
-def judge_block(signal, pre, values, raw_mode, volts_per_div, clipped=False, rail_per_div=None):
+def judge_block(signal, pre, values, raw_mode, volts_per_div, clipped=False, rail_per_div=None, held=False):
     """Why a block's values are not the signal on the preamble's own axis, or None when they are.
 
     RAW: each value a sample at xorigin + i * xinc. NORMal: pairs of a column's low and high, the
@@ -151,12 +151,15 @@ def judge_block(signal, pre, values, raw_mode, volts_per_div, clipped=False, rai
     of one value throughout (zeros, a cleared record) is never the signal. clipped: the channel's
     scale cuts the signal off at the ADC's range (no fit then); rail_per_div: the scale whose range
     cuts it (a stopped record's capture scale, when finer than the present one; volts_per_div
-    unless given)."""
+    unless given). held: a NORMal block of a stopped record that a later time base or position
+    redraws, which may fill only a few columns of the screen (a record of 8 us on a screen of
+    1.6 ms): its swing and fit are judged over the columns that hold data, and a record of fewer
+    than eight values there only by their range."""
     import numpy
     if pre is None:
         return "no preamble"
     valid = values[(values < 4096) & numpy.isfinite(values)] if len(values) else values
-    if len(valid) < 8:
+    if len(valid) < (1 if held and not raw_mode else 8):
         return "%d valid values of %d" % (len(valid), len(values))
     volts_of = lambda v: (v - pre["yref"] - pre["yorigin"]) * pre["yinc"]  # noqa: E731
     lo_v = signal.mean - signal.vpp / 2
@@ -173,7 +176,7 @@ def judge_block(signal, pre, values, raw_mode, volts_per_div, clipped=False, rai
     v = v[ok]
     if v.min() < lo_v - slack or v.max() > hi_v + slack:
         return "values %.4g .. %.4g V beside the signal's %.4g .. %.4g V" % (v.min(), v.max(), lo_v, hi_v)
-    if not signal.periodic:
+    if not signal.periodic or len(valid) < 8:
         return None
     if raw_mode:
         times = pre["xorigin"] + numpy.arange(len(values))[ok] * pre["xinc"]
@@ -188,6 +191,9 @@ def judge_block(signal, pre, values, raw_mode, volts_per_div, clipped=False, rai
         times = pre["xorigin"] + (numpy.arange(len(pairs)) + 0.5) * column
         mids, times = pairs[good].mean(axis=1), times[good]
         span = len(pairs) * column
+        if held:
+            # From the first column with data to the last.
+            span = (times[-1] - times[0]) + column if len(times) else 0.0
     swing = hi_v - lo_v
     if clipped and v.max() == v.min() and values[ok].min() in (0, 4095) and span < clipped_stretch(signal, hi_v):
         # A window that lies wholly where the input is beyond the ADC's range reads its rail.

@@ -423,7 +423,7 @@ TEST_F(ChoiceTest, FolderRowArrowUnfolds) {
     EXPECT_GT(folder->name_label->get_x(), folder->folder_icon->get_x());
 }
 
-TEST_F(ChoiceTest, EvenLabelsThinInHalvesThenShowTheFallbackPair) {
+TEST_F(ChoiceTest, EvenLabelsThinInHalvesThenShowTheFallbackPairOrTheMiddleOne) {
     auto visible_of = [](kel_even_label* e) {
         std::vector<int> v;
         for (int i = 0; i < (int)e->labels.size(); i++)
@@ -441,11 +441,17 @@ TEST_F(ChoiceTest, EvenLabelsThinInHalvesThenShowTheFallbackPair) {
         return e;
     };
     auto* probe = make(1, 100);
-    const int w = probe->labels[0]->get_width() + 16; // neighbours closer than this overlap
+    const int lw = probe->labels[0]->get_width();
+    const int w = lw + 16; // neighbours closer than this overlap
     // Steps of width / 12 between 11 labels: overlapping once, twice, and always.
     EXPECT_EQ(visible_of(make(11, (int16_t)(12 * (w * 3 / 4)))), (std::vector<int>{0, 2, 4, 6, 8, 10}));
     EXPECT_EQ(visible_of(make(11, (int16_t)(12 * (w * 3 / 8)))), (std::vector<int>{0, 4, 8}));
-    EXPECT_EQ(visible_of(make(11, 24)), (std::vector<int>{3, 7}));
+    // Four steps closer than the gap but wider than a label: the pair, 8 pixels apart.
+    EXPECT_EQ(visible_of(make(11, (int16_t)(3 * (lw + 8)))), (std::vector<int>{3, 7}));
+    // Eight steps closer than the gap, four narrower than a label: the pair would cover each
+    // other, the middle one fits.
+    EXPECT_EQ(visible_of(make(11, (int16_t)(3 * lw / 2))), (std::vector<int>{5}));
+    EXPECT_EQ(visible_of(make(11, 24)), (std::vector<int>{5})) << "a row narrower than one label";
     EXPECT_EQ(visible_of(make(3, 8)), (std::vector<int>{0})) << "only labels that exist";
 }
 

@@ -14,6 +14,8 @@
 #include "widgets/kel_slider_table.h"
 #include "widgets/kel_table.h"
 #include "widgets/kel_table_title.h"
+#include "widgets/kel_table_slider.h"
+#include "toolkit/lv_layout_check.h"
 #include "tests/widgets/value_widget_fixture.h"
 
 namespace osc::test {
@@ -214,6 +216,35 @@ TEST_F(PageTableTest, NackIsRedAndEmptyTextsLeaveTheCell) {
         }
     EXPECT_TRUE(red);
     EXPECT_TRUE(green);
+}
+
+// A pane docked short (a list stacked under another pane) leaves room for the header and a row
+// or two: the scroll bar beside them then has too little length for its two buttons. Whatever
+// the height, nothing of the table or its bar reaches past the list; a bar that does not fit is
+// not shown, and shows again when the pane grows.
+TEST_F(PageTableTest, AShortPaneCutsNeitherTheRowsNorTheirScrollBar) {
+    auto* t = new kel_page_table(gScreen(), kPageTitles, kPageWidths, 3, 10, true);
+    t->set_pos(10, 10);
+    t->page_size_button->set_selected(1);
+    t->apply_page_size();
+    t->set_row_total(40);
+    kel_table_slider* bar = t->get_table()->get_scroll_bar();
+    ASSERT_NE(bar, nullptr);
+    for (int16_t h : {int16_t(500), int16_t(150), int16_t(117), int16_t(90), int16_t(300)}) {
+        t->set_size(480, h);
+        t->refresh_rows();
+        lv_obj_update_layout(lv_scr_act());
+        for (const auto& f : lv_layout_check(t->obj, lv_area_t{0, 0, 1023, 599}))
+            EXPECT_NE(f.kind, lv_layout_fault_kind::clipped)
+                << "height " << h << ": " << lv_layout_fault_line(f);
+        lv_area_t list, shown;
+        lv_obj_get_coords(t->obj, &list);
+        if (!lv_obj_has_flag(bar->obj, LV_OBJ_FLAG_HIDDEN)) {
+            lv_obj_get_coords(bar->obj, &shown);
+            EXPECT_LE(shown.y2, list.y2) << "height " << h;
+        }
+    }
+    EXPECT_FALSE(lv_obj_has_flag(bar->obj, LV_OBJ_FLAG_HIDDEN)) << "room again for the bar";
 }
 
 } // namespace

@@ -32,6 +32,7 @@
 #include "plugins/scpi/parser/scpi_error.h"
 #include "plugins/scpi/scpi_app/scpi_main_lock.h"
 #include "plugins/scpi/scpi_app/scpi_port.h"
+#include "plugins/scpi/scpi_cmd/scpi_stat_block.h"
 #include "plugins/scpi/parser/scpi_reply.h"
 #include "plugins/scpi/parser/scpi_units.h"
 #include "plugins/scpi/parser/scpi_value.h"
@@ -253,80 +254,6 @@ void update_window() {
         digital_screen_window(info);
 }
 
-// ---------------------------------------------------------------- encoding
-
-std::uint16_t word_of(float v) {
-    std::uint32_t u;
-    if (!(v > 0.0f))
-        u = 0;
-    else if (v >= 4294967295.0f)
-        u = 0xFFFFFFFFu;
-    else
-        u = static_cast<std::uint32_t>(v);
-    return static_cast<std::uint16_t>(u & 0xFFFFu);
-}
-
-// The text of one screen code in volts, with its comma; "----------," when out of range.
-int volts_text(int src, float code, char* out, std::size_t size) {
-    if (!(code < 4096.0f))
-        return std::snprintf(out, size, "----------,");
-    double scale = 0;
-    AcquireModel* am = amodel(src);
-    if (is_analog(src)) {
-        scale = am ? am->data.yscale_value.Value : 0.0;
-    } else if (YControl* y = get_y_controller()) {
-        scale = src <= 15 ? y->get_scale_value(src) : 0.0;
-    }
-    const double d = am ? am->data.position : 0;
-    return std::snprintf(out, size, "%.9e,", scale / 500.0 * (static_cast<double>(code) - (2048.0 + d)));
-}
-
-// The pair array as a block: c columns, lows at pairs[0..c), highs at pairs[c..2c); each
-// column's two values go out in the order that joins up with the next column.
-bool encode_pairs(scpi_context_t* ctx, int src, const float* pairs, int points, int format) {
-    const int c = points / 2;
-    if (c < 1)
-        return false;
-    const float* low = pairs;
-    const float* high = pairs + c;
-    if (format == kWord) {
-        char* out = scpi_block_begin(ctx, 4u * static_cast<std::size_t>(c));
-        if (!out)
-            return false;
-        for (int i = 0; i < c; ++i) {
-            const std::uint16_t a = word_of(low[i]), b = word_of(high[i]);
-            const std::uint16_t lo = std::min(a, b), hi = std::max(a, b);
-            const std::uint16_t next = word_of(high[i + 1 < c ? i + 1 : i]);
-            const std::uint16_t first = next >= hi ? lo : hi, second = next >= hi ? hi : lo;
-            std::memcpy(out + 4 * i, &first, 2);
-            std::memcpy(out + 4 * i + 2, &second, 2);
-        }
-        scpi_block_end(ctx, 4u * static_cast<std::size_t>(c), true);
-        return true;
-    }
-    const std::size_t per = format == kDword ? 8 : 36;
-    char* out = scpi_block_begin(ctx, per * static_cast<std::size_t>(c));
-    if (!out)
-        return false;
-    std::size_t n = 0;
-    for (int i = 0; i < c; ++i) {
-        const float lo = std::min(low[i], high[i]), hi = std::max(low[i], high[i]);
-        const float next = high[i + 1 < c ? i + 1 : i];
-        const float v[2] = {next >= hi ? lo : hi, next >= hi ? hi : lo};
-        if (format == kDword) {
-            std::memcpy(out + n, v, 8);
-            n += 8;
-        } else {
-            for (float x : v)
-                n += static_cast<std::size_t>(volts_text(src, x, out + n, 19));
-        }
-    }
-    if (format == kAscii)
-        --n; // the last comma gives way to the line end
-    scpi_block_end(ctx, n, true);
-    return true;
-}
-
 // The read count of the tail rule, or 0 when nothing is sent.
 int tail_count() {
     const std::int32_t e = g.read_stop > 0 ? g.read_stop : g.hi - g.lo;
@@ -446,7 +373,7 @@ bool write_screen(scpi_context_t* ctx, int src) {
     }
     if (!pairs || tail_count() < 1)
         return false;
-    return encode_pairs(ctx, src, pairs, p, g.format);
+    return scpi_waveform_encode_pairs(ctx, src, pairs, p, g.format);
 }
 
 bool write_raw(scpi_context_t* ctx, int src) {
@@ -654,6 +581,38 @@ bool raw_walk_past_record(int src) {
     return g.mode != kModeNormal && is_analog(src) && n > 0 && g.start >= n && !read_stale(src);
 }
 
+// Whether the raw read of src finds no record of an analog channel: a run or a settings change
+// cleared the memory (and a stop came before the next record), or none was taken yet. What a
+// read would send is then nothing, and the window and scaling describe no record.
+bool raw_record_missing(int src) {
+    AcquireControl* ctl = get_acquire_controller();
+    return g.mode == kModeRaw && is_analog(src) && ctl && !ctl->is_data_valid(src);
+}
+
+// The first raw record of a running acquisition that cleared the memory (a run, a settings
+// change) is waited for as a data query waits for it, with both locks given back meanwhile, so
+// that the window and scaling queries describe the record the read will find.
+void wait_for_raw_record(scpi_main_lock& main, std::unique_lock<std::mutex>& settings) {
+    AcquireControl* ctl = get_acquire_controller();
+    AcquireSystem* sys = get_acquire_system();
+    const std::int64_t until = osc::mono_ms() + kRecordWaitMs;
+    while (ctl && sys && ctl->get_acq_status() != 0 && source_on(clamp_source()) &&
+           raw_record_missing(clamp_source()) && osc::mono_ms() < until) {
+        const std::uint64_t seen = sys->read_generation();
+        settings.unlock();
+        main.unlock();
+        while (sys->read_generation() == seen && osc::mono_ms() < until)
+            osc::sleep_ms(kRecordPollMs);
+        main.lock();
+        settings.lock();
+    }
+}
+
+// The error a raw read without a record gives: the source is off, or its record is gone.
+void push_no_record(scpi_context_t* ctx, int src) {
+    scpi_error_push(ctx, source_on(src) ? kErrDataStale : kErrSettingsConflict);
+}
+
 // A read that sent nothing: the line end, and why on the error queue, so that an empty reply
 // never passes for a record: a source switched off, a window that starts at or past its stop
 // (a raw read that walked to the end of the record), a record that did not come.
@@ -799,14 +758,29 @@ int stop_point() {
     if (g.mode == kModeNormal || !is_analog(src))
         return stop;
     AcquireControl* c = get_acquire_controller();
-    if (!c || !c->is_data_valid(src))
+    if (!c)
         return stop;
+    // No record (a run cleared the memory and was stopped before the next one came): a window
+    // over none, as a read finds it.
+    if (!c->is_data_valid(src))
+        return 0;
     const DATA_ZOOM_INFO info = source_info(src);
     const std::int64_t n = info.Right - info.Left;
     return n > 0 ? static_cast<int>(std::min<std::int64_t>(stop, n)) : stop;
 }
 
 int scpi_waveform_readend(scpi_context_t* ctx, int op, scpi_value_t* result) {
+    if (op == 0) {
+        if (check_count(ctx, op) < 0)
+            return -1;
+        scpi_main_lock main(__func__);
+        if (!main.owns_lock())
+            return -1;
+        std::unique_lock<std::mutex> lk(g_mtx);
+        wait_for_raw_record(main, lk);
+        scpi_value_set_int(result, stop_point(), 0);
+        return 1;
+    }
     return settings_row(
         ctx, op, result, __func__, false, INT32_MIN, INT32_MAX,
         [](scpi_value_t* r) { scpi_value_set_int(r, stop_point(), 0); },
@@ -867,6 +841,13 @@ int scpi_waveform_preamble(scpi_context_t* ctx, int op, scpi_value_t*) {
             main.lock();
             lk.lock();
         }
+        wait_for_raw_record(main, lk);
+        if (raw_record_missing(clamp_source())) {
+            // No record to describe: the line end alone, and why, as the data query answers.
+            line_end(ctx);
+            push_no_record(ctx, clamp_source());
+            return 2;
+        }
         update_window();
         n = std::snprintf(line, sizeof line, "%s,%s,%d,%d,%.6e,%.6e,%d,%.6e,%d,%d\r\n",
                           kFormatNames[std::clamp<int>(g.format, 0, 2)], acq_type_name(acq), g.read_points, count,
@@ -879,37 +860,44 @@ int scpi_waveform_preamble(scpi_context_t* ctx, int op, scpi_value_t*) {
 }
 
 // The six scaling queries: the window updated (from the record's mapping, under the
-// acquisition's lock), then one field.
+// acquisition's lock), then one field; without a raw record to describe, the no-value marker
+// and the error the data query gives.
 template <typename F>
-int scaling_query(scpi_context_t* ctx, int op, F field, const char* name) {
+int scaling_query(scpi_context_t* ctx, int op, scpi_value_t* r, F field, const char* name) {
     if (op != 0 || check_count(ctx, 0) < 0)
         return -1;
     scpi_main_lock main(name);
     if (!main.owns_lock())
         return -1;
-    std::lock_guard<std::mutex> lk(g_mtx);
+    std::unique_lock<std::mutex> lk(g_mtx);
+    wait_for_raw_record(main, lk);
+    if (const int src = clamp_source(); raw_record_missing(src)) {
+        scpi_value_set_double(r, SCPI_NO_VALUE, 0);
+        push_no_record(ctx, src);
+        return 1;
+    }
     update_window();
     field();
     return 1;
 }
 
 int scpi_waveform_xincrement(scpi_context_t* ctx, int op, scpi_value_t* r) {
-    return scaling_query(ctx, op, [r] { scpi_value_set_double(r, g.x_increment, 0); }, __func__);
+    return scaling_query(ctx, op, r, [r] { scpi_value_set_double(r, g.x_increment, 0); }, __func__);
 }
 int scpi_waveform_xorigin(scpi_context_t* ctx, int op, scpi_value_t* r) {
-    return scaling_query(ctx, op, [r] { scpi_value_set_double(r, g.x_origin, 0); }, __func__);
+    return scaling_query(ctx, op, r, [r] { scpi_value_set_double(r, g.x_origin, 0); }, __func__);
 }
 int scpi_waveform_xreference(scpi_context_t* ctx, int op, scpi_value_t* r) {
-    return scaling_query(ctx, op, [r] { scpi_value_set_double(r, g.x_reference, 0); }, __func__);
+    return scaling_query(ctx, op, r, [r] { scpi_value_set_double(r, g.x_reference, 0); }, __func__);
 }
 int scpi_waveform_yincrement(scpi_context_t* ctx, int op, scpi_value_t* r) {
-    return scaling_query(ctx, op, [r] { scpi_value_set_double(r, g.y_increment, 0); }, __func__);
+    return scaling_query(ctx, op, r, [r] { scpi_value_set_double(r, g.y_increment, 0); }, __func__);
 }
 int scpi_waveform_yorigin(scpi_context_t* ctx, int op, scpi_value_t* r) {
-    return scaling_query(ctx, op, [r] { scpi_value_set_int(r, g.y_origin, 0); }, __func__);
+    return scaling_query(ctx, op, r, [r] { scpi_value_set_int(r, g.y_origin, 0); }, __func__);
 }
 int scpi_waveform_yreference(scpi_context_t* ctx, int op, scpi_value_t* r) {
-    return scaling_query(ctx, op, [r] { scpi_value_set_int(r, g.y_reference, 0); }, __func__);
+    return scaling_query(ctx, op, r, [r] { scpi_value_set_int(r, g.y_reference, 0); }, __func__);
 }
 
 constexpr scpi_cmd_entry_t choice(const char* pattern, scpi_handler_t h, const scpi_choice_t* list, uint32_t n) {
@@ -992,8 +980,4 @@ void scpi_waveform_write_data_line(scpi_context_t* ctx, scpi_main_lock& main) {
     const bool own_window_empty = g.stop > 0 && g.start >= g.stop;
     if (!write_data_waiting(ctx, main, lk, own_window_empty))
         answer_nothing(ctx, own_window_empty);
-}
-
-int scpi_waveform_volts_text(int src, float code, char* out, std::size_t size) {
-    return volts_text(src, code, out, size);
 }

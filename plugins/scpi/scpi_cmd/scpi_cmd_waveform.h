@@ -57,6 +57,10 @@ void scpi_waveform_write_data_line(scpi_context_t* ctx, scpi_main_lock& main);
 // One screen code of source src as the ASCii data writes it: volts "%.9e," or "----------,"
 // for a code of 4096 or more; the characters written.
 int scpi_waveform_volts_text(int src, float code, char* out, std::size_t size);
+// A screen block of `points` codes (points / 2 columns: the lows at pairs[0..c), the highs at
+// pairs[c..2c)) in the format (0 WORD, 1 DWORD, 2 ASCii); each column's two codes go out in the
+// order that joins up with the next column. False when nothing was written.
+bool scpi_waveform_encode_pairs(scpi_context_t* ctx, int src, const float* pairs, int points, int format);
 
 // The words a digital screen read sends for the display columns [first, last) of the display
 // record `display` (the columns' lows, the AND of their samples, then their highs, the OR): two

@@ -16,6 +16,7 @@ invariant on. Each key and what it lets pass:
 - "N5": bus 1 after :KEY:SINGle: not judged.
 - "N6": the FFT's span after the depth or the time base changed with the FFT on: not judged
   (its strongest mark still is)."""
+import itertools
 import os
 import time
 
@@ -289,6 +290,11 @@ START = (":TRIGger:SWEep AUTO", ":RUN", ":TIMebase:SCALe 5e-3", ":TIMebase:POSit
          ":BUS1:FORMat ASCII", ":BUS1:DISPlay 1")
 
 
+# The setup files' numbers, counted over the whole process: a long run keeps one program (and
+# its folder of setups) over many seeds.
+SETUP_FILE_NUMBERS = itertools.count(1)
+
+
 def make_machine(rig, signals, steps):
     """(the machine class, its log) over the two links of the running program (rig: its
     process, links 1 and 2, whether the digital channels are on, and a restart)."""
@@ -303,7 +309,6 @@ def make_machine(rig, signals, steps):
         link.log = log
     link_of = st.sampled_from((1, 2))
     channel = st.sampled_from((1, 2))
-    saves = [0]
 
     class CommandOrders(RuleBasedStateMachine):
         def __init__(self):
@@ -362,7 +367,9 @@ def make_machine(rig, signals, steps):
 
         def sync(self, link):
             """Takes what *RST and :AUTO choose from the instrument: time base, depth, channels,
-            run state, the read settings (reset with the instrument)."""
+            run state. The waveform read settings are the instrument's one set, shared by both
+            links and no settings cell: neither the reset nor the autoset touches them, so they
+            read back as sent (the other link's walk goes on in RAW after a reset here)."""
             m = self.m
             m.timebase = link.number(":TIMebase:SCALe?")
             m.position = 0.0
@@ -380,10 +387,11 @@ def make_machine(rig, signals, steps):
             m.fft_points = next((k for k in FFT_POINTS if k == points), m.fft_points)
             src = link.ask(":FFT1:SOURce?").upper()
             m.fft_source = 2 if src.endswith("2") else 1
-            m.wave_mode = "RAW" if link.ask(":WAVeform:MODe?").upper().startswith("RAW") else "NORMal"
-            m.wave_format = link.ask(":WAVeform:FORMat?").upper()
-            src = link.ask(":WAVeform:SOURce?").upper()
-            m.wave_source = 2 if src.endswith("2") else 1
+            kept = ("RAW" if link.ask(":WAVeform:MODe?").upper().startswith("RAW") else "NORMal",
+                    link.ask(":WAVeform:FORMat?").upper(), link.ask(":WAVeform:SOURce?").upper())
+            if kept != (m.wave_mode, m.wave_format, "CHANNEL%d" % m.wave_source):
+                self.fail("the read settings after the reset or autoset: %r, %r kept wanted"
+                          % (kept, (m.wave_mode, m.wave_format, "CHANNEL%d" % m.wave_source)))
             m.dvm_src = int(link.ask(":DVM:SOURce?")[-1])
             m.dvm_on = {k: False for k in m.dvm_on}
             m.dvm_on[m.dvm_src] = link.ask(":DVM:ENABle?") in ("1", "ON")
@@ -665,10 +673,10 @@ def make_machine(rig, signals, steps):
             key = "file " + slot
             if save:
                 # :FILE:SAVe gives a name that is already in the folder an index ("x_1.set"), and
-                # the program keeps the files of the run's earlier examples: each save takes a
-                # name of its own, so that the load reads the file this save wrote.
-                saves[0] += 1
-                name = "orders_%s%d.set" % (slot, saves[0])
+                # the program keeps the files of the earlier examples and of the earlier seeds
+                # run on it: each save takes a name of its own, so that the load reads the file
+                # this save wrote.
+                name = "orders_%s%d.set" % (slot, next(SETUP_FILE_NUMBERS))
                 link.send(':FILE:SAVe "%s"' % name)
                 link.ask("*OPC?")
                 m.setups[key] = (m.snapshot(), name)
@@ -793,8 +801,11 @@ def make_machine(rig, signals, steps):
                     # The screen of a held record that the changed settings leave no column of:
                     # its columns say "no data".
                     return True
+                # A held record the time base or position changed since may fill only a few
+                # columns of the screen now (one taken at 1 us/div, seen at 0.2 ms/div).
                 why = signal_model.judge_block(sig, pre, codes, raw_mode, m.ch_scale[ch], m.clipped(ch, sig),
-                                               m.rail_scale(ch)) if judge_content else None
+                                               m.rail_scale(ch), held=m.stale and not m.running) \
+                    if judge_content else None
                 seen.update(why=why, pre=pre, points=len(body))
                 return why is None
             judged("%s block" % m.wave_mode)

@@ -29,8 +29,18 @@ began with one):
 11. :STOP, then another time base and position: the screen read is the whole screen (2,000
    points), the stopped record's columns where the preamble's axis puts the record, the no-data
    value beside it; never fewer points spread over the screen, nor the record shifted.
+11a. *RST, :STOP, 0.2 ms/div: the reset's record of 8 us on a few columns, with its whole swing.
+11b. *RST, the switch to RAW and a page, a deeper memory, a coarser scale and 0.5 ms/div, back to
+   NORMal: the record's columns read alike at 2,000 points and from its samples at 4,000, and a
+   50-point read has data in the groups of those columns only.
 12. Both channels off while running (the acquisition memory is cleared), :STOP on a second link,
    CH1 on again: CH1's screen read is empty with -230, never a block of code 0 with "No error".
+13. Running at 5 ms/div, :TIMebase:POSition -2 then :TIMebase:SCALe 0.0002 on a second link (the
+   position kept from the slower scale is pulled in to what the new record reaches): the screen
+   read is the running sine on its preamble's axis, not -230 for every read.
+14. A RAW walk set on this link, *RST and :AUTO on a second link: the read settings stay as set
+   (they are the instrument's, not a settings cell), the pages are of the autoset's record on
+   their axis, and the walk ends at the kept stop with -222.
 
 usage: current_record_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -389,17 +399,26 @@ START_STATE = (":TRIGger:SWEep AUTO", ":RUN", ":TIMebase:SCALe 5e-3", ":TIMebase
                ":WAVeform:SOURce CHANnel1", ":WAVeform:MODe NORMal", ":WAVeform:FORMat WORD")
 
 
-def sine_fault(pre, codes):
-    """Why a screen read of CH1 at 1 V/div is not the board's sine on its preamble's axis."""
+def sine_fault(pre, codes, held=False):
+    """Why a screen read of CH1 at 1 V/div is not the board's sine on its preamble's axis (held: a
+    stopped record redrawn, which may fill a few columns only)."""
     from signal_model import Signal, judge_block
-    return judge_block(Signal({"type": "sine", "frequency": LINE_HZ, "amplitude": 2.0}), pre, codes, False, 1.0)
+    return judge_block(Signal({"type": "sine", "frequency": LINE_HZ, "amplitude": 2.0}), pre, codes, False, 1.0,
+                       held=held)
 
 
-def redrawn_fault(record, pre, codes):
+def redrawn_fault(record, pre, codes, extremes=None):
     """Why a screen read after a time base change is not the stopped record redrawn (None when it
-    is): record is the (first, last) time of the record, from the screen read while it was made."""
+    is): record is the (first, last) time of the record, from the screen read while it was made;
+    extremes its (lowest, highest) code there, which a screen holding the whole record keeps."""
     if len(codes) != 2000:
         return "%d points, not the screen's 2,000" % len(codes)
+    held_codes = codes[codes < 4096]
+    if extremes is not None and len(held_codes):
+        # The rounding of the codes and a column's share of the swing at its edges.
+        slack = 2 + 0.05 * (extremes[1] - extremes[0])
+        if abs(held_codes.min() - extremes[0]) > slack or abs(held_codes.max() - extremes[1]) > slack:
+            return "codes %d .. %d where the record held %d .. %d" % (held_codes.min(), held_codes.max(), *extremes)
     column = 2 * pre["xinc"]
     times = pre["xorigin"] + (np.arange(1000) + 0.5) * column
     held = (codes.reshape(-1, 2) < 4096).all(axis=1)
@@ -411,7 +430,97 @@ def redrawn_fault(record, pre, codes):
     overlap = min(last, times[-1] + column / 2) - max(first, times[0] - column / 2)
     if overlap > 0 and held.sum() < 0.9 * overlap / column - 2:
         return "%d columns with data where the record fills %d" % (held.sum(), overlap / column)
-    return sine_fault(pre, codes)
+    return sine_fault(pre, codes, held=True)
+
+
+def codes_of(data, fmt):
+    return np.frombuffer(data, dtype="<f4" if fmt == "DWORD" else "<u2").astype(float)
+
+
+def columns_of(codes):
+    """The (low, high) of each of the screen's 1,000 columns in a screen read of 2,000 points or a
+    multiple of them (NaN where a column has no data)."""
+    per = codes.reshape(1000, -1)
+    held = np.where(per < 4096, per, np.nan)
+    empty = np.isnan(held).all(axis=1)
+    lows = np.where(empty, np.nan, np.nanmin(np.where(empty[:, None], 0, held), axis=1))
+    highs = np.where(empty, np.nan, np.nanmax(np.where(empty[:, None], 0, held), axis=1))
+    return lows, highs
+
+
+def reset_screen(inst, fmt):
+    """*RST, then (preamble, codes) of the first whole screen of CH1 it acquires (the reset keeps
+    the read settings)."""
+    from signal_model import parse_preamble
+    inst.write(":WAVeform:SOURce CHANnel1;:WAVeform:MODe NORMal;:WAVeform:FORMat %s" % fmt)
+    fresh(inst, autoset=False)
+    running = {}
+
+    def screen_of_record():
+        running["pre"] = parse_preamble(inst.query(":WAVeform:PREamble?"))
+        data = block(inst, ":WAVeform:DATA?")
+        running["codes"] = codes_of(data, fmt) if data else np.array([])
+        return len(running["codes"]) == 2000 and (running["codes"] < 4096).all()
+    check(wait_for(screen_of_record, CEILING, step=0.5), "the screen after *RST: %r" % running.get("pre"))
+    return running["pre"], running["codes"]
+
+
+def redrawn_after_reset(inst):
+    """The record *RST's 1 us/div makes (8 us) held and seen at 0.2 ms/div: a few columns in the
+    middle of the screen, with the record's whole swing."""
+    from signal_model import parse_preamble
+    pre, codes = reset_screen(inst, "DWORD")
+    inst.write(":STOP")
+    # The record the stop holds, as the screen still at the reset's time base shows it.
+    data = block(inst, ":WAVeform:DATA?")
+    if data:
+        codes = codes_of(data, "DWORD")
+    record = (pre["xorigin"], pre["xorigin"] + 2000 * pre["xinc"])
+    extremes = (codes.min(), codes.max())
+    inst.write(":TIMebase:SCALe 0.0002")
+    pre = parse_preamble(inst.query(":WAVeform:PREamble?"))
+    data = block(inst, ":WAVeform:DATA?")
+    queued = errors(inst)
+    why = redrawn_fault(record, pre, codes_of(data, "DWORD"), extremes) if data else "an empty reply (%r)" % queued
+    check(why is None and not queued, "*RST, :STOP, 0.2 ms/div: %s, %r" % (why, queued))
+    inst.write(":WAVeform:FORMat WORD;:TIMebase:SCALe 5e-3;:RUN")
+    errors(inst)
+
+
+def held_columns_at_every_points(inst):
+    """The record *RST makes, held by the switch to RAW and a page read, then a deeper memory, a
+    coarser channel scale and 0.5 ms/div, back to NORMal: the two columns it fills read alike at
+    the screen's own points and from the record's samples, and a read of fewer points has data in
+    the groups of those columns only."""
+    reset_screen(inst, "WORD")
+    inst.write(":WAVeform:MODe RAW;:WAVeform:STARt 0")
+    block(inst, ":WAVeform:DATA?")
+    inst.write(":ACQuire:MEMory:DEPTh 250K;:CHANnel1:SCALe 0.5;:TIMebase:SCALe 0.0005;:WAVeform:MODe NORMal")
+    seen = {}
+    for points in (2000, 4000, 50):
+        inst.write(":WAVeform:POINts %d" % points)
+        data = block(inst, ":WAVeform:DATA?")
+        seen[points] = codes_of(data, "WORD") if data else None
+    queued = errors(inst)
+    check(all(v is not None for v in seen.values()) and not queued, "three reads of the held record: %r" % queued)
+    if any(v is None for v in seen.values()):
+        return
+    screen, samples = columns_of(seen[2000]), columns_of(seen[4000])
+    cols = np.nonzero(~np.isnan(screen[0]))[0]
+    check(len(cols) >= 1 and np.array_equal(cols, np.nonzero(~np.isnan(samples[0]))[0]) and
+          np.allclose(screen[0][cols], samples[0][cols], atol=2) and
+          np.allclose(screen[1][cols], samples[1][cols], atol=2),
+          "the held record's columns %s: the screen's %s, the samples' %s" % (
+              list(cols), [(screen[0][c], screen[1][c]) for c in cols], [(samples[0][c], samples[1][c]) for c in cols]))
+    few = seen[50].reshape(25, 2)
+    groups = sorted({int(c) * 25 // 1000 for c in cols})
+    got = [k for k in range(25) if (few[k] < 4096).all()]
+    inside = len(cols) == 0 or (few[groups].min() >= np.nanmin(screen[0]) - 2 and
+                                few[groups].max() <= np.nanmax(screen[1]) + 2)
+    check(got == groups and inside, "50 points: the groups with data %s, those of the columns %s, within the "
+          "columns' codes: %s" % (got, groups, inside))
+    inst.write(":WAVeform:POINts 2000;:ACQuire:MEMory:DEPTh AUTO;:CHANnel1:SCALe 1;:TIMebase:SCALe 5e-3;:RUN")
+    errors(inst)
 
 
 def stopped_record_redrawn(inst):
@@ -479,6 +588,145 @@ def screen_after_clear(inst):
     finally:
         other.close()
         inst.write(":RUN")
+        errors(inst)
+
+
+# ---------------------------------------------------------------- 13. a position pulled in
+
+
+def position_pulled_in(inst):
+    from signal_model import parse_preamble
+    other = open_vxi11(60, 30000)
+    check(other is not None, "a second link opens")
+    if other is None:
+        return
+    try:
+        for line in START_STATE:
+            inst.write(line)
+        check(acquiring(inst), "CH1 is acquired at 5 ms/div")
+        other.write(":TIMebase:POSition -2")
+        other.write(":TIMebase:SCALe 0.0002")
+        seen = {}
+
+        def screen():
+            pre = parse_preamble(inst.query(":WAVeform:PREamble?"))
+            data = block(inst, ":WAVeform:DATA?")
+            seen["why"] = sine_fault(pre, np.frombuffer(data, dtype="<u2").astype(float)) if data \
+                else "an empty reply (%r)" % errors(inst)
+            seen["pre"] = pre
+            return seen["why"] is None and pre["points"] == 2000
+        check(wait_for(screen, CEILING, step=0.5), "0.2 ms/div after position -2 at 5 ms/div: the running "
+              "screen on its axis: %r" % seen)
+        check(not errors(other), "no error on the second link")
+    finally:
+        other.close()
+        inst.write(":TIMebase:SCALe 5e-3;:TIMebase:POSition 0;:RUN")
+        errors(inst)
+
+
+# ---------------------------------------------------------------- 14. a reset on a second link
+
+
+def raw_page(inst):
+    """(preamble, codes) of the next RAW page of CH1, or (preamble, errors) for an empty reply. A
+    page of a record the running acquisition is still making (-230) is asked again: an empty
+    reply leaves the start where it was."""
+    from signal_model import parse_preamble
+    seen = {}
+
+    def answered():
+        seen["pre"] = parse_preamble(inst.query(":WAVeform:PREamble?"))
+        data = block(inst, ":WAVeform:DATA?")
+        if data:
+            seen["got"] = np.frombuffer(data, dtype="<u2").astype(float)
+            return True
+        seen["got"] = errors(inst)
+        return not (seen["got"][:1] and seen["got"][0].startswith("-230"))
+    wait_for(answered, CEILING, step=0.2)
+    return seen["pre"], seen["got"]
+
+
+def page_fault(pre, codes):
+    """Why a RAW page of CH1 is not the board's sine at the times its preamble gives each sample
+    (None when it is): the trigger is its rising crossing at 0 s, so sample i is sin(2 pi f t)
+    volts at t = x origin + i x increment, within the codes' rounding and the trigger's placing.
+    A page of 1.6 us swings a few codes at most beside the sine's trough: each value is judged."""
+    from signal_model import Signal, judge_block
+    if pre is None or isinstance(codes, list):
+        return "no page (%r, %r)" % (pre, codes)
+    volts = (codes - pre["yref"] - pre["yorigin"]) * pre["yinc"]
+    times = pre["xorigin"] + np.arange(len(codes)) * pre["xinc"]
+    worst = np.abs(volts - np.sin(2 * np.pi * LINE_HZ * times)).max()
+    if worst > 0.1:
+        return "%d samples from %.4g s at %.4g s apart, %.3f V off the sine" % (len(codes), pre["xorigin"],
+                                                                              pre["xinc"], worst)
+    return judge_block(Signal({"type": "sine", "frequency": LINE_HZ, "amplitude": 2.0}), pre, codes, True, 1.0)
+
+
+def raw_walk_over_reset(inst):
+    """A RAW walk set on this link (WORD, 25,000 points of a 25K record), then *RST and :AUTO on a
+    second link: the read settings are the instrument's one set, and the reset (the default
+    setup of the settings cells) leaves them, so this link still reads RAW WORD pages; after
+    the autoset, with 1,000 points from point 1,000 set on the second link and the position 1.5
+    here, each page is of the autoset's record on its own preamble's axis (pages of 1.6 us just
+    after the sine's trough, which move by a code or two), the walk ends at the stop the reset
+    kept with -222, and a new start reads from point 0 again."""
+    other = open_vxi11(60, 30000)
+    check(other is not None, "a second link opens")
+    if other is None:
+        return
+    try:
+        fresh(inst)
+        for line in (":CHANnel1:SCALe 1", ":ACQuire:MEMory:DEPTh 25K", ":WAVeform:SOURce CHANnel1",
+                     ":WAVeform:MODe RAW", ":WAVeform:FORMat WORD", ":WAVeform:POINts 25000", ":WAVeform:STARt 0"):
+            inst.write(line)
+        pre, first = raw_page(inst)
+        check(not isinstance(first, list), "the 25K record's first page is sent (%r)"
+              % (first if isinstance(first, list) else "%d samples" % len(first),))
+        other.query("*RST;*OPC?")
+        settings = [inst.query(q).strip().upper() for q in (":WAVeform:SOURce?", ":WAVeform:MODe?",
+                                                             ":WAVeform:FORMat?", ":WAVeform:POINts?")]
+        check(settings == ["CHANNEL1", "RAW", "WORD", "25000"],
+              "*RST on the second link leaves the read settings as set here: %r" % settings)
+        inst.write(":WAVeform:STARt 0")
+        pre, got = raw_page(inst)
+        check(isinstance(got, list) and got[:1] and got[0].startswith("-222") or
+              page_fault(pre, got) is None and not errors(inst),
+              "the first page after the reset: the sine on its axis, or the end of a shorter record with -222: %s"
+              % (got if isinstance(got, list) else page_fault(pre, got)))
+        other.write(":WAVeform:FORMat WORD")
+        other.write(":AUTO")
+        other.query("*OPC?")
+        other.write(":WAVeform:POINts 1000;:WAVeform:STARt 1000")
+        inst.write(":TIMebase:POSition 1.5")
+        stop_point = int(inst.query(":WAVeform:STOP?"))
+        check(stop_point == 25000, "the walk still ends at the 25K record's stop: %d" % stop_point)
+        faults, pages, ends, first_axis = [], 0, [], None
+        while pages < 40:
+            pre, got = raw_page(inst)
+            if isinstance(got, list):
+                ends = got
+                break
+            pages += 1
+            if first_axis is None:
+                first_axis = pre["xorigin"] - 1000 * pre["xinc"]
+            why = page_fault(pre, got)
+            if why is not None or len(got) != 1000:
+                faults.append((pages, len(got), why))
+        check(not faults, "%d pages of 1,000 points after the autoset, each the sine on its axis: %d wrong: %r"
+              % (pages, len(faults), faults[:3]))
+        check(pages == (stop_point - 1000) // 1000 and ends[:1] and ends[0].startswith("-222"),
+              "the walk from point 1,000 ends at the stop with -222 after %d pages: %d pages, %r"
+              % ((stop_point - 1000) // 1000, pages, ends))
+        inst.write(":WAVeform:STARt 0")
+        pre, got = raw_page(inst)
+        why = page_fault(pre, got)
+        check(why is None and first_axis is not None and abs(pre["xorigin"] - first_axis) <= pre["xinc"],
+              "a new start reads from point 0, at %s s: %s, from %s s" % (first_axis, why, pre and pre["xorigin"]))
+        check(not errors(other), "no error on the second link")
+    finally:
+        other.close()
+        inst.write(":WAVeform:MODe NORMal;:TIMebase:POSition 0;:RUN")
         errors(inst)
 
 
@@ -671,8 +919,12 @@ def main():
             raw_of_channel_closed_before_stop(inst)
         screen_at_new_position(inst)
         stopped_record_redrawn(inst)
+        redrawn_after_reset(inst)
+        held_columns_at_every_points(inst)
+        position_pulled_in(inst)
         screen_after_clear(inst)
         walk_past_single_record(inst)
+        raw_walk_over_reset(inst)
         inst.close()
         stop(proc)
 
@@ -686,11 +938,11 @@ def main():
         proc, inst = started()
         if inst is None:
             return 1
-        # First the FFT never open since the program started: one open before a reset still
-        # leaves its window to the next (a 1M-point FFT at 5M, closed, *RST, opened on a
-        # stopped 5M record reads the span of no record, 39 MHz), not yet mended.
-        fft_opened_while_stopped(inst)
+        # After an FFT used at 5 ms/div on 5M points, the reset and a stop that comes before the
+        # run's first record hold no record: the raw window and its interval must not describe
+        # the one before the reset, which passes for the 5M record the next check waits for.
         fft_after_depth(inst)
+        fft_opened_while_stopped(inst)
         stopped_after_fft_length(inst)
         save_after_stop(inst)
         steps_back_to_back(inst)

@@ -46,7 +46,6 @@ REMOTE = [":CHANnel1:DISPlay ON", ":CHANnel2:DISPlay ON", ":CHANnel1:DISPlay OFF
 EXITS = re.compile(r"(?i)shut|power ?off|reboot|restart|upgrad|update|factory|calibrat|format|self.?test|"
                    r"restore|wi-?fi|connect")
 IDN_SECONDS = 2.0
-WAVE_TOP, WAVE_BOTTOM = 80, 504
 # Windows whose place over a bar is their own: the date-and-time window opens at the status
 # bar's clock, its top left corner at (594, 30), 360 x 570.
 PLACED_OVER_BARS = {(594, 30, 953, 599)}
@@ -121,14 +120,24 @@ def take(panel, step):
     return report.settled(10)
 
 
-def level_marker_at_edge(fault):
-    """A level's marker at the right end of a waveform area, clipped by the area's top or bottom
-    edge: a level beyond the edge puts its marker centred on the edge, half of it outside."""
-    kind, _by, box, text = (fault + ["", "", "", ""])[:4]
-    if kind != "clipped" or text.strip():
+# The trigger level's marker (main_ui/trigger_line/T.png and its variants of the generated set).
+LEVEL_MARKER_COLUMNS, LEVEL_MARKER_ROWS = 20, 18
+
+
+def level_marker_at_edge(fault, windows):
+    """A level's marker at the right end of a waveform area, cut by the area's top or bottom edge
+    by at most half of itself: the marker is centred on the level clamped to the area, "m = pos_y
+    clamped to [middle y - window height/2, middle y + window height/2]", so a level on or beyond
+    the edge puts half the marker outside, a level just inside less. Only a blank picture of the
+    marker's width at a window's right side, cut across its height, in a view of any height."""
+    kind, by, box, text = (fault + ["", "", "", ""])[:4]
+    if kind != "clipped" or text.strip() or not by.isdigit():
         return False
     x1, y1, x2, y2 = box_of(box)
-    return x2 - x1 <= 24 and y2 - y1 <= 24 and x2 >= 1000 and (y1 <= WAVE_TOP or y2 >= WAVE_BOTTOM)
+    by = int(by)
+    at_right = any(0 <= box_of(w)[2] - x2 <= 3 for w, _name in windows or [])
+    return (x2 - x1 + 1 == LEVEL_MARKER_COLUMNS and y2 - y1 + 1 + by == LEVEL_MARKER_ROWS and
+            by <= LEVEL_MARKER_ROWS // 2 and at_right)
 
 
 CHANNEL_NUMBER = re.compile(r"^[MRF]?[1-4]$")
@@ -207,6 +216,23 @@ def trigger_marker_at_edge(fault):
     x1, y1, x2, y2 = box_of(box)
     return (x2 - x1 + 1 + int(by) == TRIGGER_MARKER_COLUMNS and y2 - y1 + 1 == TRIGGER_MARKER_ROWS and
             int(by) <= TRIGGER_MARKER_COLUMNS // 2)
+
+
+# A trigger zone's tag: an 18 x 18 square in the zone's top left corner, its letter on it.
+ZONE_TAG = 18
+
+
+def zone_tag_in_narrow_zone(fault):
+    """A trigger zone's tag ("A" or "B") cut by its own zone: the tag is a child of the zone's
+    drawing, which is as wide and as high as the rectangle the user drew, so a zone drawn
+    narrower or lower than the tag cuts it to the zone. Only the letter's box, cut across the
+    tag's size by the part that falls outside the zone."""
+    kind, by, box, text = (fault + ["", "", "", ""])[:4]
+    if kind != "clipped" or text.strip() not in ("A", "B") or not by.isdigit():
+        return False
+    x1, y1, x2, y2 = box_of(box)
+    by = int(by)
+    return 0 < by < ZONE_TAG and ZONE_TAG in (x2 - x1 + 1 + by, y2 - y1 + 1 + by)
 
 
 def measurement_names(src):
@@ -292,6 +318,80 @@ def area_menu_over_axis_labels(fault, labels):
     return panel[0] <= x1 and panel[1] <= y1 and x2 <= panel[2] and y2 <= panel[3]
 
 
+TIME_LABEL = re.compile(r"^-?\d+(?:\.\d+)?[pnu\u00b5mk]?s$")
+# A waveform window's title bar: its drawing area starts this many rows below the window's top.
+DOCK_TITLE_ROWS = 36
+
+
+def inside(box, within):
+    return within[0] <= box[0] and within[1] <= box[1] and box[2] <= within[2] and box[3] <= within[3]
+
+
+def is_level_label(text):
+    return bool(AXIS_LABEL.match(text)) and not TIME_LABEL.match(text)
+
+
+def view_tops(t, lv, w, shown):
+    """The rows a view holding the time label t at its foot and the level label lv in its column
+    may start at: the main view starts under the window's title; the zoom view below it (its own
+    time row under the main view's row) at the row its topmost level label gives, that label
+    being the first or, thinned to two, the second of seven spaced by an eighth of the view."""
+    yield w[1] + DOCK_TITLE_ROWS
+    above = [b[3] for b, x in shown if TIME_LABEL.match(x) and b[3] < t[1]]
+    if not above:
+        return
+    centres = sorted(b[1] + (b[3] - b[1] + 1) // 2 for b, x in shown
+                     if is_level_label(x) and b[2] == lv[2] and max(above) < b[1] and b[3] <= t[3])
+    gaps = [b - a for a, b in zip(centres, centres[1:])]
+    if not gaps:
+        return
+    for step in {min(gaps) // m for m in (1, 2, 4) if min(gaps) % m == 0}:
+        for first in (1, 2):
+            yield centres[0] - first * step
+
+
+def axis_corner_labels_meet(fault, labels, windows):
+    """The last time label of a waveform view and its lowest level label, their boxes meeting in
+    the view's lower right corner by the rows their own places give. A view of height h (the
+    main view, or the zoom view under it) lays out its seven level labels down its right side,
+    label k (0 at the top) centred on row (k + 1) x trunc(h / 8) of the view, and its row of time
+    labels along its foot, each label's top at h less the label's height; each set thins out
+    only against its own neighbours. So in a short view the lowest level label reaches down into
+    the time row by 7 x trunc(h / 8) plus half a label less h plus a label's height; when the
+    view is also narrow (half the width or less) the row's last label reaches under the level
+    labels' column. Only those two labels of one view, the level label on its grid row, meeting
+    by no more rows than that."""
+    kind, _by, box, text, where = (fault + ["", "", "", "", ""])[:5]
+    text = text.strip()
+    other = where.rsplit(" / ", 1)[1].strip() if " / " in where else ""
+    if kind != "overlap" or not TIME_LABEL.match(text) or not is_level_label(other):
+        return False
+    common = box_of(box)
+    met = common[3] - common[1] + 1
+    for t in [b for b, x in labels if x.strip() == text and overlap(b, common)]:
+        for lv in [b for b, x in labels if x.strip() == other and overlap(b, common)]:
+            for wbox, _name in windows or []:
+                w = box_of(wbox)
+                if not (inside(t, w) and inside(lv, w)):
+                    continue
+                shown = [(b, x.strip()) for b, x in labels if inside(b, w)]
+                if any(TIME_LABEL.match(x) and b[1] == t[1] and b[0] > t[0] for b, x in shown):
+                    continue  # not the row's last label
+                foot = t[3] + 1
+                if any(is_level_label(x) and b[2] == lv[2] and lv[1] < b[1] < foot for b, x in shown):
+                    continue  # not the lowest label of the view's column (the zoom view's lie below)
+                label_rows, level_rows = t[3] - t[1] + 1, lv[3] - lv[1] + 1
+                for top in view_tops(t, lv, w, shown):
+                    step = (foot - top) // 8
+                    grid_row = lv[1] - top + level_rows // 2
+                    if step <= 0 or grid_row % step or not 1 <= grid_row // step <= 7:
+                        continue
+                    lowest_end = top + 7 * step - level_rows // 2 + level_rows - 1
+                    if 0 < met <= lowest_end - (foot - label_rows) + 1:
+                        return True
+    return False
+
+
 def cursors_together(fault, labels):
     """One cursor's caption under the other's of the same axis: both cursors stand on the same
     point, and each handle is centred on its line, so the two captions share their place."""
@@ -323,12 +423,15 @@ def judge(panel, base, step, n, before):
     # Panes docked beside the main waveform window are parts of the main screen.
     base = list(base) + docked_windows(windows, base)
     for f in faults or []:
-        if level_marker_at_edge(f) or position_marker_at_edge(f) or cursor_handle_at_edge(f) or \
-                zoom_handle_at_edge(f) or trigger_marker_at_edge(f) or measurement_name_scrolls(f):
+        if level_marker_at_edge(f, windows) or position_marker_at_edge(f) or cursor_handle_at_edge(f) or \
+                zoom_handle_at_edge(f) or trigger_marker_at_edge(f) or measurement_name_scrolls(f) or \
+                zone_tag_in_narrow_zone(f):
             continue
         if cursors_together(f, panel.report.labels) or area_menu_over_axis_labels(f, panel.report.labels):
             continue
-        out.append("step %d %r: layout fault %s" % (n, step, " ".join(f[:4])))
+        if axis_corner_labels_meet(f, panel.report.labels, windows):
+            continue
+        out.append("step %d %r: layout fault %s" % (n, step, " ".join(f[:5])))
     shown = {name for _b, name in before or [] if name}
     for b in over_bars([w for w in windows if w[1] not in shown], base):
         if box_of(b) in PLACED_OVER_BARS:

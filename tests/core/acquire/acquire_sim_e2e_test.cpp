@@ -106,15 +106,19 @@ protected:
         }
         return {lo, hi};
     }
-    // Columns where the trace rises through code 2048.
+    // Columns where the trace rises through code 2048: within the column, or from the column
+    // before's samples to its own (a steep edge steps over the code between two samples that
+    // fall in two columns).
     std::vector<int> rising_crossings() const {
         const float* d = trace();
         std::vector<int> at;
         for (int c = 1; c < kCols; ++c) {
-            const float prev = d[c - 1], lo = d[c], hi = d[c + kCols];
+            const float prev = d[c - 1], prev_hi = d[c - 1 + kCols], lo = d[c], hi = d[c + kCols];
             if (prev == FLT_MAX || lo == FLT_MAX)
                 continue;
-            if (prev < 2048 && lo <= 2048 && hi >= 2048 && d[c - 1 + kCols] < hi)
+            const bool within = lo <= 2048 && hi >= 2048;
+            const bool between = prev_hi < 2048 && lo > 2048;
+            if (prev < 2048 && (within || between) && prev_hi < hi)
                 at.push_back(c);
         }
         return at;

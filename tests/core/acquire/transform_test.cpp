@@ -21,7 +21,8 @@ TEST_F(TransformTest, Sample25FillsEveryColumnAndGapsStayEmpty) {
     float* p = ctl->get_main_wave_buffer(0);
     for (int i = 0; i < 25000; ++i)
         p[i] = static_cast<float>(1000 + i % 25);
-    std::fill(p + 5001, p + 5976, FLT_MAX);
+    // Columns 201..239 hold samples 5025..5999 only; columns 200 and 240 keep one valid sample.
+    std::fill(p + 5025, p + 6000, FLT_MAX);
     sys->decimate_channel(0, false);
     const DATA_ZOOM_INFO& d = m(0).record(false).disp_info;
     EXPECT_DOUBLE_EQ(d.sample, 25);
@@ -33,6 +34,28 @@ TEST_F(TransformTest, Sample25FillsEveryColumnAndGapsStayEmpty) {
     }
     EXPECT_EQ(out[500], 1000); // one whole period of the pattern per column
     EXPECT_EQ(out[500 + kCols], 1024);
+}
+
+// A stopped record of 50 samples (8 us) looked at on 4 us columns: it fills the two columns
+// about the trigger, each with the extremes of its own half of the record.
+TEST_F(TransformTest, ARecordOfTwoColumnsFillsBothWithTheirOwnSamples) {
+    links.index[0] = XSCALE_500US;
+    m(0).record(false).data_info = whole_record(50, 160000, 25);
+    ctl->set_data_valid(0, true);
+    float* p = ctl->get_main_wave_buffer(0);
+    for (int i = 0; i < 50; ++i)
+        p[i] = static_cast<float>(i < 25 ? 1000 + i : 2000 + i);
+    sys->decimate_channel(0, false);
+    const float* out = ctl->get_main_disp_buffer(0);
+    std::vector<int> cols;
+    for (int c = 0; c < kCols; ++c)
+        if (valid(out[c]))
+            cols.push_back(c);
+    ASSERT_EQ(cols, (std::vector<int>{499, 500}));
+    EXPECT_EQ(out[499], 1000);
+    EXPECT_EQ(out[499 + kCols], 1024);
+    EXPECT_EQ(out[500], 2025);
+    EXPECT_EQ(out[500 + kCols], 2049);
 }
 
 TEST_F(TransformTest, Insert4FillsEveryFourthColumn) {

@@ -44,6 +44,9 @@ void kel_ch_bw_mul::update() {
         const double hz = m->has_cell(YCell::CustomBw) ? m->get_custom_bw() : 50;
         custom_edit->set_value(hz, 0);
         custom_edit->set_hidden(false);
+        // The value field lies over the choice and stands in for it, as the probe factor's
+        // custom entry does: no item text of the choice under it.
+        set_text("");
     } else {
         custom_edit->set_hidden(true);
     }
@@ -62,6 +65,8 @@ void kel_ch_bw_mul::cb_value_changed(kas_event_t*) {
         custom_edit->send_event(get_event_gesture(), &g);
         y->set_custom_bandwidth(ch_id, static_cast<std::uint32_t>(custom_edit->get_base_value()), true);
     }
+    // The list showed the chosen item's text; a choice the cell already held brings no update.
+    update();
 }
 
 void kel_ch_bw_mul::cb_value_input(kas_event_t*) {

@@ -57,6 +57,9 @@ kel_cursor_result::kel_cursor_result(kel_obj* parent)
         lv_obj_set_style_border_width(holder->obj, 0, 0);
         lv_obj_set_style_pad_all(holder->obj, 0, 0);
         lv_obj_add_flag(holder->obj, LV_OBJ_FLAG_SCROLLABLE);
+        // Readouts taller than the window (capped, or docked beside a shortened waveform area)
+        // scroll up and down in it.
+        lv_obj_set_scroll_dir(holder->obj, LV_DIR_VER);
     }
     holder->bind_scroll();
     rebuild_content();

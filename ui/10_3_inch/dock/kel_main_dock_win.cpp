@@ -564,6 +564,9 @@ void kel_main_dock_win::update_zoom_x_labels() {
         const std::string txt = is_equal_double(v, 0.0) ? std::string("0s") : format_value(v, 1, 4, 3, 5);
         zoom_x_labels->set_text(i, txt.c_str());
     }
+    // New texts change the labels' widths but not their places: thin them again, as the main
+    // row does, or a zoom change that moves the span leaves the last layout's choice showing.
+    zoom_x_labels->overlap_check(1);
 }
 
 void kel_main_dock_win::update_zoom_y_labels() {

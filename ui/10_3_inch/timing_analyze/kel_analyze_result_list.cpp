@@ -1,5 +1,8 @@
 #include "ui/10_3_inch/timing_analyze/kel_analyze_result_list.h"
 
+#include "widgets/kel_table.h"
+#include "widgets/kel_table_title.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -162,6 +165,15 @@ void kel_analyze_result_list::layout_changed_handle() {
     table->set_visible_rows(rows_per_page);
     table->set_col_widths(col_widths, kColumns);
     table->set_window(first_row, last_row);
+    // A pane docked lower than the table's header row (stacked beside others over a shortened
+    // waveform area) shows its counts and verdict only: a header cut at the pane's foot reads
+    // as nothing.
+    container->set_hidden(false);
+    lv_obj_update_layout(container->obj);
+    lv_area_t room, header;
+    lv_obj_get_coords(container->obj, &room);
+    lv_obj_get_coords(table->get_table()->get_header()->obj, &header);
+    container->set_hidden(header.y2 > room.y2);
 }
 
 void kel_analyze_result_list::update_result_list() {

@@ -404,6 +404,55 @@ TEST_F(WaveformCmd, RawOriginIsTheTimeOfTheReadsFirstPoint) {
     s = kept;
 }
 
+// A run clears the acquisition memory; a stop before its first record leaves no record at all.
+// The raw window and the scaling then describe none (the stop set for the record before, and
+// its point interval, would send a client walking a record the read refuses), and say why as
+// the data query does; the record that comes next is described again.
+TEST_F(WaveformCmd, RawWindowAndScalingWithoutARecordDescribeNone) {
+    AcquireControl* ctl = get_acquire_controller();
+    DATA_ZOOM_INFO& s = ctl->get_model(0)->source_info;
+    const DATA_ZOOM_INFO kept = s;
+    const auto depth = ctl->get_memory_pkg_depth();
+    ctl->set_memory_pkg_depth(5000, false);
+    s = DATA_ZOOM_INFO{};
+    s.Right = s.FromRight = 1000;
+    s.SampleTime = 2000;
+    s.Trigger = 500;
+    send(":WAV:MODE RAW\n");
+    errors();
+    const auto described = [&] {
+        EXPECT_EQ(send(":WAV:STOP?\n"), "1000\r\n");
+        EXPECT_NEAR(std::strtod(send(":WAV:XINC?\n").c_str(), nullptr), 2e-9, 1e-18);
+        EXPECT_EQ(split(send(":WAV:PRE?\n"), ',').size(), 10u);
+        EXPECT_EQ(errors(), std::vector<int>{});
+    };
+    described();
+    struct Row {
+        bool on;
+        int error;
+    };
+    for (const Row& r : {Row{true, -230}, Row{false, -221}}) {
+        ctl->set_data_valid(0, false);
+        get_y_controller()->get_model(0)->set_active(r.on, false);
+        EXPECT_EQ(send(":WAV:STOP?\n"), "0\r\n") << r.on;
+        EXPECT_EQ(errors(), std::vector<int>{}) << r.on;
+        for (const char* q : {":WAV:XINC?\n", ":WAV:XOR?\n", ":WAV:YINC?\n", ":WAV:YOR?\n"}) {
+            // The no-value marker, the largest single-precision value, as the reply prints it.
+            EXPECT_NEAR(std::strtod(send(q).c_str(), nullptr), FLT_MAX, 1e-6 * FLT_MAX) << q << r.on;
+            EXPECT_EQ(errors(), std::vector<int>{r.error}) << q << r.on;
+        }
+        EXPECT_EQ(send(":WAV:PRE?\n"), "\r\n") << r.on;
+        EXPECT_EQ(send(":WAV:DATA?\n"), "\r\n") << r.on;
+        EXPECT_EQ(errors(), (std::vector<int>{r.error, r.error})) << r.on << ": the preamble and the read alike";
+    }
+    get_y_controller()->get_model(0)->set_active(true, false);
+    ctl->set_data_valid(0, true);
+    described();
+    send(":WAV:MODE NORM\n");
+    ctl->set_memory_pkg_depth(depth, false);
+    s = kept;
+}
+
 TEST_F(WaveformCmd, FileImageOfOneChannelDecompressesToItsRecord) {
     AcquireModel* m = get_acquire_controller()->get_model(0);
     m->record(false).data_info.DataDepth = 25000;

@@ -20,6 +20,7 @@
 #include "widgets/kel_key_line_edit.h"
 #include "widgets/kel_spinbox.h"
 #include "widgets/kel_spinbox_copy.h"
+#include "toolkit/lv_layout_check.h"
 
 #include <string>
 
@@ -136,6 +137,29 @@ TEST_F(ChannelWindow, CustomBandwidthClampsAndAppliesToEveryAnalogChannel) {
     EXPECT_EQ(y->get_model(3)->get_custom_bw(), 200000000u);
     type(win->bandwidth->custom_edit, win->bandwidth->custom_edit, 1e6);
     EXPECT_EQ(y->get_model(1)->get_custom_bw(), 1000000u);
+}
+
+// The custom bandwidth's value field lies over the choice's own text: the field stands in for
+// it, so the choice shows no text of its own under the field, and its item text again once a
+// listed bandwidth is chosen. The last round picks the custom item from the list once more
+// while it is the setting already.
+TEST_F(ChannelWindow, TheCustomBandwidthFieldHidesNoTextOfTheChoice) {
+    for (int bw : {2, 0, 2, -2}) {
+        if (bw >= 0) {
+            y->get_model(0)->set_bandwidth(bw, true);
+            deliver();
+        } else {
+            std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+            win->bandwidth->drop_btn->set_selected(2); // the list shows the item it was given
+            lv_event_send(win->bandwidth->drop_btn->obj, LV_EVENT_VALUE_CHANGED, nullptr);
+        }
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        lv_obj_update_layout(lv_scr_act());
+        for (const auto& f : lv_layout_check(win->obj, lv_area_t{0, 0, 1023, 599}))
+            EXPECT_NE(f.kind, lv_layout_fault_kind::covered) << "bandwidth " << bw << ": " << lv_layout_fault_line(f);
+        if (bw == 0)
+            EXPECT_STREQ(win->bandwidth->drop_btn->get_btn_text(), win->bandwidth->drop_btn->get_selected_text());
+    }
 }
 
 TEST_F(ChannelWindow, OffsetTypedForATenTimesProbeIsStoredDividedByTen) {

@@ -23,6 +23,7 @@
 #include "widgets/kel_table.h"
 #include "platform/sys_path.h"
 #include "tests/widgets/window_fixture.h"
+#include "toolkit/lv_layout_check.h"
 
 #include <cfloat>
 #include <fstream>
@@ -192,6 +193,23 @@ TEST_F(CursorWindows, AModeChangeWhileDockedUndocksAndSwapsThePanel) {
     rig->x->set_timebase_mode(0, true);
     deliver();
     EXPECT_NE(dynamic_cast<kel_cursor_result_yt*>(w->get_panel()), nullptr);
+}
+
+// Docked beside a waveform area made short (the measurement strip below), the window is lower
+// than its readouts: they scroll up and down in the holder, and nothing of them is cut off.
+TEST_F(CursorWindows, ReadoutsDockedShortScrollInsteadOfBeingCut) {
+    rig->x->set_timebase_mode(1, true); // the XY readouts: seven rows
+    deliver();
+    kel_cursor_result::open(gScreen());
+    kel_cursor_result* w = kel_cursor_result::open_windows().front();
+    w->dock_state = 1;
+    w->set_pos(0, 44);
+    w->set_size(320, 240);
+    w->update_docked_size();
+    lv_obj_update_layout(lv_scr_act());
+    ASSERT_GT(w->get_panel()->get_height(), w->get_height() - 40) << "taller than the docked holder";
+    for (const auto& f : lv_layout_check(w->obj, lv_area_t{0, 0, 1023, 599}))
+        EXPECT_NE(f.kind, lv_layout_fault_kind::clipped) << lv_layout_fault_line(f);
 }
 
 class CursorSettings : public CursorWindows {

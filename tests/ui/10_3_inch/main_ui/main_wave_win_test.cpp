@@ -1,152 +1,13 @@
 // The main waveform window as the main screen builds it on the simulated display: its label
 // rows, overlays, level lines and touch handling, read back through the controllers and the
 // objects' own state.
-#include "core/acquire/AcquireControl.h"
-#include "core/channel_order/ChannelOrder.h"
-#include "plugins/decode/DecodeControl.h"
-#include "plugins/math/FFTControl.h"
-#include "data/language/GestureAimModel.h"
-#include "data/language/LanguagePromptMessage.h"
-#include "data/language/PromptManager.h"
-#include "core/trigger/TriggerControl.h"
-#include "core/wave_display/wave_window/WaveDisplayHooks.h"
-#include "core/wave_display/wave_window/WaveWindow.h"
-#include "core/horizontal/XControl.h"
-#include "core/vertical/YControl.h"
-#include "base/global_mutexes.h"
-#include "board/api/input_records.h"
-#include "data/lvgl_interface/kasv_font_manager.h"
-#include "ui/10_3_inch/dock/kel_ch_pos_label.h"
-#include "data/lvgl_interface/kel_custom_events.h"
-#include "widgets/kel_dock_cont.h"
-#include "widgets/kel_even_label.h"
-#include "widgets/kel_key_line_edit.h"
-#include "widgets/kel_zoom_mul.h"
-#include "data/language/LanguageDialogContent.h"
-#include "ui/10_3_inch/dock/kel_fft_dock_win.h"
-#include "ui/10_3_inch/dock/kel_math_dock_win.h"
-#include "data/lvgl_interface/kel_label.h"
-#include "data/lvgl_interface/kel_line.h"
-#include "ui/10_3_inch/dock/kel_main_dock_win.h"
-#include "ui/10_3_inch/main_ui/kel_main_ui.h"
-#include "data/lvgl_interface/kel_obj_sample.h"
-#include "ui/10_3_inch/dock/kel_scr_pos_miniature.h"
-#include "ui/10_3_inch/dock/kel_trigger_line.h"
-#include "ui/10_3_inch/trigger/kel_trigger_set_view.h"
-#include "ui/10_3_inch/trigger/kel_trigger_slew_rate.h"
-#include "data/language/language_package.h"
-#include "thirdpart/lvgl/port/lv_port_disp.h"
-#include "toolkit/lv_layout_check.h"
-#include "toolkit/lvgl.h"
-#include "ui/10_3_inch/main_ui/main_screen_parts.h"
-#include "platform/mono_clock.h"
-#include "tests/support/temp_root.h"
-#include "usr_lib/window_services.h"
-#include "tests/support/test_hooks.h"
-#include "tests/support/window_services_reset.h"
-
-#include <gtest/gtest.h>
-
-#include <cfloat>
-#include <chrono>
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <thread>
-#include <vector>
+#include "tests/ui/10_3_inch/main_ui/main_wave_win_fixture.h"
 
 namespace {
 
-bool hidden(kel_obj* o) {
-    return o->has_flag(LV_OBJ_FLAG_HIDDEN);
-}
-std::string text_of(kel_even_label* l, int i) {
-    return lv_label_get_text(l->get_label(i)->obj);
-}
-
-class MainWaveWindow : public ::testing::Test {
-  protected:
-    osc::test::TestHooks fakes;
-    static void SetUpTestSuite() {
-        root = new osc::test::TempRoot();
-        const std::string cmd = "bash " + std::string(OSC_SOURCE_DIR) + "/assets/install-assets.sh " +
-                                root->path() + " " + std::string(OSC_BUILD_DIR) + " 2>/dev/null";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-        load_language_texts();
-        create_y_controller();
-        create_x_controller();
-        create_trigger_control();
-        create_acquire_controller();
-        create_decode_control();
-        GestureAimModel::create();
-        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
-        lv_init();
-        lv_port_disp_init();
-        register_custom_events();
-        gScreen_reset_for_test();
-        reset_window_services();
-        get_timing_analyze_dock_links().bind_analyze_state = [](kel_obj* w) { analyze_observer = w; };
-        connect_trigger_ui();
-        create_main_ui();
-        win = dynamic_cast<kel_main_dock_win*>(root_dock_cont->window);
-        // The hide threads are checked on their own below; here time only moves when told.
-        stop_level_line_threads();
-    }
-    static void TearDownTestSuite() {
-        {
-            std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
-            obj_destroy_release();
-            lv_deinit();
-            obj_destroy_release();
-            gScreen_reset_for_test();
-            kasv_font_manager::instance().reset_for_test();
-        }
-        get_main_screen_parts() = main_screen_parts{};
-        get_trigger_dock_links() = trigger_dock_links{};
-        get_timing_analyze_dock_links() = timing_analyze_dock_links{};
-        delete root;
-    }
-    void SetUp() override {
-        ASSERT_NE(win, nullptr);
-        ChannelOrder::instance().select_channel(0);
-        y->get_model(0)->set_active(true, true);
-        drain_prompts();
-        GestureAimModel::set_gesture_aim(GestureAimModel::instance(), GESTURE_AIM_OFF);
-        root_dock_cont->execute_def_pos_size();
-        settle();
-    }
-    // Runs the queued update events, as the UI timer does.
-    static void settle() {
-        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
-        kel_obj::exeListUpdate();
-        lv_timer_handler(); // the window's deferred refresh
-        lv_obj_update_layout(lv_scr_act());
-    }
-    static void drain_prompts() {
-        PromptItem item;
-        PromptManager::instance().pop_all(&item, false);
-        PromptManager::instance().pop_all(&item, true);
-    }
-    static GestureEvent gesture(int type, int value, int y0 = 200, int y1 = 200) {
-        GestureEvent g;
-        g.type = type;
-        g.value = value;
-        g.y0 = y0;
-        g.y1 = y1;
-        return g;
-    }
-
-    static osc::test::TempRoot* root;
-    static kel_main_dock_win* win;
-    static kel_obj* analyze_observer;
-    YControl* y = get_y_controller();
-    XControl* x = get_x_controller();
-    TriggerControl* t = get_trigger_controller();
-};
-osc::test::TempRoot* MainWaveWindow::root = nullptr;
-kel_main_dock_win* MainWaveWindow::win = nullptr;
-kel_obj* MainWaveWindow::analyze_observer = nullptr;
+using osc::test::hidden;
+using osc::test::MainWaveWindow;
+using osc::test::text_of;
 
 TEST_F(MainWaveWindow, ObservesTheTimingAnalysisState) {
     EXPECT_EQ(analyze_observer, win);
@@ -194,30 +55,6 @@ TEST_F(MainWaveWindow, MiddleLevelLabelShowsValuesAroundZeroWithTheirUnit) {
     y->set_offset(0, true, 0.0);
 }
 
-TEST_F(MainWaveWindow, ZoomTimeLabelsSplitTheZoomedSpanInEight) {
-    auto& l = get_area_dock_links();
-    l.zoom_left_time = [] { return -4e-6; };
-    l.zoom_right_time = [] { return 4e-6; };
-    win->update_zoom_x_labels();
-    const char* expect[7] = {"-3µs", "-2µs", "-1µs", "0s", "1µs", "2µs", "3µs"};
-    for (int i = 0; i < 7; i++)
-        EXPECT_EQ(text_of(win->zoom_x_labels, i), expect[i]) << i;
-    l.zoom_left_time = nullptr;
-    l.zoom_right_time = nullptr;
-}
-
-TEST_F(MainWaveWindow, ZoomOffHidesZoomPartsAndGivesOverlaysTheDrawingRectangle) {
-    x->set_zoom_enable(false, true);
-    settle();
-    win->refresh();
-    EXPECT_TRUE(hidden(win->zoom_x_labels));
-    EXPECT_TRUE(hidden(win->zoom_y_labels));
-    EXPECT_TRUE(hidden(win->zoom_title));
-    EXPECT_EQ(win->overlay_rect[0], win->x_off);
-    EXPECT_EQ(win->overlay_rect[2], win->wave_w);
-    EXPECT_EQ(win->overlay_rect[3], win->wave_h);
-}
-
 // The window fits the families' overlays in the order it makes them, each drawn over the ones
 // before it.
 TEST_F(MainWaveWindow, OverlaysAreFittedInTheFamiliesOrder) {
@@ -234,83 +71,6 @@ TEST_F(MainWaveWindow, OverlaysAreFittedInTheFamiliesOrder) {
     fakes.install(get_timing_analyze_dock_links().layout_overlay, fit("timing analysis"));
     win->on_layout();
     EXPECT_EQ(fitted, (std::vector<std::string>{"area", "decode", "search", "trigger", "timing analysis"}));
-}
-
-// The wrapper of type T among the children of o, the first one; nullptr without one.
-template <class T> T* child_of_type(kel_obj* o) {
-    for (uint32_t i = 0; o && o->obj && i < lv_obj_get_child_cnt(o->obj); i++) {
-        auto* ref = static_cast<kel_obj_backref*>(lv_obj_get_user_data(lv_obj_get_child(o->obj, (int32_t)i)));
-        if (T* t = ref ? dynamic_cast<T*>(ref->owner) : nullptr)
-            return t;
-    }
-    return nullptr;
-}
-
-// The zoom view carries its two factor boxes; the switch in the title bar turns the zoom
-// timebase on and off and follows it.
-TEST_F(MainWaveWindow, ZoomFactorBoxesAndSwitchFollowTheZoomTimebase) {
-    auto* sw = child_of_type<kel_zoom_switch>(win->get_title_bar());
-    auto* hor = child_of_type<kel_zoom_hor_mul>(win->get_background());
-    auto* ver = child_of_type<kel_zoom_ver_mul>(win->get_background());
-    ASSERT_NE(sw, nullptr);
-    ASSERT_NE(hor, nullptr);
-    ASSERT_NE(ver, nullptr);
-    x->set_zoom_enable(false, true);
-    settle();
-    win->refresh();
-    EXPECT_FALSE(sw->is_checked());
-    EXPECT_TRUE(hidden(hor));
-    EXPECT_TRUE(hidden(ver));
-    lv_event_send(sw->obj, LV_EVENT_CLICKED, nullptr);
-    settle();
-    win->refresh();
-    EXPECT_TRUE(x->is_zoom_enabled());
-    EXPECT_TRUE(sw->is_checked());
-    EXPECT_FALSE(hidden(hor));
-    EXPECT_FALSE(hidden(ver));
-    EXPECT_STREQ(hor->get_title_text(),
-                 LanguageDialogContent::instance().get_text("DIALOG_CONTENT_HORIZ_ZOOM").c_str());
-    x->set_zoom_enable(false, true);
-    settle();
-    win->refresh();
-    EXPECT_FALSE(sw->is_checked());
-    EXPECT_TRUE(hidden(hor));
-}
-
-// Both factor boxes with their buttons stay inside the window: side by side with a gap of 20 at
-// full width, and drawn closer (captions cut to their texts) in a window docked beside another,
-// each "X" at the start of its field.
-TEST_F(MainWaveWindow, ZoomFactorBoxesFitTheWindowWidth) {
-    auto* hor = child_of_type<kel_zoom_hor_mul>(win->get_background());
-    auto* ver = child_of_type<kel_zoom_ver_mul>(win->get_background());
-    ASSERT_NE(hor, nullptr);
-    ASSERT_NE(ver, nullptr);
-    x->set_zoom_enable(true, true);
-    auto& acq = wave_display_hooks().acquisition;
-    const auto zoom_on = acq.zoom_on;
-    acq.zoom_on = [] { return true; };
-    for (int16_t w : {1000, 500}) {
-        root_dock_cont->set_pos_size(7, 44, w, 458);
-        settle();
-        win->wave_win->update_layers(true);
-        win->update_zoom_title();
-        lv_obj_update_layout(win->obj);
-        ASSERT_FALSE(hidden(ver)) << w;
-        const lv_area_t& box = win->get_background()->obj->coords;
-        const lv_area_t& h = hor->obj->coords;
-        const lv_area_t& v = ver->obj->coords;
-        EXPECT_LT(h.x2, v.x1) << w;
-        for (kel_obj* o : std::initializer_list<kel_obj*>{hor->minus_btn, ver->plus_btn, ver->minus_btn})
-            EXPECT_LE(o->obj->coords.x2, box.x2) << w;
-        // The "X" before each factor stays at its field's start when the field moves left.
-        for (kel_zoom_mul_box* b : std::initializer_list<kel_zoom_mul_box*>{hor, ver})
-            EXPECT_EQ(b->mul_label->obj->coords.x1, b->edit->obj->coords.x1 + 2) << w;
-        if (w == 1000)
-            EXPECT_EQ(ver->get_x(), hor->get_x2() + 20);
-    }
-    acq.zoom_on = zoom_on;
-    x->set_zoom_enable(false, true);
-    settle();
 }
 
 TEST_F(MainWaveWindow, NarrowerWindowKeepsMarkersLinesAndLabelsFitted) {

@@ -14,6 +14,7 @@
 #include "ui/10_3_inch/timing_analyze/kel_analyze_param_export.h"
 #include "ui/10_3_inch/timing_analyze/kel_analyze_param_import.h"
 #include "ui/10_3_inch/timing_analyze/kel_analyze_result_list.h"
+#include "toolkit/lv_layout_check.h"
 #include "ui/10_3_inch/timing_analyze/kel_analyze_result_monitor.h"
 #include "ui/10_3_inch/timing_analyze/kel_analyze_setting.h"
 #include "data/lvgl_interface/kel_btn.h"
@@ -322,6 +323,26 @@ TEST_F(AnalysisWindows, ResultListColumnTitlesReadWholeInTheDockedPane) {
         EXPECT_LE(title->get_x() + title->get_width(), column_x + width);
         column_x += width;
     }
+    l->close();
+    settle();
+}
+
+// Docked short (beside and under other panes over a waveform area the measurement strip
+// shortened) the list has no room for its table's header: the table is not shown rather than
+// cut at the pane's foot, and shows again when the pane grows.
+TEST_F(AnalysisWindows, ResultListDockedShortCutsNoTableHeader) {
+    c->set_analyze_type(ANALYZE_IIC, false);
+    const uint16_t weights[8] = {2, 3, 3, 3, 3, 3, 3, 2};
+    auto* l = new kel_analyze_result_list("ANALYZE_TABLE_IIC", weights, true);
+    for (int16_t h : {int16_t(463), int16_t(120), int16_t(90), int16_t(231)}) {
+        l->set_size(503, h);
+        l->layout_changed_handle();
+        settle();
+        lv_obj_update_layout(lv_scr_act());
+        for (const auto& f : lv_layout_check(l->obj, lv_area_t{0, 0, 1023, 599}))
+            EXPECT_NE(f.kind, lv_layout_fault_kind::clipped) << "height " << h << ": " << lv_layout_fault_line(f);
+    }
+    EXPECT_FALSE(lv_obj_has_flag(l->container->obj, LV_OBJ_FLAG_HIDDEN)) << "room again for the table";
     l->close();
     settle();
 }
