@@ -49,7 +49,7 @@ void show_time(std::int64_t pos_a, std::int64_t pos_b, int src_a, int src_b, dou
         return;
     const bool stopped = acq->get_acq_status() == 0;
     const int ch = ChannelOrder::instance().get_current_channel();
-    DATA_ZOOM_INFO* source = acq->get_source_info(ch);
+    const DATA_ZOOM_INFO source = acq->published_source_info(ch);
     DATA_ZOOM_INFO first, second;
     double align = 0;
     sys->get_data_info(ch, &first, &second, &align, stopped, false, -1, -1);
@@ -58,7 +58,7 @@ void show_time(std::int64_t pos_a, std::int64_t pos_b, int src_a, int src_b, dou
     const int point = x->time_to_point(x->get_scale_time(ch, false), offset);
     x->set_depth(ch, point, false, true);
     x->move_position(ch, 0);
-    const double span = static_cast<double>(std::llabs(pos_b - pos_a)) * (source ? source->SampleTime : 0.0);
+    const double span = static_cast<double>(std::llabs(pos_b - pos_a)) * source.SampleTime;
     x->set_scale_index(ch, find_scale_index(span * 2.5 * 0.125), false, true);
 
     kel_cursor_control& c = kel_cursor_control::instance();

@@ -54,9 +54,9 @@ void kel_search_time::refresh_step() {
     AcquireControl* acq = get_acquire_controller();
     if (!acq)
         return;
-    const DATA_ZOOM_INFO* info = acq->get_source_info(ChannelOrder::instance().get_current_channel());
+    const DATA_ZOOM_INFO info = acq->published_source_info(ChannelOrder::instance().get_current_channel());
     // A record without a sample interval keeps the last step rather than an infinite one.
-    const double s = info ? search_time_step_of(info->SampleTime) : 0;
+    const double s = search_time_step_of(info.SampleTime);
     if (s > 0)
         step = s;
 }

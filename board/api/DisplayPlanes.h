@@ -3,6 +3,7 @@
 // the panel's vertical blank and fills the wave planes, a screenshot reads the panel's planes.
 // The pointers stay valid while the output they belong to is open.
 #include <cstdint>
+#include <mutex>
 
 class DrmOutput;
 
@@ -20,6 +21,10 @@ public:
     virtual DrmOutput* main_output() = 0;
     // The display thread has written a new frame into the wave plane.
     virtual void wave_plane_written() = 0;
+    // Held by the display thread while it writes a frame into the panel's wave plane and by a
+    // screen picture while it reads the plane: a picture never shows half of one frame over
+    // the other. A leaf: nothing else is taken while it is held.
+    virtual std::mutex& wave_plane_mutex() = 0;
 };
 
 // The process's displays.

@@ -59,6 +59,7 @@ public:
     std::uint64_t panel_changes() const { return changes_.load(std::memory_order_acquire); }
     // The display thread has written a new frame into the wave plane.
     void wave_plane_written() override { changes_.fetch_add(1, std::memory_order_acq_rel); }
+    std::mutex& wave_plane_mutex() override { return wave_plane_mtx_; }
     // The same picture as PNG.
     bool write_screenshot(const char* host_path);
 
@@ -68,6 +69,7 @@ private:
     std::unique_ptr<DrmOutput> hdmi_;
     bool hdmi_connected_ = false;
     std::atomic<std::uint64_t> changes_{0};
+    std::mutex wave_plane_mtx_;
 };
 
 // The mode-set command of an HDMI monitor of w x h.

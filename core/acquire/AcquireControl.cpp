@@ -308,6 +308,7 @@ void AcquireControl::set_data_valid(int ch, bool valid) {
             m->record(zoom).data_info.bValid = 0;
             m->record(zoom).disp_info.bValid = 0;
         }
+        publish_source_info(ch);
     }
 }
 
@@ -318,13 +319,19 @@ void AcquireControl::set_data_valid(int ch, bool valid) {
     }
 ACQ_RECORD_GETTER(get_source_info, m->source_info)
 
-double AcquireControl::get_source_sample_time(int ch) const {
-    return ch >= 0 && ch < kModelCount ? source_sample_time_[ch].load() : 0.0;
+DATA_ZOOM_INFO AcquireControl::published_source_info(int ch) const {
+    if (ch < 0 || ch >= kModelCount)
+        return {};
+    std::lock_guard<std::mutex> lk(published_mtx_);
+    return published_[ch];
 }
 
-void AcquireControl::publish_source_sample_time(int ch, double ps) {
-    if (ch >= 0 && ch < kModelCount)
-        source_sample_time_[ch].store(ps);
+void AcquireControl::publish_source_info(int ch) {
+    const AcquireModel* m = get_model(ch);
+    if (!m)
+        return;
+    std::lock_guard<std::mutex> lk(published_mtx_);
+    published_[ch] = m->source_info;
 }
 ACQ_RECORD_GETTER(get_main_data_info, m->record(false).data_info)
 ACQ_RECORD_GETTER(get_main_disp_info, m->record(false).disp_info)

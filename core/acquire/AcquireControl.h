@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class kel_obj;
 
@@ -96,11 +97,17 @@ class AcquireControl {
     bool is_data_valid(int ch) const;
     // false also marks the channel's five mappings invalid.
     void set_data_valid(int ch, bool valid);
+    // The acquisition's own copy of a source's record layout: rewritten by the acquisition
+    // thread under "mtxMainThread", so read only there or under that lock.
     DATA_ZOOM_INFO* get_source_info(int ch);
-    // The sample time (ps) of a source's record as the acquisition last laid it out, for readers
-    // on other threads (the record itself is rewritten by the acquisition thread); 0 before.
-    double get_source_sample_time(int ch) const;
-    void publish_source_sample_time(int ch, double ps);
+    // The layout of a source's record as the acquisition last published it (bValid 0 before),
+    // for any thread: a copy taken under a lock of its own, which the UI thread can read
+    // where it must not take "mtxMainThread". The acquisition publishes the layout whenever
+    // it rewrites it (publish_source_info, a leaf lock held only for the copy).
+    DATA_ZOOM_INFO published_source_info(int ch) const;
+    void publish_source_info(int ch);
+    // The published layout's sample time (ps); 0 before.
+    double get_source_sample_time(int ch) const { return published_source_info(ch).SampleTime; }
     DATA_ZOOM_INFO* get_main_data_info(int ch);
     DATA_ZOOM_INFO* get_main_disp_info(int ch);
     DATA_ZOOM_INFO* get_zoom_data_info(int ch);
@@ -124,7 +131,8 @@ class AcquireControl {
 
     PushFn push_;
     std::unique_ptr<AcquireModel> models_[kModelCount];
-    std::atomic<double> source_sample_time_[kModelCount] = {};
+    mutable std::mutex published_mtx_;
+    DATA_ZOOM_INFO published_[kModelCount];
     eAcqStatus acq_status_ = ACQ_STATUS_ARMED;
     eAcquireMode acq_mode_ = ACQ_MODE_NORMAL;
     eAcqAverNum acq_aver_num_ = ACQ_AVER_2;

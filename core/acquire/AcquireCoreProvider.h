@@ -9,6 +9,16 @@
 #include "core/horizontal/XLinks.h"
 #include "core/acquire/acquire_modes.h"
 
+// A source's record layout as the acquisition published it: the register and timebase answers
+// are asked on the UI thread too, where the acquisition's own copy may be mid-rewrite.
+inline bool copy_published_source_info(int ch, DATA_ZOOM_INFO* out) {
+    AcquireControl* c = get_acquire_controller();
+    if (!c || !out || !c->get_model(ch))
+        return false;
+    *out = c->published_source_info(ch);
+    return true;
+}
+
 template <class Base = AcqCoreProvider> class WithAcquireCore : public Base {
   public:
     int acq_mode() override { return c() ? c()->get_acq_mode() : 0; }
@@ -16,13 +26,7 @@ template <class Base = AcqCoreProvider> class WithAcquireCore : public Base {
     int enhanced_res() override { return c() ? c()->get_enhanced_res() : 0; }
     bool is_roll_data() override { return c() && c()->is_roll_data(); }
     bool is_data_valid(int ch) override { return c() && c()->is_data_valid(ch); }
-    bool get_source_info(int ch, DATA_ZOOM_INFO* out) override {
-        const DATA_ZOOM_INFO* s = c() ? c()->get_source_info(ch) : nullptr;
-        if (!s || !out)
-            return false;
-        *out = *s;
-        return true;
-    }
+    bool get_source_info(int ch, DATA_ZOOM_INFO* out) override { return copy_published_source_info(ch, out); }
     void map_raw_read(DATA_ZOOM_INFO* dst, const DATA_ZOOM_INFO& src, std::int64_t points) override {
         dst->calculate_sample_and_insert_ratio(src, points, false);
         dst->calculate_sample_and_insert_range(&src, true, 1, 20, false, false);
@@ -103,9 +107,7 @@ template <class Base = XLinks> class WithAcquireXLinks : public Base {
             c()->set_acq_mode(mode, notify);
     }
     bool is_roll_data() override { return c() && c()->is_roll_data(); }
-    bool get_source_info(int ch, DATA_ZOOM_INFO* out) override {
-        return copy(c() ? c()->get_source_info(ch) : nullptr, out);
-    }
+    bool get_source_info(int ch, DATA_ZOOM_INFO* out) override { return copy_published_source_info(ch, out); }
     bool get_main_data_info(int ch, DATA_ZOOM_INFO* out) override {
         return copy(c() ? c()->get_main_data_info(ch) : nullptr, out);
     }

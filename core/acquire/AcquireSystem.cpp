@@ -222,7 +222,8 @@ void AcquireSystem::take_acquired_source_info(int ch) {
 
 void AcquireSystem::publish_source_info(int ch) {
     AcquireModel* m = model(ch);
-    ctl_->publish_source_sample_time(ch, m->source_info.SampleTime);
+    // Published before the cells below are set: their observers read the layout anew.
+    ctl_->publish_source_info(ch);
     const auto points =
         static_cast<std::uint32_t>(std::max<std::int64_t>(0, m->source_info.Right - m->source_info.Left));
     // The automatic depth follows the record; a fixed depth is the user's (or the FFT's), and a
@@ -237,8 +238,10 @@ void AcquireSystem::publish_source_info(int ch) {
 void AcquireSystem::refresh_current_source() {
     const int ch = ChannelOrder::instance().get_current_channel();
     update_source_info(ch);
-    if (AcquireModel* m = model(ch))
+    if (AcquireModel* m = model(ch)) {
         m->source_info.bValid = 0;
+        ctl_->publish_source_info(ch);
+    }
 }
 
 bool AcquireSystem::get_data_info(int ch, DATA_ZOOM_INFO* src, DATA_ZOOM_INFO* dst, double* align_out,
@@ -248,7 +251,7 @@ bool AcquireSystem::get_data_info(int ch, DATA_ZOOM_INFO* src, DATA_ZOOM_INFO* d
         return false;
     const double e = get_sample_rate() / kAlignRate;
     if (use_stored)
-        *src = m->source_info;
+        *src = ctl_->published_source_info(ch);
     else
         calculate_ddr_data_info(ch, src, ch <= 15 && acq_links().channel_open(ch) ? 1 : 0, false);
     init_zoom_info(*dst, ch, kDisplayColumns, zoom, left, right, true);

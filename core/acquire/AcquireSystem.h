@@ -88,6 +88,10 @@ class AcquireSystem {
     // settings before any such pass).
     void take_acquired_source_info(int ch);
     void refresh_current_source();
+    // Channel ch's record (src) and its mapping onto the 1000 screen columns (dst): with
+    // use_stored the record as the acquisition last published it (a stopped record), else as
+    // the settings lay a record out. Any thread may ask: it reads the published copy and the
+    // setting cells, never the acquisition's own record.
     bool get_data_info(int ch, DATA_ZOOM_INFO* src, DATA_ZOOM_INFO* dst, double* align_out, bool use_stored,
                        bool zoom, std::int64_t left, std::int64_t right);
     bool prepare_main_data_info(int ch);

@@ -170,6 +170,7 @@ void AcquireSystem::prepare_scan_channel(int ch) {
     }
     calculate_scan_ddr_data_info(ch, &m->source_info,
                                  static_cast<std::int64_t>(m->record(false).scan_index) * b);
+    ctl_->publish_source_info(ch);
     ctl_->set_sample_time(m->source_info.SampleTime, true);
     const auto depth = static_cast<std::uint32_t>(std::max<std::int64_t>(0, get_acquire_depth(x)));
     ctl_->set_memory_pkg_depth(depth, true);

@@ -290,6 +290,7 @@ int Logic_Analyzer_System::read_la_data(bool running, bool new_data, bool recomp
     }
     if (running && new_data) {
         a->calculate_ddr_data_info(LA_RECORD_ID, &m->source_info, 1, false);
+        a->acquire_control()->publish_source_info(LA_RECORD_ID);
         m->data_valid = true;
     }
     if (recompute)
@@ -558,6 +559,7 @@ void Logic_Analyzer_System::read_la_scan(int gap, int capacity, int total, int s
     rec.scan_index = static_cast<std::uint16_t>(pos);
     m->data_valid = true;
     a->calculate_scan_ddr_data_info(LA_RECORD_ID, &m->source_info, static_cast<std::int64_t>(m->source_info.sample) * pos);
+    a->acquire_control()->publish_source_info(LA_RECORD_ID);
     ac->set_sample_time(m->source_info.SampleTime, false);
     ac->set_memory_pkg_depth(static_cast<std::uint32_t>(a->get_acquire_depth(x->get_scale_index(0, false))), false);
     source_mapping(false, running != 0);

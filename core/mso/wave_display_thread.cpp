@@ -47,7 +47,10 @@ void wave_display_show_next(FrameRing& ring, DisplayPlanes& displays) {
     displays.drm_wait_vblank();
     const std::uint32_t* src = ring.read_buffer();
     if (std::uint8_t* dst = displays.get_wave_buffer()) {
-        wave_display_copy_rows(src, dst, kWavePitch);
+        {
+            std::lock_guard<std::mutex> l(displays.wave_plane_mutex());
+            wave_display_copy_rows(src, dst, kWavePitch);
+        }
         displays.wave_plane_written();
     }
     std::lock_guard<std::mutex> l(mutex_hdmi());

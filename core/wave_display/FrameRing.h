@@ -51,7 +51,8 @@ public:
     // write frame's block and hands that block back, the caller's from now on: a frame
     // composed elsewhere becomes the write frame without being copied.
     std::uint32_t* exchange_write_pixels(std::uint32_t* pixels);
-    // Also read by screen capture on a remote command's thread while the display thread moves on.
+    // The display thread's frame. Only it reads the buffer: once it moves on, the writer draws
+    // into this buffer again (screen pictures read the panel's wave plane instead).
     std::uint32_t* read_buffer() { return read_.load()->pixels.get(); }
     // Address of pixel (x, y) of the write frame; null outside the 1000 x 424 area.
     std::uint32_t* pixel_ptr(std::uint32_t x, std::uint32_t y);

@@ -6,10 +6,10 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "board/api/DisplayPlanes.h"
 #include "platform/drm/DrmBackend.h"
-#include "core/wave_display/FrameRing.h"
 #include "base/global_mutexes.h"
 #include "usr_lib/draw/kel_draw_font_manager.h"
 #include "thirdpart/lvgl/port/lv_port_disp.h"
@@ -28,10 +28,18 @@ constexpr int kWavePlanePitch = 4032; // rows of the waveform plane's scan-out b
 constexpr int kHeaderFontSize = 35;
 constexpr int kPainterFontSize = 16;
 
-// The frame the display thread last took (none before the ring exists).
-const uint32_t* ring_wave_frame() {
-    FrameRing* ring = get_frame_ring();
-    return ring ? ring->read_buffer() : nullptr;
+const uint8_t* wave_scanout();
+
+// The frame on the panel's wave plane, copied under the plane's mutex (none before the panel
+// is open).
+bool panel_wave_frame(uint32_t* frame) {
+    const uint8_t* wave = wave_scanout();
+    if (!wave)
+        return false;
+    std::lock_guard<std::mutex> l(display_planes().wave_plane_mutex());
+    for (int y = 0; y < kWaveWinH; y++)
+        std::memcpy(frame + (size_t)y * kWaveWinW, wave + (size_t)y * kWavePlanePitch, (size_t)kWaveWinW * 4);
+    return true;
 }
 // The model name of the product identity ("" before it exists).
 std::string identity_model_name() {
@@ -40,7 +48,7 @@ std::string identity_model_name() {
 }
 
 capture_wave_frame_fn& wave_frame_source() {
-    static capture_wave_frame_fn fn = ring_wave_frame;
+    static capture_wave_frame_fn fn = panel_wave_frame;
     return fn;
 }
 capture_model_name_fn& model_name_source() {
@@ -100,7 +108,7 @@ std::mutex& header_mutex() {
 
 } // namespace
 
-void set_capture_wave_frame_source(capture_wave_frame_fn fn) { wave_frame_source() = fn ? fn : ring_wave_frame; }
+void set_capture_wave_frame_source(capture_wave_frame_fn fn) { wave_frame_source() = fn ? fn : panel_wave_frame; }
 void set_capture_model_name_source(capture_model_name_fn fn) { model_name_source() = fn ? fn : identity_model_name; }
 
 namespace {
@@ -141,9 +149,11 @@ int compose_screen(uint8_t* out) {
     const uint8_t* wave = wave_scanout();
     if (!ui || !wave)
         return 0;
-    // The UI thread flushes its drawing into the UI plane under "mtx_lvgl": the picture is
-    // taken under it too, so that it never shows half of a flush.
+    // The UI thread flushes its drawing into the UI plane under "mtx_lvgl", and the display
+    // thread copies each frame into the wave plane under the plane's mutex: the picture is
+    // taken under both, so that it never shows half of a flush or of a frame.
     named_lock lk(mtx_lvgl, "mtx_lvgl", "compose_screen");
+    std::lock_guard<std::mutex> wave_lock(display_planes().wave_plane_mutex());
     // Straight from the scan-out buffers into out, row by row.
     for (int y = 0; y < kScreenH; y++) {
         const bool in_rows = y >= kWaveWinY && y < kWaveWinY + kWaveWinH;
@@ -222,11 +232,16 @@ int save_screen_image(const char* path, int format, int colour_mode, int header,
 int capture_screen_rgb24(uint8_t* out, size_t size) {
     if (!out || size < kScreenRgb24Bytes)
         return 0;
-    const uint32_t* wave = wave_frame_source()();
-    const uint32_t* ui = ui_shadow_pixels();
-    if (!wave || !ui)
+    // A buffer per capturing thread (remote commands, the web picture server).
+    thread_local std::vector<uint32_t> wave((size_t)kWaveWinW * kWaveWinH);
+    if (!wave_frame_source()(wave.data()))
         return 0;
-    const int rc = compose_frame24(reinterpret_cast<const uint8_t*>(wave), kWaveWinX, kWaveWinY, kWaveWinW,
+    // The UI flush writes the shadow frame under "mtx_lvgl".
+    named_lock lk(mtx_lvgl, "mtx_lvgl", "capture_screen_rgb24");
+    const uint32_t* ui = ui_shadow_pixels();
+    if (!ui)
+        return 0;
+    const int rc = compose_frame24(reinterpret_cast<const uint8_t*>(wave.data()), kWaveWinX, kWaveWinY, kWaveWinW,
                                    kWaveWinH, reinterpret_cast<const uint8_t*>(ui), out, kScreenW, kScreenH);
     return rc >= 0 ? 1 : 0;
 }

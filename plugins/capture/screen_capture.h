@@ -4,8 +4,9 @@
 // options, an optional header strip with the model name and the time, and a PNG, BMP or JPEG
 // file; also the 24-bit picture of remote screen dumps and the BMP strip of the top rows.
 //
-// Capture reads the planes while the display keeps drawing and takes no lock: a capture can
-// mix two consecutive frames of a plane.
+// A picture is composed from the planes under the locks their writers hold: "mtx_lvgl" for
+// the UI (its flush) and the wave plane's mutex for the waveform (the display thread's copy
+// of each frame), so it shows whole frames of both.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -39,7 +40,7 @@ int blend_wave_window(const bitmap_record* window, const bitmap_record* frame, u
 // non-zero value not written (unknown format, no screen to compose). "sync" runs in every case.
 int save_screen_image(const char* path, int format, int colour_mode, int header, int invert);
 // The 24-bit screen (blue, green, red) from the UI shadow frame and the waveform frame the
-// display thread last took. 1 when written; 0 for a null or short buffer or without a frame.
+// screen shows. 1 when written; 0 for a null or short buffer or without a frame.
 int capture_screen_rgb24(uint8_t* out, size_t size);
 // Appends a top-down 24-bit BMP of the top 60 screen rows (184,374 bytes) and CR LF at
 // *cursor, advancing it and adding to *counter. `capacity` is what remains behind the cursor:
@@ -58,9 +59,11 @@ inline const uint8_t* draw_screenshot_header() { return make_capture_header(); }
 
 // Where capture finds what other parts own. Each source may be replaced (tests); a null
 // function restores the default.
-// The waveform frame the display thread last took: 1000 x 424 pixels, rows of 1000. Default:
-// the display frame ring's read buffer (none before the ring is created).
-using capture_wave_frame_fn = const uint32_t* (*)();
+// Copies the waveform frame the screen shows into `frame` (1000 x 424 pixels, rows of 1000);
+// false when there is none. Default: the panel's wave plane, read under its mutex (false
+// before the panel's output is open). The display frame ring is not read: the acquisition
+// draws its next frames into the buffers the display thread has moved past.
+using capture_wave_frame_fn = bool (*)(uint32_t* frame);
 void set_capture_wave_frame_source(capture_wave_frame_fn fn);
 // The model name of the header strip. Default: the product identity's model name ("" before
 // the identity is created).

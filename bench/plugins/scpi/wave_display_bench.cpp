@@ -18,6 +18,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -45,9 +46,9 @@ using clock_type = std::chrono::steady_clock;
 constexpr std::size_t kWaveReply = 11 + 25000 * 2 + 2;
 constexpr std::size_t kBmpReply = 11 + 1843254 + 2;
 
-const std::uint32_t* bench_frame() {
-    static std::vector<std::uint32_t> f(static_cast<std::size_t>(kWaveWinW) * kWaveWinH, 0xFF203040u);
-    return f.data();
+bool bench_frame(std::uint32_t* frame) {
+    std::fill_n(frame, static_cast<std::size_t>(kWaveWinW) * kWaveWinH, 0xFF203040u);
+    return true;
 }
 
 // CH1 on with a 25,000-sample record behind a full-width screen window, a waveform frame for

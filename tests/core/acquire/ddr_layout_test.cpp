@@ -1,5 +1,8 @@
 #include "tests/core/acquire/acq_fixture.h"
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 using LayoutTest = AcqTest;
@@ -111,6 +114,46 @@ TEST_F(LayoutTest, SourceInfoPublishesDepthAndSampleTime) {
     links.open[1] = false;
     sys->update_source_info(1);
     EXPECT_EQ(m(1).source_info.bValid, 0);
+}
+
+// The UI maps a stopped record (the screen's place in it) while the acquisition clears the
+// record and lays it out anew, as a run after a stop does: the mapping reads the layout the
+// acquisition published, always one whole layout, never the acquisition's own copy in the
+// middle of a rewrite (which the thread build's checker reports).
+TEST_F(LayoutTest, AStoppedRecordIsMappedFromOneWholePublishedLayoutWhileItIsRewritten) {
+    sys->update_source_info(0);
+    std::atomic<bool> done{false};
+    std::thread acquisition([&] {
+        for (int i = 0; i < 400; ++i) {
+            ctl->set_data_valid(0, false);
+            links.pre = i % 2 ? 4 : 1; // two layouts: 800 or 3200 ps a point
+            sys->update_source_info(0);
+        }
+        done = true;
+    });
+    int torn = 0, reads = 0;
+    while (!done.load()) {
+        DATA_ZOOM_INFO rec, screen;
+        double align = 0;
+        sys->get_data_info(0, &rec, &screen, &align, true, false, -1, -1);
+        ++reads;
+        // Every field of one layout follows from its merging of points.
+        if (rec.FromRight != rec.End * static_cast<std::int64_t>(rec.sample) ||
+            rec.SampleTime != 800 * rec.sample)
+            ++torn;
+    }
+    acquisition.join();
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    // The last layout is what the mapping and the timebase's and registers' answers see.
+    DATA_ZOOM_INFO rec, screen, answered;
+    double align = 0;
+    ASSERT_TRUE(sys->get_data_info(0, &rec, &screen, &align, true, false, -1, -1));
+    ASSERT_TRUE(acq_core().get_source_info(0, &answered));
+    for (const DATA_ZOOM_INFO* seen : {&rec, &answered}) {
+        EXPECT_EQ(seen->bValid, 1);
+        EXPECT_DOUBLE_EQ(seen->SampleTime, m(0).source_info.SampleTime);
+        EXPECT_EQ(seen->FromRight, m(0).source_info.FromRight);
+    }
 }
 
 TEST_F(LayoutTest, GroundedChannelIsFlatAtItsPosition) {

@@ -3,17 +3,21 @@
 // a scan-out buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/utils/DeviceIdentity.h"
 #include "board/devices/DrmDisplays.h"
 #include "core/wave_display/FrameRing.h"
+#include "core/mso/wave_display_thread.h"
 #include "data/lvgl_interface/kasv_font_manager.h"
 #include "usr_lib/draw/kel_draw_font_manager.h"
 #include "platform/mono_clock.h"
@@ -68,7 +72,10 @@ std::vector<uint32_t>& ring_frame() {
     static std::vector<uint32_t> f = wave_frame_pixels();
     return f;
 }
-const uint32_t* test_wave_frame() { return ring_frame().data(); }
+bool test_wave_frame(uint32_t* frame) {
+    std::copy(ring_frame().begin(), ring_frame().end(), frame);
+    return true;
+}
 std::string test_model_name() { return "TESTMODEL"; }
 
 class CaptureTest : public ::testing::Test {
@@ -303,7 +310,58 @@ TEST_F(CaptureTest, Rgb24DumpFromShadowAndFrameRing) {
         ASSERT_EQ(out[i * 3 + 2], (uint8_t)(screen[i] >> 16)) << "pixel " << i;
     }
     set_capture_wave_frame_source(nullptr);
-    EXPECT_EQ(capture_screen_rgb24(out.data(), out.size()), 0) << "no frame taken yet";
+    d.shutdown();
+    EXPECT_EQ(capture_screen_rgb24(out.data(), out.size()), 0) << "no panel output: no frame to show";
+}
+
+// Pictures taken while the display thread shows frame after frame (each frame one colour, the
+// UI transparent over the waveform area): each picture holds one whole frame, neither half of
+// one over the other nor a frame the acquisition is already drawing anew. The thread build's
+// checker reports a capture that reads a plane or frame while it is written.
+TEST_F(CaptureTest, PicturesTakenWhileFramesAreShownHoldOneWholeFrame) {
+    set_capture_wave_frame_source(nullptr);
+    std::vector<lv_color_t> clear((size_t)W * H);
+    lv_area_t all{0, 0, W - 1, H - 1};
+    ctrl_disp_flush(disp->driver, &all, clear.data());
+    FrameRing* ring = create_frame_ring();
+    ASSERT_NE(ring, nullptr);
+    constexpr int kFrames = 24;
+    auto draw = [&](int i) {
+        std::fill_n(ring->write_buffer(), (size_t)FrameRing::kWidth * FrameRing::kHeight, 0x00010203u * (i + 1));
+        ring->produce();
+    };
+    draw(0);
+    wave_display_show_next(*ring, d);
+    std::atomic<bool> shown{false};
+    std::thread acquisition([&] {
+        for (int i = 1; i < kFrames; i++)
+            draw(i);
+    });
+    std::thread display([&] {
+        for (int i = 1; i < kFrames; i++)
+            wave_display_show_next(*ring, d);
+        shown = true;
+    });
+    std::vector<uint8_t> rgb(kScreenRgb24Bytes);
+    std::vector<uint8_t> screen(kScreenBytes);
+    int pictures = 0, mixed = 0;
+    while (!shown.load()) {
+        // (No ASSERT while the threads run: they are joined below.)
+        EXPECT_EQ(capture_screen_rgb24(rgb.data(), rgb.size()), 1);
+        EXPECT_EQ(compose_screen(screen.data()), 1);
+        pictures++;
+        const size_t first = (size_t)kWaveWinY * W + kWaveWinX;
+        for (int y = kWaveWinY; y < kWaveWinY + kWaveWinH; y++)
+            for (int x = kWaveWinX; x < kWaveWinX + kWaveWinW; x++) {
+                const size_t i = (size_t)y * W + x;
+                if (std::memcmp(&rgb[i * 3], &rgb[first * 3], 3) != 0 ||
+                    std::memcmp(&screen[i * 4], &screen[first * 4], 3) != 0)
+                    mixed++;
+            }
+    }
+    acquisition.join();
+    display.join();
+    EXPECT_EQ(mixed, 0) << "pixels of another frame over " << pictures << " pictures";
 }
 
 TEST_F(CaptureTest, BmpStripTakesOnlyWhatFits) {
@@ -328,17 +386,20 @@ TEST_F(CaptureTest, BmpStripTakesOnlyWhatFits) {
     pil_run();
 }
 
-// Without replaced sources capture reads the display frame ring and the product identity.
-TEST_F(CaptureTest, DefaultSourcesAreTheFrameRingAndTheProductIdentity) {
+// Without replaced sources capture reads the panel's wave plane (the frame the display thread
+// copied there, not the frame ring, whose buffers the acquisition goes on drawing into) and
+// the product identity.
+TEST_F(CaptureTest, DefaultSourcesAreThePanelsWavePlaneAndTheProductIdentity) {
     set_capture_wave_frame_source(nullptr);
     set_capture_model_name_source(nullptr);
     FrameRing* ring = create_frame_ring();
     ASSERT_NE(ring, nullptr);
-    std::memcpy(ring->read_buffer(), ring_frame().data(), ring_frame().size() * 4);
+    std::fill_n(ring->read_buffer(), ring_frame().size(), 0x00123456u);
     std::vector<uint8_t> out(kScreenRgb24Bytes);
     ASSERT_EQ(capture_screen_rgb24(out.data(), out.size()), 1);
-    const uint32_t want = composed_at(500, 300);
-    EXPECT_EQ(out[((size_t)300 * W + 500) * 3 + 1], (uint8_t)(want >> 8));
+    const auto screen = expected_screen();
+    for (size_t i = 0; i < screen.size(); i++)
+        ASSERT_EQ(out[i * 3 + 1], (uint8_t)(screen[i] >> 8)) << "pixel " << i;
 
     auto name_pixels = [] {
         const uint8_t* strip = make_capture_header();

@@ -16,8 +16,7 @@ AcquireWindowLinks acquire_window_program_links() {
         },
         .record_depth = [](int ch) -> std::uint32_t {
             AcquireControl* a = get_acquire_controller();
-            DATA_ZOOM_INFO* rec = a ? a->get_source_info(ch) : nullptr;
-            return rec ? (std::uint32_t)rec->DataDepth : 0;
+            return a ? (std::uint32_t)a->published_source_info(ch).DataDepth : 0;
         },
     };
 }

@@ -172,11 +172,12 @@ std::string kel_event_list_decode::list_title() const {
 
 std::string kel_event_list_decode::get_time_text(std::uint32_t sample) const {
     AcquireControl* acq = get_acquire_controller();
-    const DATA_ZOOM_INFO* info = acq ? acq->get_source_info(ChannelOrder::instance().get_current_channel()) : nullptr;
-    if (!info)
+    const int ch = ChannelOrder::instance().get_current_channel();
+    if (!acq || !acq->get_model(ch))
         return "";
+    const DATA_ZOOM_INFO info = acq->published_source_info(ch);
     Assistant a;
-    a.set_value((static_cast<double>(sample) - static_cast<double>(info->Trigger)) * info->SampleTime, kUnitSecond,
+    a.set_value((static_cast<double>(sample) - static_cast<double>(info.Trigger)) * info.SampleTime, kUnitSecond,
                 kMultiplePico);
     char buf[32];
     a.LogicValueToStr(buf, sizeof buf, 2, 4, true);

@@ -344,8 +344,7 @@ void kel_analyze_result_list::get_param_center_time(int64_t i0, int64_t i1, int 
         const int64_t span = std::llabs(i1 - i0);
         ChannelOrder& order = ChannelOrder::instance();
         const int cur = order.get_current_channel();
-        DATA_ZOOM_INFO* source = acq->get_source_info(cur);
-        const double sample_ps = source ? source->SampleTime : 0.0;
+        const double sample_ps = acq->published_source_info(cur).SampleTime;
         const int sel = order.selected() >= 0 && order.selected() <= 3 ? order.selected() : cur;
         DATA_ZOOM_INFO main_info{}, zoom_info{};
         double align = 0;

@@ -113,7 +113,10 @@ std::int64_t extremum_timeout_limit(const DATA_ZOOM_INFO* r) {
 
 std::int64_t kel_trigger_extremum::timeout_limit() {
     AcquireControl* a = get_acquire_controller();
-    return extremum_timeout_limit(a ? a->get_source_info(ChannelOrder::instance().get_current_channel()) : nullptr);
+    if (!a)
+        return 0;
+    const DATA_ZOOM_INFO r = a->published_source_info(ChannelOrder::instance().get_current_channel());
+    return extremum_timeout_limit(&r);
 }
 
 void kel_trigger_extremum::update_all() {

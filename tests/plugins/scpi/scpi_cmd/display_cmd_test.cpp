@@ -2,6 +2,7 @@
 // rows, the display clear, and the BMP and compressed BMP pictures of a known waveform frame.
 #include <lzo/lzo1x.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,7 +27,10 @@ std::vector<std::uint32_t>& wave_frame() {
     }();
     return f;
 }
-const std::uint32_t* test_wave_frame() { return wave_frame().data(); }
+bool test_wave_frame(std::uint32_t* frame) {
+    std::copy(wave_frame().begin(), wave_frame().end(), frame);
+    return true;
+}
 
 std::uint32_t le32(const std::string& s, std::size_t at) {
     std::uint32_t v = 0;
@@ -148,7 +152,7 @@ TEST_F(DisplayCmd, CompressedBmpEndsWithItsCountedMarker) {
 }
 
 TEST_F(DisplayCmd, PictureWithoutAScreenSendsNothing) {
-    set_capture_wave_frame_source([]() -> const std::uint32_t* { return nullptr; });
+    set_capture_wave_frame_source([](std::uint32_t*) { return false; });
     for (const char* command : {":DISP:DATA?\n", ":DISP:DATA? PNG\n", ":DISP:ZBMP?\n"}) {
         EXPECT_EQ(send(command), "") << command;
         EXPECT_EQ(errors(), std::vector<int>{-200}) << command;

@@ -296,6 +296,7 @@ TEST_F(WaveformCmd, RawPagesWalkTheRecordInWordAndDword) {
     s.Trigger = s.FromTrigger = kTrigger;
     s.SampleTime = 2000;
     s.sample = s.insert = 1;
+    ctl->publish_source_info(0); // as the acquisition does with each layout it writes
     // Memory that holds a ramp wherever the record's window lies.
     std::vector<std::uint16_t> codes(4 * kPoints);
     for (std::size_t i = 0; i < codes.size(); ++i)
@@ -334,8 +335,10 @@ TEST_F(WaveformCmd, RawPagesWalkTheRecordInWordAndDword) {
     EXPECT_EQ(errors(), std::vector<int>{-230}) << "a cleared record is no record";
     ctl->set_data_valid(0, true);
     s.Right = s.End = s.FromRight = kPage;  // a short record on the way
+    ctl->publish_source_info(0);
     EXPECT_EQ(block(send(":WAV:DATA?\n")).size(), 2u * kPage);
     s.Right = s.End = s.FromRight = kPoints;
+    ctl->publish_source_info(0);
     send(":WAV:STAR 0\n");
     for (int page = 0; page < 3; ++page)
         EXPECT_FALSE(block(send(":WAV:DATA?\n")).empty()) << "page " << page << " of the whole record again";
@@ -343,6 +346,7 @@ TEST_F(WaveformCmd, RawPagesWalkTheRecordInWordAndDword) {
     send(":WAV:FORM WORD;:WAV:MODE NORM\n");
     ctl->set_memory_pkg_depth(depth, false);
     s = kept;
+    ctl->publish_source_info(0);
 }
 
 TEST_F(WaveformCmd, PreambleDescribesTheNextReadAndCountsAverages) {

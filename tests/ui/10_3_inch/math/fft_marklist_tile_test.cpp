@@ -134,7 +134,12 @@ TEST_F(FftMarkList, FftOneOnTheSineListsItsPeakInRowOneWithinTwoAcquisitions) {
 
 TEST_F(FftMarkList, TheTileFeedsTheRecordsSampleRateAndFollowsTheTimebase) {
     // The acquisition publishes each record's sample time as it lays the record out.
-    const double saved = acq->get_source_sample_time(0);
+    DATA_ZOOM_INFO& record = *acq->get_source_info(0);
+    const DATA_ZOOM_INFO saved = record;
+    auto publish_sample_time = [&](double ps) {
+        record.SampleTime = ps;
+        acq->publish_source_info(0);
+    };
     fft_on(12);
     kel_ch_state_fft* tiles[4];
     for (int ch = 12; ch <= 15; ++ch)
@@ -143,21 +148,22 @@ TEST_F(FftMarkList, TheTileFeedsTheRecordsSampleRateAndFollowsTheTimebase) {
     EXPECT_FALSE(hidden(tiles[0]));
     EXPECT_TRUE(hidden(tiles[1])) << "FFT2 is off";
 
-    acq->publish_source_sample_time(0, 0);
+    publish_sample_time(0);
     tiles[0]->refresh();
     EXPECT_EQ(tiles[0]->last_rate(), 0.0);
-    acq->publish_source_sample_time(0, 800);
+    publish_sample_time(800);
     tiles[0]->refresh();
     EXPECT_DOUBLE_EQ(tiles[0]->last_rate(), 1.25e9);
     EXPECT_DOUBLE_EQ(fft->engine(12)->get_sample_rate(), 1.25e9);
 
-    acq->publish_source_sample_time(0, 400);
+    publish_sample_time(400);
     get_x_controller()->set_scale_index(0, XSCALE_200US, false, true);
     deliver();
     for (auto* t : tiles)
         EXPECT_DOUBLE_EQ(t->last_rate(), 2.5e9);
     get_x_controller()->set_scale_index(0, XSCALE_500US, false, true);
-    acq->publish_source_sample_time(0, saved);
+    record = saved;
+    acq->publish_source_info(0);
     deliver();
 }
 
