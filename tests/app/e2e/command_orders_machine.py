@@ -290,6 +290,9 @@ START = (":TRIGger:SWEep AUTO", ":RUN", ":TIMebase:SCALe 5e-3", ":TIMebase:POSit
          ":BUS1:FORMat ASCII", ":BUS1:DISPlay 1")
 
 
+# What a query answers for a value it does not have (a scaling query of no record).
+NO_VALUE = 3.4e38
+
 # The setup files' numbers, counted over the whole process: a long run keeps one program (and
 # its folder of setups) over many seeds.
 SETUP_FILE_NUMBERS = itertools.count(1)
@@ -884,6 +887,14 @@ def make_machine(rig, signals, steps):
                 return
             # Stopped on a raw record of a depth set: its rate and depth say the FFT's span.
             xinc = one.number(":WAVeform:XINCrement?")
+            if xinc >= NO_VALUE:
+                # No raw record is held (a reset or a run cleared it and the switch to RAW stopped
+                # before the next): the interval reads the no-value mark with the read's -230, and
+                # there is no record whose span the FFT's could be judged against.
+                queued = one.errors()
+                if queued[:1] != ['-230,"Data corrupt or stale"']:
+                    self.fail("XINCrement? without a record: the no-value mark with -230, not %r" % queued)
+                return
             depth = DEPTH_POINTS[m.depth]
             if xinc <= 0 or depth < points:
                 return
