@@ -888,12 +888,13 @@ def make_machine(rig, signals, steps):
             # Stopped on a raw record of a depth set: its rate and depth say the FFT's span.
             xinc = one.number(":WAVeform:XINCrement?")
             if xinc >= NO_VALUE:
-                # No raw record is held (a reset or a run cleared it and the switch to RAW stopped
-                # before the next): the interval reads the no-value mark with the read's -230, and
-                # there is no record whose span the FFT's could be judged against.
+                # No raw record of the read's source is held (a reset or a run cleared it and the
+                # switch to RAW stopped before the next), or the source is off: the interval reads
+                # the no-value mark with the error the data read gives (-230, or -221 for a source
+                # that is off), and there is no record whose span the FFT's could be judged against.
                 queued = one.errors()
-                if queued[:1] != ['-230,"Data corrupt or stale"']:
-                    self.fail("XINCrement? without a record: the no-value mark with -230, not %r" % queued)
+                if queued[:1] not in (['-230,"Data corrupt or stale"'], ['-221,"Settings conflict"']):
+                    self.fail("XINCrement? without a record: the no-value mark with -230 or -221, not %r" % queued)
                 return
             depth = DEPTH_POINTS[m.depth]
             if xinc <= 0 or depth < points:
