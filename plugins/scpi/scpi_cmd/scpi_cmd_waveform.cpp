@@ -529,6 +529,23 @@ void ask_stopped_remap() {
         h->draw_tvn_en();
 }
 
+// Runs wait with both locks given back, so that the acquisition can make what is waited for.
+template <typename Wait>
+void with_locks_given_back(scpi_main_lock& main, std::unique_lock<std::mutex>& settings, Wait wait) {
+    settings.unlock();
+    main.unlock();
+    wait();
+    main.lock();
+    settings.lock();
+}
+
+// Waits, with no lock held, until the acquisition has read a record after read generation seen
+// or the time is up.
+void wait_for_read_after(AcquireSystem* sys, std::uint64_t seen, std::int64_t until) {
+    while (sys->read_generation() == seen && osc::mono_ms() < until)
+        osc::sleep_ms(kRecordPollMs);
+}
+
 // Waits, with no lock held, until src's screen (or record, in RAW mode) is of the current
 // settings or the time is up.
 void wait_for_current_read(int src, int mode, std::int64_t until) {
@@ -560,15 +577,12 @@ bool write_data_waiting(scpi_context_t* ctx, scpi_main_lock& main, std::unique_l
             return false;
         const std::uint64_t seen = sys->read_generation();
         const int mode = g.mode;
-        settings.unlock();
-        main.unlock();
-        if (stale)
-            wait_for_current_read(src, mode, until);
-        else
-            while (sys->read_generation() == seen && osc::mono_ms() < until)
-                osc::sleep_ms(kRecordPollMs);
-        main.lock();
-        settings.lock();
+        with_locks_given_back(main, settings, [&] {
+            if (stale)
+                wait_for_current_read(src, mode, until);
+            else
+                wait_for_read_after(sys, seen, until);
+        });
     }
 }
 
@@ -599,12 +613,7 @@ void wait_for_raw_record(scpi_main_lock& main, std::unique_lock<std::mutex>& set
     while (ctl && sys && ctl->get_acq_status() != 0 && source_on(clamp_source()) &&
            raw_record_missing(clamp_source()) && osc::mono_ms() < until) {
         const std::uint64_t seen = sys->read_generation();
-        settings.unlock();
-        main.unlock();
-        while (sys->read_generation() == seen && osc::mono_ms() < until)
-            osc::sleep_ms(kRecordPollMs);
-        main.lock();
-        settings.lock();
+        with_locks_given_back(main, settings, [&] { wait_for_read_after(sys, seen, until); });
     }
 }
 
