@@ -17,6 +17,9 @@
 3. Deep records (50M, 100M, MAX): a raw read from point 0 holds the sine, no code 0.
 4. :TIMebase:SCALe with a unit of another quantity (1 KHZ, 10 mV) is refused with -131 and the
    time base stays; 1 MS is taken.
+5. Stopped by the switch to RAW on a 5 ms/div, 1 V/div record, then *RST and the switch to RAW
+   at once: the raw read is a record of the reset's settings (0.8 ns apart, 0.2 V/div) or empty
+   with -230 and the no-value interval, never the record from before the reset.
 
 usage: client_answers_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -41,6 +44,7 @@ TIMEBASES = (1e-4, 5e-4, 5e-3, 5e-2)
 DEPTHS = (25000, 250000, 500000, 5000000, 50000000, 100000000, 250000000, 500000000)
 LADDER = (1000, 800, 625, 500, 400, 250, 200, 125, 100, 80, 50, 40, 32, 25, 20, 16, 10, 8, 5, 4, 2)
 PAGE = 25000  # points of one raw read
+NO_VALUE = 3.4e38  # what an interval without a record reads
 
 
 def errors(inst):
@@ -320,6 +324,37 @@ def timebase_units(inst):
             check(abs(now - taken) < 1e-9 and not why, ":TIMebase:SCALe %s sets %g s/div (%g, %r)" % (value, taken, now, why))
 
 
+# ---------------------------------------------------------------- 5. RAW at once after a reset
+
+def raw_right_after_reset(inst):
+    inst.query("*RST;*OPC?")
+    inst.write(":TRIGger:SWEep AUTO;:RUN;:TIMebase:SCALe 5e-3;:ACQuire:MEMory:DEPTh 25K;:CHANnel1:DISPlay 1;"
+               ":CHANnel1:SCALe 1;:WAVeform:SOURce CHANnel1;:WAVeform:FORMat WORD")
+
+    def stopped_on_25k():
+        inst.write(":WAVeform:MODE RAW")
+        if abs(float(inst.query(":WAVeform:XINCrement?")) - 1.6e-6) < 1e-12:
+            return True
+        inst.write(":WAVeform:MODE NORMal;:RUN")
+        return False
+    check(wait_for(stopped_on_25k, CEILING, step=1), "stopped by the switch to RAW on the 25K record at 5 ms/div")
+    errors(inst)
+    # The read settings stay RAW through the reset; the switch stops the reset's run at once.
+    inst.write("*RST")
+    inst.write(":WAVeform:MODE RAW")
+    xinc, yinc = (float(inst.query(":WAVeform:%s?" % q)) for q in ("XINCrement", "YINCrement"))
+    queued = errors(inst)
+    _, data = block(inst, ":WAVeform:DATA?")
+    queued += errors(inst)
+    seen = dict(xinc=xinc, yinc=yinc, points=len(data or b"") // 2, errors=queued)
+    reset_record = data and abs(xinc - 8e-10) < 1e-15 and abs(yinc - 4e-4) < 1e-9 and not queued
+    no_record = data is None and xinc >= NO_VALUE and queued[:2] == ['-230,"Data corrupt or stale"'] * 2
+    check(reset_record or no_record, "RAW at once after *RST: the reset's record (0.8 ns apart, 0.2 V/div) or "
+          "none with -230, not the 5 ms/div, 1 V/div record from before: %r" % seen)
+    inst.write(":WAVeform:MODE NORMal;:RUN")
+    errors(inst)
+
+
 def main():
     try:
         import numpy  # noqa: F401
@@ -338,6 +373,7 @@ def main():
         check(inst is not None, "the program started and answers over VXI-11")
         if inst is None:
             return 1
+        raw_right_after_reset(inst)
         timebase_units(inst)
         back_to_back(inst)
         deep_records(inst)
