@@ -17,7 +17,10 @@
 3. Deep records (50M, 100M, MAX): a raw read from point 0 holds the sine, no code 0.
 4. :TIMebase:SCALe with a unit of another quantity (1 KHZ, 10 mV) is refused with -131 and the
    time base stays; 1 MS is taken.
-5. Stopped by the switch to RAW on a 5 ms/div, 1 V/div record, then *RST and the switch to RAW
+5. The FFT's length changed (8K to 64K, or 64K before a *RST and 8K after it) and the switch to
+   RAW at once, before a record of the length's depth came: the FFT's window ends at the held
+   record's rate over the new length's divisor, halved, not at the earlier length's.
+6. Stopped by the switch to RAW on a 5 ms/div, 1 V/div record, then *RST and the switch to RAW
    at once: the raw read is a record of the reset's settings (0.8 ns apart, 0.2 V/div) or empty
    with -230 and the no-value interval, never the record from before the reset.
 
@@ -39,6 +42,7 @@ from e2e_checks import fft_mark_rows as marks  # noqa: E402
 # three times over); each wait ends as soon as it holds.
 CEILING = 120
 POINTS = (("8K", 8192), ("64K", 65536), ("1M", 1048576))
+POINTS_OF = dict(POINTS)
 TIMEBASES = (1e-4, 5e-4, 5e-3, 5e-2)
 # The acquisition depths an FFT length may ask for, and the divisor steps of the record memory.
 DEPTHS = (25000, 250000, 500000, 5000000, 50000000, 100000000, 250000000, 500000000)
@@ -324,7 +328,48 @@ def timebase_units(inst):
             check(abs(now - taken) < 1e-9 and not why, ":TIMebase:SCALe %s sets %g s/div (%g, %r)" % (value, taken, now, why))
 
 
-# ---------------------------------------------------------------- 5. RAW at once after a reset
+# ---------------------------------------------------------------- 5. a stop right after a length
+
+def fft_span_at_a_stop(inst):
+    rate = 1.25e9  # the reset's 1 us/div samples CH1 at the full rate, at every depth
+
+    def span(points):
+        """Where the FFT's window of `points` ends on a record of `rate` taken at its own depth."""
+        return rate / fft_divisor(points, next(d for d in DEPTHS if d >= points)) / 2
+
+    orders = {"8K, then 64K": ("8K", (":FFT1:POINts 64K",), 65536),
+              "64K, *RST, 8K": ("64K", ("*RST", ":FFT1:SOURce CHANnel1", ":FFT1:POINts 8K", ":FFT1:DISPlay 1"), 8192)}
+    for what, (first, then, points) in orders.items():
+        for round in range(2):
+            inst.query("*RST;*OPC?")
+            inst.write(":FFT1:SOURce CHANnel1;:FFT1:DISPlay 1;:FFT1:POINts %s;:WAVeform:SOURce CHANnel1" % first)
+            want = span(POINTS_OF[first])
+            # A spectrum of the first length drawn, then the new length and the stop at once.
+            check(wait_for(lambda: abs(float(inst.query(":FFT1:FREQuency:STOP?")) - want) <= 1e-3 * want and
+                           max([r[1] for r in marks(inst)] or [0]) != 0, CEILING, step=0.5),
+                  "%s: a spectrum of %s points" % (what, first))
+            for c in then:
+                inst.write(c)
+            inst.write(":WAVeform:MODE RAW")
+            xinc = float(inst.query(":WAVeform:XINCrement?"))
+            seen = {"xinc": xinc, "held": int(inst.query(":WAVeform:STOP?")), "errors": errors(inst)}
+            if xinc >= NO_VALUE:
+                # Stopped before the reset's first record: no record, and no span to judge.
+                check(seen["errors"][:1] == ['-230,"Data corrupt or stale"'], "%s: no record, -230: %r" % (what, seen))
+                continue
+            want = 1 / xinc / fft_divisor(points, next(d for d in DEPTHS if d >= points)) / 2
+
+            def spans():
+                seen["stop"] = float(inst.query(":FFT1:FREQuency:STOP?"))
+                return abs(seen["stop"] - want) <= 1e-3 * want
+            check(wait_for(spans, 30, step=0.5), "%s (round %d), stopped at once: FFT1's span ends at %g Hz: %r"
+                  % (what, round, want, seen))
+            inst.write(":WAVeform:MODE NORMal")
+    inst.write(":FFT1:DISPlay 0;:RUN")
+    errors(inst)
+
+
+# ---------------------------------------------------------------- 6. RAW at once after a reset
 
 def raw_right_after_reset(inst):
     inst.query("*RST;*OPC?")
@@ -374,6 +419,7 @@ def main():
         if inst is None:
             return 1
         raw_right_after_reset(inst)
+        fft_span_at_a_stop(inst)
         timebase_units(inst)
         back_to_back(inst)
         deep_records(inst)
