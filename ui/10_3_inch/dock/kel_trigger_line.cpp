@@ -319,6 +319,12 @@ void kel_decode_line::set_geometry(uint16_t height, uint16_t middle, uint16_t wi
     middle_y = middle;
     line_w = width;
     update();
+    // A line still shown when the window changes size (a pane docks beside or below it while
+    // the line shows a level change) goes with the view, at the level it shows, until its time
+    // is up: left as it was placed, it reaches past a narrower view or lies outside a lower one.
+    // A hidden line is placed anew when its threshold next moves.
+    if (!lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN))
+        fit();
 }
 
 int kel_decode_line::source() const {
@@ -339,25 +345,32 @@ void kel_decode_line::update() {
         set_hidden(true);
         return;
     }
-    // The line shows a threshold change only: a new geometry, position or bus with the same
-    // threshold leaves it where and as it is.
+    // The line shows a threshold change only: a new position or bus with the same threshold
+    // leaves it where and as it is (a new geometry too, but for a shown line: set_geometry).
     const int16_t t = d->get_decode_level(s, level_index);
     if (t == prev_level)
         return;
     YModel* m = model_of(s);
-    const int c = m ? m->get_position() : 0;
     cur_level = m && m->get_invert() ? (int16_t)-t : t;
-    const level_line_place pl = place_level_line(-cur_level - c, win_h, middle_y, get_height(), 0);
     const std::string pic = "trigger_line" + std::to_string(s + 1) + (level_index == 1 ? "_real.png" : ".png");
     if (pic != line_pic)
         set_src((kDir + pic).c_str());
     line_pic = pic;
-    set_pos(3, pl.line_y);
+    fit();
     prev_level = t;
     set_hidden(false);
     last_update = osc::mono_ms();
-    set_img_width((int16_t)line_w);
     move_foreground();
+}
+
+void kel_decode_line::fit() {
+    const int s = source();
+    if (s < 0)
+        return;
+    YModel* m = model_of(s);
+    const int c = m ? m->get_position() : 0;
+    set_pos(3, place_level_line(-cur_level - c, win_h, middle_y, get_height(), 0).line_y);
+    set_img_width((int16_t)line_w);
 }
 
 void kel_decode_line::cb_pressing(kas_event_t* e) {

@@ -50,7 +50,8 @@ class kel_decode_line : public kel_img {
   public:
     kel_decode_line(kel_obj* parent, int line_index, int level_index);
     ~kel_decode_line() override;
-    // Stores the new window size; the line moves (and shows) only when its threshold changed.
+    // Stores the new window size; the line shows only when its threshold changed, and a line
+    // shown goes with the new size.
     void set_geometry(uint16_t height, uint16_t middle, uint16_t width);
     void update();
     void cb_pressing(kas_event_t* e);
@@ -66,6 +67,8 @@ class kel_decode_line : public kel_img {
     std::string line_pic; // the picture file shown, within the trigger-line folder
 
   private:
+    // Places the line at cur_level in the stored geometry, as wide as the view.
+    void fit();
     void on_update(kas_event_t*) { update(); }
 };
 

@@ -386,6 +386,44 @@ TEST_F(MainWaveWindow, DecodeLineFollowsItsThresholdOnly) {
     settle();
 }
 
+// A decode line still showing a threshold change when a pane docks beside or below the window
+// goes with the narrower or lower view, at the level it shows, and stays shown until its time
+// is up.
+TEST_F(MainWaveWindow, ShownDecodeLineGoesWithTheWindowsNewSize) {
+    osc::ScopedFakeClock clock;
+    DecodeControl* d = DecodeControl::instance();
+    ASSERT_NE(d, nullptr);
+    kel_decode_line* line = win->decode_lines[0];
+    d->set_active_bus_id(0, true);
+    d->set_decode_type(0, DECODE_TYPE_UART, true);
+    d->set_decode_src(0, 0, 1, true); // CH2
+    const struct {
+        const char* name;
+        int16_t w, h;
+        int16_t level;
+    } cases[] = {{"a pane beside", 503, 463, 650}, {"a pane below", 1006, 231, 850}};
+    for (const auto& c : cases) {
+        root_dock_cont->execute_def_pos_size();
+        settle();
+        d->set_bus_position(1, 0, c.level, true);
+        settle();
+        ASSERT_FALSE(hidden(line)) << c.name;
+        ASSERT_EQ(line->get_width(), 1000) << c.name;
+        root_dock_cont->set_pos_size(7, 44, c.w, c.h);
+        settle();
+        const WaveLayer l0 = win->wave_win->layer(0);
+        ASSERT_TRUE(l0.active);
+        EXPECT_FALSE(hidden(line)) << c.name;
+        EXPECT_EQ(line->get_width(), l0.width) << c.name;
+        const int at = l0.height / 2 - (c.level + y->get_model(1)->get_position()) * l0.height / 4000;
+        EXPECT_NEAR(line->get_y() + line->get_height() / 2, at, 1) << c.name;
+    }
+    d->set_bus_position(1, 0, 0, true);
+    d->set_decode_src(0, 0, 0, true);
+    root_dock_cont->execute_def_pos_size();
+    settle();
+}
+
 TEST_F(MainWaveWindow, HideThreadSleepsThroughTheClockAndStops) {
     osc::ScopedFakeClock clock; // sleeping advances it, so the thread runs without waiting
     kel_trigger_line* line = win->trig_lines[0];
