@@ -302,17 +302,22 @@ def area_menu_box(labels):
     return None
 
 
-def area_menu_over_axis_labels(fault, labels):
-    """A time or level label of the main view under the area-trigger panel. The panel opens at
-    the drawn rectangle's lower right corner and is kept inside the view: "when x_right + W + 3 >
-    PW, x = PW - W - 3. Then, when y + H + 3 > PH, y = PH - H - 3", so a rectangle drawn down to
-    the view's foot (or out to its right side) puts the panel over the row of time labels (or
-    the column of level labels). Only an axis label's text, covered where the open panel lies."""
+def area_menu_over_what_lies_beneath(fault, labels):
+    """A text under the open area-trigger panel, or one of the panel's captions over a control
+    beneath it. The panel opens at the drawn rectangle's lower right corner, on the main waveform
+    window's background, and is kept inside it: "start at (x_right, y_bottom). When x_right + W +
+    3 > PW and y_bottom + H + 3 > PH, x = x_left - W; otherwise, when x_right + W + 3 > PW, x =
+    PW - W - 3. Then, when y + H + 3 > PH, y = PH - H - 3", so a rectangle drawn down to the main
+    view's foot puts it over the zoom view's factor boxes, one drawn out to the view's side over
+    the column of level labels; it lies there until one of its buttons closes it. Only while the
+    panel shows whole on the screen, and only what lies where it lies."""
     kind, _by, box, text = (fault + ["", "", "", ""])[:4]
-    if kind != "covered" or not AXIS_LABEL.match(text.strip()):
+    if kind not in ("covered", "over"):
         return False
     panel = area_menu_box(labels)
-    if not panel:
+    if not panel or panel[0] < 0 or panel[1] < 0 or panel[2] > W - 1 or panel[3] > H - 1:
+        return False
+    if kind == "over" and not any(text.strip() in captions for captions in AREA_MENU_CAPTIONS):
         return False
     x1, y1, x2, y2 = box_of(box)
     return panel[0] <= x1 and panel[1] <= y1 and x2 <= panel[2] and y2 <= panel[3]
@@ -427,7 +432,7 @@ def judge(panel, base, step, n, before):
                 zoom_handle_at_edge(f) or trigger_marker_at_edge(f) or measurement_name_scrolls(f) or \
                 zone_tag_in_narrow_zone(f):
             continue
-        if cursors_together(f, panel.report.labels) or area_menu_over_axis_labels(f, panel.report.labels):
+        if cursors_together(f, panel.report.labels) or area_menu_over_what_lies_beneath(f, panel.report.labels):
             continue
         if axis_corner_labels_meet(f, panel.report.labels, windows):
             continue

@@ -451,6 +451,10 @@ void kel_main_dock_win::on_layout() {
             overlay_rect[2] = wave_w < 1 ? 1 : wave_w;
             overlay_rect[3] = wave_h < 0 ? 1 : wave_h;
         }
+        // The factor boxes take their places first: an overlay that must keep clear of them
+        // reads where they are.
+        if (zoom && both && zoom_title)
+            update_zoom_title();
         if (!zoom || both)
             for_each_overlay_family([this](const auto& l) {
                 if (l.layout_overlay)
@@ -489,6 +493,24 @@ void kel_main_dock_win::place_zoom_factor_boxes(int16_t box_y) {
         gap = kTightGap;
     }
     ver_mul->set_pos((int16_t)(hor_mul->get_x2() + gap), box_y);
+}
+
+bool kel_main_dock_win::zoom_boxes_rect(int16_t r[4]) {
+    bool any = false;
+    for (kel_obj* b : {static_cast<kel_obj*>(hor_mul), static_cast<kel_obj*>(ver_mul)}) {
+        if (!b || !b->obj || b->has_flag(LV_OBJ_FLAG_HIDDEN))
+            continue;
+        const int16_t x1 = b->get_x(), y1 = b->get_y();
+        const int16_t x2 = (int16_t)(x1 + b->get_width() - 1), y2 = (int16_t)(y1 + b->get_height() - 1);
+        if (!any) {
+            r[0] = x1, r[1] = y1, r[2] = x2, r[3] = y2;
+            any = true;
+        } else {
+            r[0] = std::min(r[0], x1), r[1] = std::min(r[1], y1);
+            r[2] = std::max(r[2], x2), r[3] = std::max(r[3], y2);
+        }
+    }
+    return any;
 }
 
 void kel_main_dock_win::update_zoom_title() {
@@ -759,7 +781,8 @@ void kel_main_dock_win::cb_content_pressed(kas_event_t*) {
 void kel_main_dock_win::area_press(int16_t x, int16_t y) {
     WaveLayer l0, l1;
     zoom_layers(&l0, &l1);
-    if (l0.active && y > l0.height)
+    area_drawing = !(l0.active && y > l0.height);
+    if (!area_drawing)
         return;
     area_line->set_hidden(false);
     for (int i = 0; i < 5; i++) {
@@ -778,6 +801,8 @@ void kel_main_dock_win::cb_content_pressing(kas_event_t*) {
 }
 
 void kel_main_dock_win::area_drag(int16_t qx, int16_t qy) {
+    if (!area_drawing)
+        return;
     WaveLayer l0, l1;
     zoom_layers(&l0, &l1);
     const int w = l0.active ? l0.width : wave_w, h = l0.active ? l0.height : wave_h;
@@ -792,7 +817,11 @@ void kel_main_dock_win::area_drag(int16_t qx, int16_t qy) {
 }
 
 void kel_main_dock_win::area_release() {
-    if (area_pts[0][0] != area_pts[2][0] && area_pts[0][1] != area_pts[2][1]) {
+    // The corners belong to one press and its release: a press below the main view starts no
+    // rectangle, and the corners an earlier one left are no rectangle of this gesture.
+    const bool drawn = area_drawing;
+    area_drawing = false;
+    if (drawn && area_pts[0][0] != area_pts[2][0] && area_pts[0][1] != area_pts[2][1]) {
         DEBUG_PRINT("draw area end please add your code here\r");
         if (auto& l = get_trigger_dock_links(); l.set_trigger_area)
             l.set_trigger_area(area_pts[0][0], area_pts[0][1], area_pts[2][0], area_pts[2][1]);

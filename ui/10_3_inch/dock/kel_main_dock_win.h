@@ -65,6 +65,8 @@ class kel_main_dock_win : public kel_wave_dock_win {
     kel_scr_pos_miniature* miniature = nullptr;
     kel_line* area_line = nullptr;
     int16_t area_pts[5][2] = {};
+    // A press in the main view started the rectangle and its release has not come yet.
+    bool area_drawing = false;
     kel_ch_pos_label* pos_labels[12] = {};
     kel_trigger_line* trig_lines[5] = {};
     kel_decode_line* decode_lines[5] = {};
@@ -82,6 +84,9 @@ class kel_main_dock_win : public kel_wave_dock_win {
     kel_zoom_switch* zoom_switch = nullptr;
     // Rectangle given to the overlays of other parts at the last layout.
     int16_t overlay_rect[4] = {};
+    // The box round the zoom factor boxes in background coordinates {x1, y1, x2, y2}; false
+    // while they are hidden (zoom view off).
+    bool zoom_boxes_rect(int16_t r[4]);
     // The windows of MATH1..MATH4 while math is shown in windows of its own.
     kel_math_dock_win* math_win[4] = {};
     // The windows of FFT1..FFT4 while their channels are on.

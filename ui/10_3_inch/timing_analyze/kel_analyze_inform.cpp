@@ -148,7 +148,7 @@ void kel_analyze_inform_win::hide() {
     }
 }
 
-kel_analyze_inform_win::kel_analyze_inform_win(kel_obj* parent) : kel_img(parent, 180, 100, kBlack) {
+kel_analyze_inform_win::kel_analyze_inform_win(kel_obj* parent) : kel_img(parent, kWidth, kHeight, kBlack) {
     static const char* const kCaptions[4] = {"Total(wfms)", "Pass(wfms)", "Fail(wfms)", "Current"};
     static const uint32_t kColours[4] = {kWhite, kGreen, kRed, kWhite};
     int16_t y = 5;

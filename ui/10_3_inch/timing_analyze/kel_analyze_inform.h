@@ -47,6 +47,7 @@ private:
 
 class kel_analyze_inform_win : public kel_img {
 public:
+    static constexpr int16_t kWidth = 180, kHeight = 100;
     // Moves the overlay there when it exists, else creates it.
     static kel_analyze_inform_win* show(kel_obj* parent, int16_t x, int16_t y);
     static void hide();

@@ -15,7 +15,36 @@
 
 namespace {
 
-// Shows the totals overlay in the window's lower left corner while the analysis is on.
+constexpr int kOverlayW = kel_analyze_inform_win::kWidth, kOverlayH = kel_analyze_inform_win::kHeight;
+constexpr int kOverlayX = 20, kOverlayRise = 120; // left edge, and top above the window's foot
+constexpr int kOverlayGap = 20;
+
+bool meets(const int16_t a[4], int x, int y) {
+    return x <= a[2] && a[0] <= x + kOverlayW - 1 && y <= a[3] && a[1] <= y + kOverlayH - 1;
+}
+
+// The overlay's place: the window's lower left corner, 20 in and 120 up from the foot, clear of
+// the time labels along the foot. With the zoom view on, a short window brings that corner up to
+// the zoom factor boxes at the zoom view's top, and the overlay would cover them; it then keeps
+// its row and steps right, past the boxes, so that both read whole and the boxes can be tapped.
+// A window too narrow for that has no room for it beside the boxes (the rows above and below
+// them are each lower than the overlay): it is left out there while the window is that small,
+// and the information window still shows the same totals. False when it is left out.
+bool overlay_place(kel_main_dock_win* win, kel_obj* bg, int16_t* px, int16_t* py) {
+    int x = kOverlayX;
+    const int y = bg->get_height() - kOverlayRise;
+    int16_t boxes[4];
+    if (win->zoom_boxes_rect(boxes) && meets(boxes, x, y)) {
+        x = boxes[2] + 1 + kOverlayGap;
+        if (x + kOverlayW > bg->get_width())
+            return false;
+    }
+    *px = (int16_t)x;
+    *py = (int16_t)y;
+    return true;
+}
+
+// Shows the totals overlay while the analysis is on.
 void place_overlay(kel_main_dock_win* win) {
     AnalyzeControl* c = AnalyzeControl::instance();
     if (!win || !win->get_background() || !c || c->get_analyze_state() != 1) {
@@ -23,7 +52,9 @@ void place_overlay(kel_main_dock_win* win) {
         return;
     }
     kel_obj* bg = win->get_background();
-    kel_analyze_inform_win::show(bg, 20, (int16_t)(bg->get_height() - 120));
+    int16_t x = 0, y = 0;
+    const bool room = overlay_place(win, bg, &x, &y);
+    kel_analyze_inform_win::show(bg, x, y)->set_hidden(!room);
 }
 
 // Follows the analysis state for the overlay of one main window.

@@ -2,6 +2,12 @@
 // what switching it off gives back to the overlays.
 #include "tests/ui/10_3_inch/main_ui/main_wave_win_fixture.h"
 
+#include <array>
+
+#include "plugins/timing_analyze/AnalyzeControl.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_inform.h"
+#include "ui/10_3_inch/timing_analyze/timing_analyze_windows.h"
+
 namespace {
 
 using osc::test::child_of_type;
@@ -157,6 +163,117 @@ TEST_F(MainWaveWindow, ZoomFactorBoxesFitTheWindowWidth) {
     }
     acq.zoom_on = zoom_on;
     x->set_zoom_enable(false, true);
+    settle();
+}
+
+// A press in the zoom view starts no rectangle: a slide or a tap there while the area tool is
+// on hands nothing to the trigger zones, also when an earlier rectangle left its corners.
+TEST_F(MainWaveWindow, AreaPressInTheZoomViewDrawsNoRectangle) {
+    std::vector<std::array<int, 4>> handed;
+    fakes.install(get_trigger_dock_links().set_trigger_area,
+                  [&](int x0, int y0, int x1, int y1) { handed.push_back({x0, y0, x1, y1}); });
+    auto& acq = wave_display_hooks().acquisition;
+    const auto zoom_on = acq.zoom_on;
+    acq.zoom_on = [] { return true; };
+    x->set_zoom_enable(true, true);
+    settle();
+    win->wave_win->update_layers(true);
+    const WaveLayer l0 = win->wave_win->layer(0);
+    ASSERT_TRUE(l0.active && win->wave_win->layer(1).active);
+    GestureAimModel::set_gesture_aim(GestureAimModel::instance(), GESTURE_AIM_ON);
+    win->area_press(100, 20);
+    win->area_drag(200, (int16_t)(l0.height - 10));
+    win->area_release();
+    ASSERT_EQ(handed.size(), 1u) << "a rectangle drawn in the main view";
+    struct Case {
+        const char* name;
+        int16_t drag_x, drag_y; // where the finger is while pressed (a tap: where it came down)
+    } cases[] = {{"tap", 330, (int16_t)(l0.height + 30)}, {"slide", 400, (int16_t)(l0.height + 60)}};
+    for (const Case& c : cases) {
+        win->area_press(c.drag_x, (int16_t)(l0.height + 30));
+        win->area_drag(c.drag_x, c.drag_y);
+        win->area_release();
+        EXPECT_EQ(handed.size(), 1u) << c.name;
+        EXPECT_TRUE(hidden(win->area_line)) << c.name;
+    }
+    // The next press in the main view draws again.
+    win->area_press(50, 10);
+    win->area_drag(90, 40);
+    win->area_release();
+    ASSERT_EQ(handed.size(), 2u);
+    EXPECT_EQ(handed[1], (std::array<int, 4>{50, 10, 93, 40}));
+    GestureAimModel::set_gesture_aim(GestureAimModel::instance(), GESTURE_AIM_OFF);
+    acq.zoom_on = zoom_on;
+    x->set_zoom_enable(false, true);
+    settle();
+}
+
+// The analysis totals keep their corner of the window (20 in, 120 up from the foot) unless the
+// zoom view's factor boxes lie there; then they keep their row and step right, past the boxes,
+// so that both read whole and the boxes can be tapped. A window too narrow for that leaves them
+// out while it is that small.
+TEST_F(MainWaveWindow, AnalysisTotalsKeepClearOfTheZoomFactorBoxes) {
+    ASSERT_TRUE(analyze_controller_init());
+    AnalyzeControl* c = AnalyzeControl::instance();
+    c->model().analyze_state->set(ANALYZE_ON, false);
+    const timing_analyze_dock_links links = timing_analyze_dock_program_links();
+    auto& acq = wave_display_hooks().acquisition;
+    const auto zoom_on = acq.zoom_on;
+    auto* hor = child_of_type<kel_zoom_hor_mul>(win->get_background());
+    auto* ver = child_of_type<kel_zoom_ver_mul>(win->get_background());
+    ASSERT_TRUE(hor && ver);
+    enum Place { corner, beside_boxes, left_out };
+    struct Case {
+        const char* name;
+        int16_t w, h; // the main window's size
+        bool zoom;
+        Place place;
+    } cases[] = {
+        {"whole area, zoom off", 1000, 463, false, corner},
+        {"whole area, zoom on", 1000, 463, true, corner},
+        {"short, zoom off", 503, 240, false, corner},
+        {"low, zoom on", 1000, 300, true, corner},
+        {"wide and short", 1000, 240, true, beside_boxes},
+        {"wide and shorter", 800, 200, true, beside_boxes},
+        {"half wide and short", 503, 240, true, left_out},
+    };
+    kel_dock_cont* leaf = win->dock_cont; // the window's own place in the dock, whatever else docked
+    ASSERT_NE(leaf, nullptr);
+    int16_t was[4];
+    leaf->get_pos_size(&was[0], &was[1], &was[2], &was[3]);
+    for (const Case& k : cases) {
+        x->set_zoom_enable(k.zoom, true);
+        acq.zoom_on = [z = k.zoom] { return z; };
+        leaf->set_pos_size(7, 44, k.w, k.h);
+        settle();
+        win->wave_win->update_layers(true);
+        win->on_layout();
+        links.layout_overlay(win);
+        kel_analyze_inform_win* o = kel_analyze_inform_win::instance();
+        ASSERT_NE(o, nullptr) << k.name;
+        lv_obj_update_layout(win->obj);
+        EXPECT_EQ(hidden(o), k.place == left_out) << k.name;
+        if (k.place == left_out)
+            continue;
+        const lv_area_t& bg = win->get_background()->obj->coords;
+        const lv_area_t& a = o->obj->coords;
+        EXPECT_TRUE(_lv_area_is_in(&a, &bg, 0)) << k.name << ": whole in the window";
+        EXPECT_EQ(a.y1 - bg.y1, lv_area_get_height(&bg) - 120) << k.name << ": on its own row";
+        if (k.place == corner) {
+            EXPECT_EQ(a.x1 - bg.x1, 20) << k.name;
+        } else {
+            EXPECT_EQ(a.x1, ver->obj->coords.x2 + 1 + 20) << k.name << ": past the boxes";
+        }
+        for (kel_obj* b : std::initializer_list<kel_obj*>{hor, ver}) {
+            lv_area_t common;
+            EXPECT_TRUE(hidden(b) || !_lv_area_intersect(&common, &a, &b->obj->coords)) << k.name;
+        }
+    }
+    kel_analyze_inform_win::hide();
+    c->model().analyze_state->set(ANALYZE_OFF, false);
+    acq.zoom_on = zoom_on;
+    x->set_zoom_enable(false, true);
+    leaf->set_pos_size(was[0], was[1], was[2], was[3]);
     settle();
 }
 
