@@ -82,14 +82,25 @@ bool DataCellIO<T>::loadstr_impl(char** cursor, bool notify, bool persist) {
         std::string prefix = name_ + ":";
         if (std::strncmp(*cursor, prefix.c_str(), prefix.size()) != 0)
             return false;
+        // A line that does not hold a value leaves the cell at its default. A scalar cell is
+        // written once, with the value it ends at: an unlocked reader (see get) never meets the
+        // default on the way from the old setting to the loaded one.
+        T fallback{};
         if (has_default_ && default_)
-            std::memcpy(value_, default_.get(), sizeof(T));
-        else
-            std::memset(value_, 0, size_);
+            std::memcpy(&fallback, default_.get(), sizeof(T));
+        if (raw_) {
+            if (has_default_ && default_)
+                std::memcpy(value_, default_.get(), sizeof(T));
+            else
+                std::memset(value_, 0, size_);
+        }
         std::uint32_t len = 0;
         char* text = find_value(cursor, *cursor + prefix.size(), &len, prefix.c_str(), ";");
-        if (!text)
+        if (!text) {
+            if (!raw_)
+                *value_ptr() = fallback;
             return false;
+        }
         if (raw_) {
             std::uint32_t n = len / 2;
             if (n > size_) {
@@ -105,9 +116,10 @@ bool DataCellIO<T>::loadstr_impl(char** cursor, bool notify, bool persist) {
         } else {
             // A value outside the cell's range is clamped as the setter clamps it; one that is
             // not a number is refused (the cell keeps its default). Either way the load is told.
-            T v = *value_ptr();
+            T v = fallback;
             cell_traits::parse(text, &v);
             if (cell_traits::is_nan(v)) {
+                *value_ptr() = fallback;
                 result = false;
             } else {
                 // The cell's own default always stands (some lie outside the range on

@@ -4,7 +4,9 @@
 #include "data/sys_param/cell_hooks.h"
 #include "data/sys_param/cell_text.h"
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -49,6 +51,32 @@ TEST_F(CellTest, OneByteCellsAreHexBytes) {
     s = eAcqStatus(9);
     EXPECT_FALSE(load_line(c, "analyze_type:3;\n")) << "another cell's line";
     EXPECT_EQ(int(s), 9);
+}
+
+// A setup load writes each cell while other threads read it without the cell lock: a reader
+// sees the setting from before or the loaded one, never the default on the way.
+TEST_F(CellTest, ALoadedScalarNeverPassesThroughItsDefault) {
+    int v = 0;
+    auto* c = keep(newDataCellIO<int>(0, "level", &v, 7, 0, 1000, clamp_to_limits<int>));
+    c->set(100, false);
+    std::atomic<bool> done{false};
+    std::atomic<int> seen_default{0};
+    std::atomic<bool> reading{false};
+    std::thread reader([&] {
+        reading = true;
+        while (!done.load(std::memory_order_relaxed))
+            if (c->get() == 7)  // the unlocked read every other thread makes
+                seen_default.fetch_add(1);
+    });
+    while (!reading)
+        std::this_thread::yield();
+    for (int k = 0; k < 200000; ++k)
+        ASSERT_TRUE(load_line(c, std::string("level:") + (k % 2 ? "100" : "200") + ";\n"));
+    done = true;
+    reader.join();
+    EXPECT_EQ(seen_default.load(), 0);
+    EXPECT_FALSE(load_line(c, "level:;\n")) << "a line without a value still leaves the default";
+    EXPECT_EQ(v, 7);
 }
 
 TEST_F(CellTest, SignedBytesBooleansAndWideEnums) {
