@@ -2,6 +2,7 @@
 
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcqLinks.h"
+#include "core/hardware/DeferredActions.h"
 #include "plugins/decode/DecodeControl.h"
 #include "data/language/PromptManager.h"
 #include "plugins/timing_analyze/spi_analyzer/SPI_Analyzer.h"
@@ -152,6 +153,15 @@ AnalyzeEnv default_analyze_env() {
                 dc->set_decode_bus_switch(dc->get_decode_bus_id(), false, true);
         },
         .real_path = [](const std::string& p) { return display_path_to_real(p); },
+        .check_held_again = [] {
+            post_deferred_action(
+                [] {
+                    AnalyzeControl* c = AnalyzeControl::instance();
+                    if (c && c->is_data_held())
+                        c->check_acquire(false);
+                },
+                "timing analysis: held record");
+        },
     };
 }
 
@@ -368,7 +378,9 @@ void AnalyzeControl::reset() {
     cv_.notify_all();
 }
 
-void AnalyzeControl::check_acquire() {
+void AnalyzeControl::check_acquire(bool new_acq) {
+    if (new_acq)
+        ++acquisitions_;
     if (model_.analyze_state->get() != 1 || model_.pause_state->get() != 0)
         return;
     if (!try_take(run_gate_))
@@ -387,6 +399,7 @@ void AnalyzeControl::check_acquire() {
 }
 
 int AnalyzeControl::fetch_trace_data() {
+    fetched_acq_ = acquisitions_.load();
     const int r = engine().capture();
     {
         std::lock_guard<std::mutex> lk(sem_mtx_);
@@ -423,6 +436,11 @@ int AnalyzeControl::StartAnalyze() {
         e.free_data();
     check_stop_condition();
     post_gate();
+    // The acquisition stopped while this pass judged an earlier record: the held record is
+    // fetched next, and the stopped loop is asked for the read that does it.
+    if (held_ && fetched_acq_ != acquisitions_ && model_.analyze_state->get() == 1 &&
+        model_.pause_state->get() == 0 && model_.stop_reach->get() == 0 && env_.check_held_again)
+        env_.check_held_again();
     return 1;
 }
 
@@ -443,7 +461,11 @@ void AnalyzeControl::check_stop_condition() {
     }
     if (model_.stop_reach->get() == 1)
         model_.stop_reach->set(0, true);
-    if (held_)
+    // The held record is judged once. When the acquisition ran ahead of a long pass and
+    // stopped before it ended, that pass judged an earlier record than the one shown: the
+    // analysis stays armed so the next check fetches the held record, and the result rows
+    // come to describe what the screen holds.
+    if (held_ && fetched_acq_ == acquisitions_)
         model_.pause_state->set(1, true);
 }
 

@@ -6,6 +6,7 @@
 #include "plugins/timing_analyze/TimingAnalyzer.h"
 #include "runtime_utils/hook_members.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -52,6 +53,9 @@ struct AnalyzeEnv {
     std::function<void(int, const char*)> prompt_text;
     std::function<void()> decode_bus_off;
     std::function<std::string(const std::string&)> real_path;
+    // Has the acquisition thread check the held record again: a stopped acquisition reads it
+    // only when something changes, which a pass ending late may never see.
+    std::function<void()> check_held_again;
 
     // The hooks of the struct, for the hook report.
     template <class G>
@@ -66,6 +70,7 @@ struct AnalyzeEnv {
         OSC_FILLS(prompt_text);
         OSC_FILLS(decode_bus_off);
         OSC_FILLS(real_path);
+        OSC_FILLS(check_held_again);
     }
 };
 AnalyzeEnv default_analyze_env();
@@ -156,8 +161,9 @@ class AnalyzeControl {
     // Factory reset: counters and cells cleared, the analyzers cleared.
     void reset();
 
-    // Acquisition thread.
-    void check_acquire();
+    // Acquisition thread: after each read; new_acq false for a read of the same record again
+    // (a held one).
+    void check_acquire(bool new_acq = true);
     int fetch_trace_data();
     void notify_run_state(bool running);
     // Worker.
@@ -199,6 +205,10 @@ class AnalyzeControl {
     int verdict_ = 0;
     // Set where the acquisition stops or runs, which may be a remote command's thread.
     std::atomic<bool> held_{false};
+    // Acquisitions taken, and which of them the last fetch read: a pass judges the record
+    // the screen holds only when no acquisition came after its fetch.
+    std::atomic<std::uint64_t> acquisitions_{0};
+    std::atomic<std::uint64_t> fetched_acq_{0};
     bool analysed_once_ = false;
     bool src_off_ = false;
 

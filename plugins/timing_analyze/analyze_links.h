@@ -18,6 +18,6 @@ class WithAnalyzeAcqLinks : public Base {
         Base::analyze_check_acquire(new_acq);
         AnalyzeControl* c = AnalyzeControl::instance();
         if (c && (new_acq || c->is_data_held()))
-            c->check_acquire();
+            c->check_acquire(new_acq);
     }
 };

@@ -158,6 +158,14 @@ def main():
         # A stop that comes during a long frame is applied when the frame ends (on a loaded
         # machine a frame with the analysis can last many seconds).
         check(wait_for(lambda: red(shot(screen).rgb(155, 20)), 60, 0.5), "the acquisition stops")
+
+        def paused():
+            rc, answer = lxi(":TAN:PF:OPER?")
+            return rc == 0 and answer.strip().upper() == "STOP"
+        # The analysis pauses once it has judged the held record; a pass that was still running
+        # at the stop (on a loaded machine the acquisition runs ahead of the passes) judged an
+        # earlier record, and the list's rows must come to describe the one on the screen.
+        check(wait_for(paused, 120, 1), "the analysis pauses on the held record")
         screen.settle(30, box=ANALYZE_TITLE)
         stopped = shot(screen, "5_stopped")
 

@@ -45,7 +45,7 @@ struct Control : testing::Test {
     // The worker thread of the Worker cases runs and stops the acquisition too.
     std::atomic<bool> running{true};
     bool fft = false;
-    std::atomic<int> stops{0}, runs{0};
+    std::atomic<int> stops{0}, runs{0}, held_checks{0};
     int bus_off = 0;
     std::vector<std::uint32_t> depths;
     std::vector<int> prompts;
@@ -63,6 +63,7 @@ struct Control : testing::Test {
         e.prompt_text = [this](int id, const char*) { prompts.push_back(id); };
         e.decode_bus_off = [this] { ++bus_off; };
         e.real_path = [](const std::string& p) { return p == "Local" ? testing::TempDir() : p; };
+        e.check_held_again = [this] { ++held_checks; };
         return e;
     }
     void SetUp() override {
@@ -176,6 +177,43 @@ TEST_F(Control, StoppedAcquisitionPassesReleaseTracesAndAnalyzeOnceRefetches) {
     EXPECT_EQ(spi.captures, 2);
     c.StartAnalyze();
     EXPECT_EQ(spi.passes, 2);
+}
+
+// The acquisition runs ahead of a long pass and stops before the pass ends. When records came
+// after the one the pass judged, the analysis stays armed and asks for a check of the held
+// record, which is fetched and judged once; when none came, the pass judged the held record
+// and the analysis pauses at once.
+TEST_F(Control, AStopDuringALongPassJudgesTheHeldRecordOnce) {
+    struct Case {
+        const char* name;
+        int acquisitions; // during the pass on the first, the last of them held
+        int judged;       // passes from the first fetch until the analysis pauses
+    };
+    const Case cases[] = {{"records came after the judged one", 3, 2}, {"the judged record is held", 1, 1}};
+    c.set_analyze_state(1, true);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        running = true;
+        c.notify_run_state(true);
+        c.set_pause_state(0, true);
+        const int captures0 = spi.captures, passes0 = spi.passes, checks0 = held_checks;
+        for (int i = 0; i < k.acquisitions; ++i)
+            c.check_acquire(); // the first fetched, the others find the gate taken
+        running = false;
+        c.notify_run_state(false);
+        c.StartAnalyze(); // the long pass ends after the stop
+        EXPECT_EQ(held_checks - checks0, k.judged - 1);
+        for (int read = 0; read < 3; ++read) {
+            c.check_acquire(false); // the held record checked again
+            c.StartAnalyze();
+        }
+        EXPECT_EQ(spi.captures - captures0, k.judged);
+        EXPECT_EQ(spi.passes - passes0, k.judged);
+        EXPECT_EQ(held_checks - checks0, k.judged - 1);
+        EXPECT_EQ(c.get_pause_state(), 1);
+        EXPECT_TRUE(c.is_data_held());
+        EXPECT_EQ(c.run_gate(), 1);
+    }
 }
 
 TEST_F(Control, FactoryResetTakesOverAFetchedRecord) {

@@ -29,6 +29,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -47,14 +49,13 @@ struct StubSpi : AnalyzeEngine {
     int result_state() override { return 1; }
 };
 
-// Counts the reads that bring a new acquisition, above the analysis's own layer; the
-// decoder reads its records below it, as in the program.
+// Counts the reads that bring a new acquisition and those that read the same record again,
+// above the analysis's own layer; the decoder reads its records below it, as in the program.
 using AnalyzeStack = WithAnalyzeAcqLinks<WithDecodeAcqLinks<AcqLinks>>;
 struct CountingAcqLinks : AnalyzeStack {
-    std::atomic<int> new_reads{0};
+    std::atomic<int> new_reads{0}, held_reads{0};
     void analyze_check_acquire(bool new_acq) override {
-        if (new_acq)
-            ++new_reads;
+        ++(new_acq ? new_reads : held_reads);
         AnalyzeStack::analyze_check_acquire(new_acq);
     }
 };
@@ -307,6 +308,101 @@ TEST(AnalyzeSim, EachAcquisitionReachesTheAnalysisOnceAndARemoteStopHoldsTheReco
     EXPECT_EQ(ctl->get_acq_status(), 0);
     EXPECT_TRUE(c.is_data_held());
     c.set_analyze_state(0, true);
+}
+
+// Passes that last until the test lets each one end: the acquisition runs ahead of them.
+struct LaggingSpi : AnalyzeEngine {
+    std::mutex m;
+    std::condition_variable cv;
+    int permits = 0;
+    std::atomic<int> captures{0}, passes{0}, started{0};
+    int capture() override { return ++captures; }
+    int pass() override {
+        ++started;
+        std::unique_lock<std::mutex> lk(m);
+        cv.wait(lk, [this] { return permits > 0; });
+        --permits;
+        return ++passes;
+    }
+    int result_state() override { return 1; }
+    void permit(int n) {
+        {
+            std::lock_guard<std::mutex> lk(m);
+            permits += n;
+        }
+        cv.notify_all();
+    }
+};
+
+// The stop comes while a pass judges a record older than the one the screen then holds: the
+// held record is fetched and judged once more before the analysis pauses, so the result rows
+// describe it; that pass ends the analysis's work on the record.
+TEST(AnalyzeSim, AStopDuringALaggingPassJudgesTheHeldRecordOnce) {
+    AnalyzeBoard& s = analyze_board();
+    ASSERT_NE(s.c, nullptr);
+    AnalyzeControl& c = *s.c;
+    AcquireControl* ctl = get_acquire_controller();
+    ASSERT_NE(ctl, nullptr);
+    osc::ScopedFakeClock clock;
+    clock->advance_ms(600000);
+    ASSERT_TRUE(osc::test::show_ch1_alone(XSCALE_500US));
+    ctl->set_acq_depth(ACQ_DEPTH_FIXED, true);
+    ctl->set_memory_depth(25000, true);
+    reset_main_iteration_state();
+    // Running again after an earlier stop: the acquisition's commands reach the board.
+    ctl->run(6);
+    for (int k = 0; k < 4 && !s.b.core.manager->is_idle(); ++k)
+        s.b.core.manager->execute(true);
+    LaggingSpi slow;
+    c.set_engine(ANALYZE_SPI, &slow);
+    // Whatever the checks find, the worker leaves the passes and the stub before it goes.
+    struct Restore {
+        AnalyzeBoard& s;
+        LaggingSpi& slow;
+        ~Restore() {
+            slow.permit(1000);
+            s.c->set_analyze_state(0, true);
+            osc::test::eventually([&] { return slow.started == slow.passes && s.c->run_gate() == 1; });
+            s.c->set_engine(ANALYZE_SPI, &s.spi);
+        }
+    } restore{s, slow};
+    ASSERT_TRUE(c.set_analyze_state(1, true));
+    ctl->set_memory_depth(25000, true);
+    auto iterate = [&] { s.step(*clock); };
+    ASSERT_TRUE(osc::test::eventually([&] {
+        iterate();
+        return slow.started == 1;
+    }));
+    const int reads0 = s.links->new_reads;
+    for (int i = 0; i < 4; ++i)
+        iterate();
+    ASSERT_GT(s.links->new_reads, reads0) << "records came after the one being judged";
+    ASSERT_EQ(slow.captures, 1);
+    const int held0 = s.links->held_reads;
+    ctl->stop();
+    ASSERT_TRUE(c.is_data_held());
+    // The stop's own read of the held record comes while the pass still runs; after it the
+    // stopped loop reads nothing unless something changes: the end of the lagging pass has the
+    // held record checked again.
+    ASSERT_TRUE(osc::test::eventually([&] {
+        iterate();
+        return s.links->held_reads > held0;
+    }));
+    ASSERT_EQ(slow.captures, 1);
+    slow.permit(1);
+    EXPECT_TRUE(osc::test::eventually([&] {
+        iterate();
+        return slow.started == 2;
+    })) << "the held record is fetched and judged";
+    for (int i = 0; i < 5; ++i)
+        iterate();
+    slow.permit(1000);
+    EXPECT_TRUE(osc::test::eventually([&] { return slow.passes == 2 && c.run_gate() == 1; }));
+    for (int i = 0; i < 20; ++i)
+        iterate();
+    EXPECT_EQ(slow.captures, 2);
+    EXPECT_EQ(slow.passes, 2);
+    EXPECT_EQ(c.get_pause_state(), 1);
 }
 
 } // namespace
