@@ -60,6 +60,8 @@ struct FftHandoff {
     std::atomic<std::uint32_t> result_ready{0};  // magnitudes wait to be rendered
     std::atomic<std::uint32_t> idle{1};          // the engine may receive a new record
     std::atomic<std::uint32_t> window_busy{0};   // the window table is being built
+    // The transform in flight is of a length given up meanwhile: its result is not rendered.
+    std::atomic<std::uint32_t> stale{0};
 };
 
 class MathFFT {
@@ -153,7 +155,8 @@ public:
     bool is_busy() const { return handoff_.in_transform.load() != 0; }
     // Waits until no transform is in flight; false when none finished within timeout_ms.
     bool wait_transform(int timeout_ms);
-    // The slot takes the next record at once (a new length makes any result in flight stale).
+    // The slot takes the next record at once (a new length makes any result waiting stale); a
+    // transform in flight keeps the buffer until the worker has finished, and its result goes.
     void reset_handoff();
     // Test seam: the magnitudes now in the sample buffer count as a finished transform.
     void inject_result_for_test() { handoff_.result_ready.store(1); }

@@ -174,15 +174,17 @@ void MathFFT::calculate_fft(int channel_id, float* out) {
         new_record_ = 0;
         hand_over(record);
     }
+    // From the hand-over until the worker has finished, the sample buffer is the worker's:
+    // nothing is rendered from it, not even a stopped record's again (a waterfall slot or a
+    // requested redisplay waits for the next call). Only the worker ends the transform, so
+    // that the buffers are not released under it either.
+    if (handoff_.in_transform.load() != 0)
+        return;
     const bool ready = handoff_.result_ready.load() == 1;
     if (run ? !ready : !(ready || waterfall_active() || redisplay_))
         return;
     handoff_.result_ready.store(0);
     redisplay_ = 0;
-    {
-        std::lock_guard<std::mutex> g(fft_lock());
-        handoff_.in_transform.store(0);
-    }
 
     // The window is laid over the record's own sample rate. The UI's status refresh and remote
     // commands work the window out again on their own threads: the lock keeps their rate and

@@ -44,14 +44,18 @@ void MathFFT::worker_loop() {
             continue;
         const bool ok = transform(x, handoff_.length);
         {
+            // Under the lock with the end of the transform: a length change in between would
+            // otherwise free the slot for a record and then see this result rendered over it.
             std::lock_guard<std::mutex> g(fft_lock());
             handoff_.window_busy.store(0);
             handoff_.in_transform.store(0);
+            // A record that could not be transformed is no spectrum, nor is one of a length
+            // given up meanwhile: nothing is rendered from them.
+            const bool stale = handoff_.stale.exchange(0) != 0;
+            if (ok && !stale)
+                handoff_.result_ready.store(1);
+            handoff_.idle.store(1);
         }
-        // A record that could not be transformed is no spectrum: nothing is rendered from it.
-        if (ok)
-            handoff_.result_ready.store(1);
-        handoff_.idle.store(1);
         {
             std::lock_guard<std::mutex> lk(done_mtx_);
         }
