@@ -225,6 +225,11 @@ class Model:
         self.wave_mode = "NORMal"
         self.wave_format = "WORD"
         self.raw_since_run = False
+        # The channels whose record of the present run (reset, autoset, :RUN or single capture)
+        # a check has read; and those that had none read yet when the switch to RAW stopped that
+        # run: it may have stopped before the run's first record, with no record to read.
+        self.record_seen = set()
+        self.raw_before_record = set()
         self.fft_on = False
         self.fft_points = "8K"
         self.fft_source = 1
@@ -275,6 +280,26 @@ class Model:
 
     def periods(self, signal):
         return self.screen_time() / signal.period if signal.periodic else 0
+
+    def new_run(self):
+        """A reset, an autoset, a run or a single capture: its records are still to come."""
+        self.record_seen = set()
+        self.raw_before_record = set()
+        self.raw_since_run = False
+
+    def switch_to_raw(self):
+        """The switch to RAW stops the acquisition on its record; the first switch since the run
+        or single capture began (and before any :STOP) may come before its first record."""
+        if not self.raw_since_run and (self.running or self.last_run == "SINGLE"):
+            self.raw_before_record = {ch for ch in (1, 2) if self.ch_on[ch] and ch not in self.record_seen}
+        self.running = False
+        self.raw_since_run = True
+
+    def no_raw_record(self, ch, errors):
+        """Whether an empty stopped RAW read of ch with these errors queued is the answer to a run
+        stopped by the switch to RAW before its first record of ch: -230, no record."""
+        return self.wave_mode == "RAW" and not self.running and ch in self.raw_before_record and \
+            errors[:1] == ['-230,"Data corrupt or stale"']
 
 
 # What every example starts from, sent on the first link (no *RST: the reset switches the
@@ -400,7 +425,8 @@ def make_machine(rig, signals, steps):
             m.dvm_on[m.dvm_src] = link.ask(":DVM:ENABle?") in ("1", "ON")
             self.sync_counter(link)
             m.bus_on = link.ask(":BUS1:DISPlay?") in ("1", "ON")
-            m.dvm_src_changed = m.fft_record_changed = m.raw_since_run = False
+            m.dvm_src_changed = m.fft_record_changed = False
+            m.new_run()
 
         # ------------------------------------------------------------ rules
 
@@ -476,6 +502,9 @@ def make_machine(rig, signals, steps):
                 self.m.stale = True
                 self.m.unrecorded.add(ch)
             self.m.ch_on[ch] = on
+            if not on:
+                # Its record goes with it; the next one comes with a later frame.
+                self.m.record_seen.discard(ch)
             self.no_errors(links[which])
 
         @rule(which=link_of, ch=channel, scale=st.sampled_from((0.5, 1.0)))
@@ -507,7 +536,7 @@ def make_machine(rig, signals, steps):
                 m.unrecorded = set()
                 m.rec_scale = dict(m.ch_scale)
                 m.running = how == "RUN" and not m.single_sweep
-                m.raw_since_run = False
+                m.new_run()
             m.last_run = how
             self.no_errors(links[which])
 
@@ -523,9 +552,7 @@ def make_machine(rig, signals, steps):
             self.step()
             links[which].send(":WAVeform:MODe %s" % mode)
             if mode == "RAW":
-                # The switch to RAW stops the acquisition on its record.
-                self.m.running = False
-                self.m.raw_since_run = True
+                self.m.switch_to_raw()
             self.m.wave_mode = mode
             self.no_errors(links[which])
 
@@ -553,7 +580,8 @@ def make_machine(rig, signals, steps):
             one.send(":WAVeform:SOURce CHANnel%d" % ch)
             one.send(":WAVeform:MODe RAW")
             one.send(":WAVeform:FORMat WORD")
-            m.running, m.raw_since_run, m.wave_mode, m.wave_format = False, True, "RAW", "WORD"
+            m.switch_to_raw()
+            m.wave_mode, m.wave_format = "RAW", "WORD"
             one.send(":WAVeform:POINts %d" % PAGE)
             depth = int(one.number(":WAVeform:STOP?"))
             if not m.ch_on[ch]:
@@ -570,8 +598,10 @@ def make_machine(rig, signals, steps):
                     errs = one.errors()
                     if first + got >= depth and errs and errs[0].startswith("-222"):
                         break
-                    if got == 0 and ch in m.unrecorded and errs and errs[0].startswith("-230"):
-                        # No record of a channel switched on after the stop: said so.
+                    if got == 0 and (ch in m.unrecorded and errs and errs[0].startswith("-230") or
+                                     m.no_raw_record(ch, errs)):
+                        # No record of a channel switched on after the stop, or none yet when the
+                        # switch stopped the run: said so.
                         judged("raw walk")
                         one.send(":WAVeform:STARt 0")
                         return
@@ -792,6 +822,8 @@ def make_machine(rig, signals, steps):
                     # Raw pages of a record the running acquisition rewrites: said with an error.
                     if raw_mode and m.running:
                         return True
+                    if m.no_raw_record(ch, errs):
+                        return True
                     # An empty screen while the next record is on its way, said with an error:
                     # right while running, or for a stopped record the settings have emptied.
                     if m.running or m.stale:
@@ -810,6 +842,8 @@ def make_machine(rig, signals, steps):
                                                m.rail_scale(ch), held=m.stale and not m.running) \
                     if judge_content else None
                 seen.update(why=why, pre=pre, points=len(body))
+                if why is None and judge_content and not m.stale:
+                    m.record_seen.add(ch)
                 return why is None
             judged("%s block" % m.wave_mode)
             if not settle(good, SETTLE if (m.running or m.stale) else 10):
