@@ -70,6 +70,8 @@ SimCaptureSettings read_capture_settings(const SimFpga& f, const SimAdcBridge& a
     // than the depth over thin), so every point the program reads lies on or between stored
     // ones; a record stored from the thin-th point on read its first points as filler.
     s.depth = s.thin > 1 ? (l.depth + s.thin - 1) / s.thin + 1 : l.depth;
+    // A filtered record spends the margin on its border.
+    s.tail = s.fir ? 0 : (SimRecordLayout::kDepthMargin + s.thin - 1) / s.thin;
     s.decimation *= s.thin;
     const auto per_word = static_cast<std::int64_t>(s.adc_rate / kClockWordRate);
     // The board's time line counts picoseconds in 64 bits: a record and its trigger

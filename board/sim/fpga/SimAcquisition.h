@@ -82,6 +82,11 @@ struct SimCaptureSettings {
     // same span of time in fewer points) and read back between its points.
     std::uint32_t thin = 1;
     std::uint32_t border = 0;      // filter margin (both sides together)
+    // Points the memory holds after an unfiltered record: the depth register asks for the
+    // depth and a margin, and a read that starts a point late (the ADC's modes other than
+    // one channel at the full rate) or takes its slack reads signal there, as on the board.
+    // Not in record_points(): the capture's time is the record's.
+    std::uint32_t tail = 0;
     std::int64_t trigger_index = 0;
     SimSweep sweep = SimSweep::automatic;
     bool force = false;

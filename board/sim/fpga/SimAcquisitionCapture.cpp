@@ -258,9 +258,11 @@ void SimPointMaker::points(int ch, std::int64_t trigger_sample, std::int64_t fir
                            std::int64_t k0, std::size_t n, T* out) const {
     const auto d = static_cast<std::int64_t>(s_.decimation);
     const std::int64_t t = s_.trigger_index;
-    // Samples looked at per block: all of them while the budget allows.
+    // Samples looked at per block: all of them while the budget allows. The budget is the
+    // record's: the tail held after it takes the same share a point.
+    const std::int64_t own = span - static_cast<std::int64_t>(s_.tail);
     const std::int64_t per_block = std::clamp<std::int64_t>(
-        (s_.block_budget > 0 ? s_.block_budget : SimAcquisition::kBlockBudget) / std::max<std::int64_t>(1, span), 1, d);
+        (s_.block_budget > 0 ? s_.block_budget : SimAcquisition::kBlockBudget) / std::max<std::int64_t>(1, own), 1, d);
     const std::int64_t spread = d / per_block;
     // The record's first sample: its lanes count from there whichever points are made.
     const std::int64_t origin = trigger_sample + (first - t) * d;
@@ -542,7 +544,8 @@ SimCaptureOutcome SimCaptureRun::run(std::int64_t start_ps, std::int64_t search_
     // points early, on the display path and on storage reads alike).
     const std::int64_t lead = filtered ? kFilteredLead : 0;
     const std::int64_t first = lead - half;
-    const auto span = static_cast<std::size_t>(len + 2 * half);
+    // An unfiltered record's memory holds its tail after it (no tail with the filter's border).
+    const auto span = static_cast<std::size_t>(len + 2 * half + s_.tail);
 
     // A single unfiltered capture is stored as it is made: its points are codes already
     // (0..4095), and a record of millions of points is then written once, not summed first.
@@ -591,7 +594,8 @@ SimCaptureOutcome SimCaptureRun::run(std::int64_t start_ps, std::int64_t search_
                     [maker, ch, at, first](std::int64_t a0, std::int64_t width, std::size_t count, int* lo, int* hi,
                                            std::uint8_t* known) {
                         maker->extremes_run(ch, at, first, a0, width, count, lo, hi, known);
-                    });
+                    },
+                    s_.tail);
                 continue;
             }
             if (taken == 0) {
@@ -650,18 +654,19 @@ SimCaptureOutcome SimCaptureRun::run(std::int64_t start_ps, std::int64_t search_
         if (filtered) {
             rec = fir(a, static_cast<std::size_t>(len), taps_);
         } else {
-            rec.resize(static_cast<std::size_t>(len));
+            rec.resize(span);
             for (std::size_t k = 0; k < rec.size(); ++k)
                 rec[k] = clamp_word(a[k], 4095);
         }
         a = {};
-        o.records[static_cast<std::size_t>(ch)] = SimRecordData::stored(std::move(rec));
+        o.records[static_cast<std::size_t>(ch)] = SimRecordData::stored(std::move(rec), s_.tail);
     }
-    // Levels over the points between the margins, in 12-bit codes: worked out when read.
+    // Levels over the points between the margins (the tail past the record is no part of it),
+    // in 12-bit codes: worked out when read.
     const std::size_t size = filtered ? static_cast<std::size_t>(len) : span;
     o.levels.shift = filtered ? 4 : 0;
     o.levels.lo = s_.border / 2 - static_cast<std::size_t>(lead);
-    o.levels.hi = size - s_.border / 2 - static_cast<std::size_t>(lead);
+    o.levels.hi = size - s_.border / 2 - static_cast<std::size_t>(lead) - s_.tail;
     // The records made as they are read outlive this capture: nothing may cancel them now.
     maker_->set_cancel(nullptr);
     return o;

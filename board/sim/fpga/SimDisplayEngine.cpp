@@ -292,7 +292,7 @@ void SimDisplayEngine::draw_xy(const Regs& r, std::vector<std::uint16_t>& hits) 
         return;
     const std::vector<std::uint16_t>& x = records_[xs]->points();
     const std::vector<std::uint16_t>& y = records_[ys]->points();
-    const std::size_t n = std::min(x.size(), y.size());
+    const auto n = static_cast<std::size_t>(std::min(records_[xs]->size(), records_[ys]->size()));
     for (std::size_t i = 0; i < n; ++i) {
         const int col = static_cast<int>(std::floor((map_code(r, xs, x[i], 0) - 48.0) / 20.0));
         const int row = static_cast<int>(std::floor((map_code(r, ys, y[i], 0) - 48.0) / 20.0));

@@ -79,7 +79,10 @@ SimRecordPtr SimReadPath::record_data(int ch, std::int64_t* origin) const {
 
 std::vector<std::uint16_t> SimReadPath::record(int ch, std::int64_t* origin) const {
     const SimRecordPtr r = record_data(ch, origin);
-    return r ? r->points() : std::vector<std::uint16_t>{};
+    if (!r)
+        return {};
+    const std::vector<std::uint16_t>& all = r->points();
+    return {all.begin(), all.begin() + r->size()};
 }
 
 void SimReadPath::set_record_timing(std::int64_t first_ps, double point_ps) {
@@ -204,7 +207,8 @@ double SimReadPath::position(int ch, std::uint64_t k) const {
 
 void SimReadPath::window_words(int r, std::uint64_t k0, std::size_t n, std::uint16_t* out) {
     const SimRecordData* rec = records_[r].get();
-    const std::int64_t size = rec ? rec->size() : 0;
+    // The memory past the record holds its tail: a window reaching past the last point reads it.
+    const std::int64_t size = rec ? rec->extent() : 0;
     if (!win_.interpolating && win_.step == 1.0 && thin_ == 1) {
         // Every point from the window start: the record's own points in one run, filler
         // words where the window lies off the record.

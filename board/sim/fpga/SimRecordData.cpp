@@ -21,12 +21,14 @@ void slice_points(const std::uint16_t* points, std::size_t n, int level, std::ui
 
 } // namespace
 
-SimRecordData::SimRecordData(std::vector<std::uint16_t> points)
-    : size_(static_cast<std::int64_t>(points.size())), points_(std::move(points)), whole_(true) {}
+SimRecordData::SimRecordData(std::vector<std::uint16_t> points, std::int64_t tail)
+    : size_(static_cast<std::int64_t>(points.size())), tail_(std::clamp<std::int64_t>(tail, 0, size_)),
+      points_(std::move(points)), whole_(true) {}
 
-SimRecordData::SimRecordData(std::int64_t size, Maker make, ExtremesOf extremes, ExtremesRunOf extremes_run)
-    : size_(std::max<std::int64_t>(0, size)), make_(std::move(make)), extremes_(std::move(extremes)),
-      extremes_run_(std::move(extremes_run)) {}
+SimRecordData::SimRecordData(std::int64_t extent, Maker make, ExtremesOf extremes, ExtremesRunOf extremes_run,
+                             std::int64_t tail)
+    : size_(std::max<std::int64_t>(0, extent)), tail_(std::clamp<std::int64_t>(tail, 0, size_)),
+      make_(std::move(make)), extremes_(std::move(extremes)), extremes_run_(std::move(extremes_run)) {}
 
 const std::vector<std::uint16_t>* SimRecordData::whole() const {
     return whole_.load(std::memory_order_acquire) ? &points_ : nullptr;

@@ -27,17 +27,23 @@ public:
     using ExtremesRunOf = std::function<void(std::int64_t first, std::int64_t width, std::size_t n, int* lo, int* hi,
                                              std::uint8_t* known)>;
 
-    explicit SimRecordData(std::vector<std::uint16_t> points);
-    SimRecordData(std::int64_t size, Maker make, ExtremesOf extremes = {}, ExtremesRunOf extremes_run = {});
+    // `tail` of the points lie past the record's end: the memory holds them after it (the
+    // margin the depth register asks for), so that a read window reaching past the last point
+    // reads signal there. size() counts the record's own points, extent() every point held;
+    // the members below take points anywhere within the extent.
+    explicit SimRecordData(std::vector<std::uint16_t> points, std::int64_t tail = 0);
+    SimRecordData(std::int64_t extent, Maker make, ExtremesOf extremes = {}, ExtremesRunOf extremes_run = {},
+                  std::int64_t tail = 0);
     SimRecordData(const SimRecordData&) = delete;
     SimRecordData& operator=(const SimRecordData&) = delete;
 
-    static std::shared_ptr<const SimRecordData> stored(std::vector<std::uint16_t> points) {
-        return std::make_shared<const SimRecordData>(std::move(points));
+    static std::shared_ptr<const SimRecordData> stored(std::vector<std::uint16_t> points, std::int64_t tail = 0) {
+        return std::make_shared<const SimRecordData>(std::move(points), tail);
     }
 
-    std::int64_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
+    std::int64_t size() const { return size_ - tail_; }
+    std::int64_t extent() const { return size_; }
+    bool empty() const { return size() == 0; }
     std::uint16_t at(std::int64_t i) const;
     // Points first .. first + n - 1, which must lie inside the record.
     void read(std::int64_t first, std::size_t n, std::uint16_t* out) const;
@@ -59,7 +65,8 @@ public:
     void slice(std::int64_t first, std::size_t n, int level, std::uint8_t* out) const;
     // Whether every point is at hand (stored, or made whole already).
     bool is_whole() const { return whole() != nullptr; }
-    // Every point; a made record is made whole once and kept while the record lives.
+    // Every point held, the tail too; a made record is made whole once and kept while the
+    // record lives.
     const std::vector<std::uint16_t>& points() const;
 
     // A made record of at most this many points whose reads have made more points than it
@@ -88,7 +95,8 @@ private:
     // Points first .. first + n - 1 of a record too long to keep whole, block by block.
     void read_blocks(std::int64_t first, std::size_t n, std::uint16_t* out) const;
 
-    std::int64_t size_ = 0;
+    std::int64_t size_ = 0; // every point held, the tail included
+    std::int64_t tail_ = 0;
     Maker make_;
     ExtremesOf extremes_;
     ExtremesRunOf extremes_run_;

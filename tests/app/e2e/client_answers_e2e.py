@@ -23,12 +23,15 @@
 6. Stopped by the switch to RAW on a 5 ms/div, 1 V/div record, then *RST and the switch to RAW
    at once: the raw read is a record of the reset's settings (0.8 ns apart, 0.2 V/div) or empty
    with -230 and the no-value interval, never the record from before the reset.
+7. NORMal after *RST (1 us/div) with CH2 switched on beside CH1: every column of CH1's screen
+   block, the last one too, holds the sine near its crossing (no code 0).
 
 usage: client_answers_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
 import itertools
 import os
 import shutil
+import struct
 import sys
 import tempfile
 
@@ -400,6 +403,33 @@ def raw_right_after_reset(inst):
     errors(inst)
 
 
+# ---------------------------------------------------------------- 7. two channels' screen
+
+def two_channel_screen(inst):
+    inst.query("*RST;*OPC?")
+    inst.write(":WAVeform:SOURce CHANnel1;:WAVeform:MODE NORMal;:WAVeform:FORMat WORD;:CHANnel2:DISPlay 1")
+    seen = {}
+
+    def screen():
+        body = block(inst, ":WAVeform:DATA?")[1]
+        errors(inst)
+        if not body or len(body) != 4000:
+            return False
+        seen["codes"] = codes = struct.unpack("<2000H", body)
+        return True
+    check(wait_for(screen, CEILING, step=0.5), "CH1's screen of 2,000 values at 1 us/div with CH2 on")
+    codes = seen.get("codes", ())
+    # Eight microseconds of the 1 kHz sine near its crossing: the columns lie within a few
+    # codes of one another, the last as every other.
+    inner = codes[:-2]
+    spread = (max(inner) - min(inner)) if inner else 0
+    check(len(codes) == 2000 and 0 not in codes and all(abs(v - codes[-3]) <= spread + 8 for v in codes[-2:]),
+          "CH1's screen beside CH2 at 1 us/div: every column the sine, the last too (codes %d .. %d, the last "
+          "pair %r)" % (min(inner or (0,)), max(inner or (0,)), codes[-2:]))
+    inst.write(":CHANnel2:DISPlay 0")
+    errors(inst)
+
+
 def main():
     try:
         import numpy  # noqa: F401
@@ -419,6 +449,7 @@ def main():
         if inst is None:
             return 1
         raw_right_after_reset(inst)
+        two_channel_screen(inst)
         fft_span_at_a_stop(inst)
         timebase_units(inst)
         back_to_back(inst)

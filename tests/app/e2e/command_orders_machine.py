@@ -1,6 +1,6 @@
-"""The rules, the model and the invariants of the command-order checker
-(command_orders_state_e2e.py and bench/orders_long_run.py): a Hypothesis RuleBasedStateMachine
-over two VXI-11 links of one running instrument.
+"""The rules and the invariants of the command-order checker (command_orders_state_e2e.py and
+bench/orders_long_run.py): a Hypothesis RuleBasedStateMachine over two VXI-11 links of one
+running instrument, judged on the model of command_orders_model.py.
 
 Known faults: a fault the checker meets whose mend is on its way keeps its invariant, gated by
 its key here, so that the suite's fixed seed passes meanwhile; emptying the set switches every
@@ -21,6 +21,7 @@ import os
 import time
 
 import signal_model
+from command_orders_model import Model
 
 KNOWN_FAULTS = set()
 
@@ -32,8 +33,6 @@ RESET_CEILING = 90
 # The longest an answer may lag the settings while the acquisition runs (a new record at 5M
 # points and 20 ms/div on a machine loaded five times over).
 SETTLE = 60
-# Horizontal divisions of the screen.
-DIVISIONS = 8
 # ORDERS_TRACE=1: each step and the time its checks took, as they run.
 TRACE = os.environ.get("ORDERS_TRACE") == "1"
 
@@ -193,90 +192,6 @@ def settle(pred, seconds=SETTLE, step=0.3):
     return wait_for(pred, seconds, step)
 
 
-# The settings a setup carries (saved and loaded with it).
-SETUP_FIELDS = ("timebase", "position", "depth", "ch_on", "ch_scale", "fft_on", "fft_points", "fft_source", "dvm_src",
-                "dvm_mode", "dvm_on", "counter_on", "counter_mode", "bus_on")
-
-
-class Model:
-    """The settings sent, and what the instrument's state follows from them."""
-
-    def __init__(self):
-        self.timebase = 5e-3
-        self.position = 0.0
-        self.depth = "AUTO"
-        self.ch_on = {1: True, 2: False}
-        self.ch_scale = {1: 1.0, 2: 1.0}
-        # The scale each channel's record on screen was taken at: a stopped record keeps the
-        # ADC's range of its capture, so a signal cut off then stays cut off at any scale set
-        # after the stop (the record is only re-expressed in the new scale).
-        self.rec_scale = dict(self.ch_scale)
-        self.running = True
-        self.last_run = "RUN"
-        # The trigger sweep: after :KEY:SINGle it stays SINGle, and a :RUN then arms one more
-        # single capture (only the panel's Run/Stop key goes back to AUTO).
-        self.single_sweep = False
-        # Stopped with a record-shaping setting changed since: what the screen holds is an older
-        # record's, which no measurement is judged on.
-        self.stale = False
-        # Channels switched on while stopped: the held record has none of their samples.
-        self.unrecorded = set()
-        self.wave_source = 1
-        self.wave_mode = "NORMal"
-        self.wave_format = "WORD"
-        self.raw_since_run = False
-        self.fft_on = False
-        self.fft_points = "8K"
-        self.fft_source = 1
-        self.fft_record_changed = False
-        # Opened (or given another source) while stopped: the FFT takes samples only from the
-        # records of a run, so it has no spectrum until the next one; its span is the held
-        # record's.
-        self.fft_held_only = False
-        self.dvm_src = 1
-        self.dvm_mode = {1: "DC", 2: "DC"}
-        self.dvm_on = {1: False, 2: False}
-        self.dvm_src_changed = False
-        # The counter has a readout per channel, each with its own switch and mode (kept in the
-        # settings); the source says which readout the commands and :COUNter:CURRent? take, and
-        # is not kept (a setup load leaves it).
-        self.counter_on = {1: False, 2: False}
-        self.counter_src = 1
-        self.counter_mode = {1: "FREQuency", 2: "FREQuency"}
-        self.bus_on = True
-        self.setups = {}
-
-    def snapshot(self):
-        import copy
-        return {k: copy.deepcopy(getattr(self, k)) for k in SETUP_FIELDS}
-
-    def restore(self, snap):
-        import copy
-        for k, v in snap.items():
-            setattr(self, k, copy.deepcopy(v))
-
-    def shaping_changed(self):
-        if not self.running:
-            self.stale = True
-        if self.fft_on:
-            self.fft_record_changed = True
-
-    def rail_scale(self, ch):
-        """The scale whose 8.19 divisions bound the channel's record on screen: the capture's,
-        or the present one when it is finer (the re-expressed codes end at the screen's too)."""
-        return min(self.ch_scale[ch], self.rec_scale[ch])
-
-    def clipped(self, ch, signal):
-        """Whether the record on screen has the signal cut off (the ADC spans 8.19 divisions)."""
-        return max(abs(signal.mean - signal.vpp / 2), abs(signal.mean + signal.vpp / 2)) > 3.9 * self.rail_scale(ch)
-
-    def screen_time(self):
-        return DIVISIONS * self.timebase
-
-    def periods(self, signal):
-        return self.screen_time() / signal.period if signal.periodic else 0
-
-
 # What every example starts from, sent on the first link (no *RST: the reset switches the
 # digital channels off, and no remote command switches them on again). The sweep goes back to
 # AUTO first: a single sweep left by an earlier example would make the :RUN one more single
@@ -400,7 +315,8 @@ def make_machine(rig, signals, steps):
             m.dvm_on[m.dvm_src] = link.ask(":DVM:ENABle?") in ("1", "ON")
             self.sync_counter(link)
             m.bus_on = link.ask(":BUS1:DISPlay?") in ("1", "ON")
-            m.dvm_src_changed = m.fft_record_changed = m.raw_since_run = False
+            m.dvm_src_changed = m.fft_record_changed = False
+            m.new_run()
 
         # ------------------------------------------------------------ rules
 
@@ -476,6 +392,9 @@ def make_machine(rig, signals, steps):
                 self.m.stale = True
                 self.m.unrecorded.add(ch)
             self.m.ch_on[ch] = on
+            if not on:
+                # Its record goes with it; the next one comes with a later frame.
+                self.m.record_seen.discard(ch)
             self.no_errors(links[which])
 
         @rule(which=link_of, ch=channel, scale=st.sampled_from((0.5, 1.0)))
@@ -507,7 +426,7 @@ def make_machine(rig, signals, steps):
                 m.unrecorded = set()
                 m.rec_scale = dict(m.ch_scale)
                 m.running = how == "RUN" and not m.single_sweep
-                m.raw_since_run = False
+                m.new_run()
             m.last_run = how
             self.no_errors(links[which])
 
@@ -523,9 +442,7 @@ def make_machine(rig, signals, steps):
             self.step()
             links[which].send(":WAVeform:MODe %s" % mode)
             if mode == "RAW":
-                # The switch to RAW stops the acquisition on its record.
-                self.m.running = False
-                self.m.raw_since_run = True
+                self.m.switch_to_raw()
             self.m.wave_mode = mode
             self.no_errors(links[which])
 
@@ -553,7 +470,8 @@ def make_machine(rig, signals, steps):
             one.send(":WAVeform:SOURce CHANnel%d" % ch)
             one.send(":WAVeform:MODe RAW")
             one.send(":WAVeform:FORMat WORD")
-            m.running, m.raw_since_run, m.wave_mode, m.wave_format = False, True, "RAW", "WORD"
+            m.switch_to_raw()
+            m.wave_mode, m.wave_format = "RAW", "WORD"
             one.send(":WAVeform:POINts %d" % PAGE)
             depth = int(one.number(":WAVeform:STOP?"))
             if not m.ch_on[ch]:
@@ -570,8 +488,10 @@ def make_machine(rig, signals, steps):
                     errs = one.errors()
                     if first + got >= depth and errs and errs[0].startswith("-222"):
                         break
-                    if got == 0 and ch in m.unrecorded and errs and errs[0].startswith("-230"):
-                        # No record of a channel switched on after the stop: said so.
+                    if got == 0 and (ch in m.unrecorded and errs and errs[0].startswith("-230") or
+                                     m.no_raw_record(ch, errs)):
+                        # No record of a channel switched on after the stop, or none yet when the
+                        # switch stopped the run: said so.
                         judged("raw walk")
                         one.send(":WAVeform:STARt 0")
                         return
@@ -792,6 +712,8 @@ def make_machine(rig, signals, steps):
                     # Raw pages of a record the running acquisition rewrites: said with an error.
                     if raw_mode and m.running:
                         return True
+                    if m.no_raw_record(ch, errs):
+                        return True
                     # An empty screen while the next record is on its way, said with an error:
                     # right while running, or for a stopped record the settings have emptied.
                     if m.running or m.stale:
@@ -810,6 +732,8 @@ def make_machine(rig, signals, steps):
                                                m.rail_scale(ch), held=m.stale and not m.running) \
                     if judge_content else None
                 seen.update(why=why, pre=pre, points=len(body))
+                if why is None and judge_content and not m.stale:
+                    m.record_seen.add(ch)
                 return why is None
             judged("%s block" % m.wave_mode)
             if not settle(good, SETTLE if (m.running or m.stale) else 10):

@@ -78,6 +78,48 @@ TEST(SimAcquisition, SineThroughTheFrontEndLandsOnTheTriggerInTheRecord) {
     EXPECT_EQ(bytes[2] | bytes[3] << 8, rec[497]);
 }
 
+// The depth register asks for the depth and a margin: a window that starts a point late (as the
+// firmware reads in the ADC's modes other than one channel at the full rate) or takes the read's
+// slack reads the signal after the record's last point, never filler, in every acquisition mode
+// that keeps no filter border.
+TEST(SimAcquisition, AReadPastTheRecordsEndReadsTheSignalTheMemoryHeldAfterIt) {
+    const struct {
+        const char* name;
+        std::uint16_t mode;
+    } modes[] = {{"sample", 0}, {"high resolution", 1}, {"average", 2}, {"peak", 4}};
+    for (const auto& c : modes) {
+        SCOPED_TRACE(c.name);
+        Bench b;
+        b.signals(sine(1000, 2.0));
+        b.record(1000, 62, 256, 50);
+        b.fpga.write(80, c.mode);
+        ASSERT_TRUE(b.acq.complete_acquisition());
+        const std::vector<std::uint16_t> rec = b.acq.record(0);
+        ASSERT_EQ(rec.size(), 1000u);
+        const std::int64_t t = b.acq.last_capture().settings.trigger_index;
+        // From the record's last point on: it, then 64 words the record has no point for.
+        const std::uint64_t offset = static_cast<std::uint64_t>(999 - t);
+        b.fpga.write(170, 0x0505);
+        b.fpga.write(286, static_cast<std::uint16_t>(offset));
+        b.fpga.write(288, static_cast<std::uint16_t>(offset >> 16));
+        b.fpga.write(304, static_cast<std::uint16_t>(offset >> 32));
+        b.fpga.write(174, 16);
+        b.fpga.write(176, 0);
+        b.fpga.write(776, 1);
+        std::vector<std::uint8_t> bytes(130);
+        ASSERT_EQ(b.fpga.bulk_request(130, 130), 0);
+        ASSERT_EQ(b.fpga.bulk_fetch(bytes.data(), bytes.size()), 130);
+        EXPECT_EQ(bytes[0] | bytes[1] << 8, rec[999]);
+        // One period over the record: the points after it lie on the sine's codes (filler is 0).
+        const auto [lo, hi] = std::minmax_element(rec.begin(), rec.end());
+        for (std::size_t k = 1; k < 65; ++k) {
+            const int w = bytes[2 * k] | bytes[2 * k + 1] << 8;
+            EXPECT_GE(w, *lo - 20) << "word " << k;
+            EXPECT_LE(w, *hi + 20) << "word " << k;
+        }
+    }
+}
+
 TEST(SimAcquisition, RateAndRoutingDecideWhatIsSampled) {
     Bench b;
     b.signals(sine(1000, 2.0), sine(1000, 1.0));
