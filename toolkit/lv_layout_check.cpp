@@ -159,6 +159,25 @@ struct DrawnObject {
     std::size_t order;
 };
 
+// The widest line of a wrapped text as it shows: the spaces that close a line take room but draw
+// nothing, so a line whose last space runs past the edge is not cut.
+lv_coord_t wrapped_width_shown(const char* text, const lv_font_t* font, lv_coord_t letter_space,
+                               lv_coord_t max_width, lv_text_flag_t flag) {
+    lv_coord_t w = 0;
+    uint32_t start = 0;
+    while (text[start] != '\0') {
+        const uint32_t n = _lv_txt_get_next_line(text + start, font, letter_space, max_width, flag);
+        if (n == 0)
+            break;
+        uint32_t shown = n;
+        while (shown > 0 && std::strchr(" \n\r", text[start + shown - 1]))
+            shown--;
+        w = std::max(w, lv_txt_get_width(text + start, shown, font, letter_space, flag));
+        start += n;
+    }
+    return w;
+}
+
 // A scrolling text cut mid-letter at its edge, with a neighbour's text this close beside it,
 // reads as one word with it ("FrequeC1").
 constexpr lv_coord_t kScrollGap = 5;
@@ -329,6 +348,8 @@ struct Checker {
         lv_point_t size;
         lv_txt_get_size(&size, text, font, lv_obj_get_style_text_letter_space(obj, LV_PART_MAIN),
                         lv_obj_get_style_text_line_space(obj, LV_PART_MAIN), wraps ? cw : LV_COORD_MAX, flag);
+        if (wraps)
+            size.x = wrapped_width_shown(text, font, lv_obj_get_style_text_letter_space(obj, LV_PART_MAIN), cw, flag);
         lv_area_t box = content;
         const lv_text_align_t align = lv_obj_get_style_text_align(obj, LV_PART_MAIN);
         if (align == LV_TEXT_ALIGN_CENTER)

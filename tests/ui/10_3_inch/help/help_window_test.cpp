@@ -226,6 +226,30 @@ TEST_F(HelpWindowTest, RowsPastTheListsFootAreScrolledAwayNotLost) {
     EXPECT_TRUE(lost.empty()) << lost.front();
 }
 
+// Every page of the installed help reads whole: a wrapped line whose closing space runs past the
+// panel's edge (the SPI decoding page's second line) is no cut text.
+TEST_F(HelpWindowTest, EveryPageOfTheInstalledHelpReadsWhole) {
+    kel_help_win* w = open("SPI_DE");
+    ASSERT_NE(w, nullptr);
+    std::vector<std::string> keys;
+    for (const auto& t : w->get_reader()->catalog()) {
+        keys.push_back(t->key);
+        for (const auto& c : t->children)
+            keys.push_back(c->key);
+    }
+    ASSERT_GT(keys.size(), 40u);
+    std::vector<std::string> faults;
+    for (const std::string& key : keys) {
+        w = open(key.c_str());
+        ASSERT_NE(w, nullptr) << key;
+        updates();
+        lv_obj_update_layout(w->obj);
+        for (const auto& f : lv_layout_check(w->get_content_panel()->obj, lv_area_t{0, 0, 1023, 599}))
+            faults.push_back(key + ": " + lv_layout_fault_line(f));
+    }
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first: " << faults.front();
+}
+
 TEST_F(HelpWindowTest, ReopeningWithoutAKeyShowsTheLastOneAgain) {
     use_help_file(three_with_four());
     open("C1")->close();
