@@ -882,9 +882,11 @@ void kel_main_dock_win::update_zoom_cursor_pos() {
     const int idx[2] = {w.xa_index ? w.xa_index(src) : 300, w.xb_index ? w.xb_index(src) : 700};
     kel_cursor_line* xs[2] = {zoom_cursor_xa, zoom_cursor_xb};
     for (int k = 0; k < 2; k++) {
-        if (l < idx[k] && idx[k] < r)
+        if (l < idx[k] && idx[k] < r) {
             xs[k]->set_pos((int16_t)(g * (idx[k] - l) + 3 + 0.5 - xs[k]->get_width() / 2), (int16_t)dy);
-        else
+            // As tall as the zoom view it stands in, as the main view's lines are as tall as theirs.
+            xs[k]->set_height((int16_t)l1.height);
+        } else
             xs[k]->set_pos(-100, -100);
     }
     const int T = link_or<int>(lk.zoom_top_adc, 4048), B = link_or<int>(lk.zoom_bottom_adc, 48);

@@ -130,6 +130,35 @@ TEST_F(MainWaveWindow, ZoomFactorBoxesAndSwitchFollowTheZoomTimebase) {
     EXPECT_TRUE(hidden(hor));
 }
 
+// The zoom view's X cursor lines run from its top to its foot, not the main view's height on from
+// the zoom view's top (down past the window and the screen).
+TEST_F(MainWaveWindow, ZoomCursorLinesAreAsTallAsTheZoomView) {
+    auto& acq = wave_display_hooks().acquisition;
+    const auto zoom_on = acq.zoom_on;
+    x->set_zoom_enable(true, true);
+    acq.zoom_on = [] { return true; };
+    settle();
+    win->wave_win->update_layers(true);
+    win->on_layout();
+    auto& c = get_cursor_dock_links();
+    const auto xa = c.xa_index, xb = c.xb_index;
+    c.xa_index = [](int) { return 400; };
+    c.xb_index = [](int) { return 600; };
+    win->update_zoom_cursor_pos();
+    const WaveLayer l1 = win->wave_win->layer(1);
+    ASSERT_TRUE(l1.active);
+    ASSERT_GT(l1.height, 0);
+    for (kel_cursor_line* line : {win->zoom_cursor_xa, win->zoom_cursor_xb})
+        EXPECT_EQ(line->get_height(), l1.height);
+    c.xa_index = xa;
+    c.xb_index = xb;
+    acq.zoom_on = zoom_on;
+    x->set_zoom_enable(false, true);
+    settle();
+    win->wave_win->update_layers(true);
+    win->on_layout();
+}
+
 // Both factor boxes with their buttons stay inside the window: side by side with a gap of 20 at
 // full width, and drawn closer (captions cut to their texts) in a window docked beside another,
 // each "X" at the start of its field.
