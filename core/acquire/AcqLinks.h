@@ -127,7 +127,8 @@ class AcqLinks {
     virtual int fft_divisor(int ch) { return 1; }
     // The engine's steps before it takes a record of record_points points at sample_rate;
     // negative when the record cannot feed it (shorter than its points times its divisor).
-    virtual int fft_prepare(int ch, double sample_rate, std::int64_t record_points) { return -1; }
+    // held: the record of a stopped acquisition, whose rate only lays the window.
+    virtual int fft_prepare(int ch, double sample_rate, std::int64_t record_points, bool held) { return -1; }
     virtual float* fft_input(int ch) { return nullptr; }
     virtual void fft_finish(int ch) {}
 

@@ -455,7 +455,7 @@ void AcquireSystem::read_hw_fft(bool held) {
             // records of a run), but its window is laid over the record the screen holds: the
             // rate and divisor of that record, not of one before it or of none.
             if (ctl_->is_data_valid(src))
-                l.fft_prepare(ch, rate, points);
+                l.fft_prepare(ch, rate, points, true);
             continue;
         }
         if (!l.fft_direct_idle(ch))
@@ -470,7 +470,7 @@ void AcquireSystem::read_hw_fft(bool held) {
         const int n = l.fft_points(lead);
         // A record too short for the length (taken before its depth reached the acquisition)
         // is no record of this FFT: it waits for the next one.
-        const int start = l.fft_prepare(lead, rate, points);
+        const int start = l.fft_prepare(lead, rate, points, false);
         if (start < 0)
             continue;
         float* input = l.fft_input(lead);
@@ -478,7 +478,7 @@ void AcquireSystem::read_hw_fft(bool held) {
         l.fft_finish(lead);
         for (std::size_t i = 1; i < g.size(); ++i) {
             const int other = g[i];
-            if (!l.fft_direct_idle(other) || l.fft_prepare(other, rate, points) < 0)
+            if (!l.fft_direct_idle(other) || l.fft_prepare(other, rate, points, false) < 0)
                 continue;
             if (float* in = l.fft_input(other); in && input)
                 std::copy_n(input, n, in);

@@ -588,14 +588,20 @@ double FFTControl::step_fft_freq(int ch, int kind, int steps, bool notify) {
     return v;
 }
 
-bool FFTControl::prepare_record(int ch, double sample_rate, std::int64_t record_points) {
+bool FFTControl::prepare_record(int ch, double sample_rate, std::int64_t record_points, bool held) {
     if (!valid(ch))
         return false;
     MathFFT* e = engine(ch);
     const std::int64_t n = e->get_n();
     // A record taken before the length's depth reached the acquisition waits for the next one.
-    if (record_points < n && L().depth_setting_holds(n))
+    // Stopped on it, no record of that depth comes: the window is laid over the held record's
+    // rate with the length's divisor, as the records of the depth are read, and not left that
+    // of the record handed last (an earlier length's, of its depth and divisor).
+    if (record_points < n && L().depth_setting_holds(n)) {
+        if (held)
+            take_record_rate(ch, sample_rate, divisor_[ch - 12]);
         return false;
+    }
     if (record_points < n) {
         // A depth set below the length's (by hand, or by the timebase): no record will hold the
         // length. The spectrum and marks held are of an earlier record (of another rate), so
@@ -624,6 +630,15 @@ bool FFTControl::prepare_record(int ch, double sample_rate, std::int64_t record_
     int divisor = divisor_[ch - 12];
     if (n * divisor > record_points)
         divisor = static_cast<int>(std::clamp<std::int64_t>(divisor_ladder(record_points / n), 1, divisor));
+    take_record_rate(ch, sample_rate, divisor);
+    // A stopped record only lays the window over its rate (read_held_record): no waterfall line.
+    if (L().acquisition_running())
+        advance_waterfall_line(ch);
+    return true;
+}
+
+void FFTControl::take_record_rate(int ch, double sample_rate, int divisor) {
+    MathFFT* e = engine(ch);
     check_nyquist(ch);
     const double nyquist_before = e->nyquist();
     // Rate and divisor of the same record, then the window once (set_divisor recomputes it).
@@ -634,10 +649,6 @@ bool FFTControl::prepare_record(int ch, double sample_rate, std::int64_t record_
     if (e->nyquist() != nyquist_before)
         reapply_window(ch);
     reapply_freq(ch);
-    // A stopped record only lays the window over its rate (read_held_record): no waterfall line.
-    if (L().acquisition_running())
-        advance_waterfall_line(ch);
-    return true;
 }
 
 int FFTControl::refresh_data_currsample(int ch) {

@@ -123,8 +123,10 @@ public:
     // re-applications of the frequency window, the waterfall advance. False, and nothing
     // changed, when the record holds fewer points than the length (a record taken before the
     // depth the length needs reached the acquisition); a record that holds the length but not
-    // the length times its divisor is read with the largest divisor it holds.
-    bool prepare_record(int ch, double sample_rate, std::int64_t record_points);
+    // the length times its divisor is read with the largest divisor it holds. held: the record
+    // a stopped acquisition holds, after which none comes: one too short for the length lays
+    // the window over its rate with the length's divisor (nothing to read still).
+    bool prepare_record(int ch, double sample_rate, std::int64_t record_points, bool held = false);
     // The latest record is shorter than the channel's FFT length (a depth set by hand below the
     // one the length asked for): the spectrum and marks are of no record the instrument holds.
     bool record_too_short(int ch) const { return valid(ch) && short_record_[ch - 12].load(); }
@@ -220,6 +222,9 @@ private:
     void take_sample_rate(int ch, double fs);
     // The next three records re-apply the engine's window to the cells and the axis.
     void reapply_window(int ch);
+    // The Nyquist check, then a record's sample rate and the divisor it is read with to the
+    // engine together, and the window re-applied when its Nyquist frequency moved.
+    void take_record_rate(int ch, double sample_rate, int divisor);
     // The depth index the longest length of the channel and the open channels asks for, and
     // that length.
     int length_depth_index(int ch, int* max_n) const;

@@ -21,9 +21,10 @@ std::atomic<FftEngineLinks*> g_links{nullptr};
 
 void FftEngineLinks::read_held_record() {
     // One pass hands the held record to every open FFT: a setup load that opens all four asks
-    // for it once.
+    // for it once. The stop itself asks before the run state reads stopped: the pass looks at
+    // the state when it runs.
     static std::atomic<bool> posted{false};
-    if (acquisition_running() || posted.exchange(true))
+    if (posted.exchange(true))
         return;
     const bool queued = post_deferred_action(
         [] {

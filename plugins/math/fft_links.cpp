@@ -33,9 +33,9 @@ int divisor(int ch) {
     return e ? e->get_divisor() : 1;
 }
 
-int prepare(int ch, double sample_rate, std::int64_t record_points) {
+int prepare(int ch, double sample_rate, std::int64_t record_points, bool held) {
     FFTControl* c = controller();
-    return c && c->prepare_record(ch, sample_rate, record_points) ? 0 : -1;
+    return c && c->prepare_record(ch, sample_rate, record_points, held) ? 0 : -1;
 }
 
 float* input(int ch) {
@@ -66,6 +66,11 @@ bool on(int ch) {
 void reload(int ch, int kind) {
     if (FFTControl* c = controller())
         c->reload_fft_param(ch, kind);
+}
+
+void stopped() {
+    if (controller())
+        fft_engine_links().read_held_record();
 }
 
 } // namespace fft_links

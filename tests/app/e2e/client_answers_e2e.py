@@ -17,6 +17,12 @@
 3. Deep records (50M, 100M, MAX): a raw read from point 0 holds the sine, no code 0.
 4. :TIMebase:SCALe with a unit of another quantity (1 KHZ, 10 mV) is refused with -131 and the
    time base stays; 1 MS is taken.
+5. The FFT's length changed (8K to 64K, or 64K before a *RST and 8K after it) and the switch to
+   RAW at once, before a record of the length's depth came: the FFT's window ends at the held
+   record's rate over the new length's divisor, halved, not at the earlier length's.
+6. Stopped by the switch to RAW on a 5 ms/div, 1 V/div record, then *RST and the switch to RAW
+   at once: the raw read is a record of the reset's settings (0.8 ns apart, 0.2 V/div) or empty
+   with -230 and the no-value interval, never the record from before the reset.
 
 usage: client_answers_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -36,11 +42,13 @@ from e2e_checks import fft_mark_rows as marks  # noqa: E402
 # three times over); each wait ends as soon as it holds.
 CEILING = 120
 POINTS = (("8K", 8192), ("64K", 65536), ("1M", 1048576))
+POINTS_OF = dict(POINTS)
 TIMEBASES = (1e-4, 5e-4, 5e-3, 5e-2)
 # The acquisition depths an FFT length may ask for, and the divisor steps of the record memory.
 DEPTHS = (25000, 250000, 500000, 5000000, 50000000, 100000000, 250000000, 500000000)
 LADDER = (1000, 800, 625, 500, 400, 250, 200, 125, 100, 80, 50, 40, 32, 25, 20, 16, 10, 8, 5, 4, 2)
 PAGE = 25000  # points of one raw read
+NO_VALUE = 3.4e38  # what an interval without a record reads
 
 
 def errors(inst):
@@ -320,6 +328,78 @@ def timebase_units(inst):
             check(abs(now - taken) < 1e-9 and not why, ":TIMebase:SCALe %s sets %g s/div (%g, %r)" % (value, taken, now, why))
 
 
+# ---------------------------------------------------------------- 5. a stop right after a length
+
+def fft_span_at_a_stop(inst):
+    rate = 1.25e9  # the reset's 1 us/div samples CH1 at the full rate, at every depth
+
+    def span(points):
+        """Where the FFT's window of `points` ends on a record of `rate` taken at its own depth."""
+        return rate / fft_divisor(points, next(d for d in DEPTHS if d >= points)) / 2
+
+    orders = {"8K, then 64K": ("8K", (":FFT1:POINts 64K",), 65536),
+              "64K, *RST, 8K": ("64K", ("*RST", ":FFT1:SOURce CHANnel1", ":FFT1:POINts 8K", ":FFT1:DISPlay 1"), 8192)}
+    for what, (first, then, points) in orders.items():
+        for round in range(2):
+            inst.query("*RST;*OPC?")
+            inst.write(":FFT1:SOURce CHANnel1;:FFT1:DISPlay 1;:FFT1:POINts %s;:WAVeform:SOURce CHANnel1" % first)
+            want = span(POINTS_OF[first])
+            # A spectrum of the first length drawn, then the new length and the stop at once.
+            check(wait_for(lambda: abs(float(inst.query(":FFT1:FREQuency:STOP?")) - want) <= 1e-3 * want and
+                           max([r[1] for r in marks(inst)] or [0]) != 0, CEILING, step=0.5),
+                  "%s: a spectrum of %s points" % (what, first))
+            for c in then:
+                inst.write(c)
+            inst.write(":WAVeform:MODE RAW")
+            xinc = float(inst.query(":WAVeform:XINCrement?"))
+            seen = {"xinc": xinc, "held": int(inst.query(":WAVeform:STOP?")), "errors": errors(inst)}
+            if xinc >= NO_VALUE:
+                # Stopped before the reset's first record: no record, and no span to judge.
+                check(seen["errors"][:1] == ['-230,"Data corrupt or stale"'], "%s: no record, -230: %r" % (what, seen))
+                continue
+            want = 1 / xinc / fft_divisor(points, next(d for d in DEPTHS if d >= points)) / 2
+
+            def spans():
+                seen["stop"] = float(inst.query(":FFT1:FREQuency:STOP?"))
+                return abs(seen["stop"] - want) <= 1e-3 * want
+            check(wait_for(spans, 30, step=0.5), "%s (round %d), stopped at once: FFT1's span ends at %g Hz: %r"
+                  % (what, round, want, seen))
+            inst.write(":WAVeform:MODE NORMal")
+    inst.write(":FFT1:DISPlay 0;:RUN")
+    errors(inst)
+
+
+# ---------------------------------------------------------------- 6. RAW at once after a reset
+
+def raw_right_after_reset(inst):
+    inst.query("*RST;*OPC?")
+    inst.write(":TRIGger:SWEep AUTO;:RUN;:TIMebase:SCALe 5e-3;:ACQuire:MEMory:DEPTh 25K;:CHANnel1:DISPlay 1;"
+               ":CHANnel1:SCALe 1;:WAVeform:SOURce CHANnel1;:WAVeform:FORMat WORD")
+
+    def stopped_on_25k():
+        inst.write(":WAVeform:MODE RAW")
+        if abs(float(inst.query(":WAVeform:XINCrement?")) - 1.6e-6) < 1e-12:
+            return True
+        inst.write(":WAVeform:MODE NORMal;:RUN")
+        return False
+    check(wait_for(stopped_on_25k, CEILING, step=1), "stopped by the switch to RAW on the 25K record at 5 ms/div")
+    errors(inst)
+    # The read settings stay RAW through the reset; the switch stops the reset's run at once.
+    inst.write("*RST")
+    inst.write(":WAVeform:MODE RAW")
+    xinc, yinc = (float(inst.query(":WAVeform:%s?" % q)) for q in ("XINCrement", "YINCrement"))
+    queued = errors(inst)
+    _, data = block(inst, ":WAVeform:DATA?")
+    queued += errors(inst)
+    seen = dict(xinc=xinc, yinc=yinc, points=len(data or b"") // 2, errors=queued)
+    reset_record = data and abs(xinc - 8e-10) < 1e-15 and abs(yinc - 4e-4) < 1e-9 and not queued
+    no_record = data is None and xinc >= NO_VALUE and queued[:2] == ['-230,"Data corrupt or stale"'] * 2
+    check(reset_record or no_record, "RAW at once after *RST: the reset's record (0.8 ns apart, 0.2 V/div) or "
+          "none with -230, not the 5 ms/div, 1 V/div record from before: %r" % seen)
+    inst.write(":WAVeform:MODE NORMal;:RUN")
+    errors(inst)
+
+
 def main():
     try:
         import numpy  # noqa: F401
@@ -338,6 +418,8 @@ def main():
         check(inst is not None, "the program started and answers over VXI-11")
         if inst is None:
             return 1
+        raw_right_after_reset(inst)
+        fft_span_at_a_stop(inst)
         timebase_units(inst)
         back_to_back(inst)
         deep_records(inst)

@@ -141,6 +141,10 @@ def body(panel):
     inst.query("*OPC?")
     check(wait_for(lambda: panel.report.take()[0] is not None and panel.report.label_at("500mV") is not None, 30, 0.2),
           "CH1 shows at 500mV/div")
+    # A stop before the first record of these settings holds none: the record is on screen first.
+    width = PANE[2] - PANE[0]
+    check(wait_for(lambda: len(trace_columns(s.image(), PANE, yellow)) >= 0.97 * width, 60, 0.5),
+          "running, the sine runs across the area")
     s.tap(*RUN_STOP)
     check(wait_for(lambda: stopped(panel), 60, 0.3), "the RUN/STOP box stops the acquisition")
     drawn_once_at_500ns(panel)

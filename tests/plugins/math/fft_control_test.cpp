@@ -62,6 +62,19 @@ TEST_F(ControlTest, PointsSetTheDepthAndDivisor) {
     EXPECT_EQ(ctl->engine(12)->get_divisor(), 2);
 }
 
+// Stopped on a record taken before a new length's depth reached the acquisition: no record of
+// that depth comes, so the window is laid over the held record's rate with the new length's
+// divisor, not left at the earlier length's (nothing is read from the record still).
+TEST_F(ControlTest, AHeldRecordTooShortForANewLengthTakesItsDivisor) {
+    ctl->set_fft_points(12, 0, true);  // 8K points: depth 25K, divisor 1
+    ASSERT_TRUE(ctl->prepare_record(12, 1.25e9, 25000));
+    ctl->set_fft_points(12, 3, true);  // 64K points: depth 250K, divisor 2
+    EXPECT_FALSE(ctl->prepare_record(12, 1.25e9, 25000, true));
+    EXPECT_EQ(ctl->engine(12)->get_divisor(), 2);
+    EXPECT_EQ(ctl->engine(12)->freq().nyquist, 1.25e9 / 2 / 2);
+    EXPECT_FALSE(ctl->record_too_short(12)) << "the depth set holds the length";
+}
+
 // A depth set by hand below the length's: no record will hold the length, so the spectrum
 // held (of the deeper record before) goes, the window takes the short record's rate, and the
 // controller says so until a record holds the length again.

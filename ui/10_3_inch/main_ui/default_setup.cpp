@@ -83,6 +83,7 @@ void default_setup(bool factory, bool end_process, bool leave_factory) {
     run(s.probe_ratio_10);
     run(s.trigger_sources);
     run(s.decode_sources);
+    run(s.run_acquisition);
     run(s.hw_sync_all);
     if (factory)
         run(f.remove_factory_app);

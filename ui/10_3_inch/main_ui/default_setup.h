@@ -29,6 +29,7 @@ struct default_setup_main_steps {
     std::function<void()> probe_ratio_10;            // x10 on every channel with a probe plugged
     std::function<void()> trigger_sources;           // trigger source rows 0..3 := CH1..CH4
     std::function<void()> decode_sources;            // decode sources 0..3 := CH1..CH4
+    std::function<void()> run_acquisition;           // the acquisition runs again, memory cleared
     std::function<void()> hw_sync_all;               // every hardware block synchronised
 
     // The hooks of the struct, for the hook report.
@@ -50,6 +51,7 @@ struct default_setup_main_steps {
         OSC_FILLS(probe_ratio_10);
         OSC_FILLS(trigger_sources);
         OSC_FILLS(decode_sources);
+        OSC_FILLS(run_acquisition);
         OSC_FILLS(hw_sync_all);
     }
 };

@@ -1,6 +1,7 @@
 #include "ui/10_3_inch/main_ui/default_setup_wiring.h"
 
 #include "plugins/timing_analyze/AnalyzeControl.h"
+#include "core/acquire/AcquireControl.h"
 #include "plugins/decode/DecodeControl.h"
 #include "plugins/math/FFTControl.h"
 #include "plugins/navigation/MarkControl.h"
@@ -77,6 +78,15 @@ default_setup_main_steps main_ui_default_steps() {
             if (DecodeControl* d = DecodeControl::instance())
                 for (int i = 0; i < kAnalogChannels; ++i)
                     d->set_decode_src(i, i, static_cast<std::uint8_t>(i), true);
+        },
+        // The defaults put the run state back to running, but as a cell: the record held before
+        // stayed the acquisition's, its memory uncleared, and a stop that came before the
+        // reset's first record (the switch to RAW) served it as a record of the reset's
+        // settings. The reset runs as the Run key starts a run: the memory cleared and the
+        // records forgotten, so that a read finds the reset's first record or says there is none.
+        .run_acquisition = [] {
+            if (AcquireControl* a = get_acquire_controller())
+                a->run(ACQ_STATUS_RESET);
         },
         .hw_sync_all = [] { sync_all_hw_objects(); },
     };

@@ -88,6 +88,7 @@ TEST_F(DefaultSet, YesRunsTheStepsInOrderAfterTheDefaults) {
     s.set_frp_update = [&] { order.push_back("frp_update"); };
     s.probe_ratio_10 = [&] { order.push_back("probe"); };
     s.trigger_sources = [&] { order.push_back("trigger"); };
+    s.run_acquisition = [&] { order.push_back("run"); };
     s.hw_sync_all = [&] { order.push_back("sync"); };
     // The other families' steps fall between the main screen's where their settings must win.
     get_default_setup_power_steps() = {.reset_soa_mask = [&] { order.push_back("soa_mask"); },
@@ -101,7 +102,7 @@ TEST_F(DefaultSet, YesRunsTheStepsInOrderAfterTheDefaults) {
     w->yes_btn->send_event(LV_EVENT_CLICKED, nullptr);
     EXPECT_EQ(seen_value, 7) << "the stored settings are back at their defaults first";
     EXPECT_EQ(order, (std::vector<std::string>{"scroll", "ch1", "counter", "soa_mask", "power_setup", "cursors",
-                                               "power_on", "tunnel", "frp_update", "probe", "trigger", "sync",
+                                               "power_on", "tunnel", "frp_update", "probe", "trigger", "run", "sync",
                                                "leave_and_end"}))
         << "Yes is not the factory button: the factory list stays";
     settle();

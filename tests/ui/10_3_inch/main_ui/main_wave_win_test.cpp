@@ -158,6 +158,7 @@ TEST_F(MainWaveWindow, PositionMarkerDragBeforeLayoutDoesNothing) {
     EXPECT_NE(y->get_model(1)->get_position(), before);
     y->get_model(1)->set_position(before, true);
     y->get_model(1)->set_active(false, true);
+    lone.close();  // the window outlives the test: its toolkit object must not keep the freed picture
 }
 
 TEST_F(MainWaveWindow, FftMarkerFollowsTheFftDisplayMode) {
@@ -176,6 +177,7 @@ TEST_F(MainWaveWindow, FftMarkerFollowsTheFftDisplayMode) {
     EXPECT_EQ(fft1.get_y() + fft1.get_height() / 2, 300);  // waterfall above: the lower half
     ch_pos_fft_display_mode() = {};
     y->get_model(12)->set_active(false, true);
+    fft1.close();
 }
 
 // ---------------------------------------------------------------------- level lines
