@@ -309,6 +309,7 @@ void AcquireControl::set_data_valid(int ch, bool valid) {
             m->record(zoom).disp_info.bValid = 0;
         }
         publish_source_info(ch);
+        publish_display_info(ch);
     }
 }
 
@@ -332,6 +333,28 @@ void AcquireControl::publish_source_info(int ch) {
         return;
     std::lock_guard<std::mutex> lk(published_mtx_);
     published_[ch] = m->source_info;
+}
+
+DATA_ZOOM_INFO AcquireControl::published_main_data_info(int ch) const {
+    if (ch < 0 || ch >= kModelCount)
+        return {};
+    std::lock_guard<std::mutex> lk(published_mtx_);
+    return published_display_[ch].main_data;
+}
+
+DATA_ZOOM_INFO AcquireControl::published_zoom_disp_info(int ch) const {
+    if (ch < 0 || ch >= kModelCount)
+        return {};
+    std::lock_guard<std::mutex> lk(published_mtx_);
+    return published_display_[ch].zoom_disp;
+}
+
+void AcquireControl::publish_display_info(int ch) {
+    const AcquireModel* m = get_model(ch);
+    if (!m)
+        return;
+    std::lock_guard<std::mutex> lk(published_mtx_);
+    published_display_[ch] = {m->record(false).data_info, m->record(true).disp_info};
 }
 ACQ_RECORD_GETTER(get_main_data_info, m->record(false).data_info)
 ACQ_RECORD_GETTER(get_main_disp_info, m->record(false).disp_info)

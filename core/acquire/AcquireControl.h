@@ -108,10 +108,20 @@ class AcquireControl {
     void publish_source_info(int ch);
     // The published layout's sample time (ps); 0 before.
     double get_source_sample_time(int ch) const { return published_source_info(ch).SampleTime; }
+    // The acquisition's own mappings of a record onto the main and zoom timebases: rewritten
+    // by the pipeline (acquisition, math, the display transform, a loaded wave file) under
+    // "mtxMainThread", so read only there or under that lock.
     DATA_ZOOM_INFO* get_main_data_info(int ch);
     DATA_ZOOM_INFO* get_main_disp_info(int ch);
     DATA_ZOOM_INFO* get_zoom_data_info(int ch);
     DATA_ZOOM_INFO* get_zoom_disp_info(int ch);
+    // The main record's mapping (get_main_data_info) and the zoom display's
+    // (get_zoom_disp_info) as the pipeline last published them (bValid 0 before), for any
+    // thread, as published_source_info: every writer of either mapping publishes both once it
+    // has rewritten them (publish_display_info, under the same leaf lock).
+    DATA_ZOOM_INFO published_main_data_info(int ch) const;
+    DATA_ZOOM_INFO published_zoom_disp_info(int ch) const;
+    void publish_display_info(int ch);
     float* get_main_wave_buffer(int ch);
     float* get_main_disp_buffer(int ch);
     float* get_zoom_wave_buffer(int ch);
@@ -131,8 +141,13 @@ class AcquireControl {
 
     PushFn push_;
     std::unique_ptr<AcquireModel> models_[kModelCount];
+    struct PublishedDisplay {
+        DATA_ZOOM_INFO main_data;
+        DATA_ZOOM_INFO zoom_disp;
+    };
     mutable std::mutex published_mtx_;
     DATA_ZOOM_INFO published_[kModelCount];
+    PublishedDisplay published_display_[kModelCount];
     eAcqStatus acq_status_ = ACQ_STATUS_ARMED;
     eAcquireMode acq_mode_ = ACQ_MODE_NORMAL;
     eAcqAverNum acq_aver_num_ = ACQ_AVER_2;

@@ -108,11 +108,19 @@ template <class Base = XLinks> class WithAcquireXLinks : public Base {
     }
     bool is_roll_data() override { return c() && c()->is_roll_data(); }
     bool get_source_info(int ch, DATA_ZOOM_INFO* out) override { return copy_published_source_info(ch, out); }
+    // The timebase's scale and zoom checks run on the UI thread too: they read the display
+    // mappings as the pipeline published them, never its own copies mid-rewrite.
     bool get_main_data_info(int ch, DATA_ZOOM_INFO* out) override {
-        return copy(c() ? c()->get_main_data_info(ch) : nullptr, out);
+        if (!c() || !out || !c()->get_model(ch))
+            return false;
+        *out = c()->published_main_data_info(ch);
+        return true;
     }
     bool get_zoom_disp_info(int ch, DATA_ZOOM_INFO* out) override {
-        return copy(c() ? c()->get_zoom_disp_info(ch) : nullptr, out);
+        if (!c() || !out || !c()->get_model(ch))
+            return false;
+        *out = c()->published_zoom_disp_info(ch);
+        return true;
     }
     int get_data_xscale_index(int ch, bool zoom) override {
         const AcquireModel* m = c() ? c()->get_model(ch) : nullptr;
@@ -121,10 +129,4 @@ template <class Base = XLinks> class WithAcquireXLinks : public Base {
 
   private:
     static AcquireControl* c() { return get_acquire_controller(); }
-    static bool copy(const DATA_ZOOM_INFO* s, DATA_ZOOM_INFO* out) {
-        if (!s || !out)
-            return false;
-        *out = *s;
-        return true;
-    }
 };

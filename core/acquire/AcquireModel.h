@@ -5,8 +5,10 @@
 // measurements, cursors, storage and display read old data with its own settings.
 //
 // Written by the acquisition thread; other threads read it without a lock and may see a
-// buffer in the middle of a refill. The record's layout (source_info) a thread that cannot take
-// "mtxMainThread" reads as the acquisition published it (AcquireControl::published_source_info).
+// buffer in the middle of a refill. The record's layout (source_info), its main mapping
+// (main data_info) and the zoom display's (zoom disp_info) a thread that cannot take
+// "mtxMainThread" reads as the pipeline published them (AcquireControl::published_source_info,
+// published_main_data_info, published_zoom_disp_info).
 #include "usr_lib/Assistant.h"
 #include "core/hardware/DATA_ZOOM_INFO.h"
 

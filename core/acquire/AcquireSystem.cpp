@@ -304,15 +304,15 @@ bool AcquireSystem::prepare_main_data_info(int ch) {
     } else {
         ok = r.calculate_sample_and_insert_range(&s, interp, e, 20, filter_border(ch), interp);
     }
-    if (!ok)
-        return false;
     // Close to 1:1, or a stopped record already finer than the screen: read the DDR
     // record as it lies.
-    if (r.insert < r.sample &&
+    if (ok && r.insert < r.sample &&
         (r.sample / r.insert < 2 || (m->record(false).data_scale_time / get_points_per_div() < s.SampleTime &&
                                      s.DataDepth <= r.DataDepth)))
         r = s;
-    return true;
+    // A mapping that failed is published too: it is the one the pipeline now holds.
+    ctl_->publish_display_info(ch);
+    return ok;
 }
 
 int AcquireSystem::compare_sample_to_scale(int ch, bool zoom) {

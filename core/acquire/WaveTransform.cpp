@@ -124,7 +124,9 @@ bool AcquireSystem::map_zoom_from_main(int ch, bool zoom, bool allow_insert) {
     DATA_ZOOM_INFO* dst = &m->record(zoom).disp_info;
     init_zoom_info(*dst, ch, kCols, zoom, -1, -1, true);
     dst->calculate_sample_and_insert_ratio(src, kCols, allow_insert);
-    return dst->calculate_sample_and_insert_range(&src, true, 1, 20, false, false);
+    const bool ok = dst->calculate_sample_and_insert_range(&src, true, 1, 20, false, false);
+    ctl_->publish_display_info(ch);
+    return ok;
 }
 
 void AcquireSystem::decimate_to_display(int ch, bool zoom) {
@@ -294,6 +296,7 @@ void AcquireSystem::interpolate_zoom(int ch, bool zoom) {
     DATA_ZOOM_INFO q;
     map_record(ch, mm, &q, b, zoom, e);
     mm = q;
+    ctl_->publish_display_info(ch);
     const std::int64_t lim = zoom ? kCols : std::min<std::int64_t>(get_acquire_depth(x0), kMainRecordMax);
     std::int64_t t = r.Trigger + q.Left - q.Trigger;
     if (analog_trig)
@@ -344,6 +347,7 @@ void AcquireSystem::transform_wave() {
                                        zoom);
                 else
                     rec.disp_info.bValid = 0;
+                ctl_->publish_display_info(ch);
                 std::copy_n(disp, kCols, disp + kCols);
             } else {
                 decimate_channel(ch, zoom);
@@ -362,8 +366,10 @@ void AcquireSystem::post_process() {
         AcquireModel* m = model(ch);
         AcquireModel* a = model(s1);
         const bool s1_ok = s1 >= 0 && s1 <= 15 && l.channel_open(s1);
-        if (a)
+        if (a) {
             m->record(false).data_info = a->record(false).data_info;
+            ctl_->publish_display_info(ch);
+        }
         if (type == 2) {
             if (a)
                 m->record(false).disp_info = a->record(false).disp_info;

@@ -227,6 +227,7 @@ int advance_math_calculate(const wchar_t* text, int ch) {
         last.Right = h;
     }
     self->record(false).data_info = last;
+    acq->publish_display_info(ch);
     if (AcquireSystem* s = get_acquire_system())
         s->update_math_channel_status(ch);
     return 1;

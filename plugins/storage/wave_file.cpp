@@ -529,6 +529,7 @@ std::int64_t load_wave_head(const WaveFileHead& head, int channel) {
     d.DataDepth = std::min<std::int64_t>(r.depth, kRefPointsMax);
     m->record(false).disp_info.SampleTime = static_cast<double>(r.sample_rate);
     m->record(true).data_info.DataDepth = 500;
+    ctl->publish_display_info(channel);
 
     AcqVerticalSettings& v = m->data;
     v.yscale_index = static_cast<std::int8_t>(find_yscale_index(r.y_scale));

@@ -1,7 +1,9 @@
 #include "tests/core/acquire/acq_fixture.h"
 
 #include <atomic>
+#include <functional>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -154,6 +156,112 @@ TEST_F(LayoutTest, AStoppedRecordIsMappedFromOneWholePublishedLayoutWhileItIsRew
         EXPECT_DOUBLE_EQ(seen->SampleTime, m(0).source_info.SampleTime);
         EXPECT_EQ(seen->FromRight, m(0).source_info.FromRight);
     }
+}
+
+// Field by field, the validity mark aside.
+bool same_mapping(const DATA_ZOOM_INFO& a, const DATA_ZOOM_INFO& b) {
+    auto fields = [](const DATA_ZOOM_INFO& d) {
+        return std::tie(d.DataDepth, d.SampleTime, d.ScaleTime, d.TrigTime, d.Start, d.Trigger, d.End, d.Left,
+                        d.Right, d.insert_remove, d.FromLeft, d.FromTrigger, d.FromRight, d.sample, d.insert);
+    };
+    return fields(a) == fields(b);
+}
+
+// The timebase checks a scale change on the UI thread against the main record's and the zoom
+// display's mappings while the acquisition clears the record and maps it anew: the timebase
+// reads the mappings the pipeline published, each one whole, never the pipeline's own copies
+// in the middle of a rewrite (which the thread build's checker reports).
+TEST_F(LayoutTest, TheTimebaseReadsWholePublishedDisplayMappingsWhileTheyAreRewritten) {
+    links.zoom = true;
+    links.index[1] = XSCALE_200NS;
+    auto map = [&](std::int64_t pre) {
+        links.pre = pre;
+        sys->update_source_info(0);
+        sys->prepare_main_data_info(0);
+        sys->map_zoom_from_main(0, true, false);
+    };
+    // The two layouts the acquisition alternates between: 800 or 3200 ps a point.
+    DATA_ZOOM_INFO main_of[2], zoom_of[2];
+    for (int k : {1, 0}) {
+        map(k ? 4 : 1);
+        main_of[k] = m(0).record(false).data_info;
+        zoom_of[k] = m(0).record(true).disp_info;
+    }
+    ASSERT_FALSE(same_mapping(main_of[0], main_of[1]));
+    ASSERT_FALSE(same_mapping(zoom_of[0], zoom_of[1]));
+    std::atomic<bool> done{false};
+    std::thread acquisition([&] {
+        for (int i = 0; i < 400; ++i) {
+            ctl->set_data_valid(0, false);
+            map(i % 2 ? 4 : 1);
+        }
+        done = true;
+    });
+    WithAcquireXLinks<XLinks> x;
+    int torn = 0, reads = 0;
+    while (!done.load()) {
+        DATA_ZOOM_INFO main_info, zoom_info;
+        ASSERT_TRUE(x.get_main_data_info(0, &main_info));
+        ASSERT_TRUE(x.get_zoom_disp_info(0, &zoom_info));
+        ++reads;
+        if (!same_mapping(main_info, main_of[0]) && !same_mapping(main_info, main_of[1]))
+            ++torn;
+        if (!same_mapping(zoom_info, zoom_of[0]) && !same_mapping(zoom_info, zoom_of[1]))
+            ++torn;
+    }
+    acquisition.join();
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+}
+
+// Every writer of the two mappings publishes what it wrote: the timebase sees the pipeline's
+// latest mapping, not one from before a math copy, a reference's transform or a clear.
+TEST_F(LayoutTest, EveryWriterOfTheDisplayMappingsPublishesThem) {
+    links.zoom = true;
+    links.index[1] = XSCALE_200NS;
+    struct Step {
+        const char* name;
+        int ch;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"MainRecordMapped", 0, [&] { sys->update_source_info(0), sys->prepare_main_data_info(0); }},
+        {"ZoomDisplayMapped", 0, [&] { sys->map_zoom_from_main(0, true, false); }},
+        {"ZoomInterpolated", 0, [&] { sys->interpolate_zoom(0, true); }},
+        {"FilterMathTakesItsSourcesMapping", 4,
+         [&] {
+             links.open[4] = true;
+             links.math_type[0] = 2;
+             links.math_s1[0] = 0;
+             ctl->set_data_valid(4, true);
+             sys->post_process();
+         }},
+        {"ReferenceDecimated", 8,
+         [&] {
+             links.open[8] = true;
+             m(8).record(false).data_info = whole_record(25000, 800, 12500);
+             ctl->set_data_valid(8, true);
+             sys->transform_wave();
+         }},
+        {"ReferenceInterpolated", 8,
+         [&] {
+             m(8).record(false).data_info = whole_record(250, 1.6e7, 125);
+             sys->transform_wave();
+         }},
+        {"RecordCleared", 0, [&] { ctl->set_data_valid(0, false); }},
+    };
+    WithAcquireXLinks<XLinks> x;
+    for (const Step& s : steps) {
+        s.run();
+        DATA_ZOOM_INFO main_info, zoom_info;
+        ASSERT_TRUE(x.get_main_data_info(s.ch, &main_info)) << s.name;
+        ASSERT_TRUE(x.get_zoom_disp_info(s.ch, &zoom_info)) << s.name;
+        const AcquireModel& r = m(s.ch);
+        EXPECT_TRUE(same_mapping(main_info, r.record(false).data_info)) << s.name;
+        EXPECT_EQ(main_info.bValid, r.record(false).data_info.bValid) << s.name;
+        EXPECT_TRUE(same_mapping(zoom_info, r.record(true).disp_info)) << s.name;
+        EXPECT_EQ(zoom_info.bValid, r.record(true).disp_info.bValid) << s.name;
+    }
+    EXPECT_EQ(m(0).record(false).data_info.bValid, 0);
 }
 
 TEST_F(LayoutTest, GroundedChannelIsFlatAtItsPosition) {

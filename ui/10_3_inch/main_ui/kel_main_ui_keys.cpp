@@ -400,6 +400,5 @@ double get_sample_interval_s() {
     AcquireControl* a = get_acquire_controller();
     if (!a)
         return 0.0;
-    DATA_ZOOM_INFO* info = a->get_main_data_info(ChannelOrder::instance().get_current_channel());
-    return info ? info->SampleTime / 1e12 : 0.0;
+    return a->published_main_data_info(ChannelOrder::instance().get_current_channel()).SampleTime / 1e12;
 }
