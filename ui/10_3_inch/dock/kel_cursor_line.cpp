@@ -2,6 +2,7 @@
 
 #include "base/console_log.h"
 #include "data/lvgl_interface/kel_label.h"
+#include "toolkit/lv_layout_check.h"
 #include "toolkit/lvgl.h"
 
 namespace {
@@ -44,6 +45,13 @@ kel_cursor_line::kel_cursor_line(kel_obj* parent, int16_t position, uint8_t k)
         lv_obj_set_style_bg_color(caption->obj, lv_color_hex(0x000000), 0);
         lv_obj_set_style_bg_opa(caption->obj, 255, 0);
     }
+    // The handle and its caption follow the cursor over the view, and the selected one is raised
+    // over the other overlays: where it meets a channel's position marker (a channel whose zero
+    // lies above the view, its marker at the top left), one marker lies over another.
+    if (obj)
+        lv_obj_add_flag(obj, LV_LAYOUT_FLAG_MARKER);
+    if (caption->obj)
+        lv_obj_add_flag(caption->obj, LV_LAYOUT_FLAG_MARKER);
 }
 
 kel_cursor_line::~kel_cursor_line() { DEBUG_PRINT("cursor line %d gone\r\n", kind); }

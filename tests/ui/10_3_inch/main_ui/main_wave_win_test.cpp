@@ -2,6 +2,7 @@
 // rows, overlays, level lines and touch handling, read back through the controllers and the
 // objects' own state.
 #include "tests/ui/10_3_inch/main_ui/main_wave_win_fixture.h"
+#include "ui/10_3_inch/dock/kel_cursor_line.h"
 
 namespace {
 
@@ -652,6 +653,35 @@ TEST_F(MainWaveWindow, AChannelNumberOnTheTriggerMarkerIsNoLayoutFault) {
     for (const auto& f : lv_layout_check(win->obj, lv_area_t{0, 0, 1023, 599}))
         EXPECT_NE(f.obj, number->obj) << lv_layout_fault_line(f);
     number->close();
+}
+
+// A cursor's handle follows its cursor and the selected one is raised over the view's other
+// overlays: an X cursor near the view's left side lays its caption over the number of a channel
+// whose zero lies above the view, one marker meeting another, no layout fault.
+TEST_F(MainWaveWindow, AChannelNumberUnderAnXCursorCaptionIsNoLayoutFault) {
+    kel_ch_pos_label* m = win->pos_labels[0];
+    YModel* ch1 = y->get_model(0);
+    ch1->set_position(2500, true);
+    settle();
+    ASSERT_EQ(m->angle, -900);
+    kel_cursor_line* xa = win->cursor_xa;
+    xa->set_hidden(false);
+    xa->set_select(true);
+    lv_obj_update_layout(win->obj);
+    // The line's middle on the marker's middle column: its caption lies over the number.
+    xa->set_pos((int16_t)(m->get_x() + m->get_width() / 2 - xa->get_width() / 2), 0);
+    lv_obj_update_layout(win->obj);
+    lv_area_t caption, number;
+    lv_obj_get_coords(xa->get_caption()->obj, &caption);
+    lv_obj_get_coords(m->number->obj, &number);
+    lv_area_t common;
+    ASSERT_TRUE(_lv_area_intersect(&common, &caption, &number)) << "the caption stands on the number";
+    for (const auto& f : lv_layout_check(win->obj, lv_area_t{0, 0, 1023, 599}))
+        EXPECT_NE(f.obj, m->number->obj) << lv_layout_fault_line(f);
+    win->update_handle_focus();
+    win->update_cursor_visible();
+    ch1->set_position(0, true);
+    settle();
 }
 
 } // namespace
