@@ -36,9 +36,10 @@ void FFTControl::take_loaded_cells(int ch) {
     // record will (a depth below the length: every record is read as too short, at its own
     // rate). A held record shorter than the length while the depth holds it is one of the depth
     // before the load, whose records no longer come: its rate, over the divisor of the engine's
-    // length before, cut the window to a Nyquist frequency no record of this spectrum has, and
-    // the cut stayed. The window is then laid over the fastest rate, as at start-up, and the
-    // first record of the length cuts it to its own Nyquist frequency.
+    // length before, cut the loaded window to a Nyquist frequency no record of this spectrum
+    // has (a window of the setup's own inside the coming records' band then stayed cut, or
+    // became the whole band). The window is then laid over the fastest rate, as at start-up,
+    // and the first record of the length cuts it to its own Nyquist frequency.
     const std::int64_t n = e->get_n();
     if (links.record_length() < n && links.depth_setting_holds(n)) {
         e->set_sample_rate(2 * kDefaultNyquist);
