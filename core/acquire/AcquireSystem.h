@@ -66,11 +66,6 @@ class AcquireSystem {
     // came outside the read step (the stop pass of a command handler, which took its
     // interrupt), and also when the acquisition stopped before the read step saw it.
     void forget_closed_records();
-    // A capture the hardware completed that no read step took (the acquisition stopped between
-    // its completion and the read, or a command handler's stop took its interrupt): the memory
-    // holds it, so it is the record of each open analog channel, laid out as the pass that armed
-    // it laid it out. False, and nothing changed, when no capture waits.
-    bool take_capture_after_stop();
     // The acquisition memory was cleared: no analog channel has a record in it until the next
     // acquisition, also a channel that stays open while the acquisition is stopped.
     void forget_records();
@@ -92,9 +87,6 @@ class AcquireSystem {
     // A new acquisition's record: described as the latest running pass laid it out (live
     // settings before any such pass).
     void take_acquired_source_info(int ch);
-    // An open channel's record is the capture just completed: its layout, its vertical
-    // settings and its data.
-    void take_capture(int ch);
     void refresh_current_source();
     // Channel ch's record (src) and its mapping onto the 1000 screen columns (dst): with
     // use_stored the record as the acquisition last published it (a stopped record), else as

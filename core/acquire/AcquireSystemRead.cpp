@@ -100,14 +100,15 @@ void AcquireSystem::read_normal(bool stopped) {
             }
             continue;
         }
-        // A new frame read once the acquisition stopped was completed before the stop froze
-        // the capture: the memory holds it, so it is the record held. Left described as the
-        // record read before it (another depth, since a pass armed this one), a raw window of
-        // that record read past this one in the memory, as code 0.
-        if (new_acq)
-            take_capture(ch);
-        else if (running)
+        if (running) {
+            if (new_acq) {
+                take_acquired_source_info(ch);
+                copy_exe_status_to_data(ch);
+                ctl_->set_data_valid(ch, true);
+                ctl_->set_roll_data(l.roll_en());
+            }
             l.set_wave_valid(ch, true);
+        }
         AcquireModel* m = model(ch);
         prepare_main_data_info(ch);
         m->record(false).x_gain = l.display_gain(ch, false);
@@ -195,25 +196,6 @@ void AcquireSystem::forget_closed_records() {
         ctl_->set_data_valid(ch, false);
         l.set_wave_valid(ch, false);
     }
-}
-
-void AcquireSystem::take_capture(int ch) {
-    AcqLinks& l = acq_links();
-    take_acquired_source_info(ch);
-    copy_exe_status_to_data(ch);
-    ctl_->set_data_valid(ch, true);
-    ctl_->set_roll_data(l.roll_en());
-    l.set_wave_valid(ch, true);
-}
-
-bool AcquireSystem::take_capture_after_stop() {
-    hw_interface* hw = get_hw_interface();
-    if (!hw || hw->get_new_acq(0) == 0)
-        return false;
-    for (int ch = 0; ch < 4; ++ch)
-        if (acq_links().channel_open(ch))
-            take_capture(ch);
-    return true;
 }
 
 void AcquireSystem::forget_records() {

@@ -659,10 +659,7 @@ void enter_raw_mode() {
     hw->pulse_data_float_sel();
     if (link && link->wait_irq(kRawSwitchWaitMs, false))
         framed = true;
-    // A capture completed before the stop and read by no read step (its interrupt is taken
-    // here) is what the memory holds: the raw window and its scaling describe it.
-    AcquireSystem* sys = get_acquire_system();
-    if (sys && (sys->take_capture_after_stop() || framed))
+    if (AcquireSystem* sys = framed ? get_acquire_system() : nullptr)
         sys->forget_closed_records();
     hw->set_acq_en(0);
     hw->set_force_arm_read_en(1);

@@ -234,38 +234,6 @@ TEST_F(AcquireE2E, SingleSweepStopsAfterItsFirstAcquisition) {
     EXPECT_FALSE(b.acq.complete_acquisition());
 }
 
-// A capture the hardware completed just before the stop, read by the iteration after it: the
-// memory holds that capture, so the record held is it, laid out as the pass armed it (here a
-// depth set while running). Described as the record read before it (ten times as deep), the
-// window's last points lay past the capture in the memory and read as code 0.
-TEST_F(AcquireE2E, ACaptureCompletedBeforeTheStopIsTheRecordHeld) {
-    ASSERT_TRUE(ctl->set_acq_depth(ACQ_DEPTH_FIXED, true));
-    auto depth = [&](std::uint32_t points) {
-        ctl->set_memory_depth(points, true);
-        hw_push_command(kHwCmdDepth);
-        settle();
-    };
-    depth(250000);
-    ASSERT_TRUE(acquire());
-    auto held = [&] {
-        const DATA_ZOOM_INFO* s = ctl->get_source_info(0);
-        return s->Right - s->Left;
-    };
-    ASSERT_EQ(held(), 250000);
-    depth(25000);
-    ASSERT_TRUE(b.acq.complete_acquisition());
-    ctl->stop();
-    sys->read(false);  // the iteration after the stop reads with the running flag
-    EXPECT_EQ(held(), 25000);
-    EXPECT_TRUE(ctl->is_data_valid(0));
-    std::uint16_t last[1000] = {};
-    ASSERT_EQ(sys->read_channel_ddr(0, 1000, held() - 1000, last), 1000);
-    EXPECT_GT(*std::max_element(std::begin(last), std::end(last)), 0) << "the window's last points";
-    ctl->set_acq_depth(ACQ_DEPTH_AUTO, true);
-    ctl->run(6);
-    settle();
-}
-
 // A filtered record (enhanced resolution: the FPGA's filter on, the record 128 points
 // longer) is read where the trigger is: the trace, and a raw read of the stored record.
 TEST_F(AcquireE2E, FilteredRecordIsReadInPlace) {
