@@ -179,8 +179,6 @@ private:
     XRecordCells& cells(int ch, bool zoom) { return get_channel_model(ch)->cells(zoom); }
     int ppd(int fallback);
     bool position_limits(int ch, double* upper, double* lower);
-    // The main position lies within the limits (true without an acquisition system).
-    bool position_within_limits(int ch);
     double area_point_to_time(int ch, int x);
     std::int64_t area_time_to_point(int ch, double t_seconds);
     void prompt(int id);

@@ -202,11 +202,6 @@ bool XControl::adjust_master_scale(int ch, int steps, bool notify) {
     const double sc = get_scale_time(ch, false);
     const double h = sc != 0 ? ppd(125) * get_time(ch, false) / sc : 0;
     c.depth->set(kScreenCentre - round64(h), notify);
-    // While running, the next pass's depth sync pulls a position the new scale's record cannot
-    // reach in to its limits: pulled in here, the position reads back at once as the record
-    // will have it (a client that read it before the pass got the position the pass then moved).
-    if (l.get_acq_status() != 0 && !position_within_limits(ch))
-        check_master_position(ch);
     hw_push_command(kHwCmdDepth);
     hw_push_command(kHwCmdAcquire);
     l.update_trigger_area();
@@ -358,14 +353,6 @@ bool XControl::position_limits(int ch, double* upper, double* lower) {
         *lower = (a - depth * st * m) / tpp;
     }
     return true;
-}
-
-bool XControl::position_within_limits(int ch) {
-    double upper = 0, lower = 0;
-    if (!position_limits(ch, &upper, &lower))
-        return true;
-    const std::int64_t depth = cells(ch, false).depth->get();
-    return depth <= upper && depth >= lower;
 }
 
 bool XControl::check_master_position(int ch) {

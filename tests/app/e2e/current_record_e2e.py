@@ -37,8 +37,7 @@ began with one):
    CH1 on again: CH1's screen read is empty with -230, never a block of code 0 with "No error".
 13. Running at 5 ms/div, :TIMebase:POSition -2 then :TIMebase:SCALe 0.0002 on a second link (the
    position kept from the slower scale is pulled in to what the new record reaches): the screen
-   read is the running sine on its preamble's axis, not -230 for every read, and the position
-   read right after the scale set is already the pulled-in one.
+   read is the running sine on its preamble's axis, not -230 for every read.
 14. A RAW walk set on this link, *RST and :AUTO on a second link: the read settings stay as set
    (they are the instrument's, not a settings cell), the pages are of the autoset's record on
    their axis, and the walk ends at the kept stop with -222.
@@ -607,9 +606,6 @@ def position_pulled_in(inst):
         check(acquiring(inst), "CH1 is acquired at 5 ms/div")
         other.write(":TIMebase:POSition -2")
         other.write(":TIMebase:SCALe 0.0002")
-        # Read back at once, before the pass that arms the new scale: the position the record
-        # will have, not the kept -50 divisions.
-        at_once = float(other.query(":TIMebase:POSition?"))
         seen = {}
 
         def screen():
@@ -621,10 +617,6 @@ def position_pulled_in(inst):
             return seen["why"] is None and pre["points"] == 2000
         check(wait_for(screen, CEILING, step=0.5), "0.2 ms/div after position -2 at 5 ms/div: the running "
               "screen on its axis: %r" % seen)
-        later = float(inst.query(":TIMebase:POSition?"))
-        check(-5 <= later < 0 and abs(at_once - later) <= 1e-6 * abs(later),
-              "the position read right after the scale set is the pulled-in one the record has: %g, then %g"
-              % (at_once, later))
         check(not errors(other), "no error on the second link")
     finally:
         other.close()

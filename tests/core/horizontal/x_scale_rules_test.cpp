@@ -160,38 +160,6 @@ TEST_F(XRules, PositionLimitsFromTheMemory) {
     EXPECT_EQ(x->get_depth(0, false), 500 - 1250000000LL);
 }
 
-// A faster scale keeps the time at the centre. While running, a time the new scale's record
-// cannot reach is pulled in by the scale set itself, to where the next pass's depth sync would
-// pull it, so that the position reads back as the record will have it; a stopped record keeps
-// the time (no pass pulls it in).
-TEST_F(XRules, AFasterScalePullsAnUnreachablePositionInWhileRunning) {
-    for (const int status : {1, 0}) {
-        links.status = 1;
-        links.depth = 10000;
-        links.interval = 400;
-        x->set_scale_index(0, 30, false, true);
-        x->set_depth(0, 500, false, true);
-        x->move_position(0, 400);  // 3.2 divisions before the trigger
-        const double kept = x->get_time(0, false);
-        ASSERT_LT(kept, 0);
-        links.status = status;
-        drain_prompts();
-        x->set_scale_index(0, 27, false, true);  // the same time is 32 divisions there
-        const double pulled = x->get_time(0, false);
-        if (status == 0) {
-            EXPECT_DOUBLE_EQ(pulled, kept);
-            continue;
-        }
-        EXPECT_GT(pulled, kept);
-        EXPECT_DOUBLE_EQ(pulled, -x->get_max_position_time(0));
-        EXPECT_DOUBLE_EQ(pulled, (500 - x->get_depth(0, false)) * x->get_scale_time(0, false) / 125);
-        EXPECT_EQ(last_prompt(), prompt_text(49));
-        x->check_master_position(0);  // the pass's own pull-in has nothing left to do
-        EXPECT_DOUBLE_EQ(x->get_time(0, false), pulled);
-        EXPECT_EQ(last_prompt(), std::string());
-    }
-}
-
 TEST_F(XRules, ExtendModeKeepsItsReference) {
     links.depth = 1000000;
     links.interval = 800;
