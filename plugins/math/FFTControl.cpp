@@ -139,8 +139,14 @@ int FFTControl::set_fft_src(int ch, int source, bool notify) {
     if (!valid(ch))
         return 0;
     DEBUG_PRINT("set_fft_src = %d   source = %d\n", ch, source);
+    const int before = engine(ch)->get_source();
     const int r = model(ch)->set_fft_src(static_cast<unsigned char>(source), notify);
     engine(ch)->set_source(model(ch)->get_fft_src());
+    // The spectrum held, and a record of the source before on its way to it, are another
+    // channel's: their marks read as this one's until the next record of it (for good while
+    // stopped, when no record comes).
+    if (engine(ch)->get_source() != before)
+        engine(ch)->drop_spectrum();
     if (model(ch)->get_onoff())
         L().read_held_record();
     return r;
@@ -610,6 +616,7 @@ bool FFTControl::prepare_record(int ch, double sample_rate, std::int64_t record_
         if (!short_record_[ch - 12].exchange(true)) {
             e->ClearFFTResult();
             e->clear_hold();
+            e->drop_spectrum();
             nyquist_pending_[ch - 12] = 1;
         }
         const double nyquist_before = e->nyquist();
@@ -681,6 +688,9 @@ void FFTControl::take_sample_rate(int ch, double fs) {
 }
 
 void FFTControl::reapply_window(int ch) {
+    // The spectrum held (and one on its way) is of the rate before: its marks name the bins of
+    // that rate, under a window of this one.
+    engine(ch)->drop_spectrum();
     reapply_pending_[ch - 12] = 1;
     reapply_count_[ch - 12] = 0;
 }

@@ -51,9 +51,11 @@ public:
     void reload_fft_param(int ch, int kind);
     void sync_channel(int ch);
     void sync_all();
-    // A setup load wrote the channel's cells: the engine takes them, as at start-up, with its
-    // window laid over the record the acquisition holds now. The depth the setup brought stays
-    // (a length it does not hold is read as from any record too short for it).
+    // A setup load wrote the channel's cells: the engine takes them, as at start-up, drops the
+    // spectrum and marks of the settings before, and lays its window over the record the
+    // acquisition holds now (over the records to come when the held one is shorter than the
+    // length and the depth holds it). The depth the setup brought stays (a length it does not
+    // hold is read as from any record too short for it).
     void take_loaded_cells(int ch);
     void load_default();
 
@@ -220,7 +222,8 @@ private:
     // window over the whole band with it), the cells and the axis take the engine's window
     // again with the next records.
     void take_sample_rate(int ch, double fs);
-    // The next three records re-apply the engine's window to the cells and the axis.
+    // The Nyquist frequency moved (or a setup load came): the spectrum held is dropped, and the
+    // next three records re-apply the engine's window to the cells and the axis.
     void reapply_window(int ch);
     // The Nyquist check, then a record's sample rate and the divisor it is read with to the
     // engine together, and the window re-applied when its Nyquist frequency moved.

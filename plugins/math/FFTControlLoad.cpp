@@ -1,7 +1,9 @@
 // The FFT channels after a setup load: the load writes every channel's cells, and the engines
 // still hold what they derived from the cells before it (a length, its divisor, a frequency
 // window, the spectrum and marks of them). Each engine takes the loaded cells here, as at
-// start-up, and lays its window over the record the acquisition holds now.
+// start-up, drops the spectrum of the settings before and lays its window over the record the
+// acquisition holds now, or, when that record is of a depth before the load, over the records
+// the loaded depth brings.
 #include "plugins/math/FFTControl.h"
 #include "plugins/math/FftEngineLinks.h"
 
@@ -13,10 +15,6 @@ void FFTControl::take_loaded_cells(int ch) {
         return;
     MathFFT* e = engine(ch);
     FFTModel* m = model(ch);
-    // The rate of the record held now, not of the one the engine read last (before the load,
-    // or at another time base): the window below is cut to its Nyquist frequency.
-    if (const double fs = links.record_sample_rate(); fs > 0)
-        e->set_sample_rate(fs);
     e->set_source(m->get_fft_src());
     set_fft_win(ch, m->get_fft_win(), false);
     // The loaded length, and the divisor it is read with at the depth the longest loaded length
@@ -30,8 +28,25 @@ void FFTControl::take_loaded_cells(int ch) {
     int max_n = 0;
     const int depth_index = length_depth_index(ch, &max_n);
     divisor_[ch - 12] = depth_divisor(kDepthTable[depth_index], max_n);
+    // The spectrum and marks held (and a record on its way) are of the settings before.
     e->reset_handoff();
     short_record_[ch - 12].store(false);
+    // The window is laid over the record held now, not the one the engine read last (before
+    // the load, or at another time base), when that record holds the loaded length, or when no
+    // record will (a depth below the length: every record is read as too short, at its own
+    // rate). A held record shorter than the length while the depth holds it is one of the depth
+    // before the load, whose records no longer come: its rate, over the divisor of the engine's
+    // length before, cut the loaded window to a Nyquist frequency no record of this spectrum
+    // has (a window of the setup's own inside the coming records' band then stayed cut, or
+    // became the whole band). The window is then laid over the fastest rate, as at start-up,
+    // and the first record of the length cuts it to its own Nyquist frequency.
+    const std::int64_t n = e->get_n();
+    if (links.record_length() < n && links.depth_setting_holds(n)) {
+        e->set_sample_rate(2 * kDefaultNyquist);
+        e->set_divisor(1);
+    } else if (const double fs = links.record_sample_rate(); fs > 0) {
+        e->set_sample_rate(fs);
+    }
     if (m->get_fft_freqmode() == 1) {
         double start = m->get_fft_startfreq(), end = m->get_fft_endfreq();
         if (end <= start) {

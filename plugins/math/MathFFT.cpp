@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <new>
 
@@ -233,10 +234,12 @@ void MathFFT::mark_new_record() {
     new_record_ = 1;
     pending_rate_ = sample_rate_;
     pending_divisor_ = divisor_;
+    pending_generation_ = generation_.load();
     handoff_.idle.store(0);
 }
 
 void MathFFT::reset_handoff() {
+    drop_spectrum();
     std::lock_guard<std::mutex> g(fft_lock());
     // The worker owns the sample buffer until it has finished: a record written now would be
     // overwritten by the magnitudes of the record before (and read while they are written).
@@ -247,6 +250,15 @@ void MathFFT::reset_handoff() {
     }
     handoff_.result_ready.store(0);
     handoff_.idle.store(1);
+}
+
+void MathFFT::drop_spectrum() {
+    generation_.fetch_add(1);
+    // Under the window's lock, which a render holds through its mark search: the UI's status
+    // refresh drops a spectrum on its own thread.
+    std::lock_guard<std::recursive_mutex> g(info_mtx_);
+    std::memset(marks_, 0, sizeof marks_);
+    peaks_found_ = 0;
 }
 
 void MathFFT::hand_over(float* x) {
@@ -267,6 +279,7 @@ void MathFFT::hand_over(float* x) {
     handoff_.length = n;
     record_rate_ = pending_rate_;
     record_divisor_ = pending_divisor_;
+    handed_generation_ = pending_generation_;
     {
         std::lock_guard<std::mutex> g(fft_lock());
         handoff_.in_transform.store(1);

@@ -155,11 +155,19 @@ public:
     bool is_busy() const { return handoff_.in_transform.load() != 0; }
     // Waits until no transform is in flight; false when none finished within timeout_ms.
     bool wait_transform(int timeout_ms);
-    // The slot takes the next record at once (a new length makes any result waiting stale); a
-    // transform in flight keeps the buffer until the worker has finished, and its result goes.
+    // The slot takes the next record at once (a new length makes any result waiting stale, and
+    // drops the spectrum: see drop_spectrum); a transform in flight keeps the buffer until the
+    // worker has finished, and its result goes.
     void reset_handoff();
+    // The settings that make the spectrum changed (a setup load, a length, a source): the
+    // magnitudes of every record marked before are of no spectrum of them and are never
+    // rendered, and the marks say there is none until a record of the new settings is.
+    void drop_spectrum();
     // Test seam: the magnitudes now in the sample buffer count as a finished transform.
-    void inject_result_for_test() { handoff_.result_ready.store(1); }
+    void inject_result_for_test() {
+        handed_generation_ = generation_.load();
+        handoff_.result_ready.store(1);
+    }
 
     // ---- rendering ----------------------------------------------------------------------
     void calculate_fft(int channel_id, float* out);
@@ -289,6 +297,10 @@ private:
 
     // flags
     std::int16_t new_record_ = 0;
+    // Counts drop_spectrum; a record carries the count it was marked under through its
+    // hand-over to the render, which shows only a record of the current count.
+    std::atomic<std::uint32_t> generation_{0};
+    std::uint32_t pending_generation_ = 0, handed_generation_ = 0;
     // Sample rate and divisor of the record in the sample buffer: its spectrum is rendered
     // with them even when the settings changed after it was read.
     double pending_rate_ = 0, record_rate_ = 0;

@@ -185,6 +185,11 @@ void MathFFT::calculate_fft(int channel_id, float* out) {
         return;
     handoff_.result_ready.store(0);
     redisplay_ = 0;
+    // Magnitudes of a record marked before the spectrum's settings changed: shown, they gave
+    // marks (and a window worked out at their record's rate) of a spectrum the settings do not
+    // make.
+    if (handed_generation_ != generation_.load())
+        return;
 
     // The window is laid over the record's own sample rate. The UI's status refresh and remote
     // commands work the window out again on their own threads: the lock keeps their rate and

@@ -7,6 +7,8 @@
 #include "tests/support/temp_root.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -197,6 +199,84 @@ TEST_F(ControlTest, ASetupLoadHandsTheLoadedCellsToTheEngine) {
     ctl->model(13)->set_fft_points(7, false);  // FFT2 on at 1M: depth 5M, every 4th point
     ctl->take_loaded_cells(12);
     EXPECT_EQ(ctl->length_divisor(12), 4);
+}
+
+// A setup of 1M points on 5M with a window of its own inside that record's band (0 .. 5 MHz of
+// 9.77 MHz), loaded while a 500K record of the depth before is held: the held record cannot
+// hold the length, and the loaded depth brings records that do. The window is laid over those:
+// laid over the held record's rate (over the divisor the engine had, Nyquist 1.5625 MHz), it was
+// cut to the whole of that band, which then followed the records' 9.77 MHz, and the loaded
+// 5 MHz was lost.
+TEST_F(ControlTest, ASetupLoadLaysItsWindowOverTheRecordsOfItsDepth) {
+    ctl->set_fft_points(12, 7, true);  // 1M points: depth 5M, divisor 4
+    ASSERT_TRUE(ctl->prepare_record(12, 7.8125e7, 5000000));
+    FFTModel* m = ctl->model(12);
+    m->set_fft_freqmode(1, false);
+    m->set_fft_startfreq(0, false);
+    m->set_fft_endfreq(5e6, false);
+    links.rate = 1.25e7;  // the 500K record at 5 ms/div
+    links.length = 500000;
+    ctl->take_loaded_cells(12);
+    EXPECT_FALSE(ctl->prepare_record(12, 1.25e7, 500000));  // waits for the loaded depth
+    links.rate = 7.8125e7;
+    links.length = 5000000;
+    for (int k = 0; k < 4; ++k)
+        ASSERT_TRUE(ctl->prepare_record(12, 7.8125e7, 5000000));
+    EXPECT_EQ(m->get_fft_startfreq(), 0.0);
+    EXPECT_EQ(m->get_fft_endfreq(), 5e6);
+    EXPECT_EQ(ctl->engine(12)->freq().end, 5e6);
+}
+
+// The marks are of the spectrum they were found in. Where its settings change (a setup load,
+// another source, another length) they go, also while stopped, when no record brings new ones;
+// a record marked before the change is not rendered after it; the next record of the new
+// settings brings marks again.
+TEST_F(ControlTest, TheMarksGoWithTheSpectrumTheyWereFoundIn) {
+    links.running = true;
+    MathFFT* e = ctl->engine(12);
+    e->update_buffers();
+    ASSERT_TRUE(e->has_buffers());
+    auto marked = [&] { return e->get_mark_record(0)->frequency != 0 || e->get_mark_record(0)->amplitude != 0; };
+    // One record through the worker: written, marked, handed over; between=the change, if any,
+    // made after the record was marked.
+    auto run_record = [&](const std::function<void()>& between) {
+        float* x = e->get_sample_buffer(false);
+        for (int i = 0; i < e->get_n(); ++i)
+            x[i] = 2048 + 1000 * std::sin(2 * M_PI * 100 * i / e->get_n());
+        ctl->mark_new_record(12);
+        if (between)
+            between();
+        e->calculate_fft(12, nullptr);
+        ASSERT_TRUE(e->wait_transform(20000));
+        e->calculate_fft(12, nullptr);
+    };
+    // The records until marks come (a setup load asks for the automatic vertical scale, which
+    // takes the first few renders and searches no marks).
+    auto marks_come = [&] {
+        for (int k = 0; k < 8 && !marked(); ++k)
+            run_record(nullptr);
+        return marked();
+    };
+    struct Row {
+        const char* name;
+        std::function<void()> change;
+    } rows[] = {
+        {"a setup load", [&] { ctl->take_loaded_cells(12); }},
+        {"another source", [&] { ctl->set_fft_src(12, ctl->get_fft_src(12) == 0 ? 1 : 0, true); }},
+        {"another length", [&] { ctl->set_fft_points(12, ctl->get_fft_points(12) == 0 ? 1 : 0, true); }},
+    };
+    for (const Row& r : rows) {
+        links.running = true;
+        ASSERT_TRUE(marks_come()) << r.name;
+        links.running = false;
+        r.change();
+        EXPECT_FALSE(marked()) << r.name << ", stopped";
+        links.running = true;
+        ASSERT_TRUE(marks_come()) << r.name;
+        run_record(r.change);
+        EXPECT_FALSE(marked()) << r.name << ", a record marked before it";
+        EXPECT_TRUE(marks_come()) << r.name << ", the records after it";
+    }
 }
 
 TEST_F(ControlTest, DepthPromptOnlyWhenTheRecordLengthChanges) {

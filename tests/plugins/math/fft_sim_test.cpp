@@ -155,10 +155,15 @@ TEST_F(FftSim, SpectrumAfterATimebaseChangeShowsTheSineAtItsFrequency) {
     EXPECT_NEAR(peak->frequency, 100000.0, 0.03 * 100000);
     x->adjust_master_scale(0, -1, true);
     ASSERT_EQ(x->get_scale_index(0, false), XSCALE_200US);
+    // Until the first record of the new rate is rendered the marks say there is none (the
+    // spectrum of the rate before is dropped); every mark shown is at the line.
     for (int k = 0; k < 6; ++k) {
         iterate();
-        EXPECT_NEAR(e->get_mark_record(0)->frequency, 100000.0, 0.03 * 100000) << k;
+        const FftMarkRecord* m = e->get_mark_record(0);
+        if (m->frequency != 0 || m->amplitude != 0)
+            EXPECT_NEAR(m->frequency, 100000.0, 0.03 * 100000) << k;
     }
+    EXPECT_NEAR(e->get_mark_record(0)->frequency, 100000.0, 0.03 * 100000);
 }
 
 TEST_F(FftSim, TheDisplayDrawsTheMarksOfAnOpenSource) {
