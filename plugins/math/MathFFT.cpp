@@ -243,11 +243,10 @@ void MathFFT::reset_handoff() {
     std::lock_guard<std::mutex> g(fft_lock());
     // The worker owns the sample buffer until it has finished: a record written now would be
     // overwritten by the magnitudes of the record before (and read while they are written).
-    // The slot is given back by the worker, and the result of the length given up goes.
-    if (handoff_.in_transform.load() != 0) {
-        handoff_.stale.store(1);
+    // The slot is given back by the worker; the result of the length given up is of an older
+    // spectrum (drop_spectrum above), which the render refuses.
+    if (handoff_.in_transform.load() != 0)
         return;
-    }
     handoff_.result_ready.store(0);
     handoff_.idle.store(1);
 }
@@ -286,7 +285,6 @@ void MathFFT::hand_over(float* x) {
         // The slot is the worker's until it has finished, even when a length change freed it
         // after the record was written: no record may go into the buffer meanwhile.
         handoff_.idle.store(0);
-        handoff_.stale.store(0);  // a mark left from an earlier transform is not this record's
     }
     handoff_.result_ready.store(0);
     sem_post(&wake_);

@@ -60,8 +60,6 @@ struct FftHandoff {
     std::atomic<std::uint32_t> result_ready{0};  // magnitudes wait to be rendered
     std::atomic<std::uint32_t> idle{1};          // the engine may receive a new record
     std::atomic<std::uint32_t> window_busy{0};   // the window table is being built
-    // The transform in flight is of a length given up meanwhile: its result is not rendered.
-    std::atomic<std::uint32_t> stale{0};
 };
 
 class MathFFT {

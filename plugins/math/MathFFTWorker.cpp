@@ -49,10 +49,9 @@ void MathFFT::worker_loop() {
             std::lock_guard<std::mutex> g(fft_lock());
             handoff_.window_busy.store(0);
             handoff_.in_transform.store(0);
-            // A record that could not be transformed is no spectrum, nor is one of a length
-            // given up meanwhile: nothing is rendered from them.
-            const bool stale = handoff_.stale.exchange(0) != 0;
-            if (ok && !stale)
+            // A record that could not be transformed is no spectrum: nothing is rendered from
+            // it (nor from one of a spectrum dropped meanwhile: the render refuses its generation).
+            if (ok)
                 handoff_.result_ready.store(1);
             handoff_.idle.store(1);
         }
