@@ -254,6 +254,17 @@ TEST(AnalyzeSim, AnSpiBusOfKnownTimingIsMeasuredPassedAndFailed) {
     c.set_engine(ANALYZE_SPI, &s.spi);
 }
 
+// CH1 alone at 500 us/div in records of 25,000 points: short records keep each simulated
+// capture cheap.
+bool short_records_of_ch1(AcquireControl& ctl) {
+    if (!osc::test::show_ch1_alone(XSCALE_500US))
+        return false;
+    ctl.set_acq_depth(ACQ_DEPTH_FIXED, true);
+    ctl.set_memory_depth(25000, true);
+    reset_main_iteration_state();
+    return true;
+}
+
 TEST(AnalyzeSim, EachAcquisitionReachesTheAnalysisOnceAndARemoteStopHoldsTheRecord) {
     AnalyzeBoard& s = analyze_board();
     ASSERT_NE(s.c, nullptr);
@@ -262,11 +273,7 @@ TEST(AnalyzeSim, EachAcquisitionReachesTheAnalysisOnceAndARemoteStopHoldsTheReco
     ASSERT_NE(ctl, nullptr);
     osc::ScopedFakeClock clock;
     clock->advance_ms(600000);
-    ASSERT_TRUE(osc::test::show_ch1_alone(XSCALE_500US));
-    // Short records keep each simulated capture cheap.
-    ctl->set_acq_depth(ACQ_DEPTH_FIXED, true);
-    ctl->set_memory_depth(25000, true);
-    reset_main_iteration_state();
+    ASSERT_TRUE(short_records_of_ch1(*ctl));
     ctl->run(6);
     auto iterate = [&] { s.step(*clock); };
     for (int i = 0; i < 5; ++i)
@@ -345,10 +352,7 @@ TEST(AnalyzeSim, AStopDuringALaggingPassJudgesTheHeldRecordOnce) {
     ASSERT_NE(ctl, nullptr);
     osc::ScopedFakeClock clock;
     clock->advance_ms(600000);
-    ASSERT_TRUE(osc::test::show_ch1_alone(XSCALE_500US));
-    ctl->set_acq_depth(ACQ_DEPTH_FIXED, true);
-    ctl->set_memory_depth(25000, true);
-    reset_main_iteration_state();
+    ASSERT_TRUE(short_records_of_ch1(*ctl));
     // Running again after an earlier stop: the acquisition's commands reach the board.
     ctl->run(6);
     for (int k = 0; k < 4 && !s.b.core.manager->is_idle(); ++k)
