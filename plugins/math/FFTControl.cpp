@@ -306,7 +306,14 @@ void FFTControl::sync_all() {
 }
 
 void FFTControl::load_default() {
-    const double x = nyquist();
+    // The default setup's window is the whole band of the records it brings, and none of them
+    // exists yet: the record held is of the settings the default setup replaces (its run
+    // forgets it), and its Nyquist frequency is no edge of theirs. Laid over a slow one (a
+    // reset at 5 ms/div), the cells of a closed FFT kept that edge while the default 1 us/div
+    // records came at the full rate, and a setup saved then cut every later spectrum's window
+    // to it. The window is laid over the fastest rate, as at start-up (the default time base's
+    // own), and the first record of an open FFT cuts it to its Nyquist frequency.
+    const double x = kDefaultNyquist;
     for (int ch = 12; ch <= 15; ++ch) {
         if (!valid(ch))
             continue;
@@ -340,11 +347,11 @@ void FFTControl::load_default() {
         set_fft_mark_threshold(ch, true, 0);
         set_fft_mark_list(ch, 0, true);
         L().close_mark_list(ch);
-        // 0 .. Nyquist is the whole band also where the record information above is older
-        // than the records the engine reads: the window follows their Nyquist frequency, and
-        // the cells take the engine's edges with the next records.
-        if (const double fs = L().record_sample_rate(); fs > 0)
-            e->set_sample_rate(fs);
+        // The engine's window is the cells' (the default length is read undivided), over the
+        // whole band: it follows the Nyquist frequency of the records to come, and the cells
+        // take the engine's edges with them.
+        e->set_sample_rate(2 * kDefaultNyquist);
+        e->set_divisor(1);
         e->show_whole_spectrum();
         reapply_pending_[ch - 12] = 1;
         reapply_count_[ch - 12] = 0;

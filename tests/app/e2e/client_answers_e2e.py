@@ -25,6 +25,10 @@
    with -230 and the no-value interval, never the record from before the reset.
 7. NORMal after *RST (1 us/div) with CH2 switched on beside CH1: every column of CH1's screen
    block, the last one too, holds the sine near its crossing (no code 0).
+8. *RST over a held 5 ms/div record: FFT1's window is 0 .. 625 MHz (the band of the reset's
+   1 us/div records, not the held record's); its setup saved on the reset's first record and
+   loaded, then FFT1 1M on CH1: the window is the whole band of its records (156.25 MHz), the
+   strongest mark within a bin of the 1 kHz line.
 
 usage: client_answers_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -430,6 +434,49 @@ def two_channel_screen(inst):
     errors(inst)
 
 
+# ---------------------------------------------------------------- 8. a reset over a slow record
+
+def reset_over_a_slow_record(inst):
+    def held(interval):
+        """Stopped by the switch to RAW on a record whose points lie `interval` apart, then
+        running again: the record held is that one, or a later one of the same settings."""
+        def stopped():
+            inst.write(":WAVeform:MODE RAW")
+            xinc = float(inst.query(":WAVeform:XINCrement?"))
+            inst.write(":WAVeform:MODE NORMal;:RUN")
+            return interval(xinc)
+        ok = wait_for(stopped, CEILING, step=1)
+        errors(inst)
+        return ok
+    inst.query("*RST;*OPC?")
+    inst.write(":TIMebase:SCALe 5e-3;:CHANnel1:DISPlay 1;:WAVeform:SOURce CHANnel1;:WAVeform:FORMat WORD")
+    # A record of the 5 ms/div time base (slower than the reset's 0.8 ns), not none.
+    check(held(lambda xinc: 1e-9 < xinc < NO_VALUE), "a record at 5 ms/div")
+    inst.query("*RST;*OPC?")
+    stop_hz = float(inst.query(":FFT1:FREQuency:STOP?"))
+    check(stop_hz == 6.25e8, "after *RST over a 5 ms/div record, FFT1's window ends at 625 MHz: %g Hz" % stop_hz)
+    check(held(lambda xinc: abs(xinc - 8e-10) < 1e-15), "a record of the reset's 1 us/div")
+    setup = bytes(inst.query_binary_values(":SYSTem:SETup?", datatype="B", container=bytes))
+    inst.write_binary_values(":SYSTem:SETup ", setup, datatype="B")
+    inst.query("*OPC?")
+    inst.write(":FFT1:SOURce CHANnel1;:FFT1:POINts 1M;:FFT1:DISPlay 1")
+    # The reset's 1 us/div samples at the full rate at every depth: 1M points of the 5M record
+    # every 4th, a band of 156.25 MHz in bins of 298 Hz, the 1 kHz line within one of them.
+    nyquist = 1.25e9 / 4 / 2
+    seen = {}
+
+    def whole_band():
+        seen["window"] = (float(inst.query(":FFT1:FREQuency:STARt?")), float(inst.query(":FFT1:FREQuency:STOP?")))
+        seen["marks"] = rows = marks(inst)[:3]
+        if seen["window"] != (0.0, nyquist) or not rows or max(r[1] for r in rows) == 0:
+            return False
+        return abs(max(rows, key=lambda r: r[1])[0] - 1000) <= nyquist / (1048576 / 2) * 1.01
+    check(wait_for(whole_band, CEILING, step=0.5), "*RST over a 5 ms/div record, its setup saved and loaded, FFT1 "
+          "1M: the window 0 .. %g Hz and the strongest mark within a bin of 1 kHz: %r" % (nyquist, seen))
+    inst.write(":FFT1:DISPlay 0")
+    errors(inst)
+
+
 def main():
     try:
         import numpy  # noqa: F401
@@ -450,6 +497,7 @@ def main():
             return 1
         raw_right_after_reset(inst)
         two_channel_screen(inst)
+        reset_over_a_slow_record(inst)
         fft_span_at_a_stop(inst)
         timebase_units(inst)
         back_to_back(inst)

@@ -132,13 +132,14 @@ TEST_F(ControlTest, AWholeWindowFollowsTheRecordsNyquistFrequency) {
     ASSERT_TRUE(ctl->prepare_record(12, 1e6, 25000));  // Nyquist 500 kHz: cut to it
     EXPECT_EQ(window().second, 5e5);
 
-    // The default setup's 0 .. Nyquist is the whole band, also when the record information
-    // it reads is older than the records the engine reads (a reset right after a slow time
-    // base): the window follows the next records.
+    // The default setup's 0 .. Nyquist is the whole band, also when the record held is older
+    // than the records the engine reads (a reset right after a slow time base): the window
+    // follows the next records.
     ctl->set_fft_endfreq(12, true, 1e5);
     ASSERT_TRUE(ctl->prepare_record(12, 3.125e5, 25000));
     links.rate = 6.25e4;
     ctl->load_default();
+    links.rate = 3.125e7;  // the default settings' records, the record information with them
     ASSERT_TRUE(ctl->prepare_record(12, 3.125e7, 25000));
     ASSERT_TRUE(ctl->prepare_record(12, 3.125e7, 25000));
     EXPECT_EQ(window(), std::make_pair(0.0, 1.5625e7));
@@ -341,31 +342,43 @@ TEST_F(ControlTest, DefaultsShowZeroToNyquist) {
     EXPECT_EQ(links.index, 13);
 }
 
-TEST_F(ControlTest, DefaultsTakeHalfTheRecordRateOrTheFallbackWithoutData) {
-    struct Row {
-        double rate, nyquist;
-    } rows[] = {{0, 6.25e8}, {2e8, 1e8}};
-    for (const Row& r : rows) {
-        links.rate = r.rate;
+// The default setup's window is the whole band of the records it brings, whatever record is
+// held (none, or one of the settings it replaces): 0 .. 625 MHz, which a closed FFT keeps (and a
+// setup saved then stores) and an open one's first record cuts to its Nyquist frequency. Laid
+// over a held 5 ms/div record, the cells kept its 39 MHz, and a setup saved after the reset cut
+// every later spectrum to that edge.
+TEST_F(ControlTest, DefaultsShowTheWholeBandWhateverRecordIsHeld) {
+    for (const double held : {0.0, 2e8, 7.8125e7}) {
+        links.rate = held;
         ctl->set_fft_src(12, 2, true);
         ctl->set_fft_trace_maxhold(12, 1, true);
         ctl->set_fft_trace_average(12, 1, true);
         ctl->set_fft_mark_list(12, 1, true);
-        ASSERT_EQ(ctl->get_fft_src(12), 2) << r.rate;
-        ASSERT_EQ(ctl->get_fft_trace_maxhold(12), 1) << r.rate;
+        ASSERT_EQ(ctl->get_fft_src(12), 2) << held;
+        ASSERT_EQ(ctl->get_fft_trace_maxhold(12), 1) << held;
         links.commands.clear();
         ctl->load_default();
         for (int ch = 12; ch <= 15; ++ch) {
             FFTModel* m = ctl->model(ch);
-            EXPECT_EQ(m->get_fft_endfreq(), r.nyquist) << r.rate << " " << ch;
-            EXPECT_EQ(m->get_fft_centerfreq(), r.nyquist / 2) << r.rate << " " << ch;
-            EXPECT_EQ(m->get_fft_freqbw(), r.nyquist) << r.rate << " " << ch;
+            EXPECT_EQ(m->get_fft_startfreq(), 0.0) << held << " " << ch;
+            EXPECT_EQ(m->get_fft_endfreq(), 6.25e8) << held << " " << ch;
+            EXPECT_EQ(m->get_fft_centerfreq(), 3.125e8) << held << " " << ch;
+            EXPECT_EQ(m->get_fft_freqbw(), 6.25e8) << held << " " << ch;
+            EXPECT_EQ(ctl->engine(ch)->freq().end, 6.25e8) << held << " " << ch;
             EXPECT_EQ(ctl->get_fft_src(ch), 0) << ch;
             EXPECT_EQ(ctl->get_fft_trace_maxhold(ch), 0) << ch;
             EXPECT_EQ(ctl->get_fft_trace_average(ch), 0) << ch;
             EXPECT_EQ(ctl->get_fft_mark_list(ch), 0) << ch;
         }
-        EXPECT_FALSE(links.commands.empty()) << r.rate;
+        EXPECT_FALSE(links.commands.empty()) << held;
+        // The default settings' records: the open FFT's window is their whole band, the
+        // closed ones keep theirs for the records they will read.
+        links.rate = 2e8;
+        ASSERT_TRUE(ctl->prepare_record(12, 2e8, 25000));
+        ASSERT_TRUE(ctl->prepare_record(12, 2e8, 25000));
+        EXPECT_EQ(ctl->model(12)->get_fft_endfreq(), 1e8) << held;
+        EXPECT_EQ(ctl->engine(12)->freq().end, 1e8) << held;
+        EXPECT_EQ(ctl->model(13)->get_fft_endfreq(), 6.25e8) << held;
     }
 }
 
