@@ -62,15 +62,15 @@ protected:
         lv_obj_update_layout(lv_scr_act());
         lv_area_t a;
         lv_obj_get_coords(w->get_title_bar()->obj, &a);
-        touch = {(lv_coord_t)(a.x1 + 4), (lv_coord_t)((a.y1 + a.y2) / 2)};
-        const lv_point_t end{(lv_coord_t)(touch.x + dx), (lv_coord_t)(touch.y + dy)};
+        const lv_point_t start{(lv_coord_t)(a.x1 + 4), (lv_coord_t)((a.y1 + a.y2) / 2)};
         auto read = [&](bool down) {
             touching = down;
             lv_indev_read_timer_cb(touch_drv.read_timer);
         };
+        touch = start;
         read(true);
         for (int i = 1; i <= 20; ++i) {
-            touch = {(lv_coord_t)(end.x - dx + dx * i / 20), (lv_coord_t)(end.y - dy + dy * i / 20)};
+            touch = {(lv_coord_t)(start.x + dx * i / 20), (lv_coord_t)(start.y + dy * i / 20)};
             read(true);
         }
         read(false);
@@ -183,6 +183,7 @@ TEST_F(CursorWindows, TheWindowSizeFollowsThePanelWithAFixedEmptySizeAndA600Pixe
     ASSERT_GT(yt->get_height() + 56, 600);
     EXPECT_EQ(w->get_height(), 600);
     EXPECT_EQ(w->get_holder()->get_height(), 600 - 36);
+    EXPECT_EQ(box(w).y1, 0) << "as tall as the screen: moved up to its top";
     EXPECT_EQ(w->get_width(), std::max(yt->get_width() + 20, title_row));
     lv_obj_scroll_to_y(w->get_holder()->obj, 10000, LV_ANIM_OFF);
     EXPECT_GT(lv_obj_get_scroll_y(w->get_holder()->obj), 0) << "the list scrolls inside";
