@@ -301,6 +301,30 @@ void kel_window::drag_pressing(kas_event_t*) {
 
 void kel_window::drag_released(kas_event_t*) { dragging = false; }
 
+void kel_window::keep_on_screen() {
+    if (!obj)
+        return;
+    // The size as set, not as laid out: a window resized by a size-changed event of its content,
+    // in the middle of a layout pass, has its new size in its coordinates only after the pass.
+    lv_area_t a;
+    lv_obj_get_coords(obj, &a);
+    // The shift that brings the span from lo, long n, into 0..size-1, or when it is longer
+    // than that, its start to 0.
+    auto back_on = [](int lo, int n, int size) {
+        if (lo < 0)
+            return -lo;
+        if (lo + n > size)
+            return std::max(size - lo - n, -lo);
+        return 0;
+    };
+    const int dx = back_on(a.x1, width, kWindowScreenWidth);
+    const int dy = back_on(a.y1, height, kWindowScreenHeight);
+    if (dx == 0 && dy == 0)
+        return;
+    lv_obj_set_pos(obj, (lv_coord_t)(get_x() + dx), (lv_coord_t)(get_y() + dy));
+    lv_obj_update_layout(obj);
+}
+
 const char* kel_window::row_text(int row) const {
     if (!texts || !texts->table || row < 0 || row >= (int)texts->table->rows.size() || !texts->table->rows[row]->label)
         return kWithoutMenu;

@@ -59,6 +59,10 @@ public:
     void hide_close_btn();
     void hide_help_btn();
     void enable_title_drag();
+    // Moves the window the least that puts it whole on the screen (one taller or wider than the
+    // screen keeps its top or left edge on it). A window that grows where it stands calls it:
+    // a drag keeps the window on the screen only while it is dragged.
+    void keep_on_screen();
     void set_outside_close(bool on) { outside_close = on; }
     bool is_dragging() const { return dragging; }
 

@@ -11,7 +11,8 @@ calibrate, ...) is not taken: the walk looks for faults of the panel, not for it
 
 The first failing step ends the walk; the steps taken so far are written to
 panel_walk_<seed>.json in the build folder, and --replay=<that file> takes exactly those steps
-again (a found sequence then becomes a plain check in its order).
+again (a found sequence then becomes a plain check in its order). With OSC_SHOTS=<folder> a walk
+that ends clean leaves the screen after its last step there.
 
 usage: panel_walk_e2e.py <source dir> <build dir> [--seed=N] [--steps=N] [--seconds=S] [--replay=FILE]
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -29,6 +30,7 @@ SEED = int(ARGS.get("seed", "196"))
 STEPS = int(ARGS.get("steps", "120"))
 SECONDS = float(ARGS.get("seconds", "200"))
 REPLAY = ARGS.get("replay")
+SHOTS = os.environ.get("OSC_SHOTS")  # a folder: the screen after the last step is saved there
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from e2e_checks import check, failures  # noqa: E402
 from e2e_panel import run_remote_panel  # noqa: E402
@@ -483,6 +485,9 @@ def walk(panel):
             print("replay: %s %s %s --replay=%s" % (sys.argv[0], SRC, BUILD, path))
             return
         n += 1
+    if SHOTS:
+        os.makedirs(SHOTS, exist_ok=True)
+        panel.screen.image().save(os.path.join(SHOTS, "panel_walk_%s_end.png" % seed))
     check(True, "%d steps of the walk (seed %s) in %.0f s: alive, answering, laid out clean"
           % (n, seed, time.monotonic() - began))
 

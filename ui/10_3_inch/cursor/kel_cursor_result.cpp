@@ -124,6 +124,9 @@ void kel_cursor_result::update_size() {
         set_size((int16_t)title_w, kEmptyH);
         holder->set_size((int16_t)title_w, kEmptyHolderH);
     }
+    // The readouts grow where the window stands (the other display mode's table, more rows): a
+    // window dragged low or to the right moves up or left so that the whole of it stays shown.
+    keep_on_screen();
 }
 
 void kel_cursor_result::update_docked_size() {

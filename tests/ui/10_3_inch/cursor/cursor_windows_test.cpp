@@ -27,6 +27,7 @@
 
 #include <cfloat>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,51 @@ protected:
         kel_cursor_result::close_all();
         rig.reset();
         WindowTest::TearDown();
+    }
+    // A touch that drags a window by the left end of its title bar, by (dx, dy) in small steps
+    // (a drag stops at the screen's edges).
+    void drag_title(kel_window* w, int dx, int dy) {
+        if (!pointer) {
+            lv_indev_drv_init(&touch_drv);
+            touch_drv.type = LV_INDEV_TYPE_POINTER;
+            touch_drv.user_data = this;
+            touch_drv.read_cb = [](lv_indev_drv_t* d, lv_indev_data_t* data) {
+                auto* self = static_cast<CursorWindows*>(d->user_data);
+                data->point = self->touch;
+                data->state = self->touching ? LV_INDEV_STATE_PRESSED : LV_INDEV_STATE_RELEASED;
+            };
+            pointer = lv_indev_drv_register(&touch_drv);
+        }
+        lv_obj_update_layout(lv_scr_act());
+        lv_area_t a;
+        lv_obj_get_coords(w->get_title_bar()->obj, &a);
+        const lv_point_t start{(lv_coord_t)(a.x1 + 4), (lv_coord_t)((a.y1 + a.y2) / 2)};
+        auto read = [&](bool down) {
+            touching = down;
+            lv_indev_read_timer_cb(touch_drv.read_timer);
+        };
+        touch = start;
+        read(true);
+        for (int i = 1; i <= 20; ++i) {
+            touch = {(lv_coord_t)(start.x + dx * i / 20), (lv_coord_t)(start.y + dy * i / 20)};
+            read(true);
+        }
+        read(false);
+        lv_obj_update_layout(lv_scr_act());
+    }
+    static lv_area_t box(kel_obj* o) {
+        lv_obj_update_layout(lv_scr_act());
+        lv_area_t a;
+        lv_obj_get_coords(o->obj, &a);
+        return a;
+    }
+    // The screen's layout faults of the offscreen kind, one line each.
+    static std::vector<std::string> offscreen() {
+        std::vector<std::string> out;
+        for (const auto& f : lv_layout_check(lv_scr_act(), lv_area_t{0, 0, 1023, 599}))
+            if (f.kind == lv_layout_fault_kind::offscreen)
+                out.push_back(lv_layout_fault_line(f));
+        return out;
     }
     // Delivers the queued cell notifications, then the steps they left for the UI timer.
     static void deliver() {
@@ -62,6 +108,10 @@ protected:
     }
     kel_cursor_control& c = kel_cursor_control::instance();
     std::unique_ptr<osc::test::CursorRig> rig;
+    lv_indev_drv_t touch_drv;
+    lv_indev_t* pointer = nullptr;
+    lv_point_t touch{0, 0};
+    bool touching = false;
 };
 
 TEST_F(CursorWindows, ALineShowsItsSelectedPictureFirstThenFollowsSetSelect) {
@@ -133,6 +183,7 @@ TEST_F(CursorWindows, TheWindowSizeFollowsThePanelWithAFixedEmptySizeAndA600Pixe
     ASSERT_GT(yt->get_height() + 56, 600);
     EXPECT_EQ(w->get_height(), 600);
     EXPECT_EQ(w->get_holder()->get_height(), 600 - 36);
+    EXPECT_EQ(box(w).y1, 0) << "as tall as the screen: moved up to its top";
     EXPECT_EQ(w->get_width(), std::max(yt->get_width() + 20, title_row));
     lv_obj_scroll_to_y(w->get_holder()->obj, 10000, LV_ANIM_OFF);
     EXPECT_GT(lv_obj_get_scroll_y(w->get_holder()->obj), 0) << "the list scrolls inside";
@@ -210,6 +261,60 @@ TEST_F(CursorWindows, ReadoutsDockedShortScrollInsteadOfBeingCut) {
     ASSERT_GT(w->get_panel()->get_height(), w->get_height() - 40) << "taller than the docked holder";
     for (const auto& f : lv_layout_check(w->obj, lv_area_t{0, 0, 1023, 599}))
         EXPECT_NE(f.kind, lv_layout_fault_kind::clipped) << lv_layout_fault_line(f);
+}
+
+// The readouts dragged against an edge of the screen, then grown where they stand (the other
+// display mode's panel, a cursor type with more rows): the window moves up or left, just enough
+// to stay whole on the screen.
+TEST_F(CursorWindows, ReadoutsThatGrowWhereTheyStandStayOnTheScreen) {
+    struct Case {
+        const char* what;
+        int mode, type, channels; // before the change
+        int dx, dy;               // the drag
+        std::function<void()> grow;
+    } cases[] = {
+        {"YT to XY, at the bottom", 0, 0, 0x1, 0, 600,
+         [this] { rig->x->set_timebase_mode(1, true); }},
+        {"YT to XY, in the bottom right corner", 0, 0, 0x1, 1000, 600,
+         [this] { rig->x->set_timebase_mode(1, true); }},
+        {"XY to YT with four channels, at the bottom", 1, 0, 0xF, 0, 600,
+         [this] { rig->x->set_timebase_mode(0, true); }},
+        {"amplitude type to time type, at the bottom", 0, 1, 0x3, 0, 600,
+         [this] {
+             c.set_type(0, true);
+             c.cursor_task(); // the readouts' periodic refresh
+         }},
+    };
+    for (int ch = 0; ch < 4; ++ch)
+        rig->y->get_model(ch)->set_active(true, false);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        rig->x->set_timebase_mode(k.mode, true);
+        c.set_type(k.type, false);
+        c.set_channel_sel(k.channels, false);
+        c.set_cursor_on_off(1, false);
+        deliver();
+        kel_cursor_result::open(gScreen());
+        kel_cursor_result* w = kel_cursor_result::open_windows().front();
+        drag_title(w, k.dx, k.dy);
+        const lv_area_t low = box(w);
+        ASSERT_EQ(w->dock_state, 0);
+        ASSERT_EQ(low.y2, 599) << "dragged down to the bottom edge";
+        k.grow();
+        deliver();
+        const lv_area_t now = box(w);
+        ASSERT_GT(now.y2 - now.y1, low.y2 - low.y1) << "the readouts grew";
+        EXPECT_EQ(now.y2, 599) << "moved up just enough";
+        EXPECT_GE(now.y1, 0);
+        EXPECT_LE(now.x2, 1023);
+        if (k.dx > 0)
+            EXPECT_EQ(now.x2 == 1023, now.x2 - now.x1 > low.x2 - low.x1) << "moved left only when wider";
+        else
+            EXPECT_EQ(now.x1, low.x1);
+        EXPECT_EQ(offscreen(), std::vector<std::string>{});
+        kel_cursor_result::close_all();
+        obj_destroy_release();
+    }
 }
 
 class CursorSettings : public CursorWindows {
