@@ -207,14 +207,17 @@ int scpi_fft_display(scpi_context_t* ctx, int op, scpi_value_t* value) {
             fc()->set_fft_onoff(ch, v);
             if (MathFFT* e = fc()->engine(ch))
                 e->update_buffers();
-            if (v == 1) {
-                // As the panel's switch does: the points take their depth and divisor for the
-                // records from now on. Without it the FFT read the record the time base (or an
-                // autoset) had left with the divisor of an earlier points setting, and its rate
-                // and lines depended on what had been done before.
+            if (v == 1 && was_on == 0) {
+                // As the panel's switch does when it opens the FFT: the points take their depth
+                // and divisor for the records from now on. Without it the FFT read the record the
+                // time base (or an autoset) had left with the divisor of an earlier points
+                // setting, and its rate and lines depended on what had been done before. An FFT
+                // already open keeps its length, spectrum and marks: the switch sent again
+                // changes nothing (stopped, a new length would also wait for a run to bring the
+                // record it needs, with the spectrum of the held record gone).
                 fc()->set_fft_points(ch, fc()->get_fft_points(ch), true);
                 AcquireControl* a = get_acquire_controller();
-                if (a && a->get_acq_status() != ACQ_STATUS_STOP && was_on == 0)
+                if (a && a->get_acq_status() != ACQ_STATUS_STOP)
                     fc()->set_fft_unit(ch, fc()->get_fft_unit(ch), true);
             }
             return 1;

@@ -29,6 +29,9 @@
    1 us/div records, not the held record's); its setup saved on the reset's first record and
    loaded, then FFT1 1M on CH1: the window is the whole band of its records (156.25 MHz), the
    strongest mark within a bin of the 1 kHz line.
+9. FFT1 open on CH1 with its spectrum at 500 us/div, :STOP, then its switch sent again
+   (:FFT1:DISPlay 1), also after a depth set by hand: the marks stay those of the held record,
+   the depth stays, and no error.
 
 usage: client_answers_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -477,6 +480,34 @@ def reset_over_a_slow_record(inst):
     errors(inst)
 
 
+# ---------------------------------------------------------------- 9. the switch sent again, stopped
+
+def switch_again_when_stopped(inst):
+    for depth in (None, "500K"):
+        what = "FFT1 64K open%s, stopped, :FFT1:DISPlay 1 again" % (", depth %s by hand" % depth if depth else "")
+        inst.query("*RST;*OPC?")
+        inst.write(":TIMebase:SCALe 5e-4;:FFT1:SOURce CHANnel1;:FFT1:POINts 64K;:FFT1:DISPlay 1")
+        if depth:
+            inst.write(":ACQuire:MEMory:DEPTh %s" % depth)
+        want = inst.query(":ACQuire:MEMory:DEPTh?").strip()
+        seen = {}
+
+        def line():
+            seen["marks"] = rows = marks(inst)[:3]
+            return bool(rows) and max(r[1] for r in rows) != 0 and abs(max(rows, key=lambda r: r[1])[0] - 1000) < 300
+        check(wait_for(line, CEILING, step=0.5), "%s: a spectrum whose strongest mark is the 1 kHz line: %r" % (what, seen))
+        inst.write(":STOP")
+        before = marks(inst)[:3]
+        inst.write(":FFT1:DISPlay 1")
+        inst.query("*OPC?")
+        seen = {"before": before, "after": marks(inst)[:3], "depth": inst.query(":ACQuire:MEMory:DEPTh?").strip(),
+                "errors": errors(inst)}
+        check(seen["after"] == before and seen["depth"] == want and seen["errors"] == [],
+              "%s: marks, depth (%s) and the error queue as before: %r" % (what, want, seen))
+    inst.write(":FFT1:DISPlay 0;:RUN")
+    errors(inst)
+
+
 def main():
     try:
         import numpy  # noqa: F401
@@ -498,6 +529,7 @@ def main():
         raw_right_after_reset(inst)
         two_channel_screen(inst)
         reset_over_a_slow_record(inst)
+        switch_again_when_stopped(inst)
         fft_span_at_a_stop(inst)
         timebase_units(inst)
         back_to_back(inst)

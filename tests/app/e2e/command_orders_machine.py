@@ -519,10 +519,11 @@ def make_machine(rig, signals, steps):
             if not m.running:
                 # The length changes only while the acquisition runs: refused, kept.
                 points, allowed = m.fft_points, ("-221",)
-            if on or (m.fft_on and length_set):
+            if (on and not m.fft_on) or (m.fft_on and length_set):
                 # An open FFT sets the depth its length needs (the shallowest that holds it):
                 # when it opens, and at every length set while it is open, the length it has
-                # too (over a depth set since by hand), before the FFT is closed.
+                # too (over a depth set since by hand), before the FFT is closed. The switch
+                # sent again to an open FFT changes nothing.
                 depth = FFT_DEPTH[points]
                 if depth != m.depth:
                     m.depth = depth
