@@ -51,9 +51,10 @@ TAPPED_ROW = (560, 405, 860, 433)
 # The row's span on the screen after the jump (1.48 us at about 65 px a microsecond).
 SETUP_PX = (80, 115)
 # The screen's 1,000 columns across the waveform window; how far (px) a cursor line's middle
-# may stand outside the columns of its edge: the line is 2 px wide and a column half a pixel.
+# may stand outside the columns of its edge: the line is 2 px wide, a column half a pixel, and
+# the cursor's time is rounded to a column (80 ns off would be 5 px at 1 us/div).
 COLUMNS = 1000
-ON_EDGE_PX = 1
+ON_EDGE_PX = 1.5
 
 
 def column_px(column):
