@@ -5,7 +5,8 @@ timing-analysis window; SPI is picked and the analysis started by taps; the coun
 verdict show in the docked result list, the information window and the overlay on the
 waveform (a screenshot is kept in the build folder); :STOP sent with lxi stops the acquisition.
 With the list docked the ANALyze key still opens ANALYZE; a double tap on a time row of the held
-record sets the timebase and puts the two X cursors the row's span apart, B on the SCK edge;
+record sets the timebase and puts the two X cursors the row's span apart, B on the SCK edge of
+the screen the program made at that timebase (read over VXI-11), once the picture shows it;
 "Save result" writes a PDF report that qpdf --check passes.
 
 usage: tanalysis_window_e2e.py <source dir> <build dir>
@@ -19,7 +20,7 @@ import tempfile
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
-from osc_program import lxi, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import lxi, open_vxi11, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from osc_settings import write_cell_files  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 from spi_bus_root import lay_out_spi_bus  # noqa: E402
@@ -49,16 +50,83 @@ TAPPED_ROW = (560, 405, 860, 433)
 
 # The row's span on the screen after the jump (1.48 us at about 65 px a microsecond).
 SETUP_PX = (80, 115)
+# The screen's 1,000 columns across the waveform window; how far (px) a cursor line's middle
+# may stand outside the columns of its edge: the line is 2 px wide, a column half a pixel, and
+# the cursor's time is rounded to a column (80 ns off would be 5 px at 1 us/div).
+COLUMNS = 1000
+ON_EDGE_PX = 1.5
 
 
-def sck_edge_at(s, x):
-    """Whether the SCK trace (CH1, yellow) rises or falls within 4 px right or left of column
-    x: a vertical run of at least 40 px of its colour."""
+def column_px(column):
+    """The panel x of the middle of screen column `column`."""
+    x0, _, x1, _ = WAVE_BOX
+    return x0 + (column + 0.5) * (x1 - x0) / COLUMNS
+
+
+def sck_shade(p):
+    """A pixel of the SCK trace (CH1, yellow) at any of its intensities, not the cursor's."""
+    return p != CURSOR_COLOUR and p[0] > 60 and abs(p[0] - p[1]) < 40 and p[2] < 40
+
+
+def sck_edges_drawn(s, lo, hi):
+    """Panel x of the SCK trace's rises and falls drawn between columns lo and hi: runs of
+    columns where two neighbouring columns hold at least 40 px of its shades (an edge between
+    two pixel columns is drawn half in each)."""
     x0, y0, x1, y1 = WAVE_BOX
+    lo, hi = max(x0, lo), min(x1 - 1, hi)
+    counts = [s.count(sck_shade, c, y0, c + 1, y1) for c in range(lo, hi + 1)]
+    cols = [lo + i for i in range(len(counts) - 1) if counts[i] + counts[i + 1] >= 40]
+    return [c + 0.5 for i, c in enumerate(cols) if i == 0 or cols[i - 1] != c - 1]
 
-    def yellow(p):
-        return p != CURSOR_COLOUR and p[0] > 140 and p[1] > 140 and p[2] < 60
-    return any(s.count(yellow, c, y0, c + 1, y1) >= 40 for c in range(max(x0, x - 4), min(x1, x + 6)))
+
+def sck_edges_of_screen(inst):
+    """The SCK rises and falls on CH1's screen as the program has it made at its current settings
+    (a screen read waits for that screen), each the panel x span of the columns where the trace
+    runs between its two levels; None when no screen of the timebase set came."""
+    import numpy as np
+    inst.write(":WAVeform:SOURce CHANnel1;:WAVeform:MODe NORMal;:WAVeform:FORMat WORD;:WAVeform:POINts 2000")
+    scale = float(inst.query(":TIMebase:SCALe?"))
+    step = float(inst.query(":WAVeform:PREamble?").split(",")[4])  # two points a column
+    if abs(step * 2 * COLUMNS / 8 - scale) > 1e-3 * scale:
+        return None
+    inst.write(":WAVeform:DATA?")
+    raw = inst.read_raw()
+    if not (raw.startswith(b"#") and raw[1:2].isdigit()):
+        return None
+    digits = int(raw[1:2])
+    codes = np.frombuffer(raw[2 + digits:2 + digits + int(raw[2:2 + digits])], dtype="<u2").astype(float)
+    if len(codes) != 2 * COLUMNS:
+        return None
+    lows, highs = codes[0::2], codes[1::2]
+    held = highs < 4096
+    if not held.any():
+        return None
+    bottom, top = lows[held].min(), highs[held].max()
+    margin = (top - bottom) / 10
+    moving = held & (highs > bottom + margin) & (lows < top - margin)
+    cols = list(np.nonzero(moving)[0])
+    runs = []
+    for c in cols:
+        if runs and runs[-1][1] == c - 1:
+            runs[-1][1] = c
+        else:
+            runs.append([c, c])
+    half = column_px(1) - column_px(0.5)
+    return [(column_px(c0) - half, column_px(c1) + half) for c0, c1 in runs]
+
+
+def trace_redrawn(drawn, expected, lines):
+    """Whether the picture's SCK edges right of cursor A are those of the screen read: most of
+    those away from the cursor lines drawn within a pixel (SDI, drawn over SCK, changes on its
+    falling edges and can hide them), and none drawn that the screen lacks (the picture of the
+    earlier timebase has them almost everywhere)."""
+    def near(x, span, px=1.5):
+        return span[0] - px <= x <= span[1] + px
+    away = [e for e in expected if e[0] > lines[0] + 3 and all(not near(c + 0.5, e, 3) for c in lines)]
+    seen = [x for x in drawn if all(abs(x - (c + 0.5)) > 3 for c in lines)]
+    found = [e for e in away if any(near(d, e) for d in seen)]
+    return (len(found) >= 2 and 2 * len(found) >= len(away) and
+            all(any(near(d, e) for e in expected) for d in seen))
 
 
 def cursor_lines(s):
@@ -185,20 +253,49 @@ def main():
         check(screen.double_tap(590, 419, effect=lambda: Shot(screen).changed_box(listed, 193, 0, 341, 44) is not None,
                                 seconds=15), "the time row sets the timebase")
 
-        def cursors_on_the_row(s):
-            lines = cursor_lines(s)
-            return (len(lines) == 2 and SETUP_PX[0] <= lines[1] - lines[0] <= SETUP_PX[1] and
-                    sck_edge_at(s, lines[1]))
-        # The trace at the new timebase and the cursors drawn.
-        wait_for(lambda: cursors_on_the_row(Shot(screen)), 60, 0.5)
-        jumped = shot(screen, "8_time_row")
-        lines = cursor_lines(jumped)
+        # The trace at the new timebase: the screen the program made at the row's settings, read
+        # over the link, then the picture that shows it, with the two cursors drawn.
+        inst = open_vxi11(120)
+        check(inst is not None, "the program answers over VXI-11")
+        screen_read = {}
+
+        def screen_of_row():
+            try:
+                screen_read["edges"] = sck_edges_of_screen(inst)
+            except Exception as e:  # noqa: BLE001  (pyvisa-py reports a missed reply as a bare Exception)
+                screen_read["error"] = e
+                return False
+            return bool(screen_read["edges"])
+        wait_for(lambda: inst is not None and screen_of_row(), 60, 0.5)
+        expected = screen_read.get("edges")
+        if inst is not None:
+            inst.close()
+        check(bool(expected), "the screen at the row's timebase is read (SCK edges at %r, %r)"
+              % (expected, screen_read.get("error")))
+        seen = {}
+
+        def redrawn():
+            seen["shot"] = Shot(screen)
+            seen["lines"] = lines = cursor_lines(seen["shot"])
+            if len(lines) != 2 or not expected:
+                return False
+            seen["drawn"] = sck_edges_drawn(seen["shot"], lines[0] + 4, WAVE_BOX[2])
+            return trace_redrawn(seen["drawn"], expected, lines)
+        check(wait_for(redrawn, 60, 0.3), "the trace is drawn again at the row's timebase (drawn %r, screen %r, "
+              "cursors %r)" % (seen.get("drawn"), expected, seen.get("lines")))
+        if SHOTS:
+            seen["shot"].save(os.path.join(SHOTS, "8_time_row.png"))
+        lines = seen["lines"]
         check(len(lines) == 2, "two X cursors stand in the waveform (%r)" % lines)
-        if len(lines) == 2:
+        if len(lines) == 2 and expected:
             a, b = lines
             check(SETUP_PX[0] <= b - a <= SETUP_PX[1], "the cursors are the row's span apart (%d px)" % (b - a))
-            # Cursor A's CS edge lies under the information window; B's SCK edge shows.
-            check(sck_edge_at(jumped, b), "cursor B stands on the first SCK edge")
+            # Cursor A's CS edge lies under the information window; B stands on the first SCK
+            # edge after it.
+            first = min((e for e in expected if e[1] > a + 3), default=None)
+            off = None if first is None else max(first[0] - (b + 0.5), b + 0.5 - first[1], 0)
+            check(off is not None and off <= ON_EDGE_PX, "cursor B stands on the first SCK edge (%s px off: "
+                  "B at %d, the edge from %s)" % (off, b, first and "%.1f to %.1f" % first))
 
         # The report: a tap on the waveform window's title takes the keys back from the list
         # (a tapped row keeps them for the knob), then the timing-analysis window, "Save

@@ -1,10 +1,12 @@
 // A time row of the result list tapped on a held record of the simulated board: the real
-// timebase takes the row's span as its scale and brings the row's middle to the screen centre.
+// timebase takes the row's span as its scale and brings the row's middle to the screen centre,
+// and the X cursors stand on the row's two edges.
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireSystem.h"
 #include "core/channel_order/ChannelOrder.h"
 #include "core/hardware/HW_TaskManager.h"
 #include "core/horizontal/XControl.h"
+#include "core/wave_display/wave_window/WaveWindow.h"
 #include "platform/mono_clock.h"
 #include "base/global_mutexes.h"
 #include "ui/10_3_inch/timing_analyze/kel_analyze_result_list.h"
@@ -77,7 +79,8 @@ TEST_F(TimeRowOnSimBoard, TimeRowScalesTheTimebaseToItsSpanAndCentresItsMiddle) 
     ASSERT_GT(main_info.SampleTime, 0.0);
     ASSERT_GT(sample_ps, 0.0);
 
-    // A 400-sample edge pair 600 samples after the trigger point of the record.
+    // A 400-sample edge pair 600 samples after the trigger point of the record; the analysis
+    // gives each edge's index in the record and its time from the record's first sample.
     const double g = (double)zoom_info.FromTrigger;
     stAnalyzeParamPosition time;
     time.found = 1;
@@ -86,8 +89,12 @@ TEST_F(TimeRowOnSimBoard, TimeRowScalesTheTimebaseToItsSpanAndCentresItsMiddle) 
     time.source_b = 1;
     time.first = g + 400;
     time.second = g + 800;
-    time.first_time = 400 * main_info.SampleTime;
-    time.second_time = 800 * main_info.SampleTime;
+    time.first_time = (g + 400) * main_info.SampleTime;
+    time.second_time = (g + 800) * main_info.SampleTime;
+    // The waveform window the cursors stand in, showing the row's two sources.
+    WaveWindow window(0, 0, 1000, 424);
+    window.add_source(0);
+    window.add_source(1);
     l->positions = {time};
     l->table->set_selected_row(0);
     l->on_row_selected();
@@ -99,6 +106,14 @@ TEST_F(TimeRowOnSimBoard, TimeRowScalesTheTimebaseToItsSpanAndCentresItsMiddle) 
     EXPECT_NEAR(x->get_time(0, false), 600 * main_info.SampleTime, main_info.SampleTime)
         << "the row's middle, 600 samples after the trigger, is the new position";
     EXPECT_EQ(kel_cursor_control::instance().get_channel_sel(), 0x3u) << "exactly the row's two sources";
+    // The cursors stand on the row's two samples at the new timebase: the screen's centre
+    // column shows the position, a column a 125th of the scale.
+    const double column_ps = x->get_scale_time(0, false) / 125.0;
+    auto column_of = [&](double samples) {
+        return 500 + (samples * main_info.SampleTime - x->get_time(0, false)) / column_ps;
+    };
+    EXPECT_NEAR(kel_cursor_control::instance().get_xa_index(0), column_of(400), 1.0) << "cursor A on the first edge";
+    EXPECT_NEAR(kel_cursor_control::instance().get_xb_index(1), column_of(800), 1.0) << "cursor B on the second edge";
     l->close();
     IIC_Analyzer::instance()->clear();
     set_acquisition_stopped(false);
