@@ -203,11 +203,14 @@ int scpi_fft_display(scpi_context_t* ctx, int op, scpi_value_t* value) {
         [y](scpi_context_t*, int ch, int v) {
             v %= 2;
             const int was_on = fc()->get_fft_onoff(ch);
+            // An autoset closes the FFT's channel on screen and leaves its engine switched on:
+            // the FFT is open when both are.
+            const bool was_open = was_on != 0 && y->get_model(ch)->get_active();
             y->set_channel_active(ch, v == 1);
             fc()->set_fft_onoff(ch, v);
             if (MathFFT* e = fc()->engine(ch))
                 e->update_buffers();
-            if (v == 1 && was_on == 0) {
+            if (v == 1 && !was_open) {
                 // As the panel's switch does when it opens the FFT: the points take their depth
                 // and divisor for the records from now on. Without it the FFT read the record the
                 // time base (or an autoset) had left with the divisor of an earlier points
@@ -217,7 +220,7 @@ int scpi_fft_display(scpi_context_t* ctx, int op, scpi_value_t* value) {
                 // record it needs, with the spectrum of the held record gone).
                 fc()->set_fft_points(ch, fc()->get_fft_points(ch), true);
                 AcquireControl* a = get_acquire_controller();
-                if (a && a->get_acq_status() != ACQ_STATUS_STOP)
+                if (a && a->get_acq_status() != ACQ_STATUS_STOP && was_on == 0)
                     fc()->set_fft_unit(ch, fc()->get_fft_unit(ch), true);
             }
             return 1;
