@@ -25,6 +25,9 @@
    with -230 and the no-value interval, never the record from before the reset.
 7. NORMal after *RST (1 us/div) with CH2 switched on beside CH1: every column of CH1's screen
    block, the last one too, holds the sine near its crossing (no code 0).
+8. A setup saved with FFT1 on under the single sweep, loaded back over a running autoset: the
+   one capture the load's single sweep takes is marked (the sine's line, in the lowest bins of
+   the 1 us/div record), not left without marks.
 
 usage: client_answers_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -430,6 +433,37 @@ def two_channel_screen(inst):
     errors(inst)
 
 
+# ---------------------------------------------------------------- 8. a setup loaded under the single sweep
+
+def fft_marks_after_a_single_setup_load(inst):
+    inst.query("*RST;*OPC?")
+    inst.write(":FFT1:SOURce CHANnel1;:FFT1:POINts 8K;:FFT1:DISPlay 1;:KEY:SINGle")
+    # The key takes its turn on the panel's queue: the setup is saved once its capture ended.
+    check(wait_for(lambda: inst.query(":TRIGger:SWEep?").strip().upper().startswith("SING") and
+                   inst.query(":TRIGger:STATus?").strip() == "STOP", CEILING, step=0.5),
+          "the single capture after *RST with FFT1 on ends")
+    setup = bytes(inst.query_binary_values(":SYSTem:SETup?", datatype="B", container=bytes))
+    inst.write(":AUTO")
+    inst.query("*OPC?")
+    inst.write_binary_values(":SYSTem:SETup ", setup, datatype="B")
+    inst.query("*OPC?")
+    seen = {}
+
+    def marked():
+        seen["status"] = inst.query(":TRIGger:STATus?").strip()
+        seen["stop"] = float(inst.query(":FFT1:FREQuency:STOP?"))
+        seen["rows"] = [r for r in marks(inst) if r != (0.0, 0.0)][:3]
+        return seen["status"] == "STOP" and bool(seen["rows"])
+    held = wait_for(marked, CEILING, step=0.5)
+    # 8192 points of the 1.25 GSa/s record: bins of 152.6 kHz; the 1 kHz line is the lowest.
+    bin_hz = seen.get("stop", 0) / 4096
+    check(held and seen["rows"][0][0] <= 2 * bin_hz * 1.01,
+          "the single capture after a setup load with FFT1 on: its strongest mark within two bins of "
+          "152.6 kHz from 0 Hz: %r" % seen)
+    inst.write(":TRIGger:SWEep AUTO;:FFT1:DISPlay 0;:RUN")
+    errors(inst)
+
+
 def main():
     try:
         import numpy  # noqa: F401
@@ -451,6 +485,7 @@ def main():
         raw_right_after_reset(inst)
         two_channel_screen(inst)
         fft_span_at_a_stop(inst)
+        fft_marks_after_a_single_setup_load(inst)
         timebase_units(inst)
         back_to_back(inst)
         deep_records(inst)
