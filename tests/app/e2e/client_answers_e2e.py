@@ -28,7 +28,7 @@
 8. A setup saved with FFT1 on under the single sweep, loaded back over a running autoset: the
    one capture the load's single sweep takes is marked (the sine's line, in the lowest bins of
    the 1 us/div record), not left without marks. A load that found the acquisition already
-   stopped (on a capture of the autoset) is tried again.
+   stopped takes no capture of the setup, and the order is tried again.
 
 usage: client_answers_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -438,7 +438,7 @@ def two_channel_screen(inst):
 
 def fft_marks_after_a_single_setup_load(inst):
     # Only a load that finds the acquisition still running takes a capture of its settings: one
-    # that stopped on a capture of the autoset's holds no record of the setup. Up to four tries.
+    # that finds it stopped holds no record of the setup. Up to four tries.
     for attempt in range(4):
         inst.query("*RST;*OPC?")
         inst.write(":FFT1:SOURce CHANnel1;:FFT1:POINts 8K;:FFT1:DISPlay 1;:KEY:SINGle")
