@@ -137,7 +137,10 @@ void AcquireSystem::read_normal(bool stopped) {
     }
     if (new_acq) {
         display_ready_.store(true);
-        if (ctl_->get_acq_status() != ACQ_STATUS_READY)
+        // A single sweep stops on this acquisition (below): it is the record held, and the only
+        // one the FFT can have of the sweep, whatever state the trigger reported for it. Left
+        // out, the stopped FFT showed nothing of the capture on screen, for good.
+        if (ctl_->get_acq_status() != ACQ_STATUS_READY || l.trigger_mode() == 2)
             read_hw_fft();
     } else if (ctl_->get_acq_status() == ACQ_STATUS_ARMED || ctl_->get_acq_status() == ACQ_STATUS_READY) {
         display_ready_.store(true);

@@ -368,6 +368,7 @@ int FFTControl::set_fft_points(int ch, int index, bool notify) {
     index = std::clamp(index, 0, MathFFT::kPointsTableSize - 1);
     MathFFT* e = engine(ch);
     FFTModel* m = model(ch);
+    const bool same_length = e->get_points_index() == index;
     e->set_points(m->get_fft_win(), index);
     if (!L().channel_open(ch)) {
         m->set_fft_points(static_cast<unsigned char>(index), false);
@@ -388,8 +389,13 @@ int FFTControl::set_fft_points(int ch, int index, bool notify) {
     // The engine takes the divisor with the first record of this depth (prepare_record): given
     // now, it would be applied to the rate of a record of the depth before, and the frequency
     // window cut to a Nyquist frequency no record has.
-    divisor_[ch - 12] = depth_divisor(depth, max_n);
-    e->reset_handoff();
+    const int divisor = depth_divisor(depth, max_n);
+    // The length set again with its divisor (the switch-on of an FFT that is on): the spectrum
+    // held, and a record on its way, are of these very settings. Dropped, a stopped FFT kept
+    // no marks for good, as no record comes to bring new ones.
+    if (!same_length || divisor != divisor_[ch - 12])
+        e->reset_handoff();
+    divisor_[ch - 12] = divisor;
     m->set_fft_points(static_cast<unsigned char>(index), notify);
     reapply_pending_[ch - 12] = 1;
     reapply_count_[ch - 12] = 0;

@@ -260,7 +260,10 @@ void MathFFT::calculate_fft(int channel_id, float* out) {
             bottom = 20.0f * std::log10(bottom * rs) / sf;
         }
         auto_scale(std::max(top, kHoldMax), std::min(bottom, kHoldMin));
-        if (autoscale_count_ > 3)
+        // The scale is looked for over the next five records while they come. Stopped, no
+        // record follows this one (the capture a single sweep or a stop ended with): the
+        // request ends here, and the marks are searched on it, not held back for good.
+        if (autoscale_count_ > 3 || !run)
             autoscale_ = 0;
         ++autoscale_count_;
     }

@@ -32,6 +32,10 @@
 9. FFT1 open on CH1 with its spectrum at 500 us/div, :STOP, then its switch sent again
    (:FFT1:DISPlay 1), also after a depth set by hand: the marks stay those of the held record,
    the depth stays, and no error.
+10. A setup saved with FFT1 on under the single sweep, loaded back over a running autoset: the
+    one capture the load's single sweep takes is marked (the sine's line, in the lowest bins of
+    the 1 us/div record), not left without marks. A load that found the acquisition already
+    stopped takes no capture of the setup, and the order is tried again.
 
 usage: client_answers_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -508,6 +512,47 @@ def switch_again_when_stopped(inst):
     errors(inst)
 
 
+# ---------------------------------------------------------------- 10. a setup loaded under the single sweep
+
+def fft_marks_after_a_single_setup_load(inst):
+    # Only a load that finds the acquisition still running takes a capture of its settings: one
+    # that finds it stopped holds no record of the setup. Up to four tries.
+    for attempt in range(4):
+        inst.query("*RST;*OPC?")
+        inst.write(":FFT1:SOURce CHANnel1;:FFT1:POINts 8K;:FFT1:DISPlay 1;:KEY:SINGle")
+        # The key takes its turn on the panel's queue: the setup is saved once its capture ended.
+        check(wait_for(lambda: inst.query(":TRIGger:SWEep?").strip().upper().startswith("SING") and
+                       inst.query(":TRIGger:STATus?").strip() == "STOP", CEILING, step=0.5),
+              "the single capture after *RST with FFT1 on ends")
+        setup = bytes(inst.query_binary_values(":SYSTem:SETup?", datatype="B", container=bytes))
+        inst.write(":AUTO")
+        inst.query("*OPC?")
+        inst.write_binary_values(":SYSTem:SETup ", setup, datatype="B")
+        inst.query("*OPC?")
+        if inst.query(":TRIGger:STATus?").strip() != "STOP":
+            break
+    else:
+        print("not judged: every load found the acquisition stopped")
+        inst.write(":TRIGger:SWEep AUTO;:FFT1:DISPlay 0;:RUN")
+        errors(inst)
+        return
+    seen = {"attempt": attempt + 1}
+
+    def marked():
+        seen["status"] = inst.query(":TRIGger:STATus?").strip()
+        seen["stop"] = float(inst.query(":FFT1:FREQuency:STOP?"))
+        seen["rows"] = [r for r in marks(inst) if r != (0.0, 0.0)][:3]
+        return seen["status"] == "STOP" and bool(seen["rows"])
+    held = wait_for(marked, CEILING, step=0.5)
+    # 8192 points of the 1.25 GSa/s record: bins of 152.6 kHz; the 1 kHz line is the lowest.
+    bin_hz = seen.get("stop", 0) / 4096
+    check(held and seen["rows"][0][0] <= 2 * bin_hz * 1.01,
+          "the single capture after a setup load with FFT1 on: its strongest mark within two bins of "
+          "152.6 kHz from 0 Hz: %r" % seen)
+    inst.write(":TRIGger:SWEep AUTO;:FFT1:DISPlay 0;:RUN")
+    errors(inst)
+
+
 def main():
     try:
         import numpy  # noqa: F401
@@ -531,6 +576,7 @@ def main():
         reset_over_a_slow_record(inst)
         switch_again_when_stopped(inst)
         fft_span_at_a_stop(inst)
+        fft_marks_after_a_single_setup_load(inst)
         timebase_units(inst)
         back_to_back(inst)
         deep_records(inst)

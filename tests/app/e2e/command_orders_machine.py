@@ -297,7 +297,9 @@ def make_machine(rig, signals, steps):
                 m.ch_scale[ch] = link.number(":CHANnel%d:SCALe?" % ch)
             m.rec_scale = dict(m.ch_scale)
             m.single_sweep = link.ask(":TRIGger:SWEep?").upper().startswith("SING")
-            m.running = link.ask(":TRIGger:STATus?") != "STOP" and not m.single_sweep
+            acquiring = link.ask(":TRIGger:STATus?") != "STOP"
+            m.running = acquiring and not m.single_sweep
+            m.capture_pending = acquiring and m.single_sweep
             m.stale = False
             m.unrecorded = set()
             m.fft_on = link.ask(":FFT1:DISPlay?") in ("1", "ON")
@@ -411,10 +413,8 @@ def make_machine(rig, signals, steps):
             self.step()
             links[which].send({"RUN": ":RUN", "STOP": ":STOP", "SINGLE": ":KEY:SINGle"}[how])
             m = self.m
-            if how == "STOP" and not m.running:
-                pass
-            elif how == "STOP":
-                m.running = False
+            if how == "STOP":
+                m.running = m.capture_pending = False
             else:
                 # A run or a single capture makes a record of the present settings; in the
                 # single sweep a run is one more single capture.
@@ -426,6 +426,7 @@ def make_machine(rig, signals, steps):
                 m.unrecorded = set()
                 m.rec_scale = dict(m.ch_scale)
                 m.running = how == "RUN" and not m.single_sweep
+                m.capture_pending = how == "SINGLE"
                 m.new_run()
             m.last_run = how
             self.no_errors(links[which])
@@ -514,11 +515,16 @@ def make_machine(rig, signals, steps):
             link.send(":FFT1:POINts %s" % points)
             link.send(":FFT1:DISPlay %d" % on)
             m = self.m
-            allowed = ()
-            length_set = m.running
-            if not m.running:
-                # The length changes only while the acquisition runs: refused, kept.
-                points, allowed = m.fft_points, ("-221",)
+            errs = link.errors()
+            refused = any(e.startswith("-221") for e in errs)
+            # The length changes only while the acquisition runs: refused, kept. A single
+            # capture runs until its record comes: a length sent before then is taken, one sent
+            # after it is refused, and the error queue says which.
+            length_set = m.running or (m.capture_pending and not refused)
+            if not length_set:
+                points = m.fft_points
+            if refused:
+                m.capture_pending = False
             if (on and not m.fft_on) or (m.fft_on and length_set):
                 # An open FFT sets the depth its length needs (the shallowest that holds it):
                 # when it opens, and at every length set while it is open, the length it has
@@ -532,7 +538,9 @@ def make_machine(rig, signals, steps):
             if on and not m.running and (not m.fft_on or ch != m.fft_source):
                 m.fft_held_only = True
             m.fft_on, m.fft_points, m.fft_source = on, points, ch
-            self.no_errors(link, allowed)
+            bad = [e for e in errs if not (e.startswith("-221") and not length_set)]
+            if bad:
+                self.fail("errors the commands did not cause: %r" % bad)
 
         @rule(which=link_of, ch=channel, mode=st.sampled_from(DVM_MODES), enable=st.booleans())
         def dvm(self, which, ch, mode, enable):
@@ -636,6 +644,7 @@ def make_machine(rig, signals, steps):
             m.single_sweep = link.ask(":TRIGger:SWEep?").upper().startswith("SING")
             # In the single sweep an acquisition under way ends with its capture.
             m.running = acquiring and not m.single_sweep
+            m.capture_pending = acquiring and m.single_sweep
             m.stale = not acquiring
             if acquiring:
                 m.unrecorded = set()

@@ -28,6 +28,9 @@ class Model:
         # The trigger sweep: after :KEY:SINGle it stays SINGle, and a :RUN then arms one more
         # single capture (only the panel's Run/Stop key goes back to AUTO).
         self.single_sweep = False
+        # A single capture sent and not seen to end: the acquisition runs until its record
+        # comes, so a setting only a running acquisition takes may still be taken meanwhile.
+        self.capture_pending = False
         # Stopped with a record-shaping setting changed since: what the screen holds is an older
         # record's, which no measurement is judged on.
         self.stale = False
@@ -105,6 +108,7 @@ class Model:
         if not self.raw_since_run and (self.running or self.last_run == "SINGLE"):
             self.raw_before_record = {ch for ch in (1, 2) if self.ch_on[ch] and ch not in self.record_seen}
         self.running = False
+        self.capture_pending = False
         self.raw_since_run = True
 
     def no_raw_record(self, ch, errors):

@@ -1,8 +1,11 @@
 #!/usr/bin/python3
-"""The command-order checker's judgement of a stopped RAW read with no record, on links that
-answer as told (no instrument): the switch to RAW that stops a run before its first record reads
--230 and nothing, and that is taken; after a record of the run was read, after a :STOP before the
-switch, or with another error, it is not.
+"""The command-order checker's judgements on links that answer as told (no instrument):
+1. A stopped RAW read with no record: the switch to RAW that stops a run before its first record
+   reads -230 and nothing, and that is taken; after a record of the run was read, after a :STOP
+   before the switch, or with another error, it is not.
+2. The FFT's length sent after :KEY:SINGle: the capture runs until its record comes, so a length
+   sent before then is taken (no -221, and the depth it asks for), one sent after it is refused
+   (-221, the depth kept); after a :STOP a length taken is not.
 
 usage: command_orders_model_test.py
 Exit 0 when every case held, 1 otherwise."""
@@ -32,6 +35,7 @@ class FakeLink:
         self.queue = []
         self.data = None
         self.error = None
+        self.answers = {}
 
     def send(self, line):
         if line.startswith(":WAVeform:MODe "):
@@ -40,6 +44,8 @@ class FakeLink:
     def ask(self, query, limit=None):
         if query == ":SYSTem:ERRor?":
             return self.queue.pop(0) if self.queue else '0,"No error"'
+        if query in self.answers:
+            return self.answers[query]
         return {":TIMebase:SCALe?": "1e-06", ":ACQuire:MEMory:DEPTh?": "AUTO", ":CHANnel1:DISPlay?": "1",
                 ":CHANnel2:DISPlay?": "0", ":CHANnel1:SCALe?": "1", ":CHANnel2:SCALe?": "1",
                 ":TRIGger:SWEep?": "AUTO", ":TRIGger:STATus?": "AUTO", ":FFT1:DISPlay?": "0",
@@ -123,16 +129,46 @@ def run_case(steps, error):
         return False
 
 
+# (case, how the acquisition was left after a 1M FFT was closed, -221 queued by the 8K length
+# sent then with the FFT's switch-on, the depth the instrument reads, taken)
+FFT_LENGTH_CASES = [
+    ("8K before the single capture's record came", "SINGLE", False, "25K", True),
+    ("8K after the single capture's record came", "SINGLE", True, "5M", True),
+    ("8K refused after the single capture, the depth moved all the same", "SINGLE", True, "25K", False),
+    ("8K taken after a stop", "STOP", False, "25K", False),
+    ("8K refused after a stop", "STOP", True, "5M", True),
+]
+
+
+def run_fft_length_case(how, refused, depth):
+    mach, one = machine()
+    try:
+        mach.reset(which=1)
+        mach.fft(which=1, on=True, points="1M", ch=1)
+        mach.fft(which=1, on=False, points="1M", ch=1)
+        mach.run_control(which=1, how=how)
+        one.queue = ['-221,"Settings conflict"'] if refused else []
+        mach.fft(which=1, on=True, points="8K", ch=1)
+        one.answers[":ACQuire:MEMory:DEPTh?"] = depth
+        mach.check_settings()
+        return True
+    except com.Failure:
+        return False
+
+
 def main():
     # One look at each reply: the cases answer at once, there is nothing to wait for.
     com.settle = lambda pred, seconds=0, step=0: pred()
     failures = []
-    for name, steps, error, taken in CASES:
-        got = run_case(steps, error)
+    results = [(name, run_case(steps, error), taken) for name, steps, error, taken in CASES]
+    results += [(name, run_fft_length_case(how, refused, depth), taken)
+                for name, how, refused, depth, taken in FFT_LENGTH_CASES]
+    for name, got, taken in results:
         ok = got == taken
         print("%s %s: %s" % ("ok  " if ok else "FAIL", name, "taken" if got else "refused"))
         if not ok:
             failures.append(name)
+        del com.FAILED[:]
     del com.FAILED[:]
     return 1 if failures else 0
 

@@ -77,6 +77,17 @@ struct FakeAcqLinks : AcqLinks {
     }
     void set_wave_valid(int, bool) override {}
     double sample_rate() override { return rate; }
+    // One FFT (id 12) of 8192 points on CH1, idle, when fft_on: the records handed to it.
+    bool fft_on = false;
+    int fft_runs = 0;
+    std::vector<float> fft_buf = std::vector<float>(8192);
+    bool fft_present() override { return fft_on; }
+    int fft_source(int ch) override { return ch == 12 ? 0 : -1; }
+    bool fft_direct_idle(int ch) override { return fft_on && ch == 12; }
+    int fft_points(int) override { return 8192; }
+    int fft_prepare(int, double, std::int64_t, bool held) override { return held ? -1 : 0; }
+    float* fft_input(int) override { return fft_buf.data(); }
+    void fft_finish(int) override { ++fft_runs; }
     int trigger_src() override { return trig_src; }
     int trigger_mode() override { return trig_mode; }
     bool area_trigger_on(int z) override { return area[z]; }

@@ -155,6 +155,35 @@ TEST_F(ReadTest, SingleSweepStopsAfterTheFirstAcquisition) {
     EXPECT_NE(std::find(links.pushes.begin(), links.pushes.end(), 26), links.pushes.end());
 }
 
+// A single sweep's capture is the record the sweep stops on, also when the trigger reported
+// READY for it: the FFT is handed that record, its only one of the sweep. A running sweep's
+// acquisition in READY is left to the next one.
+TEST_F(ReadTest, ASingleSweepHandsItsCaptureToTheFft) {
+    struct Row {
+        const char* name;
+        int sweep;
+        eAcqStatus status;
+        int runs;
+    } rows[] = {
+        {"single, triggered", 2, ACQ_STATUS_TRIGED, 1},
+        {"single, ready", 2, ACQ_STATUS_READY, 1},
+        {"auto, triggered", 0, ACQ_STATUS_TRIGED, 1},
+        {"auto, ready", 0, ACQ_STATUS_READY, 0},
+    };
+    trigger_at_record_start();
+    rig.reads.set_record(0, sine(10000, 2500, 500));
+    links.fft_on = links.open[12] = true;
+    for (const Row& r : rows) {
+        links.trig_mode = r.sweep;
+        links.fft_runs = 0;
+        ctl->set_acq_status(r.status, false);
+        rig.fpga.poke(kNewAcq, 1);
+        sys->read(false);
+        EXPECT_EQ(links.fft_runs, r.runs) << r.name;
+        EXPECT_EQ(ctl->get_acq_status() == ACQ_STATUS_STOP, r.sweep == 2) << r.name;
+    }
+}
+
 TEST_F(ReadTest, StoppedInstrumentRedrawsWithoutReadingNewData) {
     trigger_at_record_start();
     rig.reads.set_record(0, sine(10000, 2500, 1000));

@@ -231,7 +231,8 @@ TEST_F(ControlTest, ASetupLoadLaysItsWindowOverTheRecordsOfItsDepth) {
 // The marks are of the spectrum they were found in. Where its settings change (a setup load,
 // another source, another length) they go, also while stopped, when no record brings new ones;
 // a record marked before the change is not rendered after it; the next record of the new
-// settings brings marks again.
+// settings brings marks again. The same length set again (the switch-on of an FFT that is on)
+// changes nothing of the spectrum: its marks stay, and so does a record on its way.
 TEST_F(ControlTest, TheMarksGoWithTheSpectrumTheyWereFoundIn) {
     links.running = true;
     MathFFT* e = ctl->engine(12);
@@ -261,21 +262,23 @@ TEST_F(ControlTest, TheMarksGoWithTheSpectrumTheyWereFoundIn) {
     struct Row {
         const char* name;
         std::function<void()> change;
+        bool drops;
     } rows[] = {
-        {"a setup load", [&] { ctl->take_loaded_cells(12); }},
-        {"another source", [&] { ctl->set_fft_src(12, ctl->get_fft_src(12) == 0 ? 1 : 0, true); }},
-        {"another length", [&] { ctl->set_fft_points(12, ctl->get_fft_points(12) == 0 ? 1 : 0, true); }},
+        {"a setup load", [&] { ctl->take_loaded_cells(12); }, true},
+        {"another source", [&] { ctl->set_fft_src(12, ctl->get_fft_src(12) == 0 ? 1 : 0, true); }, true},
+        {"another length", [&] { ctl->set_fft_points(12, ctl->get_fft_points(12) == 0 ? 1 : 0, true); }, true},
+        {"the same length again", [&] { ctl->set_fft_points(12, ctl->get_fft_points(12), true); }, false},
     };
     for (const Row& r : rows) {
         links.running = true;
         ASSERT_TRUE(marks_come()) << r.name;
         links.running = false;
         r.change();
-        EXPECT_FALSE(marked()) << r.name << ", stopped";
+        EXPECT_EQ(marked(), !r.drops) << r.name << ", stopped";
         links.running = true;
         ASSERT_TRUE(marks_come()) << r.name;
         run_record(r.change);
-        EXPECT_FALSE(marked()) << r.name << ", a record marked before it";
+        EXPECT_EQ(marked(), !r.drops) << r.name << ", a record marked before it";
         EXPECT_TRUE(marks_come()) << r.name << ", the records after it";
     }
 }

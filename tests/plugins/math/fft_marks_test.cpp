@@ -93,6 +93,21 @@ TEST_F(MarksTest, ThePeakSortsFirst) {
     EXPECT_EQ(engine->get_mark_record(5), nullptr);  // count 5
 }
 
+// An automatic vertical scale asked for (the FFT switched on, its unit set, a setup loaded) is
+// looked for over the next records while they come, and the marks wait for it. Stopped (the
+// capture of a single sweep rendered), no record follows: the marks are searched on this one.
+TEST_F(MarksTest, AStoppedRecordIsMarkedThoughAScaleSearchWasAskedFor) {
+    const std::vector<float> m = flat_with_peak(500, 10, 100);
+    engine->request_autoscale(1);
+    render_magnitudes(m);
+    EXPECT_EQ(engine->get_mark_record(0)->frequency, 0.0f) << "running: the search waits";
+    links.running = false;
+    engine->request_autoscale(1);
+    render_magnitudes(m);
+    EXPECT_EQ(engine->get_mark_record(0)->frequency, 500.0f);
+    EXPECT_EQ(engine->get_peaks_found(), 1);
+}
+
 TEST_F(MarksTest, ThresholdAtItsMaximumLeavesEveryRecordEmpty) {
     engine->set_mark_type(1);
     engine->set_threshold(100000);
