@@ -163,13 +163,11 @@ def main():
         check(listed.differs(base, LIST_AREA) > 2000, "the event list opens beside the main window")
         check(listed.differs(base, COUNT_AREA) > 100, "the count box shows on the main waveform window")
 
-        # A double tap goes to the row's event; one the touch layer lost changes nothing and is
-        # made once more.
+        # A double tap goes to the row's event; one the loaded program took as two single taps
+        # (its log shows the split) is made once more at once.
         before_tap = listed.count(red, *MAIN_AREA)
-        for _ in range(2):
-            screen.double_tap(*LIST_ROW)
-            if wait_for(lambda: Shot(screen).count(red, *MAIN_AREA) > before_tap + 20, ANSWER_S, step=0.5):
-                break
+        screen.double_tap(*LIST_ROW, effect=lambda: Shot(screen).count(red, *MAIN_AREA) > before_tap + 20,
+                          seconds=ANSWER_S)
         screen.settle(60, quiet=1.0)
         chosen = shot(screen, "2_chosen")
         after_tap = chosen.count(red, *MAIN_AREA)
