@@ -1,12 +1,19 @@
 // One search pass over a record holding 100,000 events: the program's side (the FIFO stream
 // of the whole-record read checked and numbered, then a node of all events split into its
-// segments with their counts) and the simulated engine's detection over the sliced record.
+// segments with their counts) and the simulated engine's detection over the sliced record; and
+// the simulated engine's whole pass, started through its registers, over a running capture's
+// record of 5 million points made as it is read.
+#include "board/sim/fpga/SimFpga.h"
+#include "board/sim/fpga/SimReadPath.h"
+#include "board/sim/fpga/SimRecordData.h"
 #include "board/sim/fpga/SimSearchEngine.h"
 #include "plugins/search/search_mark.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -57,5 +64,52 @@ void BM_SimulatedEngineEdgeSearch(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kEvents);
 }
 BENCHMARK(BM_SimulatedEngineEdgeSearch)->Unit(benchmark::kMillisecond);
+
+// A 1 kHz square at 312.5 MSa/s (16 periods in the record, as the main window shows 2 ms/div),
+// each of eight lanes a few codes off; its extremes told from the wave's shape.
+constexpr std::int64_t kCapturePoints = 5000000;
+constexpr std::int64_t kHalfPeriod = 156250;
+constexpr int kLow = 1548, kHigh = 2548, kLanes = 8;
+
+std::shared_ptr<const osc::sim::SimRecordData> capture() {
+    return std::make_shared<const osc::sim::SimRecordData>(
+        kCapturePoints,
+        [](std::int64_t first, std::int64_t stride, std::size_t n, std::uint16_t* out) {
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::int64_t i = first + static_cast<std::int64_t>(k) * stride;
+                out[k] = static_cast<std::uint16_t>(((i / kHalfPeriod) % 2 ? kHigh : kLow) + (i % kLanes) * 3);
+            }
+        },
+        [](std::int64_t a, std::int64_t b, int* lo, int* hi) {
+            const bool one_level = a / kHalfPeriod == b / kHalfPeriod;
+            const bool high = (a / kHalfPeriod) % 2 == 1;
+            *lo = one_level && high ? kHigh : kLow;
+            *hi = (one_level && !high ? kLow : kHigh) + (kLanes - 1) * 3;
+            return true;
+        });
+}
+
+void BM_SimulatedEnginePassOverACapture(benchmark::State& state) {
+    osc::sim::SimFpga fpga;
+    osc::sim::SimReadPath reads(fpga);
+    osc::sim::SimSearchEngine engine(fpga, reads);
+    fpga.write(2602, osc::sim::SimSearchEngine::kSelectCode);
+    fpga.write(2962, 1 << 8);  // a rising edge of CH2
+    fpga.write(3020, 0);
+    fpga.write(3022, 0);
+    fpga.write(2562 + 2 * 1, 2048);
+    fpga.write(2590, 1);
+    fpga.write(2582, static_cast<std::uint16_t>(kCapturePoints));
+    fpga.write(2584, static_cast<std::uint16_t>(kCapturePoints >> 16));
+    fpga.write(2586, static_cast<std::uint16_t>((kCapturePoints + 999) / 1000));
+    for (auto _ : state) {
+        // Every acquisition brings new records of CH1 and CH2.
+        reads.set_record(0, capture(), 0);
+        reads.set_record(1, capture(), 0);
+        fpga.write(2588, 0);
+        benchmark::DoNotOptimize(reads.decoder_bytes_waiting());
+    }
+}
+BENCHMARK(BM_SimulatedEnginePassOverACapture)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/fpga_registers.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace osc::sim {
 namespace {
@@ -215,6 +216,29 @@ std::size_t line_length(const std::vector<SimSearchLine>& lines) {
     return n;
 }
 
+// The sources a condition reads (bit s for source s): the pattern and duration types every
+// source with an H or L symbol, the pattern type its edge source too.
+std::uint32_t used_sources(const SimSearchRegs& r) {
+    const auto bit = [](int s) { return s >= 0 && s < kSources ? 1u << s : 0u; };
+    const int s0 = r.source, s1 = (r.config >> 6) & 0x1F;
+    switch (r.type) {
+    case 5:
+    case 8: return bit(s0) | bit(s1);
+    case 7:
+    case 10: {
+        std::uint32_t m = r.type == 10 ? bit(s0) : 0;
+        for (int s = 0; s < kSources; ++s)
+            if (symbol(r, s) == kHigh || symbol(r, s) == kLow)
+                m |= bit(s);
+        return m;
+    }
+    default: return bit(s0);
+    }
+}
+
+// The slope, runt and window types judge a source by its band between the two comparators.
+bool uses_band(std::uint16_t type) { return type >= 2 && type <= 4; }
+
 } // namespace
 
 std::vector<SimSearchEvent> SimSearchEngine::detect(const SimSearchRegs& r, const std::vector<SimSearchLine>& lines) {
@@ -319,37 +343,42 @@ void SimSearchEngine::run_pass() {
         }
     }
 
+    // Only the sources the condition looks at are read, and an analog line is sliced at its
+    // comparators by the record itself: a record of millions of points made as it is read is
+    // then made only about the line's edges, not point by point on every pass.
     std::vector<SimSearchLine> lines(kSources);
-    std::vector<std::uint16_t> digital;
-    std::int64_t digital_origin = 0;
+    const std::uint32_t used = used_sources(r);
     for (int s = 0; s < kSources; ++s) {
+        if (!((used >> s) & 1u))
+            continue;
         const bool is_digital = s >= SimBusSignals::kFirstDigital;
         std::int64_t origin = 0;
-        std::vector<std::uint16_t> rec;
-        if (is_digital) {
-            if (digital.empty())
-                digital = read_path_.record(4, &digital_origin);
-            origin = digital_origin;
-        } else {
-            rec = read_path_.record(s, &origin);
-        }
-        const std::vector<std::uint16_t>& words = is_digital ? digital : rec;
+        const SimRecordPtr rec = read_path_.record_data(is_digital ? 4 : s, &origin);
         const std::int64_t first = origin + offset;
-        if (first < 0 || first >= static_cast<std::int64_t>(words.size()))
+        if (!rec || first < 0 || first >= rec->size())
             continue;
-        const std::size_t n = std::min<std::size_t>(length, words.size() - static_cast<std::size_t>(first));
+        const std::size_t n = std::min<std::size_t>(length, static_cast<std::size_t>(rec->size() - first));
         SimSearchLine& l = lines[static_cast<std::size_t>(s)];
         l.level.resize(n);
-        if (!is_digital)
-            l.band.resize(n);
-        for (std::size_t k = 0; k < n; ++k) {
-            const std::uint16_t w = words[static_cast<std::size_t>(first) + k];
-            if (is_digital) {
-                l.level[k] = (w >> (s - SimBusSignals::kFirstDigital)) & 1u;
-            } else {
-                l.level[k] = w >= r.upper[s] ? 1 : 0;
-                l.band[k] = w >= r.upper[s] ? 2 : w >= r.lower[s] ? 1 : 0;
+        if (is_digital) {
+            const int bit = s - SimBusSignals::kFirstDigital;
+            std::uint16_t words[4096];
+            for (std::size_t k0 = 0; k0 < n; k0 += std::size(words)) {
+                const std::size_t len = std::min(std::size(words), n - k0);
+                rec->read(first + static_cast<std::int64_t>(k0), len, words);
+                for (std::size_t k = 0; k < len; ++k)
+                    l.level[k0 + k] = static_cast<std::uint8_t>((words[k] >> bit) & 1u);
             }
+            continue;
+        }
+        rec->slice(first, n, r.upper[s], l.level.data());
+        if (uses_band(r.type)) {
+            // 2 at or above the upper comparator, else 1 at or above the lower one.
+            l.band.resize(n);
+            rec->slice(first, n, r.lower[s], l.band.data());
+            for (std::size_t k = 0; k < n; ++k)
+                if (l.level[k])
+                    l.band[k] = 2;
         }
     }
 

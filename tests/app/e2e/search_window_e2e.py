@@ -70,6 +70,17 @@ def timebase():
 
 
 
+def step_to_two_ms(screen):
+    """Steps the timebase key from 1 us/div until the instrument reads 2 ms/div (ten steps). The
+    steps are counted by the timebase the instrument reports, not by the top bar's changes: a
+    change of the bar that was not a step's, on a loaded machine, no longer leaves one step out."""
+    for _ in range(14):
+        if abs((timebase() or 0) - TWO_MS) < 1e-9:
+            return True
+        screen.step_timebase("Left")
+    return abs((timebase() or 0) - TWO_MS) < 1e-9
+
+
 # With the record stopped and its event list open, the screen answers a tap late (tens of
 # seconds on a loaded machine): a tap counts as lost only after this long without an answer.
 ANSWER_S = 120
@@ -146,8 +157,7 @@ def main():
 
         proc = restart_instrument(BUILD, root, ["uart"], screen=screen, out="second.txt")
         check(wait_for(lambda: lxi("*IDN?")[0] == 0, 120, step=1), "lxi reaches the program")
-        steps = all(screen.step_timebase("Left") for _ in range(10))  # 1 us/div to 2 ms/div
-        check(steps and abs((timebase() or 0) - TWO_MS) < 1e-9, "the timebase keys turn 1 us/div to 2 ms/div")
+        check(step_to_two_ms(screen), "the timebase keys turn 1 us/div to 2 ms/div")
         screen.changes(lambda: None, MAIN_AREA, 60)  # a picture drawn at the new timebase
         base = shot(screen, "0_start")
 
@@ -163,13 +173,11 @@ def main():
         check(listed.differs(base, LIST_AREA) > 2000, "the event list opens beside the main window")
         check(listed.differs(base, COUNT_AREA) > 100, "the count box shows on the main waveform window")
 
-        # A double tap goes to the row's event; one the touch layer lost changes nothing and is
-        # made once more.
+        # A double tap goes to the row's event; one the loaded program took as two single taps
+        # (its log shows the split) is made once more at once.
         before_tap = listed.count(red, *MAIN_AREA)
-        for _ in range(2):
-            screen.double_tap(*LIST_ROW)
-            if wait_for(lambda: Shot(screen).count(red, *MAIN_AREA) > before_tap + 20, ANSWER_S, step=0.5):
-                break
+        screen.double_tap(*LIST_ROW, effect=lambda: Shot(screen).count(red, *MAIN_AREA) > before_tap + 20,
+                          seconds=ANSWER_S)
         screen.settle(60, quiet=1.0)
         chosen = shot(screen, "2_chosen")
         after_tap = chosen.count(red, *MAIN_AREA)
