@@ -263,7 +263,7 @@ void FFTControl::sync_channel(int ch) {
         return;
     MathFFT* e = engine(ch);
     FFTModel* m = model(ch);
-    e->set_sample_rate(1.25e9);
+    e->set_sample_rate(2 * kDefaultNyquist);
     e->update_fft_infor();
     const int on = m->get_onoff();
     e->set_onoff(on);
@@ -350,8 +350,7 @@ void FFTControl::load_default() {
         // The engine's window is the cells' (the default length is read undivided), over the
         // whole band: it follows the Nyquist frequency of the records to come, and the cells
         // take the engine's edges with them.
-        e->set_sample_rate(2 * kDefaultNyquist);
-        e->set_divisor(1);
+        lay_over_fastest_rate(e);
         e->show_whole_spectrum();
         reapply_pending_[ch - 12] = 1;
         reapply_count_[ch - 12] = 0;
@@ -655,6 +654,11 @@ bool FFTControl::prepare_record(int ch, double sample_rate, std::int64_t record_
     if (L().acquisition_running())
         advance_waterfall_line(ch);
     return true;
+}
+
+void FFTControl::lay_over_fastest_rate(MathFFT* e) {
+    e->set_sample_rate(2 * kDefaultNyquist);
+    e->set_divisor(1);
 }
 
 void FFTControl::take_record_rate(int ch, double sample_rate, int divisor) {

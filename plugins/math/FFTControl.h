@@ -228,6 +228,10 @@ private:
     // The Nyquist check, then a record's sample rate and the divisor it is read with to the
     // engine together, and the window re-applied when its Nyquist frequency moved.
     void take_record_rate(int ch, double sample_rate, int divisor);
+    // The engine's window over the fastest rate, read undivided (the default time base's own,
+    // as at start-up), while no record of its settings exists yet: the first record of its
+    // length cuts it to that record's Nyquist frequency.
+    static void lay_over_fastest_rate(MathFFT* e);
     // The depth index the longest length of the channel and the open channels asks for, and
     // that length.
     int length_depth_index(int ch, int* max_n) const;

@@ -42,8 +42,7 @@ void FFTControl::take_loaded_cells(int ch) {
     // and the first record of the length cuts it to its own Nyquist frequency.
     const std::int64_t n = e->get_n();
     if (links.record_length() < n && links.depth_setting_holds(n)) {
-        e->set_sample_rate(2 * kDefaultNyquist);
-        e->set_divisor(1);
+        lay_over_fastest_rate(e);
     } else if (const double fs = links.record_sample_rate(); fs > 0) {
         e->set_sample_rate(fs);
     }
