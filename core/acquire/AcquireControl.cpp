@@ -166,9 +166,13 @@ void AcquireControl::run(int status) {
 }
 
 void AcquireControl::stop() {
+    const bool was_running = get_acq_status() != 0;
     set_acq_status(ACQ_STATUS_STOP, true);
     if (hw_interface* hw = get_hw_interface())
         hw->set_acq_en(get_acq_status() != 0);
+    // The engine is frozen now: a capture it completed before is the record the stop keeps.
+    if (AcquireSystem* sys = was_running ? get_acquire_system() : nullptr)
+        sys->note_capture_at_stop();
     // Once the capture is frozen the comparator counts nothing more, but it may have judged a
     // capture whose interrupt the loop has not served yet: the counts are taken now, so the
     // stop leaves them final rather than one read later.

@@ -69,6 +69,16 @@ class AcquireSystem {
     // The acquisition memory was cleared: no analog channel has a record in it until the next
     // acquisition, also a channel that stays open while the acquisition is stopped.
     void forget_records();
+    // The stop's note of a capture the hardware completed while the acquisition ran and no
+    // read step has taken yet (the stop froze the engine after it): the memory holds that
+    // capture, so it is the record the stop keeps, for the channels open at the stop. Any
+    // thread may note it (a panel key stops from the UI thread); the read step, or the switch
+    // to the raw memory, takes it. A capture the engine completes once stopped (a pass that
+    // lets it run for a moment) is none of the stop's and is not noted.
+    void note_capture_at_stop();
+    // Takes the capture the stop noted, as the read step takes a new acquisition: the switch to
+    // the raw memory takes its interrupt, and the read step never sees it. Nothing when none.
+    void take_pending_capture();
     static int get_points_per_div() { return 125; }
     // ADC sample rate of the open channels (0 when unknown) and its interval in whole ps.
     double get_sample_rate() const;
@@ -101,6 +111,10 @@ class AcquireSystem {
     // ---- reading -------------------------------------------------------------------------
     void read(bool stopped);
     void read_normal(bool stopped);
+    // The record of a capture the hardware completed, for analog channel ch: an open channel's
+    // is the one the pass that armed the capture laid out, with the settings of that pass; a
+    // closed one has none in the memory any more (any_open: some analog channel is open).
+    void take_captured_record(int ch, bool open, bool any_open);
     // Bytes the DDR read delivered (0 when nothing was read).
     int read_wave(int ch, bool zoom);
     int acquire_single_channel(int ch);
@@ -218,6 +232,9 @@ class AcquireSystem {
     std::atomic<std::uint64_t> screen_pass_[4]{};
     // The pass each analog channel's record was acquired after (read_normal, read_scan).
     std::atomic<std::uint64_t> record_pass_[4]{};
+    // The analog channels open when a stop found a capture not taken yet (bit per channel);
+    // -1 while no such capture waits.
+    std::atomic<int> held_capture_{-1};
     void mark_records_current();
     // Set by read_normal: its screens are of the current settings (a new acquisition read while
     // running, or the stopped record).

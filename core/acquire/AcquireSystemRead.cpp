@@ -4,6 +4,7 @@
 #include "core/acquire/AcquireSystem.h"
 
 #include "core/acquire/AcqLinks.h"
+#include "core/acquire/acquire_modes.h"
 #include "base/console_log.h"
 #include "core/hardware/hw_command_table.h"
 #include "core/hardware/hw_interface.h"
@@ -70,10 +71,20 @@ int AcquireSystem::read_wave(int ch, bool zoom) {
 void AcquireSystem::read_normal(bool stopped) {
     AcqLinks& l = acq_links();
     hw_interface* hw = get_hw_interface();
-    const bool new_acq = !stopped && hw && hw->get_new_acq(0) != 0;
+    const bool running = ctl_->get_acq_status() != 0;
+    // A capture a stop came after, before any read step took it, is what the memory holds: a
+    // stopped read takes it as a running read takes a new frame (acknowledged below untaken, it
+    // left the record before it described over its memory). A scan or roll sweep's held record
+    // is its batches.
+    const int held = running || is_scan_or_roll() ? -1 : held_capture_.load();
+    // A running read told that the frame is of the settings before a pending pass leaves it to
+    // that pass.
+    const bool new_acq = (!stopped || held >= 0) && hw && hw->get_new_acq(0) != 0;
+    const bool take = new_acq && (running || held >= 0);
+    if (take)
+        held_capture_.store(-1);
     if (hw)
         hw->set_acq_en(false);
-    const bool running = ctl_->get_acq_status() != 0;
     // Without a new acquisition a running read maps the record taken before the latest pass.
     read_made_current_ = !running || new_acq;
     const int trig = l.trigger_src();
@@ -83,32 +94,16 @@ void AcquireSystem::read_normal(bool stopped) {
         any_open = any_open || l.channel_open(ch);
     for (int k = 0; k < 4; ++k) {
         const int ch = (first + k) % 4;
-        if (!l.channel_open(ch)) {
-            // The new frame was taken without this channel, whether the acquisition still runs
-            // or stopped right after the frame: the memory holds no record of it any more.
-            if (new_acq) {
-                // Its layout follows the settings; the depth and sample-time cells describe the
-                // frame, from an open channel's record when there is one (a closed channel's
-                // recomputed depth is not that record's), else from the settings.
-                AcquireModel* m = model(ch);
-                if (any_open && m)
-                    calculate_ddr_data_info(ch, &m->source_info, 0, false);
-                else
-                    update_source_info(ch);
-                ctl_->set_data_valid(ch, false);
-                l.set_wave_valid(ch, false);
-            }
-            continue;
-        }
-        if (running) {
-            if (new_acq) {
-                take_acquired_source_info(ch);
-                copy_exe_status_to_data(ch);
-                ctl_->set_data_valid(ch, true);
-                ctl_->set_roll_data(l.roll_en());
-            }
+        // A new frame is taken whether the acquisition still runs or a stop came after the
+        // frame and before this read; a closed channel has no record after any new frame.
+        // A held capture has a record of the channels open both at the stop and now.
+        const bool open = l.channel_open(ch) && (running || !take || (held & (1 << ch)) != 0);
+        if (take || (new_acq && !open))
+            take_captured_record(ch, open, any_open);
+        else if (running && open)
             l.set_wave_valid(ch, true);
-        }
+        if (!l.channel_open(ch))
+            continue;
         AcquireModel* m = model(ch);
         prepare_main_data_info(ch);
         m->record(false).x_gain = l.display_gain(ch, false);
@@ -130,7 +125,7 @@ void AcquireSystem::read_normal(bool stopped) {
     }
 
     data_ready_.store(true);
-    if (new_acq && running) {
+    if (take) {
         mark_records_current();
         new_data_.store(true);
         ++reads_;
@@ -182,6 +177,60 @@ void AcquireSystem::read_normal(bool stopped) {
         hw->set_acq_en(ctl_->get_acq_status() != 0);
         hw->restart_acquire();
     }
+}
+
+void AcquireSystem::take_captured_record(int ch, bool open, bool any_open) {
+    AcqLinks& l = acq_links();
+    AcquireModel* m = model(ch);
+    if (!m)
+        return;
+    if (!open) {
+        // The frame was taken without this channel. Its layout follows the settings; the depth
+        // and sample-time cells describe the frame, from an open channel's record when there is
+        // one (a closed channel's recomputed depth is not that record's), else from the
+        // settings.
+        if (any_open)
+            calculate_ddr_data_info(ch, &m->source_info, 0, false);
+        else
+            update_source_info(ch);
+        ctl_->set_data_valid(ch, false);
+        l.set_wave_valid(ch, false);
+        return;
+    }
+    take_acquired_source_info(ch);
+    copy_exe_status_to_data(ch);
+    ctl_->set_data_valid(ch, true);
+    ctl_->set_roll_data(l.roll_en());
+    l.set_wave_valid(ch, true);
+}
+
+void AcquireSystem::note_capture_at_stop() {
+    hw_interface* hw = get_hw_interface();
+    int open = -1;
+    if (hw && !is_scan_or_roll() && hw->get_new_acq(0) != 0) {
+        AcqLinks& l = acq_links();
+        open = 0;
+        for (int ch = 0; ch < 4; ++ch)
+            if (l.channel_open(ch))
+                open |= 1 << ch;
+    }
+    held_capture_.store(open);
+}
+
+void AcquireSystem::take_pending_capture() {
+    const int held = held_capture_.exchange(-1);
+    hw_interface* hw = get_hw_interface();
+    if (held < 0 || !hw || hw->get_new_acq(0) == 0)
+        return;
+    AcqLinks& l = acq_links();
+    bool any_open = false;
+    for (int ch = 0; ch < 4; ++ch)
+        any_open = any_open || l.channel_open(ch);
+    for (int ch = 0; ch < 4; ++ch)
+        take_captured_record(ch, l.channel_open(ch) && (held & (1 << ch)) != 0, any_open);
+    mark_records_current();
+    new_data_.store(true);
+    ++reads_;
 }
 
 void AcquireSystem::mark_screens_current() {

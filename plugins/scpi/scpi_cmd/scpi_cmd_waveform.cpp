@@ -643,10 +643,15 @@ int check_count(scpi_context_t* ctx, int op) { return count_is(ctx, op) ? 0 : -1
 // Stops a running acquisition and hands the acquisition memory to the processor.
 void enter_raw_mode() {
     AcquireControl* ctl = get_acquire_controller();
-    if (ctl && ctl->get_acq_status() != 0) {
+    const bool running = ctl && ctl->get_acq_status() != 0;
+    if (running)
         ctl->stop();
+    // The capture a stop kept untaken (its interrupt is taken below, out of the read step's
+    // sight) is what the raw reads describe: taken before the pass records the settings of now.
+    if (AcquireSystem* sys = get_acquire_system())
+        sys->take_pending_capture();
+    if (running)
         hw_execute(true);
-    }
     hw_interface* hw = get_hw_interface();
     FPGA_Ctrl* link = FPGA_Ctrl::get_instance();
     if (!hw)

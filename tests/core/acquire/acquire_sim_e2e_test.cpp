@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
@@ -232,6 +233,56 @@ TEST_F(AcquireE2E, SingleSweepStopsAfterItsFirstAcquisition) {
     settle();
     // Stopped: the pass and the read leave the engine frozen, nothing more is captured.
     EXPECT_FALSE(b.acq.complete_acquisition());
+}
+
+// The capture of a new time base completes and the stop lands before the read step came to it:
+// the record held is that capture, whether the frame's read step or a stopped redraw reads it
+// first. The layout a raw read goes by is the capture's, and the points it sends are the
+// engine's record, never the record before the stop laid over the new memory.
+TEST_F(AcquireE2E, AStopAfterACaptureHoldsThatCapture) {
+    struct Row {
+        const char* name;
+        int before, after;
+        bool redraw;
+    } rows[] = {
+        {"deeper, the frame's read step", XSCALE_1US, XSCALE_20US, false},
+        {"deeper, a stopped redraw", XSCALE_1US, XSCALE_20US, true},
+        {"shallower, the frame's read step", XSCALE_20US, XSCALE_1US, false},
+        {"shallower, a stopped redraw", XSCALE_20US, XSCALE_1US, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ctl->run(6);
+        x->set_scale_index(0, r.before, false, true);
+        settle();
+        ASSERT_TRUE(acquire());
+        const std::int64_t taken = ctl->get_source_info(0)->Right - ctl->get_source_info(0)->Left;
+
+        x->set_scale_index(0, r.after, false, true);
+        settle();
+        ASSERT_TRUE(b.acq.complete_acquisition());
+        ctl->stop();
+        sys->read(r.redraw);
+        settle();
+
+        const DATA_ZOOM_INFO s = *ctl->get_source_info(0);
+        const SimCaptureSettings captured = b.acq.last_capture().settings;
+        const std::int64_t n = s.Right - s.Left;
+        ASSERT_NE(captured.depth, taken) << "the two time bases keep records of two depths";
+        EXPECT_EQ(n, captured.depth);
+        EXPECT_NEAR(s.SampleTime, captured.point_ps(), 1e-6 * captured.point_ps());
+        EXPECT_EQ(ctl->get_memory_pkg_depth(), static_cast<std::uint32_t>(n));
+        std::vector<std::uint16_t> points(static_cast<std::size_t>(n) + 64, 0);
+        ASSERT_EQ(sys->read_channel_ddr(0, static_cast<int>(n), 0, points.data()), n);
+        const std::vector<std::uint16_t> record = b.acq.record(0);
+        const std::int64_t first = captured.trigger_index + (s.Left - s.Trigger);
+        ASSERT_GE(first, 0);
+        ASSERT_LE(first + n, static_cast<std::int64_t>(record.size()));
+        EXPECT_TRUE(std::equal(points.begin(), points.begin() + n, record.begin() + first));
+    }
+    ctl->run(6);
+    x->set_scale_index(0, XSCALE_500US, false, true);
+    settle();
 }
 
 // A filtered record (enhanced resolution: the FPGA's filter on, the record 128 points

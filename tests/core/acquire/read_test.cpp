@@ -142,6 +142,90 @@ TEST_F(ReadTest, ANewAcquisitionIsDescribedByThePassThatArmedIt) {
     EXPECT_EQ(ctl->get_memory_depth(), 5000000u);
 }
 
+// A capture the hardware completed after the pass of another depth, with the stop landing
+// before the read step took it: the memory holds that capture, and it is the record the stop
+// keeps. Its layout, depth and points are what a raw read describes and sends, whichever comes
+// to it first after the stop: the read step of the frame, the stopped read of a redraw, or the
+// switch to the raw memory; never the record read before the stop over the new capture's
+// memory (other points, or the filler past a shorter capture's end). A channel opened after
+// the stop has no record in it. A capture the engine completes once stopped is none of the
+// stop's: the record held stays.
+TEST_F(ReadTest, ACaptureCompletedBeforeTheStopIsTheRecordHeld) {
+    enum class Taker { frame_read, stopped_redraw, raw_switch };
+    struct Row {
+        const char* name;
+        std::uint32_t before, after;
+        Taker taker;
+        bool before_stop;  // the capture completed before the stop (else after it)
+    } rows[] = {
+        {"deeper, the frame's read step", 25000, 250000, Taker::frame_read, true},
+        {"deeper, a stopped redraw", 25000, 250000, Taker::stopped_redraw, true},
+        {"deeper, the raw switch", 25000, 250000, Taker::raw_switch, true},
+        {"shallower, the frame's read step", 250000, 25000, Taker::frame_read, true},
+        {"shallower, a stopped redraw", 250000, 25000, Taker::stopped_redraw, true},
+        {"shallower, the raw switch", 250000, 25000, Taker::raw_switch, true},
+        {"completed once stopped, the frame's read step", 25000, 250000, Taker::frame_read, false},
+        {"completed once stopped, the raw switch", 250000, 25000, Taker::raw_switch, false},
+    };
+    ctl->set_acq_depth(ACQ_DEPTH_FIXED, false);
+    // The capture of the pass just made, in the memory with its trigger point where that pass
+    // laid it out.
+    auto capture = [this](std::uint32_t depth, std::uint16_t code) {
+        ctl->set_memory_depth(depth, false);
+        sys->update_phy_channel_exe_status(0);
+        DATA_ZOOM_INFO armed;
+        sys->calculate_ddr_data_info(0, &armed, 1, false);
+        rig.reads.set_record(0, std::vector<std::uint16_t>(depth, code), armed.Trigger - armed.Left);
+        rig.fpga.poke(kNewAcq, 1);
+        return armed;
+    };
+    for (const Row& r : rows) {
+        ctl->set_acq_status(ACQ_STATUS_ARMED, false);
+        links.open[1] = false;
+        const DATA_ZOOM_INFO taken = capture(r.before, 1000);
+        ASSERT_EQ(taken.Right - taken.Left, r.before) << r.name;
+        sys->read(false);
+        rig.fpga.poke(kNewAcq, 0);
+
+        if (!r.before_stop)
+            ctl->stop();
+        const DATA_ZOOM_INFO armed = capture(r.after, 3000);
+        if (r.before_stop)
+            ctl->stop();
+        links.open[1] = true;
+        switch (r.taker) {
+        case Taker::frame_read: sys->read(false); break;
+        case Taker::stopped_redraw: sys->read(true); break;
+        case Taker::raw_switch: sys->take_pending_capture(); break;
+        }
+
+        const std::uint32_t n = r.before_stop ? r.after : r.before;
+        auto held = [&](const char* then) {
+            const DATA_ZOOM_INFO* s = ctl->get_source_info(0);
+            EXPECT_TRUE(ctl->is_data_valid(0)) << r.name << then;
+            EXPECT_EQ(s->Right - s->Left, n) << r.name << then;
+            EXPECT_EQ(s->SampleTime, (r.before_stop ? armed : taken).SampleTime) << r.name << then;
+            EXPECT_EQ(ctl->get_memory_pkg_depth(), n) << r.name << then;
+            EXPECT_FALSE(ctl->is_data_valid(1)) << r.name << then << ": CH2, opened after the stop";
+            if (!r.before_stop)
+                return;
+            std::vector<std::uint16_t> points(n + 64, 0xFFFF);
+            ASSERT_EQ(sys->read_channel_ddr(0, static_cast<int>(n), 0, points.data()), static_cast<int>(n));
+            EXPECT_EQ(std::count(points.begin(), points.begin() + n, 3000), static_cast<std::ptrdiff_t>(n))
+                << r.name << then;
+        };
+        held("");
+        // The switch took the frame's interrupt; a stopped read step after it (its completion
+        // still standing) keeps what the switch took.
+        if (r.taker == Taker::raw_switch) {
+            sys->read(false);
+            held(", then a read step");
+        }
+        rig.fpga.poke(kNewAcq, 0);
+    }
+    links.open[1] = false;
+}
+
 TEST_F(ReadTest, SingleSweepStopsAfterTheFirstAcquisition) {
     trigger_at_record_start();
     links.trig_mode = 2;
