@@ -13,7 +13,8 @@ constexpr std::int64_t kReadPeriodMs = 30;
 // A scroll that a release threw (momentum, then the spring back of content pulled past an
 // edge) goes on one pointer read at a time, and no input may come to make those reads.
 bool throw_under_way(const lv_indev_t* indev) {
-    return indev && lv_indev_get_scroll_obj(indev) && indev->proc.state == LV_INDEV_STATE_RELEASED;
+    return indev && lv_indev_get_scroll_obj(indev) && lv_indev_get_scroll_dir(indev) != LV_DIR_NONE &&
+           indev->proc.state == LV_INDEV_STATE_RELEASED;
 }
 
 // Waits at most one read period for input; true when some is queued.
