@@ -3,6 +3,32 @@
 #include "base/global_mutexes.h"
 #include "board/api/input_queues.h"
 #include "data/lvgl_interface/kel_custom_events.h"
+#include "platform/mono_clock.h"
+
+namespace {
+
+// The period of the device's read timer: how often LVGL reads a device it polls.
+constexpr std::int64_t kReadPeriodMs = 30;
+
+// A scroll that a release threw (momentum, then the spring back of content pulled past an
+// edge) goes on one pointer read at a time, and no input may come to make those reads.
+bool throw_under_way(const lv_indev_t* indev) {
+    return indev && lv_indev_get_scroll_obj(indev) && lv_indev_get_scroll_dir(indev) != LV_DIR_NONE &&
+           indev->proc.state == LV_INDEV_STATE_RELEASED;
+}
+
+// Waits at most one read period for input; true when some is queued.
+bool input_within_read_period(ka_indev& dev) {
+    const std::int64_t start = osc::mono_ms();
+    while (dev.is_empty()) {
+        if (osc::mono_ms() - start >= kReadPeriodMs)
+            return false;
+        osc::sleep_ms(1);
+    }
+    return true;
+}
+
+} // namespace
 
 lv_timer_t* ka_timer_create(void*, lv_timer_cb_t callback, uint32_t period_ms, void* user_data) {
     auto* t = static_cast<lv_timer_t*>(lv_mem_alloc(sizeof(lv_timer_t)));
@@ -60,10 +86,15 @@ void ka_indev::indev_read_cb(lv_indev_drv_t* drv, lv_indev_data_t* data) {
     auto* self = static_cast<ka_indev*>(drv->user_data);
     obj_destroy_release();
     if (self->is_empty()) {
+        // While a throw runs, a read period without input reads as nothing new (the toolkit
+        // filled in the last point, released), as a polled device reads: the throw ends, and
+        // the device then blocks again.
+        const bool throwing = throw_under_way(self->indev_);
         // Never wait for input holding the UI or the acquisition.
         mtx_lvgl.unlock();
         mtxMainThread.unlock();
-        self->read_data(drv, data);
+        if (!throwing || input_within_read_period(*self))
+            self->read_data(drv, data);
         // A press or a key waits for the acquisition loop like a remote command does: the loop
         // lets the lock's waiters in between two frames.
         mtxMainThread.lock();

@@ -4,10 +4,12 @@
 #include "board/input/ka_indev_devices.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "toolkit/lvgl.h"
+#include "tests/support/eventually.h"
 #include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -127,6 +129,73 @@ TEST_F(InputDevices, TouchDeliversPressHooksAndTheGestureEventToTheTouchedObject
     EXPECT_EQ(g_press_points, (std::vector<std::pair<int, int>>{{100, 100}}));
     EXPECT_EQ(g_gestures, (std::vector<int>{6}));
     ka_indev_touch::set_press_hooks(nullptr, nullptr, nullptr);
+}
+
+lv_coord_t g_lowest_scroll_x = 0;
+
+// A finger pulls a row of tiles past its start and lets go; nothing touches the screen after
+// that. The row must spring back by itself: the throw that LVGL runs on the reads after a
+// release needs reads while no input comes.
+TEST_F(InputDevices, ARowPulledPastItsStartSpringsBackAfterTheRelease) {
+    ka_indev_touch dev;
+    lv_obj_t* row;
+    {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        dev.Install(ka_indev::indev_read_cb, LV_INDEV_TYPE_POINTER);
+        ASSERT_NE(dev.indev(), nullptr);
+        // The result area's tile row: seven tiles two pixels wider than the row between its
+        // paddings, flex row flow, snapping only on y, one row per swipe.
+        row = lv_obj_create(lv_scr_act());
+        lv_obj_set_pos(row, 84, 286);
+        lv_obj_set_size(row, 854, 104);
+        lv_obj_set_flex_flow(row, LV_FLEX_FLOW_ROW);
+        lv_obj_set_style_pad_all(row, 2, 0);
+        lv_obj_set_style_pad_column(row, 2, 0);
+        lv_obj_set_scroll_snap_y(row, LV_SCROLL_SNAP_START);
+        lv_obj_add_flag(row, LV_OBJ_FLAG_SCROLLABLE | LV_OBJ_FLAG_SCROLL_ONE | LV_OBJ_FLAG_CLICKABLE);
+        for (int i = 0; i < 7; ++i) {
+            lv_obj_t* tile = lv_obj_create(row);
+            lv_obj_set_size(tile, 120, 100);
+            lv_obj_clear_flag(tile, LV_OBJ_FLAG_SCROLLABLE);
+        }
+        lv_obj_update_layout(row);
+        ASSERT_EQ(lv_obj_get_scroll_right(row), 2);
+        g_lowest_scroll_x = 0;
+        lv_obj_add_event_cb(
+            row,
+            [](lv_event_t* e) {
+                g_lowest_scroll_x = std::min(g_lowest_scroll_x, lv_obj_get_scroll_x(lv_event_get_target(e)));
+            },
+            LV_EVENT_SCROLL, nullptr);
+    }
+    std::thread t([&] { dev.run(); });
+    // One report at a time, each once the device took the one before: every move is a read.
+    auto report = [](int state, int x) {
+        TouchReport r{};
+        r.count = 1;
+        r.points[0] = TouchPoint{state, 0, 0, x, 340};
+        push_touch_report(r);
+        return osc::test::eventually([] { return touch_queue().empty(); });
+    };
+    EXPECT_TRUE(report(TOUCH_PRESSED, 434));
+    for (int i = 1; i <= 15; ++i)
+        EXPECT_TRUE(report(TOUCH_MOVED, 434 + 135 * i / 15));
+    EXPECT_TRUE(report(TOUCH_RELEASED, 569));
+    const bool back = osc::test::eventually([&] {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        lv_tick_inc(5);
+        lv_timer_handler();
+        return lv_indev_get_scroll_obj(dev.indev()) == nullptr && lv_obj_get_scroll_x(row) == 0;
+    });
+    {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        EXPECT_LT(g_lowest_scroll_x, -10);  // the row was pulled past its start
+        EXPECT_TRUE(back) << "the row stays at scroll x " << lv_obj_get_scroll_x(row);
+    }
+    // A report wakes a device thread that waits for input.
+    dev.stop();
+    report(TOUCH_RELEASED, 569);
+    t.join();
 }
 
 } // namespace
