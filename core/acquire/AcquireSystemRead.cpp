@@ -107,7 +107,14 @@ void AcquireSystem::read_normal(bool stopped) {
                 ctl_->set_data_valid(ch, true);
                 ctl_->set_roll_data(l.roll_en());
             }
-            l.set_wave_valid(ch, true);
+            // The waveform is valid once the channel holds a record. A read that took no new
+            // acquisition (one that completed while commands were pending is read as the
+            // record held) maps the record taken before, which holds no channel opened since:
+            // marked valid there, a stop before the channel's first record had the image
+            // decoded with a layer for it while the engine drew the held record without one,
+            // and the other channel's trace took its colour.
+            if (ctl_->is_data_valid(ch))
+                l.set_wave_valid(ch, true);
         }
         AcquireModel* m = model(ch);
         prepare_main_data_info(ch);

@@ -133,18 +133,35 @@ def record_span_at_2ms(panel):
     levels_within(panel, img, "at 2 ms/div")
 
 
+def sine_across(panel):
+    """Whether CH1's sine runs across the area: nearly every column holds its colour over more
+    than a few rows, at 1 ms/div a band of its peaks (the trigger level's line, in CH1's colour
+    across the area for a few seconds after a change of its scale, is a row or two of each)."""
+    columns = trace_columns(panel.screen.image(), PANE, yellow)
+    return sum(1 for rows in columns.values() if rows[-1] - rows[0] > 8) >= 0.97 * (PANE[2] - PANE[0])
+
+
+def ch1_on(panel):
+    return panel.inst.query(":CHANnel1:DISPlay?").strip() in ("1", "ON")
+
+
 def body(panel):
     s, inst = panel.screen, panel.inst
-    s.after(lambda: s.press("1"), box=(54, 512, 214, 595))
+    # The first pictures drawn: the window is up to take keys. CH1 on by its key, seen over the
+    # link; a press the loaded machine lost is made once more.
+    s.settle()
+    for _ in range(2):
+        s.press("1")
+        if wait_for(lambda: ch1_on(panel), 45, 0.5):
+            break
+    check(ch1_on(panel), "the CH1 key switches CH1 on")
     for cmd in (":CHANnel1:SCALe 0.5", ":TIMebase:SCALe 0.001"):
         inst.write(cmd)
     inst.query("*OPC?")
     check(wait_for(lambda: panel.report.take()[0] is not None and panel.report.label_at("500mV") is not None, 30, 0.2),
           "CH1 shows at 500mV/div")
     # A stop before the first record of these settings holds none: the record is on screen first.
-    width = PANE[2] - PANE[0]
-    check(wait_for(lambda: len(trace_columns(s.image(), PANE, yellow)) >= 0.97 * width, 60, 0.5),
-          "running, the sine runs across the area")
+    check(wait_for(lambda: sine_across(panel), 60, 0.5), "running, the sine runs across the area")
     s.tap(*RUN_STOP)
     check(wait_for(lambda: stopped(panel), 60, 0.3), "the RUN/STOP box stops the acquisition")
     drawn_once_at_500ns(panel)
