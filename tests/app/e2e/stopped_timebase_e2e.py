@@ -114,7 +114,7 @@ def record_span_at_2ms(panel):
     panel.screen.step_timebase("Left")
     check(wait_for(lambda: panel.report.take()[0] is not None and panel.report.label_at("2ms") is not None, 30, 0.2),
           "one step of the time base key slower reads 2ms")
-    img = shot(panel, "2ms")
+    panel.report.settled()
     times = axis_scale(panel.report.labels, TIMES, "s", False)
     check(times is not None, "the area labels its times at 2 ms/div")
     if not times:
@@ -123,12 +123,25 @@ def record_span_at_2ms(panel):
     # The record of 1 ms/div: 8 divisions about the trigger, -4..4 ms, a column kept free at
     # each end for the rounding of the record's first and last column.
     first, last = sorted(((-4e-3 - b) / a, (4e-3 - b) / a))
-    columns = trace_columns(img, PANE, yellow)
     inside = [x for x in range(int(first) + 2, int(last) - 1)]
-    outside = [x for x in columns if x < first - 2 or x > last + 2]
-    check(sum(1 for x in inside if x in columns) >= 0.97 * len(inside),
-          "at 2 ms/div the record is drawn from -4 to 4 ms (columns %d..%d: %d of %d)"
-          % (first, last, sum(1 for x in inside if x in columns), len(inside)))
+
+    def drawn(img):
+        """(columns inside the record's span that hold the trace, columns outside it that do)."""
+        columns = trace_columns(img, PANE, yellow)
+        return sum(1 for x in inside if x in columns), [x for x in columns if x < first - 2 or x > last + 2]
+
+    # The time labels can read 2 ms/div while the picture of 1 ms/div still stands under them
+    # (the record is drawn again by the acquisition's next pass, later on a loaded machine):
+    # the picture is judged once the redraw has come, or after the ceiling.
+    def redrawn():
+        n, out = drawn(panel.screen.image())
+        return n >= 0.97 * len(inside) and not out
+
+    wait_for(redrawn, 60, 0.5)
+    img = shot(panel, "2ms")
+    n, outside = drawn(img)
+    check(n >= 0.97 * len(inside),
+          "at 2 ms/div the record is drawn from -4 to 4 ms (columns %d..%d: %d of %d)" % (first, last, n, len(inside)))
     check(not outside, "and nowhere else (%d columns outside)" % len(outside))
     levels_within(panel, img, "at 2 ms/div")
 
