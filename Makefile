@@ -38,6 +38,9 @@ SANITIZE ?= address
 SANITIZE_BUILD_DIR ?= build-$(SANITIZE)
 SANITIZE_TESTS ?= .
 SANITIZE_TARGETS ?= all
+# The end-to-end checks lay out their roots with the generated pictures: a build narrowed to
+# some targets draws them too, or the panel shows no buttons to tap.
+SANITIZE_BUILD_TARGETS = $(SANITIZE_TARGETS) $(if $(filter all,$(SANITIZE_TARGETS)),,pictures_gen)
 # The instrumented programs are several times slower: every wait ceiling and ctest time-out
 # is multiplied by the patience factor (tests/support/README.md).
 SANITIZE_PATIENCE ?= $(if $(filter thread,$(SANITIZE)),5,3)
@@ -49,7 +52,7 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 sanitize-test: deps
 	cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DOSC_BOARD=sim -DOSC_SANITIZE=$(SANITIZE) \
 		-DOSC_TEST_PATIENCE=$(SANITIZE_PATIENCE)
-	cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS) --target $(SANITIZE_TARGETS)
+	cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS) --target $(SANITIZE_BUILD_TARGETS)
 	cd $(SANITIZE_BUILD_DIR) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS) -R '$(SANITIZE_TESTS)'
 
 run: build root portmapper

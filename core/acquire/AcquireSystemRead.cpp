@@ -100,7 +100,13 @@ void AcquireSystem::read_normal(bool stopped) {
         const bool open = l.channel_open(ch) && (running || !take || (held & (1 << ch)) != 0);
         if (take || (new_acq && !open))
             take_captured_record(ch, open, any_open);
-        else if (running && open)
+        else if (running && open && ctl_->is_data_valid(ch))
+            // The waveform is valid once the channel holds a record. A read that took no new
+            // acquisition (one that completed while commands were pending is read as the
+            // record held) maps the record taken before, which holds no channel opened since:
+            // marked valid there, a stop before the channel's first record had the image
+            // decoded with a layer for it while the engine drew the held record without one,
+            // and the other channel's trace took its colour.
             l.set_wave_valid(ch, true);
         if (!l.channel_open(ch))
             continue;

@@ -114,7 +114,7 @@ def record_span_at_2ms(panel):
     panel.screen.step_timebase("Left")
     check(wait_for(lambda: panel.report.take()[0] is not None and panel.report.label_at("2ms") is not None, 30, 0.2),
           "one step of the time base key slower reads 2ms")
-    img = shot(panel, "2ms")
+    panel.report.settled()
     times = axis_scale(panel.report.labels, TIMES, "s", False)
     check(times is not None, "the area labels its times at 2 ms/div")
     if not times:
@@ -123,28 +123,58 @@ def record_span_at_2ms(panel):
     # The record of 1 ms/div: 8 divisions about the trigger, -4..4 ms, a column kept free at
     # each end for the rounding of the record's first and last column.
     first, last = sorted(((-4e-3 - b) / a, (4e-3 - b) / a))
-    columns = trace_columns(img, PANE, yellow)
     inside = [x for x in range(int(first) + 2, int(last) - 1)]
-    outside = [x for x in columns if x < first - 2 or x > last + 2]
-    check(sum(1 for x in inside if x in columns) >= 0.97 * len(inside),
-          "at 2 ms/div the record is drawn from -4 to 4 ms (columns %d..%d: %d of %d)"
-          % (first, last, sum(1 for x in inside if x in columns), len(inside)))
+
+    def drawn(img):
+        """(columns inside the record's span that hold the trace, columns outside it that do)."""
+        columns = trace_columns(img, PANE, yellow)
+        return sum(1 for x in inside if x in columns), [x for x in columns if x < first - 2 or x > last + 2]
+
+    # The time labels can read 2 ms/div while the picture of 1 ms/div still stands under them
+    # (the record is drawn again by the acquisition's next pass, later on a loaded machine):
+    # the picture is judged once the redraw has come, or after the ceiling.
+    def redrawn():
+        n, out = drawn(panel.screen.image())
+        return n >= 0.97 * len(inside) and not out
+
+    wait_for(redrawn, 60, 0.5)
+    img = shot(panel, "2ms")
+    n, outside = drawn(img)
+    check(n >= 0.97 * len(inside),
+          "at 2 ms/div the record is drawn from -4 to 4 ms (columns %d..%d: %d of %d)" % (first, last, n, len(inside)))
     check(not outside, "and nowhere else (%d columns outside)" % len(outside))
     levels_within(panel, img, "at 2 ms/div")
 
 
+def sine_across(panel):
+    """Whether CH1's sine runs across the area: nearly every column holds its colour over more
+    than a few rows, at 1 ms/div a band of its peaks (the trigger level's line, in CH1's colour
+    across the area for a few seconds after a change of its scale, is a row or two of each)."""
+    columns = trace_columns(panel.screen.image(), PANE, yellow)
+    return sum(1 for rows in columns.values() if rows[-1] - rows[0] > 8) >= 0.97 * (PANE[2] - PANE[0])
+
+
+def ch1_on(panel):
+    return panel.inst.query(":CHANnel1:DISPlay?").strip() in ("1", "ON")
+
+
 def body(panel):
     s, inst = panel.screen, panel.inst
-    s.after(lambda: s.press("1"), box=(54, 512, 214, 595))
+    # The first pictures drawn: the window is up to take keys. CH1 on by its key, seen over the
+    # link; a press the loaded machine lost is made once more.
+    s.settle()
+    for _ in range(2):
+        s.press("1")
+        if wait_for(lambda: ch1_on(panel), 45, 0.5):
+            break
+    check(ch1_on(panel), "the CH1 key switches CH1 on")
     for cmd in (":CHANnel1:SCALe 0.5", ":TIMebase:SCALe 0.001"):
         inst.write(cmd)
     inst.query("*OPC?")
     check(wait_for(lambda: panel.report.take()[0] is not None and panel.report.label_at("500mV") is not None, 30, 0.2),
           "CH1 shows at 500mV/div")
     # A stop before the first record of these settings holds none: the record is on screen first.
-    width = PANE[2] - PANE[0]
-    check(wait_for(lambda: len(trace_columns(s.image(), PANE, yellow)) >= 0.97 * width, 60, 0.5),
-          "running, the sine runs across the area")
+    check(wait_for(lambda: sine_across(panel), 60, 0.5), "running, the sine runs across the area")
     s.tap(*RUN_STOP)
     check(wait_for(lambda: stopped(panel), 60, 0.3), "the RUN/STOP box stops the acquisition")
     drawn_once_at_500ns(panel)

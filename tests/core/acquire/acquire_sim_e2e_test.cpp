@@ -285,6 +285,36 @@ TEST_F(AcquireE2E, AStopAfterACaptureHoldsThatCapture) {
     settle();
 }
 
+// CH3 switched on while a capture of CH1 alone completes with the switch's commands pending:
+// the iteration reads that capture as the record held (the running flag), then the pass takes
+// CH3 in, and the acquisition stops before CH3's first record. The stopped image then holds
+// CH1 alone, and is decoded so: one layer, CH1's (decoded as a pair with CH3, CH1's bright
+// points took CH3's colour). CH3's first record makes it a layer of its own.
+TEST_F(AcquireE2E, AChannelOpenedJustBeforeAStopIsNoLayerUntilItsFirstRecord) {
+    ASSERT_TRUE(acquire());
+    y->set_channel_active(2, true);
+    ASSERT_TRUE(b.acq.complete_acquisition());
+    sys->read(true);
+    settle();
+    ctl->stop();
+    settle();
+    sys->set_draw_image_param(true);
+    EXPECT_FALSE(ctl->is_data_valid(2));
+    EXPECT_EQ(b.fpga.peek(64), 1) << "the engine draws the held record of CH1 alone";
+    DpxLayers l = sys->get_dpx_layers();
+    EXPECT_EQ(l.count, 1);
+    EXPECT_EQ(l.single, 0);
+
+    ctl->run(6);
+    settle();
+    ASSERT_TRUE(acquire());
+    EXPECT_TRUE(ctl->is_data_valid(2));
+    l = sys->get_dpx_layers();
+    EXPECT_EQ(l.count, 2);
+    EXPECT_EQ(l.pair_low, 0);
+    EXPECT_EQ(l.pair_high, 2);
+}
+
 // A filtered record (enhanced resolution: the FPGA's filter on, the record 128 points
 // longer) is read where the trigger is: the trace, and a raw read of the stored record.
 TEST_F(AcquireE2E, FilteredRecordIsReadInPlace) {
