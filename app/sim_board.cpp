@@ -136,6 +136,10 @@ void sim_board_keep_no_logs() {
 }
 
 bool sim_board_start() {
+    // The window library would otherwise catch SIGTERM and SIGINT and the process would not end.
+    // Set before the board's threads start: the command runner's threads read the environment
+    // to build a child's, and a change to it while they read is a data race.
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     bool ok = true;
     sim_board_keep_no_logs();
     boot_kernel_modules();
@@ -182,8 +186,6 @@ void sim_board_run() {
     write_eeprom_map();
     osc::sim::sim_fpga().start_pacing(kPacingMs);
     osc::sim::sim_acquisition().start_realtime();
-    // The window library would otherwise catch SIGTERM and SIGINT and the process would not end.
-    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     SimWindowInput input = osc::sim::panel_window_input();
     // Without the window's display the instrument ends as on Ctrl-C: the signal goes to the
     // process, whose shutdown thread ends it in order.
