@@ -30,6 +30,15 @@ constexpr const char* kCaptions[kel_trigger_area_set::kButtons] = {
 constexpr int kMargin = 3, kCaptionPad = 16, kButtonGap = 1;
 
 kel_trigger_area_set* g_panel = nullptr;
+
+// The rectangle and the panel's place are pixels of the waveform's area as it was drawn on: a
+// new size of that area (a result pane opened under it, the window docked) gives the same
+// pixels other times and voltages, and can leave the panel outside it. The panel closes, on the
+// next pass of the UI timer, since the size changes inside a layout.
+void parent_resized(lv_event_t* e) {
+    if (g_panel && g_panel->parent && g_panel->parent->obj == lv_event_get_target(e))
+        request_close_area_set();
+}
 } // namespace
 
 kel_trigger_area_set* trig_area_set() { return g_panel; }
@@ -68,6 +77,8 @@ kel_trigger_area_set::kel_trigger_area_set(kel_obj* p) : kel_img(p, kBackground)
         return;
     lv_obj_add_flag(obj, LV_OBJ_FLAG_IGNORE_LAYOUT);
     lv_obj_clear_flag(obj, LV_OBJ_FLAG_SCROLLABLE);
+    lv_obj_add_event_cb(parent->obj, parent_resized, LV_EVENT_SIZE_CHANGED, nullptr);
+    watching_parent = true;
     outline = new kel_line(parent);
     if (outline->obj) {
         lv_obj_add_flag(outline->obj, LV_OBJ_FLAG_IGNORE_LAYOUT);
@@ -92,6 +103,13 @@ kel_trigger_area_set::~kel_trigger_area_set() { forget(); }
 void kel_trigger_area_set::forget() {
     if (g_panel == this)
         g_panel = nullptr;
+    // Once, at the panel's deletion: the parent is still whole then, also when it is being
+    // deleted itself (its children go first).
+    if (watching_parent) {
+        watching_parent = false;
+        if (parent && parent->obj)
+            lv_obj_remove_event_cb(parent->obj, parent_resized);
+    }
     if (outline) {
         kel_line* l = outline;
         outline = nullptr;

@@ -27,6 +27,7 @@ class kel_trigger_area_set : public kel_img {
     kel_line* outline = nullptr;
 
   private:
+    bool watching_parent = false; // listening for the parent's new size
     void load_captions();
     void make_zone(int zone, int mode);
     void cb_language(kas_event_t* e);

@@ -216,6 +216,27 @@ TEST_F(AreaTriggerTest, PanelStaysBesideTheRectangleInsideTheParent) {
     EXPECT_EQ(p->get_y(), 20);
 }
 
+// Drawn on the full area, then a pane opened under the waveform: the panel stood below the new
+// bottom, and its rectangle's pixels no longer mean the times and voltages it was drawn over.
+TEST_F(AreaTriggerTest, PanelClosesWhenTheAreaItWasDrawnOnTakesANewSize) {
+    creat_trigger_area_set(bg, 800, 300, 900, 330, 0, 0);
+    ASSERT_NE(trig_area_set(), nullptr);
+    bg->set_size(1010, 420);
+    settle();
+    settle();
+    EXPECT_NE(trig_area_set(), nullptr) << "the same size again is no change";
+
+    bg->set_size(1010, 230);
+    settle(); // the new size is laid out
+    settle(); // and the panel closes on the next pass
+    EXPECT_EQ(trig_area_set(), nullptr);
+    EXPECT_EQ(t->get_area_trg_switch(0), 0) << "no zone made of the stale rectangle";
+
+    creat_trigger_area_set(bg, 100, 20, 200, 60, 0, 0);
+    ASSERT_NE(trig_area_set(), nullptr) << "drawn again on the new area";
+    EXPECT_LE(trig_area_set()->get_y() + trig_area_set()->get_height(), 230);
+}
+
 TEST_F(AreaTriggerTest, ZoneRedrawsWhenItsOwnChannelsScaleChanges) {
     t->set_area_trg_src(0, 2, true);
     draw_as(kel_trigger_area_set::kIntersectA, 103, 100, 303, 200);
