@@ -1,10 +1,12 @@
 #include "ui/10_3_inch/dock/kel_fft_dock_win.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 
 #include "core/acquire/AcquireControl.h"
+#include "core/hardware/DeferredActions.h"
 #include "plugins/math/FFTControl.h"
 #include "data/language/PromptManager.h"
 #include "core/wave_display/wave_window/WaveWindow.h"
@@ -39,6 +41,31 @@ bool channel_on(int ch) {
     YControl* y = get_y_controller();
     YModel* m = y && ch >= 0 ? y->get_model(ch) : nullptr;
     return m && m->get_active();
+}
+
+// One re-application of a channel's FFT settings waits for the acquisition thread at a time:
+// a burst of layouts (every window of a split resizes) asks for it once.
+std::atomic<bool> reload_pending[4];
+
+// The layout re-applies the record's rate and the frequency window, which drops the spectrum,
+// the average and the holds: the engine's results, which the acquisition's render and the
+// remote commands work under "mtxMainThread". The layout runs under "mtx_lvgl", after it in
+// the lock order, so the acquisition thread does it at its next iteration (before it renders).
+void request_reload(int ch) {
+    std::atomic<bool>& pending = reload_pending[ch - 12];
+    if (pending.exchange(true))
+        return;
+    const bool posted = post_deferred_action(
+        [ch] {
+            reload_pending[ch - 12].store(false);
+            if (FFTControl* f = fft()) {
+                f->reload_fft_param(ch, 0);
+                f->refresh_fft(ch);
+            }
+        },
+        "fft_window_reload");
+    if (!posted)
+        pending.store(false);
 }
 
 bool acquisition_stopped() {
@@ -272,10 +299,8 @@ void kel_fft_dock_win::on_layout() {
     const int h = (background ? background->get_height() : get_height()) - 3;
     if (pos_label && h > 0)
         pos_label->set_geometry((uint16_t)h, (uint16_t)(h / 2));
-    if (FFTControl* f = fft()) {
-        f->reload_fft_param(fft_channel, 0);
-        f->refresh_fft(fft_channel);
-    }
+    if (fft() && is_fft_channel(fft_channel))
+        request_reload(fft_channel);
     update_title();
     // The lines depend on the drawing area's size.
     place_manual_mark();
