@@ -141,15 +141,23 @@ class PanelScreen:
         self.xtst.XTestFakeKeyEvent(self.dpy, code, 0, 0)
         self.x11.XSync(self.dpy, 0)
 
-    def drag(self, x0, y0, x1, y1, steps=15, pause=0.03):
-        """A left-button drag, which the window turns into a touch."""
+    def drag(self, x0, y0, x1, y1, steps=15, pause=0.03, slow_end=0):
+        """A left-button drag, which the window turns into a touch. With slow_end, the last
+        slow_end pixels go one at a time: the finger comes to rest before it lifts, so scrolled
+        content is not thrown on after the release (it stops where the drag left it)."""
         x, t = self.x11, self.xtst
         t.XTestFakeMotionEvent(self.dpy, -1, x0, y0, 0)
         t.XTestFakeButtonEvent(self.dpy, 1, 1, 0)
         x.XSync(self.dpy, 0)
-        for i in range(1, steps + 1):
+        n = max(abs(x1 - x0), abs(y1 - y0))
+        slow = min(slow_end, n)
+        fast_x = x1 - (x1 - x0) * slow // n if n else x1
+        fast_y = y1 - (y1 - y0) * slow // n if n else y1
+        points = [(x0 + (fast_x - x0) * i // steps, y0 + (fast_y - y0) * i // steps) for i in range(1, steps + 1)]
+        points += [(fast_x + (x1 - fast_x) * i // slow, fast_y + (y1 - fast_y) * i // slow) for i in range(1, slow + 1)]
+        for px, py in points:
             time.sleep(pause)
-            t.XTestFakeMotionEvent(self.dpy, -1, x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps, 0)
+            t.XTestFakeMotionEvent(self.dpy, -1, px, py, 0)
             x.XSync(self.dpy, 0)
         t.XTestFakeButtonEvent(self.dpy, 1, 0, 0)
         x.XSync(self.dpy, 0)

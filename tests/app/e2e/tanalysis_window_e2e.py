@@ -246,8 +246,9 @@ def main():
 
         # A time row with a value further down the list, tSU.CS (CS to the first SCK edge,
         # about 1.48 us), double-tapped: the timebase fits the row and the two X cursors stand
-        # on its edges.
-        screen.changes(lambda: screen.drag(760, 440, 760, 200), box=LIST_ROWS, seconds=30)
+        # on its edges. The drag comes to rest before it lifts, so the list stops where it left
+        # it rather than thrown on by the release.
+        screen.changes(lambda: screen.drag(760, 440, 760, 200, slow_end=10), box=LIST_ROWS, seconds=30)
         screen.settle(30, box=TAPPED_ROW)  # the list has stopped scrolling
         listed = shot(screen, "7_list_moved")
         check(screen.double_tap(590, 419, effect=lambda: Shot(screen).changed_box(listed, 193, 0, 341, 44) is not None,
