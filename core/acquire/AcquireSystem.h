@@ -235,7 +235,9 @@ class AcquireSystem {
     // The analog channels open when a stop found a capture not taken yet (bit per channel);
     // -1 while no such capture waits.
     std::atomic<int> held_capture_{-1};
-    void mark_records_current();
+    // A new record was taken (a frame, a held capture, a scan batch): the open channels' records
+    // are of the current pass, and the consumers are told of new data.
+    void note_records_taken();
     // Set by read_normal: its screens are of the current settings (a new acquisition read while
     // running, or the stopped record).
     bool read_made_current_ = false;

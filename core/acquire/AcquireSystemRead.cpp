@@ -20,6 +20,16 @@ namespace {
 constexpr int kCols = AcquireSystem::kDisplayColumns;
 constexpr int kReadSlack = 64;      // points of slack the DDR read may deliver beyond the window
 constexpr int kPromptLaNotice = 48; // "MSG_WARNING_LA_NOTICE"
+
+// The open analog channels, a bit each.
+int open_analog_channels() {
+    AcqLinks& l = acq_links();
+    int open = 0;
+    for (int ch = 0; ch < 4; ++ch)
+        if (l.channel_open(ch))
+            open |= 1 << ch;
+    return open;
+}
 } // namespace
 
 int AcquireSystem::read_wave(int ch, bool zoom) {
@@ -89,9 +99,7 @@ void AcquireSystem::read_normal(bool stopped) {
     read_made_current_ = !running || new_acq;
     const int trig = l.trigger_src();
     const int first = trig >= 0 && trig <= 3 ? trig : 0;
-    bool any_open = false;
-    for (int ch = 0; ch < 4; ++ch)
-        any_open = any_open || l.channel_open(ch);
+    const bool any_open = open_analog_channels() != 0;
     for (int k = 0; k < 4; ++k) {
         const int ch = (first + k) % 4;
         // A new frame is taken whether the acquisition still runs or a stop came after the
@@ -131,11 +139,8 @@ void AcquireSystem::read_normal(bool stopped) {
     }
 
     data_ready_.store(true);
-    if (take) {
-        mark_records_current();
-        new_data_.store(true);
-        ++reads_;
-    }
+    if (take)
+        note_records_taken();
     if (new_acq) {
         display_ready_.store(true);
         // A single sweep stops on this acquisition (below): it is the record held, and the only
@@ -212,15 +217,8 @@ void AcquireSystem::take_captured_record(int ch, bool open, bool any_open) {
 
 void AcquireSystem::note_capture_at_stop() {
     hw_interface* hw = get_hw_interface();
-    int open = -1;
-    if (hw && !is_scan_or_roll() && hw->get_new_acq(0) != 0) {
-        AcqLinks& l = acq_links();
-        open = 0;
-        for (int ch = 0; ch < 4; ++ch)
-            if (l.channel_open(ch))
-                open |= 1 << ch;
-    }
-    held_capture_.store(open);
+    const bool waiting = hw && !is_scan_or_roll() && hw->get_new_acq(0) != 0;
+    held_capture_.store(waiting ? open_analog_channels() : -1);
 }
 
 void AcquireSystem::take_pending_capture() {
@@ -228,15 +226,10 @@ void AcquireSystem::take_pending_capture() {
     hw_interface* hw = get_hw_interface();
     if (held < 0 || !hw || hw->get_new_acq(0) == 0)
         return;
-    AcqLinks& l = acq_links();
-    bool any_open = false;
+    const int open = open_analog_channels();
     for (int ch = 0; ch < 4; ++ch)
-        any_open = any_open || l.channel_open(ch);
-    for (int ch = 0; ch < 4; ++ch)
-        take_captured_record(ch, l.channel_open(ch) && (held & (1 << ch)) != 0, any_open);
-    mark_records_current();
-    new_data_.store(true);
-    ++reads_;
+        take_captured_record(ch, (open & held & (1 << ch)) != 0, open != 0);
+    note_records_taken();
 }
 
 void AcquireSystem::mark_screens_current() {
@@ -264,11 +257,13 @@ void AcquireSystem::forget_records() {
     }
 }
 
-void AcquireSystem::mark_records_current() {
+void AcquireSystem::note_records_taken() {
     const std::uint64_t pass = settings_pass_.load();
     for (int ch = 0; ch < 4; ++ch)
         if (acq_links().channel_open(ch))
             record_pass_[ch].store(pass);
+    new_data_.store(true);
+    ++reads_;
 }
 
 void AcquireSystem::read(bool stopped) {

@@ -297,9 +297,7 @@ void AcquireSystem::read_scan() {
     if (ctl_->get_acq_status() != ACQ_STATUS_STOP) {
         probe_check();
         scan_read_batch();
-        mark_records_current();
-        new_data_.store(true);
-        ++reads_;
+        note_records_taken();
     } else {
         probe_check();
         transform_wave();
