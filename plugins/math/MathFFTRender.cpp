@@ -55,6 +55,10 @@ void MathFFT::request_autoscale(int v) {
     autoscale_ = static_cast<std::int16_t>(v);
     autoscale_count_ = 0;
     ClearFFTResult();
+    // A request comes with a change of how the spectrum is drawn (its unit, the FFT opened).
+    // Stopped, no record follows: the record held is drawn again for it and searched.
+    if (v && !running())
+        redisplay_ = 1;
 }
 
 void MathFFT::interpolate_span(const float* m, float* out, int count, float b) {
@@ -123,6 +127,11 @@ void MathFFT::auto_scale(float top, float bottom) {
     clear_hold();
     l.push_command(kHwCmdIoAndLeds);
     update_labels();
+    // The traces of this render were laid out in the old scale. Running, the next record comes
+    // in the new one; stopped, none comes, so the record held is drawn again in the new scale
+    // instead of staying on an axis it no longer matches.
+    if (k != s && !running())
+        redisplay_ = 1;
 }
 
 float* MathFFT::record_slot(bool running) {

@@ -531,12 +531,12 @@ constexpr Picture kPictures[] = {
     {"math/waterfall_line.png", 1000, 12, Shape::hline, 0xFFFFFFFF, 0, 0},
     {"channel/topo/topo_bg2_7inch.png", 728, 121, Shape::frame, 0xFF202328, 0xFF4A4F57, 8},
     {"channel/topo/topo_set.png", 80, 40, Shape::round_rect, 0xFF2C3038, 0xFF1E88E5, 6},
-    {"channel/topo/dc_7inch.png", 60, 40, Shape::round_rect, 0xFF1E88E5, 0xFFFFFFFF, 6, Glyph::dc},
-    {"channel/topo/dc_7inch_hold.png", 60, 40, Shape::round_rect, 0xFF1E88E5, 0xFF90CAF9, 6, Glyph::dc},
-    {"channel/topo/dc_7inch_hov.png", 60, 40, Shape::round_rect, 0xFF1E88E5, 0xFF9AA1AC, 6, Glyph::dc},
-    {"channel/topo/ac_7inch.png", 60, 40, Shape::round_rect, 0xFFF9A825, 0xFFFFFFFF, 6, Glyph::ac},
-    {"channel/topo/ac_7inch_hold.png", 60, 40, Shape::round_rect, 0xFFF9A825, 0xFF90CAF9, 6, Glyph::ac},
-    {"channel/topo/ac_7inch_hov.png", 60, 40, Shape::round_rect, 0xFFF9A825, 0xFF9AA1AC, 6, Glyph::ac},
+    {"channel/topo/dc_7inch.png", 60, 40, Shape::round_rect, 0xFF1E88E5, 0xFFFFFFFF, 6, Glyph::dc, Sketch::none, 10},
+    {"channel/topo/dc_7inch_hold.png", 60, 40, Shape::round_rect, 0xFF1E88E5, 0xFF90CAF9, 6, Glyph::dc, Sketch::none, 10},
+    {"channel/topo/dc_7inch_hov.png", 60, 40, Shape::round_rect, 0xFF1E88E5, 0xFF9AA1AC, 6, Glyph::dc, Sketch::none, 10},
+    {"channel/topo/ac_7inch.png", 60, 40, Shape::round_rect, 0xFFF9A825, 0xFFFFFFFF, 6, Glyph::ac, Sketch::none, 10},
+    {"channel/topo/ac_7inch_hold.png", 60, 40, Shape::round_rect, 0xFFF9A825, 0xFF90CAF9, 6, Glyph::ac, Sketch::none, 10},
+    {"channel/topo/ac_7inch_hov.png", 60, 40, Shape::round_rect, 0xFFF9A825, 0xFF9AA1AC, 6, Glyph::ac, Sketch::none, 10},
     {"channel/topo/not_gnd_7inch.png", 60, 40, Shape::round_rect, 0xFF43A047, 0xFFFFFFFF, 6, Glyph::wire},
     {"channel/topo/not_gnd_7inch_hold.png", 60, 40, Shape::round_rect, 0xFF43A047, 0xFF90CAF9, 6, Glyph::wire},
     {"channel/topo/not_gnd_7inch_hov.png", 60, 40, Shape::round_rect, 0xFF43A047, 0xFF9AA1AC, 6, Glyph::wire},
@@ -800,6 +800,11 @@ int main(int argc, char** argv) {
         draw(p, c);
         draw_glyph(p, c);
         draw_sketch(p, c);
+        if (p.clear_top > 0) {
+            Canvas tall(p.w, p.h + p.clear_top);
+            std::copy(c.px.begin(), c.px.end(), tall.px.begin() + static_cast<std::ptrdiff_t>(p.clear_top) * p.w);
+            c = std::move(tall);
+        }
         if (!save(p.path, c))
             return 1;
     }

@@ -40,6 +40,9 @@ struct Picture {
     int radius;
     Glyph glyph = Glyph::none;
     Sketch sketch = Sketch::none;
+    // Transparent rows above the drawn shape: a picture placed above its parent's top edge
+    // shows its whole face inside the parent.
+    int clear_top = 0;
 };
 
 // The shape with its fill and border.

@@ -8,7 +8,11 @@ and 1 ms/div, the RUN/STOP box tapped (the acquisition stops), then
    image step stretches back. The sine is drawn once over the whole area, its half periods
    read on the time labels are 1 us and its levels lie within the -1..1 V of the level labels;
 2. back at 1 ms/div, the time base key one step slower (2 ms/div): the record (-4..4 ms) is
-   drawn where the time labels put it, the middle half of the area, and nowhere else.
+   drawn where the time labels put it, the middle half of the area, and nowhere else;
+3. running again with FFT1 of CH1 open in dB, stopped, then `:FFT1:VTYPe VRMS`: the scale is
+   searched on the record held (it leaves the 50 per division of dB) and the spectrum is drawn
+   again in Vrms, a flat line but for the sine's own line, as running draws it (not the noise
+   floor of dB left under the Vrms labels).
 
 usage: stopped_timebase_e2e.py <source dir> <build dir>"""
 import json
@@ -146,6 +150,50 @@ def record_span_at_2ms(panel):
     levels_within(panel, img, "at 2 ms/div")
 
 
+# The FFT window: the right half of the waveform area; FFT1's trace in its colour.
+FFT_PANE = (520, 86, 1005, 500)
+
+
+def fft_red(rgb):
+    return rgb[0] > 200 and rgb[1] < 60 and rgb[2] < 60
+
+
+def fft_scale(panel):
+    return float(panel.inst.query(":FFT1:SCALe?"))
+
+
+def fft_unit_while_stopped(panel):
+    inst = panel.inst
+    for cmd in (":RUN", ":FFT1:SOURce CHANnel1", ":FFT1:DISPlay 1"):
+        inst.write(cmd)
+    inst.query("*OPC?")
+    check(wait_for(lambda: len(trace_columns(panel.screen.image(), FFT_PANE, fft_red)) > 0.9 * (FFT_PANE[2] - FFT_PANE[0]),
+                   60, 0.5), "running, FFT1's spectrum runs across its window")
+    check(wait_for(lambda: fft_scale(panel) == 50, 30, 0.5), "in dB the scale search settles on 50 dB per division")
+    panel.screen.tap(*RUN_STOP)
+    check(wait_for(lambda: stopped(panel), 60, 0.3), "the RUN/STOP box stops the acquisition")
+    inst.write(":FFT1:VTYPe VRMS")
+    inst.query("*OPC?")
+    check(wait_for(lambda: fft_scale(panel) != 50, 30, 0.5),
+          "stopped, the switch to Vrms searches its scale on the record held (%g per division)" % fft_scale(panel))
+
+    # A flat line (drawn thin, where the grid's dots let it show in a column): nearly every column
+    # that shows the trace holds it within a few rows of the most common row.
+    def flat():
+        columns = trace_columns(panel.screen.image(), FFT_PANE, fft_red)
+        if len(columns) < 0.3 * (FFT_PANE[2] - FFT_PANE[0]):
+            return 0, len(columns)
+        rows = [r for rs in columns.values() for r in rs]
+        mode = max(set(rows), key=rows.count)
+        return sum(1 for rs in columns.values() if rs[0] >= mode - 3 and rs[-1] <= mode + 3), len(columns)
+
+    wait_for(lambda: flat()[0] >= 0.95 * flat()[1] > 0, 60, 0.5)
+    shot(panel, "fft-vrms")
+    n, shown = flat()
+    check(shown > 0 and n >= 0.95 * shown,
+          "and its spectrum is drawn again in Vrms: a flat line in %d of the %d columns that show it" % (n, shown))
+
+
 def sine_across(panel):
     """Whether CH1's sine runs across the area: nearly every column holds its colour over more
     than a few rows, at 1 ms/div a band of its peaks (the trigger level's line, in CH1's colour
@@ -179,6 +227,7 @@ def body(panel):
     check(wait_for(lambda: stopped(panel), 60, 0.3), "the RUN/STOP box stops the acquisition")
     drawn_once_at_500ns(panel)
     record_span_at_2ms(panel)
+    fft_unit_while_stopped(panel)
 
 
 sys.exit(run_remote_panel(SRC, BUILD, "osc-stopped-timebase-", body, prepare=prepare))

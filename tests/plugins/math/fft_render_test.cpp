@@ -126,4 +126,25 @@ TEST_F(RenderTest, AutoScaleBringsTheSpreadOnScreen) {
     EXPECT_EQ(links.pushed, 1);
 }
 
+// Stopped, the record held is the last one: a scale search asked for then (a change of unit
+// does) runs on it at once, and when it moves the scale the next pass draws the record again in
+// the new scale (running, the next record does), and only once.
+TEST_F(RenderTest, AStoppedScaleSearchDrawsTheHeldRecordInTheScaleItFinds) {
+    window_hz(0, 1000);
+    links.running = false;
+    std::vector<float> out(MathFFT::kDispFloats, -5.0f);
+    render_magnitudes(ramp(), out.data());
+    ASSERT_EQ(out[20], 2048.0f + 20);
+    engine->request_autoscale(1);
+    engine->calculate_fft(engine->channel_id(), out.data());
+    EXPECT_EQ(links.index, 10) << "the search ran on the record held";
+    links.scales[12] = 2.0;  // what one step coarser means to the FFT channel
+    engine->calculate_fft(engine->channel_id(), out.data());
+    EXPECT_EQ(out[20], 2048.0f + 10);
+    std::fill(out.begin(), out.end(), -5.0f);
+    engine->calculate_fft(engine->channel_id(), out.data());
+    EXPECT_EQ(out[20], -5.0f) << "drawn again once, not on every pass";
+    EXPECT_EQ(links.index, 10);
+}
+
 } // namespace

@@ -15,6 +15,7 @@ struct FakeFftLinks : FftEngineLinks {
     bool running = true;
     std::map<int, int> positions, couplings;
     double scale = 1.0;
+    std::map<int, double> scales;  // a channel's own scale, in place of `scale`
     int index = 9;
     bool has_index = true;
     int pushed = 0;
@@ -28,7 +29,7 @@ struct FakeFftLinks : FftEngineLinks {
     bool acquisition_running() override { return running; }
     int position(int id) override { return positions.count(id) ? positions[id] : 0; }
     int coupling(int id) override { return couplings.count(id) ? couplings[id] : 0; }
-    double scale_per_div(int) override { return scale; }
+    double scale_per_div(int id) override { return scales.count(id) ? scales[id] : scale; }
     bool scale_index(int, int* out) override {
         *out = index;
         return has_index;

@@ -15,12 +15,14 @@
 #include "ui/10_3_inch/channel/kel_ch_reverse.h"
 #include "ui/10_3_inch/channel/kel_ch_scale.h"
 #include "ui/10_3_inch/channel/kel_ch_set_ana.h"
+#include "ui/10_3_inch/channel/kel_ch_topo.h"
 #include "ui/10_3_inch/channel/kel_ch_zero_pos.h"
 #include "widgets/kel_drop_btn.h"
 #include "widgets/kel_key_line_edit.h"
 #include "widgets/kel_spinbox.h"
 #include "widgets/kel_spinbox_copy.h"
 #include "toolkit/lv_layout_check.h"
+#include "thirdpart/lvgl/port/lv_port_disp.h"
 
 #include <string>
 
@@ -254,6 +256,38 @@ TEST_F(ChannelWindow, TwoHundredMillivoltsChosenInTheWindowReachTheFrontEnd) {
     }
     settle();
     EXPECT_NEAR(b.fe.channel_state(0).volts_per_div, 0.5, 1e-6);
+}
+
+// The strip's ground and coupling indicators sit along its top edge: drawn on the screen, each
+// face's light rim begins on the same row, so that neither is cut by the strip above it, for
+// DC (both checked) and AC (the coupling unchecked).
+TEST_F(ChannelWindow, TheInputStripShowsBothIndicatorsWhole) {
+    // The first row from the strip's top where the column through the middle of o turns light.
+    auto first_light_row = [](const lv_area_t& strip, kel_obj* o) {
+        lv_area_t a{};
+        lv_obj_get_coords(o->obj, &a);
+        const int x = (a.x1 + a.x2) / 2;
+        const uint32_t* px = ui_plane_pixels();
+        for (int y = strip.y1; y <= strip.y2; ++y) {
+            const uint32_t c = px[y * kUiHorRes + x];
+            if (((c >> 16) & 0xFF) > 0xD0 && ((c >> 8) & 0xFF) > 0xD0 && (c & 0xFF) > 0xD0)
+                return y - strip.y1;
+        }
+        return -1;
+    };
+    for (int coupling : {0, 1}) {
+        y->get_model(0)->set_coupling(coupling, true);
+        deliver();
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        lv_obj_update_layout(lv_scr_act());
+        lv_refr_now(nullptr);
+        lv_area_t strip{};
+        lv_obj_get_coords(win->topo->obj, &strip);
+        const int ground = first_light_row(strip, win->topo->ground);
+        ASSERT_GE(ground, 0) << "coupling " << coupling;
+        EXPECT_LE(ground, 2) << "coupling " << coupling;
+        EXPECT_EQ(first_light_row(strip, win->topo->coupling), ground) << "coupling " << coupling;
+    }
 }
 
 } // namespace
