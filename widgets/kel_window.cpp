@@ -295,7 +295,7 @@ void kel_window::drag_pressing(kas_event_t*) {
     };
     const int dx = keep_on(p.x - drag_point.x, a.x1, a.x2, kWindowScreenWidth);
     const int dy = keep_on(p.y - drag_point.y, a.y1, a.y2, kWindowScreenHeight);
-    lv_obj_move_to(obj, (lv_coord_t)(get_x() + dx), (lv_coord_t)(get_y() + dy));
+    place_at(get_x() + dx, get_y() + dy);
     drag_point = p;
 }
 
@@ -321,8 +321,15 @@ void kel_window::keep_on_screen() {
     const int dy = back_on(a.y1, height, kWindowScreenHeight);
     if (dx == 0 && dy == 0)
         return;
-    lv_obj_set_pos(obj, (lv_coord_t)(get_x() + dx), (lv_coord_t)(get_y() + dy));
+    place_at(get_x() + dx, get_y() + dy);
     lv_obj_update_layout(obj);
+}
+
+void kel_window::place_at(int x, int y) {
+    // Kept as the window's own position from its parent's top left, whatever it was aligned to
+    // when it opened (a centred window's offsets count from the centre): the next layout leaves
+    // it where it was put.
+    lv_obj_align(obj, LV_ALIGN_TOP_LEFT, (lv_coord_t)x, (lv_coord_t)y);
 }
 
 const char* kel_window::row_text(int row) const {

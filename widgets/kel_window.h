@@ -104,6 +104,8 @@ private:
     void drag_pressed(kas_event_t*);
     void drag_pressing(kas_event_t*);
     void drag_released(kas_event_t*);
+    // Puts the window at (x, y) of its parent for good.
+    void place_at(int x, int y);
     kel_img* title_button(const char* picture, int16_t x);
 };
 

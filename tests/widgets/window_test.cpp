@@ -127,6 +127,38 @@ TEST_F(KeyboardTest, TitleBarDragMovesTheWindow) {
     w->close();
 }
 
+// A dragged window stays where it was dragged through later layouts, whether it was placed or
+// centred when it opened; a window pushed back onto the screen stays there too.
+TEST_F(KeyboardTest, ADraggedWindowKeepsItsPlaceAtTheNextLayout) {
+    for (bool centred : {false, true}) {
+        auto* w = new Win();
+        w->set_size(300, 200);
+        if (centred)
+            w->center();
+        else
+            w->set_pos(100, 100);
+        w->enable_title_drag();
+        lv_obj_t* scr = lv_disp_get_scr_act(disp);
+        lv_obj_update_layout(scr);
+        const int x0 = w->get_x(), y0 = w->get_y();
+        read(x0 + 50, y0 + 18, true);
+        read(x0 + 70, y0 + 28, true);
+        read(x0 + 90, y0 + 48, true);
+        read(x0 + 90, y0 + 48, false);
+        lv_obj_mark_layout_as_dirty(w->obj);
+        lv_obj_update_layout(scr);
+        EXPECT_EQ(w->get_x(), x0 + 40) << (centred ? "centred" : "placed");
+        EXPECT_EQ(w->get_y(), y0 + 30) << (centred ? "centred" : "placed");
+        w->set_size(300, 700);  // taller than the screen: its top goes to the screen's top
+        w->keep_on_screen();
+        lv_obj_mark_layout_as_dirty(w->obj);
+        lv_obj_update_layout(scr);
+        EXPECT_EQ(w->get_y(), 0) << (centred ? "centred" : "placed");
+        EXPECT_EQ(w->get_x(), x0 + 40) << (centred ? "centred" : "placed");
+        w->close();
+    }
+}
+
 TEST_F(WindowTest, SettingButtonPlaces) {
     struct Case {
         bool close, help;
