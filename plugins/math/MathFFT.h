@@ -305,6 +305,8 @@ private:
     std::int32_t pending_divisor_ = 1, record_divisor_ = 1;
     std::int16_t autoscale_ = 0, autoscale_count_ = 0;
     std::uint8_t redisplay_ = 0;
+    // The FFT channel's units per code and zero code the traces were last laid out in.
+    float drawn_sf_ = 0.0f, drawn_zf_ = 0.0f;
 
     // buffers (page-aligned mappings of their own; released by update_buffers)
     PagedFloats window_;

@@ -127,11 +127,6 @@ void MathFFT::auto_scale(float top, float bottom) {
     clear_hold();
     l.push_command(kHwCmdIoAndLeds);
     update_labels();
-    // The traces of this render were laid out in the old scale. Running, the next record comes
-    // in the new one; stopped, none comes, so the record held is drawn again in the new scale
-    // instead of staying on an axis it no longer matches.
-    if (k != s && !running())
-        redisplay_ = 1;
 }
 
 float* MathFFT::record_slot(bool running) {
@@ -190,10 +185,16 @@ void MathFFT::calculate_fft(int channel_id, float* out) {
     if (handoff_.in_transform.load() != 0)
         return;
     const bool ready = handoff_.result_ready.load() == 1;
-    if (run ? !ready : !(ready || waterfall_active() || redisplay_))
+    // Stopped, the record held is drawn again when the FFT channel's scale or zero moved since
+    // its traces were laid out (a scale search, the scale or position set by any means): they
+    // would stand on an axis they no longer match.
+    const bool axis_moved = sf != drawn_sf_ || zf != drawn_zf_;
+    if (run ? !ready : !(ready || waterfall_active() || redisplay_ || axis_moved))
         return;
     handoff_.result_ready.store(0);
     redisplay_ = 0;
+    drawn_sf_ = sf;
+    drawn_zf_ = zf;
     // Magnitudes of a record marked before the spectrum's settings changed: shown, they gave
     // marks (and a window worked out at their record's rate) of a spectrum the settings do not
     // make.

@@ -9,10 +9,11 @@ and 1 ms/div, the RUN/STOP box tapped (the acquisition stops), then
    read on the time labels are 1 us and its levels lie within the -1..1 V of the level labels;
 2. back at 1 ms/div, the time base key one step slower (2 ms/div): the record (-4..4 ms) is
    drawn where the time labels put it, the middle half of the area, and nowhere else;
-3. running again with FFT1 of CH1 open in dB, stopped, then `:FFT1:VTYPe VRMS`: the scale is
-   searched on the record held (it leaves the 50 per division of dB) and the spectrum is drawn
-   again in Vrms, a flat line but for the sine's own line, as running draws it (not the noise
-   floor of dB left under the Vrms labels).
+3. running again with FFT1 of CH1 open in dB, stopped, then `:FFT1:SCALe 20`: the spectrum is
+   drawn again at 20 dB per division (its noise floor past the window's foot); then
+   `:FFT1:VTYPe VRMS`: the scale is searched on the record held (it leaves the 20 per division
+   of dB) and the spectrum is drawn again in Vrms, a flat line but for the sine's own line, as
+   running draws it (not the noise floor of dB left under the Vrms labels).
 
 usage: stopped_timebase_e2e.py <source dir> <build dir>"""
 import json
@@ -23,7 +24,7 @@ SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from e2e_checks import check  # noqa: E402
 from e2e_panel import run_remote_panel  # noqa: E402
-from osc_layout_check import axis_scale, trace_columns, trace_level_range, yellow  # noqa: E402
+from osc_layout_check import axis_scale, trace_columns, trace_level_range, trace_pixels, yellow  # noqa: E402
 from osc_program import wait_for  # noqa: E402
 
 SHOTS = os.environ.get("OSC_SHOTS")
@@ -172,9 +173,30 @@ def fft_unit_while_stopped(panel):
     check(wait_for(lambda: fft_scale(panel) == 50, 30, 0.5), "in dB the scale search settles on 50 dB per division")
     panel.screen.tap(*RUN_STOP)
     check(wait_for(lambda: stopped(panel), 60, 0.3), "the RUN/STOP box stops the acquisition")
+
+    def trace():
+        return set(trace_pixels(panel.screen.image(), FFT_PANE, fft_red))
+
+    panel.screen.settle(60, 1.0)
+    at_50 = trace()
+
+    def redrawn():
+        """The share of the trace's pixels at 50 dB per division that the picture no longer holds."""
+        return len(at_50 - trace()) / max(1, len(at_50))
+
+    inst.write(":FFT1:SCALe 20")
+    inst.query("*OPC?")
+    # At 20 dB per division the floor (2 divisions below the zero line at 50) lies past the
+    # window's foot: few pixels of the picture at 50 stay.
+    wait_for(lambda: redrawn() > 0.5, 30, 0.5)
+    shot(panel, "fft-20db")
+    gone = redrawn()
+    check(at_50 and gone > 0.5, "stopped, at 20 dB per division the spectrum is drawn again (%d%% of its "
+          "pixels at 50 moved)" % (100 * gone))
+    in_db = fft_scale(panel)
     inst.write(":FFT1:VTYPe VRMS")
     inst.query("*OPC?")
-    check(wait_for(lambda: fft_scale(panel) != 50, 30, 0.5),
+    check(wait_for(lambda: fft_scale(panel) != in_db, 30, 0.5),
           "stopped, the switch to Vrms searches its scale on the record held (%g per division)" % fft_scale(panel))
 
     # A flat line (drawn thin, where the grid's dots let it show in a column): nearly every column

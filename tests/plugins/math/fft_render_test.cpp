@@ -147,4 +147,23 @@ TEST_F(RenderTest, AStoppedScaleSearchDrawsTheHeldRecordInTheScaleItFinds) {
     EXPECT_EQ(links.index, 10);
 }
 
+// Stopped, the record held follows its axis: set to another scale or moved (by a key, the
+// knob, a remote command or a drag), it is drawn again on the next pass, and once.
+TEST_F(RenderTest, AStoppedSpectrumIsDrawnAgainOnItsNewScaleAndZero) {
+    window_hz(0, 1000);
+    links.running = false;
+    std::vector<float> out(MathFFT::kDispFloats, -5.0f);
+    render_magnitudes(ramp(), out.data());
+    ASSERT_EQ(out[20], 2048.0f + 20);
+    links.scales[12] = 4.0;
+    engine->calculate_fft(engine->channel_id(), out.data());
+    EXPECT_EQ(out[20], 2048.0f + 5);
+    links.positions[12] = 100;
+    engine->calculate_fft(engine->channel_id(), out.data());
+    EXPECT_EQ(out[20], 2148.0f + 5);
+    std::fill(out.begin(), out.end(), -5.0f);
+    engine->calculate_fft(engine->channel_id(), out.data());
+    EXPECT_EQ(out[20], -5.0f) << "drawn again once, not on every pass";
+}
+
 } // namespace
