@@ -13,7 +13,7 @@
 #include "plugins/math/MathFFT.h"
 #include "ui/10_3_inch/dock/kel_fft_dock_win.h"
 #include "widgets/kel_dock_cont.h"
-#include "tests/widgets/window_fixture.h"
+#include "tests/widgets/fft_window_fixture.h"
 
 #include <atomic>
 #include <thread>
@@ -22,22 +22,10 @@ namespace {
 
 constexpr int kFft1 = 12;
 
-class FftDockLayoutTsan : public osc::test::WindowTest {
+class FftDockLayoutTsan : public osc::test::FftWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        WindowTest::SetUpTestSuite();
-        if (!get_y_controller())
-            create_y_controller();
-        if (!get_acquire_controller())
-            create_acquire_controller();
-        fft_controller_init();
-    }
-    static void TearDownTestSuite() {
-        fft_controller_destroy_for_test();
-        WindowTest::TearDownTestSuite();
-    }
     void SetUp() override {
-        WindowTest::SetUp();
+        FftWindowTest::SetUp();
         f = get_fft_controller();
         ASSERT_NE(f, nullptr);
         get_y_controller()->get_model(0)->set_active(true, false);
@@ -64,7 +52,7 @@ protected:
             deferred_actions().run_pending();
         }
         obj_destroy_release();
-        WindowTest::TearDown();
+        FftWindowTest::TearDown();
         root_dock_cont = nullptr;
         get_y_controller()->get_model(kFft1)->set_active(false, false);
     }

@@ -14,7 +14,7 @@
 #include "data/lvgl_interface/kel_label.h"
 #include "ui/10_3_inch/dock/kel_manualmark_line.h"
 #include "ui/10_3_inch/dock/kel_waterfall_line.h"
-#include "tests/widgets/window_fixture.h"
+#include "tests/widgets/fft_window_fixture.h"
 
 #include <string>
 
@@ -22,22 +22,10 @@ namespace {
 
 constexpr int kFft1 = 12;
 
-class FftDockTest : public osc::test::WindowTest {
+class FftDockTest : public osc::test::FftWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        WindowTest::SetUpTestSuite();
-        if (!get_y_controller())
-            create_y_controller();
-        if (!get_acquire_controller())
-            create_acquire_controller();
-        fft_controller_init();
-    }
-    static void TearDownTestSuite() {
-        fft_controller_destroy_for_test();
-        WindowTest::TearDownTestSuite();
-    }
     void SetUp() override {
-        WindowTest::SetUp();
+        FftWindowTest::SetUp();
         reset();
         f = get_fft_controller();
         ASSERT_NE(f, nullptr);
@@ -56,7 +44,7 @@ protected:
     }
     void TearDown() override {
         obj_destroy_release();
-        WindowTest::TearDown();
+        FftWindowTest::TearDown();
         reset();
         y()->get_model(kFft1)->set_active(false, false);
     }
