@@ -346,16 +346,29 @@ bool keys_repeat(const cJSON* object) {
     return false;
 }
 
+// Whether the trigger point lies where the trigger time puts it. A record is taken around the
+// screen's time reference: the trigger point moved back by the trigger time falls inside it
+// (with no delay the trigger point itself; a delayed trigger lies far off the record, as far as
+// its time says, and a save keeps it so). The interval is stored cut to whole ps, so the
+// reference is taken for every interval that cut gives.
+bool trigger_fits(const ChannelParam& c) {
+    const double trigger = static_cast<double>(c.trigger);
+    const double shortest = static_cast<double>(c.sample_rate);
+    const double a = trigger + c.trigger_time / shortest;
+    const double b = trigger + c.trigger_time / (shortest + 1);
+    return std::max(a, b) >= 0 && std::min(a, b) <= static_cast<double>(c.depth);
+}
+
 // Whether the record's values fit together and the instrument: a sample interval, a depth
-// that holds the shown span and the trigger point, and scales, probe and position the channel
-// settings can take. A head whose own numbers contradict it would put a reference on screen
-// that reads past its samples or shows a time base no setting gives.
+// that holds the shown span, a trigger point its trigger time agrees with, and scales, probe
+// and position the channel settings can take. A head whose own numbers contradict it would put
+// a reference on screen that reads past its samples or shows a time base no setting gives.
 bool record_fits(const ChannelParam& c) {
     const bool times = c.sample_rate > 0 && c.sample_rate <= kWaveSampleTimeMax &&
                        c.x_scale >= x_scale_time_ps(0) && c.x_scale <= x_scale_time_ps(kXScaleCount - 1) &&
                        std::fabs(c.trigger_time) <= kWaveTriggerTimeMax;
     const bool points = c.depth >= 1 && c.depth <= kWaveDepthMax && c.x_start >= 0 && c.x_start < c.x_end &&
-                        c.x_end <= c.depth && c.trigger >= 0 && c.trigger < c.depth;
+                        c.x_end <= c.depth && times && trigger_fits(c);
     const bool vertical = c.y_scale >= get_yscale_volt(kYScaleMin) && c.y_scale <= get_yscale_volt(kYScaleMax) &&
                           c.probe >= kWaveProbeMin && c.probe <= kWaveProbeMax && c.y_zero >= kWaveYZeroMin &&
                           c.y_zero <= kWaveYZeroMax;

@@ -115,9 +115,11 @@ std::string read_file_text(const std::string& dir, const std::string& name);
 // The header length (through the first CR LF) or -1 not JSON, -2 no channel array, -3 unknown
 // unit, -4 no line end; -5 a missing or malformed field, or one that does not fit its record or
 // the instrument: a channel outside the table, a sample interval that is not positive, a depth
-// of no points or beyond the acquisition memory, positions (xStart < xEnd) or a trigger point
-// outside the record's depth, time or volt scales outside their tables, a trigger time, probe
-// or zero line beyond the settings' ranges, a second record of a channel, a key given twice.
+// of no points or beyond the acquisition memory, positions (xStart < xEnd) outside the record's
+// depth, a trigger point its trigger time does not bring inside the record (Trigger +
+// TriggerTime / SampleRate outside 0..Depth), time or volt scales outside their tables, a
+// trigger time, probe or zero line beyond the settings' ranges, a second record of a channel,
+// a key given twice.
 int parse_wave_head(const std::string& text, WaveFileHead& head);
 // Samples restored into dst (capacity in bytes); 0 without a record; -1 bad descriptor or size,
 // -2 digest mismatch, -3 decompression failure, -4 a block that is not the first record's: of

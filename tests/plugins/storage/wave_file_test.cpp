@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -168,10 +169,10 @@ TEST_F(WaveFiles, DatFileLayoutAndRoundTripIntoReference) {
 }
 
 // The instrument's own saves read back whole, whatever the record and settings they were made
-// with: the shortest and the deepest main record, a window of a record with its trigger at the
-// last point, the fastest and slowest time scales with the trigger time at either end of its
-// range, the vertical settings at either end of theirs, a math channel's display record, a
-// reference.
+// with: the shortest and the deepest main record, a window of a record, the longest pre-trigger
+// (the trigger at the record's end) and delays that put the trigger far before the record, the
+// fastest and slowest time scales with the trigger time at either end of its range, the
+// vertical settings at either end of theirs, a math channel's display record, a reference.
 TEST_F(WaveFiles, OwnSavesOfEveryKindOfRecordReadBack) {
     struct Row {
         const char* what;
@@ -185,8 +186,13 @@ TEST_F(WaveFiles, OwnSavesOfEveryKindOfRecordReadBack) {
         {"one point", 0, 1, 0, 1, 0, 800, 1e6, 0, 0, 1, 7},
         {"the deepest main record", 1, 25000, 0, 25000, 12500, 800, 1e6, 0, 0, 1, 7},
         {"a window, trigger at the last point", 2, 1000, 100, 900, 999, 800, 1e6, 0, 0, 1, 7},
-        {"the fastest scale, earliest trigger time", 3, 1000, 0, 1000, 500, 4, 500, -7e15, 0, 1, 7},
-        {"the slowest scale, latest trigger time", 0, 1000, 0, 1000, 500, 8e12, 1e15, 7e15, 0, 1, 7},
+        // As the program saves them (1 us and 1 ms per division, offsets of -4 us, 30 us, 1 s).
+        {"the longest pre-trigger", 0, 10000, 0, 10000, 10000, 800, 1e6, -4e6, 0, 1, 7},
+        {"a delay of 30 us", 1, 10000, 0, 10000, -32500, 800, 1e6, 3e7, 0, 1, 7},
+        {"a delay of 1 s", 2, 10000, 0, 10000, -1249995000, 800, 1e6, 1e12, 0, 1, 7},
+        {"a delay of 1 s at 1 ms", 3, 25000, 0, 25000, -3112500, 320000, 1e9, 1e12, 0, 1, 7},
+        {"the fastest scale, earliest trigger time", 3, 1000, 0, 1000, 1750000000000500, 4, 500, -7e15, 0, 1, 7},
+        {"the slowest scale, latest trigger time", 0, 1000, 0, 1000, -375, 8e12, 1e15, 7e15, 0, 1, 7},
         {"vertical settings at their low ends", 1, 1000, 0, 1000, 500, 800, 1e6, 0, -4000, 0.001f, kYScaleMin},
         {"vertical settings at their high ends", 2, 1000, 0, 1000, 500, 800, 1e6, 0, 4000, 20000, kYScaleMax},
         {"a math channel's display record", 5, 1000, 0, 1000, 500, 8000, 1e6, 0, 0, 1, 7},
@@ -336,8 +342,9 @@ TEST_F(WaveFiles, HeaderFieldsReadInFull) {
         EXPECT_FLOAT_EQ(h.channels[0].probe, 10.0f);
         EXPECT_EQ(h.channels[0].color, 0x00FF00u);
     }
-    // Values no record holds, or that do not fit the record (positions and trigger point
-    // beyond its depth of 100000) or the instrument's settings: a damaged head, refused.
+    // Values no record holds, or that do not fit the record (positions beyond its depth of
+    // 100000, a trigger point that a trigger time of 12.25 ps does not bring inside it) or the
+    // instrument's settings: a damaged head, refused.
     const struct {
         const char *from, *to;
     } damaged[] = {
@@ -362,7 +369,7 @@ TEST_F(WaveFiles, HeaderFieldsReadInFull) {
         {"\"Trigger\":\"5\"", "\"Trigger\":\"-1\""},
         {"\"Trigger\":\"5\"", "\"Trigger\":\"-9223372036854775808\""},
         {"\"Trigger\":\"5\"", "\"Trigger\":\"2147483648\""},
-        {"\"Trigger\":\"5\"", "\"Trigger\":\"100000\""},
+        {"\"Trigger\":\"5\"", "\"Trigger\":\"100001\""},
         {"\"xEnd\":\"90000\"", "\"xEnd\":\"100001\""},
     };
     for (const auto& d : damaged) {
@@ -386,12 +393,13 @@ TEST_F(WaveFiles, RandomHeadsAreTakenOnlyWhenEveryValueFits) {
         const char* key;
         std::vector<const char*> good, bad;
     };
+    // The sample interval and the trigger time come first: the trigger point follows them.
     const std::vector<Pool> pools = {
         {"SampleRate", {"800", "1", "1000000000000000"}, {"0", "-1", "8e2", "1000000000000001"}},
+        {"TriggerTime", {"12.25", "0", "-7000000000000000", "7e15"}, {"inf", "1e300", "-7000000000000001"}},
         {"xScale", {"1000000.500000", "1", "1000000000000000.000000"}, {"0", "0.5", "nan", "1e999", "1e300"}},
         {"yZero", {"2048", "-1952", "6048"}, {"-1953", "6049", "32768"}},
         {"yScale", {"1000.0", "0.000001", "5000000"}, {"0", "-1", "1e300", "1e20", "0.0000001"}},
-        {"TriggerTime", {"12.25", "-7000000000000000", "7e15"}, {"inf", "1e300", "-7000000000000001"}},
         {"Invert", {"0", "1"}, {"2"}},
         {"Probe", {"10.000000X", "1", "0.001000X", "20000.000000X"}, {"0X", "nanX", "1e20X", "0.0001X", "20001X"}},
         {"Unit", {"V", "mV", "U"}, {"dB"}},
@@ -401,17 +409,21 @@ TEST_F(WaveFiles, RandomHeadsAreTakenOnlyWhenEveryValueFits) {
     std::mt19937 gen(2026);
     auto below = [&](std::int64_t n) { return std::uniform_int_distribution<std::int64_t>(0, n - 1)(gen); };
     auto pick = [&](const std::vector<const char*>& v) { return v[static_cast<std::size_t>(below(static_cast<std::int64_t>(v.size())))]; };
-    // The record's numbers about its points: good ones inside the depth, a bad one beyond it.
-    auto points = [&](bool good, std::string* rec) {
+    // The record's numbers about its points: good ones inside the depth, with the trigger point
+    // where the trigger time puts it (the reference trigger + time / interval at a point of the
+    // record), a bad one outside.
+    auto points = [&](bool good, double shift, std::string* rec) {
         std::int64_t depth = depths[static_cast<std::size_t>(below(static_cast<std::int64_t>(depths.size())))];
-        std::int64_t start = below(depth), end = start + 1 + below(depth - start), trigger = below(depth);
+        std::int64_t start = below(depth), end = start + 1 + below(depth - start);
+        const auto back = static_cast<std::int64_t>(std::floor(shift));
+        std::int64_t trigger = below(depth) - back;
         if (!good) {
             switch (below(8)) {
             case 0: start = -1; break;
             case 1: start = end; break;
             case 2: end = depth + 1; break;
-            case 3: trigger = -1; break;
-            case 4: trigger = depth; break;
+            case 3: trigger = -2 - back; break;
+            case 4: trigger = 2 * depth + 1 - back; break;
             case 5: trigger = INT64_MIN; break;
             case 6: depth = 0; break;
             default: depth = 100000001; end = depth; break;
@@ -444,9 +456,14 @@ TEST_F(WaveFiles, RandomHeadsAreTakenOnlyWhenEveryValueFits) {
                 channel = first_channel;
             const std::string channel_text = bad(0) ? (below(2) ? "0" : "18") : std::to_string(channel);
             std::string rec = "{\"Channel\":\"" + channel_text + "\"";
-            points(!bad(1), &rec);
+            std::vector<const char*> values;
             for (std::size_t k = 0; k < pools.size(); ++k)
-                rec += std::string(",\"") + pools[k].key + "\":\"" + pick(bad(2 + static_cast<int>(k)) ? pools[k].bad : pools[k].good) + "\"";
+                values.push_back(pick(bad(2 + static_cast<int>(k)) ? pools[k].bad : pools[k].good));
+            // Trigger time over sample interval, in points (a bad value's point does not matter).
+            const bool timed = !bad(2) && !bad(3);
+            points(!bad(1), timed ? std::strtod(values[1], nullptr) / std::strtod(values[0], nullptr) : 0, &rec);
+            for (std::size_t k = 0; k < pools.size(); ++k)
+                rec += std::string(",\"") + pools[k].key + "\":\"" + values[k] + "\"";
             if (repeat && r == 0)
                 rec += ",\"Invert\":\"0\"";  // a key given twice
             records += (r ? "," : "") + rec + "}";
