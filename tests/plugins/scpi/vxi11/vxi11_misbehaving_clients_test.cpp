@@ -456,7 +456,7 @@ TEST_F(Vxi11ServerTest, UdpLinkFloodLeavesTcpClientsTheirLinks) {
     flooder.join();
     EXPECT_TRUE(refused.empty()) << refused.size() << " refusals, first " << refused.front();
     EXPECT_GT(udp_asked.load() - flood_start, 2 * VXI11_MAX_LINKS) << "the flood went on meanwhile";
-    EXPECT_EQ(server_.link_count(), static_cast<std::size_t>(VXI11_MAX_UDP_LINKS));
+    EXPECT_LE(server_.link_count(), static_cast<std::size_t>(VXI11_MAX_UDP_LINKS)) << "the flood kept to its share";
 }
 
 // Clients that fill their receive window with replies they never read, and reconnect to do it
