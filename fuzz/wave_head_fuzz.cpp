@@ -1,7 +1,9 @@
 // libFuzzer entry: arbitrary bytes as the text head of a waveform file (.dat). A head the reader
-// takes must be one a record can hold; the entry aborts on one that is not: positions outside
-// the acquisition memory or not in order, a second record of a channel, a depth beyond the
-// memory, volt scales or probes that are not positive.
+// takes must be one that fits its records and the instrument; the entry aborts on one that does
+// not: a sample interval that is not positive, positions outside the record's depth, a trigger
+// point that its trigger time does not bring inside the record, a depth of no points or beyond
+// the memory, scales, trigger time, probe or zero line beyond the settings' ranges, a second
+// record of a channel.
 #include "plugins/storage/wave_file.h"
 
 #include <cmath>
@@ -15,9 +17,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     for (std::size_t i = 0; i < head.channels.size(); ++i) {
         const ChannelParam& c = head.channels[i];
-        const bool holds = c.x_start >= 0 && c.x_start < c.x_end && c.x_end <= kWaveDepthMax && c.depth >= 0 &&
-                           c.depth <= kWaveDepthMax && std::isfinite(c.x_scale) && c.y_scale > 0 &&
-                           std::isfinite(c.y_scale) && c.probe > 0 && std::isfinite(c.probe);
+        // The screen's reference in points, for the shortest and the longest interval the
+        // stored whole ps stand for.
+        const double near = static_cast<double>(c.trigger) + c.trigger_time / static_cast<double>(c.sample_rate);
+        const double far = static_cast<double>(c.trigger) + c.trigger_time / (static_cast<double>(c.sample_rate) + 1);
+        const double depth = static_cast<double>(c.depth);
+        const bool reference_inside = (near >= 0 || far >= 0) && (near <= depth || far <= depth);
+        const bool holds = c.channel >= 0 && c.channel <= kLastChannelId && c.sample_rate > 0 && c.depth >= 1 &&
+                           c.depth <= kWaveDepthMax && c.x_start >= 0 && c.x_start < c.x_end && c.x_end <= c.depth &&
+                           reference_inside && std::isfinite(c.x_scale) && c.x_scale > 0 &&
+                           std::isfinite(c.trigger_time) && std::fabs(c.trigger_time) <= kWaveTriggerTimeMax &&
+                           c.y_scale > 0 && std::isfinite(c.y_scale) && c.probe >= kWaveProbeMin &&
+                           c.probe <= kWaveProbeMax && c.y_zero >= kWaveYZeroMin && c.y_zero <= kWaveYZeroMax;
         if (!holds)
             std::abort();
         for (std::size_t j = 0; j < i; ++j)

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sys/stat.h>
 #include <thread>
 #include <time.h>
 
@@ -71,22 +73,56 @@ std::string decode_mount_field(const std::string& field) {
     return out;
 }
 
-// Regular .ipk files of one folder level (links followed), appended in directory order.
+// Files and folders already taken by the scan, by device and inode: a second name for one of
+// them (a link to a package beside it, a folder link back to the stick's root) adds nothing.
+using SeenIds = std::set<std::pair<dev_t, ino_t>>;
+
+bool first_visit(const std::filesystem::path& p, SeenIds& seen) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 && seen.insert({st.st_dev, st.st_ino}).second;
+}
+
+void skipped(const std::string& shown, const std::error_code& ec) {
+    std::fprintf(stderr, "Skipped %s: %s\n", shown_name(shown).c_str(), ec.message().c_str());
+}
+
+// Regular .ipk files of one folder level (links followed), appended in directory order. An
+// entry that cannot be looked at (a link loop, a dangling link, a name without permission) or a
+// folder that cannot be read is named on standard error and skipped; the scan goes on.
 void scan_level(const std::filesystem::path& host, const std::string& shown, bool findUninstalled,
-                std::vector<std::string>& out, bool enter_folders) {
-    for (const auto& entry : std::filesystem::directory_iterator(host)) {
-        std::string name = entry.path().filename().string();
-        std::string full = shown + (shown.empty() || shown.back() == '/' ? "" : "/") + name;
-        if (entry.is_regular_file()) {
-            if (entry.path().extension() != ".ipk")
+                std::vector<std::string>& out, bool enter_folders, SeenIds& seen) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(host, ec);
+    if (ec) {
+        skipped(shown, ec);
+        return;
+    }
+    for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) {
+            skipped(shown, ec);
+            return;
+        }
+        const std::string name = it->path().filename().string();
+        const std::string full = shown + (shown.empty() || shown.back() == '/' ? "" : "/") + name;
+        const std::filesystem::file_status st = it->status(ec);
+        if (ec) {
+            skipped(full, ec);
+            ec.clear();
+            continue;
+        }
+        if (std::filesystem::is_regular_file(st)) {
+            if (it->path().extension() != ".ipk")
                 continue;
             if (findUninstalled && name.find("uninstalled") == std::string::npos)
                 continue;
-            out.push_back(full);
-        } else if (enter_folders && entry.is_directory()) {
-            scan_level(entry.path(), full, findUninstalled, out, false);
+            if (first_visit(it->path(), seen))
+                out.push_back(full);
+        } else if (enter_folders && std::filesystem::is_directory(st) && first_visit(it->path(), seen)) {
+            scan_level(it->path(), full, findUninstalled, out, false, seen);
         }
     }
+    if (ec)
+        skipped(shown, ec);
 }
 
 uint32_t tick_ms() {
@@ -228,16 +264,40 @@ std::vector<std::string> findIpkFiles(const std::string& root, bool findUninstal
         std::fprintf(stderr, "Error: Path %s does not exist\n", root.c_str());
         return found;
     }
+    SeenIds seen;
+    first_visit(host, seen);
     try {
-        scan_level(host, root, findUninstalled, found, true);
-    } catch (const std::filesystem::filesystem_error& e) {
-        std::fprintf(stderr, "Filesystem error: %s\n", e.what());
+        scan_level(host, root, findUninstalled, found, true, seen);
     } catch (const std::exception& e) {
+        // Only a failed allocation is left to end the scan: keep what was found.
         std::fprintf(stderr, "Error: %s\n", e.what());
     }
     for (const std::string& p : found)
-        printf_to_spangroup("%s\n", p.c_str());
+        printf_to_spangroup("%s\n", shown_name(p).c_str());
     return found;
+}
+
+std::string shown_name(const std::string& name) {
+    std::string out;
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u != 0x7f && c != '\\') {
+            out += c;
+            continue;
+        }
+        switch (c) {
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\\': out += "\\\\"; break;
+        default: {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", u);
+            out += hex;
+        }
+        }
+    }
+    return out;
 }
 
 void removeTrailingNewline(std::string& text) {
@@ -248,7 +308,7 @@ void removeTrailingNewline(std::string& text) {
 std::string roller_text(const std::vector<std::string>& packages) {
     std::string text;
     for (const std::string& p : packages)
-        text += p + "\n";
+        text += shown_name(p) + "\n";
     removeTrailingNewline(text);
     return text;
 }
@@ -280,6 +340,8 @@ int updater_start() {
     std::vector<std::string> packages = findIpkFiles(drives.front(), false);
     std::string options = roller_text(packages);
     main_win_obj* m = get_main_win_obj();
+    // The roller shows the names; the installation takes the selected row's own path.
+    m->packages = packages;
     lv_example_lottie_2(m->main_win);
     update_roller_options(m->roller, options.c_str());
     std::printf("系统信息: %s\n", syscall_mgr::SyscallManager::getInstance().getSystemInfo().c_str());

@@ -21,11 +21,16 @@ void indev_deleted_cb(lv_event_t* e);
 
 // Mount points of USB mass-storage partitions, in the order of /proc/mounts.
 std::vector<std::string> findUsbDrives();
-// Package files in root and its direct sub-folders, in directory order.
+// Package files in root and its direct sub-folders, in directory order, each file once (under
+// the first name that leads to it); entries that cannot be read are skipped.
 std::vector<std::string> findIpkFiles(const std::string& root, bool findUninstalled);
 void removeTrailingNewline(std::string& text);
 void init_install_version_win();
-// The roller text of a package list: the paths one a line, no final newline.
+// A name as one row of text: control characters (a newline, a tab, ...) and the backslash
+// written as backslash escapes ("\n", "\t", "\x1B", "\\").
+std::string shown_name(const std::string& name);
+// The roller text of a package list: the paths one a line (as shown_name writes them), no final
+// newline.
 std::string roller_text(const std::vector<std::string>& packages);
 
 // Steps up to the UI loop; -1 when no USB drive is found, else 0.

@@ -16,6 +16,7 @@
 #include "plugins/storage/wave_export.h"
 #include "plugins/storage/wave_source.h"
 #include "core/vertical/y_scale_table.h"
+#include "core/horizontal/x_scale_table.h"
 
 #include <cjson/cJSON.h>
 #include <lzo/lzo1x.h>
@@ -345,6 +346,35 @@ bool keys_repeat(const cJSON* object) {
     return false;
 }
 
+// Whether the trigger point lies where the trigger time puts it. A record is taken around the
+// screen's time reference: the trigger point moved back by the trigger time falls inside it
+// (with no delay the trigger point itself; a delayed trigger lies far off the record, as far as
+// its time says, and a save keeps it so). The interval is stored cut to whole ps, so the
+// reference is taken for every interval that cut gives.
+bool trigger_fits(const ChannelParam& c) {
+    const double trigger = static_cast<double>(c.trigger);
+    const double shortest = static_cast<double>(c.sample_rate);
+    const double a = trigger + c.trigger_time / shortest;
+    const double b = trigger + c.trigger_time / (shortest + 1);
+    return std::max(a, b) >= 0 && std::min(a, b) <= static_cast<double>(c.depth);
+}
+
+// Whether the record's values fit together and the instrument: a sample interval, a depth
+// that holds the shown span, a trigger point its trigger time agrees with, and scales, probe
+// and position the channel settings can take. A head whose own numbers contradict it would put
+// a reference on screen that reads past its samples or shows a time base no setting gives.
+bool record_fits(const ChannelParam& c) {
+    const bool times = c.sample_rate > 0 && c.sample_rate <= kWaveSampleTimeMax &&
+                       c.x_scale >= x_scale_time_ps(0) && c.x_scale <= x_scale_time_ps(kXScaleCount - 1) &&
+                       std::fabs(c.trigger_time) <= kWaveTriggerTimeMax;
+    const bool points = c.depth >= 1 && c.depth <= kWaveDepthMax && c.x_start >= 0 && c.x_start < c.x_end &&
+                        c.x_end <= c.depth && times && trigger_fits(c);
+    const bool vertical = c.y_scale >= get_yscale_volt(kYScaleMin) && c.y_scale <= get_yscale_volt(kYScaleMax) &&
+                          c.probe >= kWaveProbeMin && c.probe <= kWaveProbeMax && c.y_zero >= kWaveYZeroMin &&
+                          c.y_zero <= kWaveYZeroMax;
+    return times && points && vertical;
+}
+
 } // namespace
 
 int parse_wave_head(const std::string& text, WaveFileHead& head) {
@@ -377,8 +407,6 @@ int parse_wave_head(const std::string& text, WaveFileHead& head) {
         // Full 64-bit positions and fractional times: the header carries them in full.
         ok = ok && field_i64(e, "xStart", &c.x_start);
         ok = ok && field_i64(e, "xEnd", &c.x_end);
-        // The shown span lies inside the acquisition memory and holds at least one point.
-        ok = ok && c.x_start >= 0 && c.x_start < c.x_end && c.x_end <= kWaveDepthMax;
         ok = ok && field_double(e, "xScale", &c.x_scale);
         // Values a record cannot hold (beyond their field, not numbers) mark a damaged head.
         ok = ok && field_i64(e, "yZero", &i) && i >= INT16_MIN && i <= INT16_MAX;
@@ -389,12 +417,10 @@ int parse_wave_head(const std::string& text, WaveFileHead& head) {
         ok = ok && field_i64(e, "Trigger", &c.trigger);
         ok = ok && field_i64(e, "Invert", &i) && (i == 0 || i == 1);
         c.invert = static_cast<std::uint8_t>(i);
-        // No record is deeper than the acquisition memory.
-        ok = ok && field_i64(e, "Depth", &c.depth) && c.depth >= 0 && c.depth <= kWaveDepthMax;
+        ok = ok && field_i64(e, "Depth", &c.depth);
         ok = ok && (field_double(e, "Probe", &d, "X") || field_double(e, "Probe", &d));
         c.probe = static_cast<float>(d);
-        ok = ok && c.sample_rate >= 0 && c.y_scale > 0 && std::isfinite(c.y_scale) && std::isfinite(c.probe) &&
-             c.probe > 0;
+        ok = ok && record_fits(c);
         ok = ok && field_text(e, "Color", &t);
         if (ok) {
             char* ce = nullptr;
@@ -477,15 +503,32 @@ int check_wave_block(const std::uint8_t* block, std::size_t size, float* dst, st
     osc::md5_digest(data, d.length(), digest);
     if (std::memcmp(digest, d.bytes + 16, 16) != 0)
         return -2;
-    if (!d.compressed())
-        return static_cast<int>(restore_samples(data, d.length(), dst, capacity, d.code()));
-    if (lzo_init() != LZO_E_OK)
-        return -1;
-    std::vector<std::uint8_t> out(kWaveUnpackMax);
-    lzo_uint n = out.size();
-    if (lzo1x_decompress_safe(data, d.length(), out.data(), &n, nullptr) != LZO_E_OK)
-        return -3;
-    return static_cast<int>(restore_samples(out.data(), n, dst, capacity, d.code()));
+    // The block is the record the head describes: the same channel and exactly its points, all
+    // of which the destination takes (a body shorter or longer than the depth, or one cut to
+    // fit, would leave the reference claiming points it does not have).
+    const ChannelParam& rec = head.channels.front();
+    const int code = d.code();
+    const bool known_code = code == 1 || code == 2 || code == 3;
+    const auto width = static_cast<std::size_t>(wave_code_bytes(code));
+    const auto depth = static_cast<std::size_t>(std::max<std::int64_t>(rec.depth, 0));
+    if (d.channel() != rec.channel + 1 || !known_code || depth == 0 || depth > capacity / sizeof(float))
+        return -4;
+    const std::uint8_t* samples = data;
+    std::size_t length = d.length();
+    std::vector<std::uint8_t> out;
+    if (d.compressed()) {
+        if (lzo_init() != LZO_E_OK)
+            return -1;
+        out.resize(kWaveUnpackMax);
+        lzo_uint n = out.size();
+        if (lzo1x_decompress_safe(data, d.length(), out.data(), &n, nullptr) != LZO_E_OK)
+            return -3;
+        samples = out.data();
+        length = n;
+    }
+    if (length != depth * width)
+        return -4;
+    return static_cast<int>(restore_samples(samples, length, dst, capacity, code));
 }
 
 int read_wave_file(const std::string& dir, const std::string& name, WaveFileHead& head, float* dst,
@@ -522,11 +565,13 @@ std::int64_t load_wave_head(const WaveFileHead& head, int channel) {
     d.SampleTime = static_cast<double>(r.sample_rate);
     d.ScaleTime = r.x_scale;
     d.TrigTime = r.trigger_time;
-    d.Start = d.Left = r.x_start;
-    d.End = d.Right = r.x_end;
     d.Trigger = r.trigger;
     d.sample = d.insert = 1.0;
     d.DataDepth = std::min<std::int64_t>(r.depth, kRefPointsMax);
+    // A record deeper than the reference holds is cut to its room: the shown span with it, so
+    // that the reference (and a file saved from it) never claims points beyond its depth.
+    d.End = d.Right = std::min(r.x_end, d.DataDepth);
+    d.Start = d.Left = std::max<std::int64_t>(0, std::min(r.x_start, d.End - 1));
     m->record(false).disp_info.SampleTime = static_cast<double>(r.sample_rate);
     m->record(true).data_info.DataDepth = 500;
     ctl->publish_display_info(channel);

@@ -80,6 +80,16 @@ inline constexpr std::size_t kWaveFileMax = kWaveTextMax + kWfDataHeadSize + kWa
 inline constexpr int kLastChannelId = 16;
 // No record holds more points than the acquisition memory.
 inline constexpr std::int64_t kWaveDepthMax = 100000000;
+// What a record's settings can be: a sample interval no longer than the slowest division
+// (1000 s, in ps), the horizontal position's range (ps), the probe factors and the vertical
+// position (the zero line, 2048 + the position cell's -4000..4000) the channels take. Volt and
+// time scales lie within their tables (core/vertical/y_scale_table.h, core/horizontal/x_scale_table.h).
+inline constexpr std::int64_t kWaveSampleTimeMax = 1000000000000000;
+inline constexpr double kWaveTriggerTimeMax = 7e15;
+inline constexpr float kWaveProbeMin = 0.001f;
+inline constexpr float kWaveProbeMax = 20000.0f;
+inline constexpr int kWaveYZeroMin = 2048 - 4000;
+inline constexpr int kWaveYZeroMax = 2048 + 4000;
 
 // Bytes per stored sample of a sample code.
 int wave_code_bytes(int code);
@@ -103,13 +113,18 @@ int save_wave_dat(const std::string& dir, const std::string& name, int channel);
 // kWaveFileMax.
 std::string read_file_text(const std::string& dir, const std::string& name);
 // The header length (through the first CR LF) or -1 not JSON, -2 no channel array, -3 unknown
-// unit, -4 no line end; -5 a missing or malformed field, or one no record can hold (a channel
-// outside the table, a depth beyond the acquisition memory, a volt scale or probe that is not
-// positive, positions with xStart >= xEnd or outside the acquisition memory, a second record of
-// a channel, a key given twice).
+// unit, -4 no line end; -5 a missing or malformed field, or one that does not fit its record or
+// the instrument: a channel outside the table, a sample interval that is not positive, a depth
+// of no points or beyond the acquisition memory, positions (xStart < xEnd) outside the record's
+// depth, a trigger point its trigger time does not bring inside the record (Trigger +
+// TriggerTime / SampleRate outside 0..Depth), time or volt scales outside their tables, a
+// trigger time, probe or zero line beyond the settings' ranges, a second record of a channel,
+// a key given twice.
 int parse_wave_head(const std::string& text, WaveFileHead& head);
 // Samples restored into dst (capacity in bytes); 0 without a record; -1 bad descriptor or size,
-// -2 digest mismatch, -3 decompression failure.
+// -2 digest mismatch, -3 decompression failure, -4 a block that is not the first record's: of
+// another channel, in an unknown sample code, or not exactly its depth of points (or more than
+// dst holds).
 int check_wave_block(const std::uint8_t* block, std::size_t size, float* dst, std::size_t capacity,
                      const WaveFileHead& head);
 std::size_t restore_samples(const std::uint8_t* bytes, std::size_t length, float* dst, std::size_t capacity, int code);

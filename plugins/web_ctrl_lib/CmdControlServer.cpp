@@ -40,6 +40,13 @@ std::string compact(std::initializer_list<std::pair<const char*, std::string>> m
     return json::serialize(o);
 }
 
+// A request's text member whole: a NUL inside is part of it (the C string would end there, and
+// "abc\u0000def" would be taken for "abc").
+std::string whole_text(const json::value& v) {
+    const json::string& s = v.as_string();
+    return std::string(s.data(), s.size());
+}
+
 bool one_of(const std::string& s, std::initializer_list<const char*> names) {
     for (const char* n : names)
         if (s == n)
@@ -344,8 +351,7 @@ std::string CmdControlServer::handleRequest(const std::string& payload, const st
     if (owner)
         conns_.trust(conn);
     if (req_type == "login")
-        return login(uuid, std::string(req.at("user_name").as_string().c_str()),
-                     std::string(req.at("password").as_string().c_str()), conn, peer);
+        return login(uuid, whole_text(req.at("user_name")), whole_text(req.at("password")), conn, peer);
     if (req_type == "signout") {
         std::shared_ptr<void> target;
         {
@@ -374,7 +380,7 @@ std::string CmdControlServer::handleRequest(const std::string& payload, const st
         return compact({{"reply_type", "login_state"}, {"state", in ? "1" : "0"}});
     }
     if (req_type == "web_control_password_config")
-        return set_password(std::string(req.at("password").as_string().c_str()));
+        return set_password(whole_text(req.at("password")));
     if (req_type == "web_control_password_remember") {
         if (!set_password_remember(req.at("password_remember").as_bool()))
             return compact({{"reply_type", req_type}, {"status", "failed"}});
@@ -407,7 +413,7 @@ std::string CmdControlServer::login(const std::string& uuid, const std::string& 
     const json::value* fd = o->if_contains("default");
     const bool is_default = fd && fd->is_bool() && fd->as_bool();
     const std::int64_t now = osc::mono_ms();
-    if (user != fu->as_string().c_str() || !web_password_matches(password, fp->as_string().c_str())) {
+    if (user != whole_text(*fu) || !web_password_matches(password, whole_text(*fp))) {
         std::lock_guard<std::mutex> lock(mtx_session_);
         if (failures_.size() >= 1024) // forget addresses whose delay has run out
             for (auto it = failures_.begin(); it != failures_.end();)
@@ -454,7 +460,8 @@ std::string CmdControlServer::login(const std::string& uuid, const std::string& 
 }
 
 std::string CmdControlServer::set_password(const std::string& password) {
-    // An empty password would let anyone in: refused, the stored one stays.
+    // An empty password would let anyone in: refused, the stored one stays. So is one with a
+    // NUL, which no hash takes whole (web_password_hash).
     const bool ok = !password.empty() && web_password_file_write(password, false) && set_password_remember(false);
     return compact({{"reply_type", "web_control_password_config"}, {"status", ok ? "success" : "failed"}});
 }

@@ -14,6 +14,9 @@
 #include "platform/sys_path.h"
 
 std::string web_password_hash(const std::string& password) {
+    // crypt(3) reads the password as a C string: one with a NUL would be hashed cut there.
+    if (password.find('\0') != std::string::npos)
+        return "";
     // SHA-512 crypt with a salt drawn from the system's random source.
     char salt[CRYPT_GENSALT_OUTPUT_SIZE];
     if (!crypt_gensalt_rn("$6$", 0, nullptr, 0, salt, sizeof salt))
@@ -27,7 +30,7 @@ std::string web_password_hash(const std::string& password) {
 }
 
 bool web_password_matches(const std::string& password, const std::string& stored) {
-    if (stored.size() < 4 || stored[0] != '$')
+    if (stored.size() < 4 || stored[0] != '$' || password.find('\0') != std::string::npos)
         return false;
     struct crypt_data data;
     std::memset(&data, 0, sizeof data);

@@ -7,9 +7,11 @@ inline constexpr const char* WEB_PASSWORD_FILE = "/run/media/mmcblk0p7/oscillogr
 inline constexpr const char* WEB_PASSWORD_REMEMBER_FILE =
     "/run/media/mmcblk0p7/oscillograph//webServer/static/password_remember.json";
 
-// A new salted hash of password ("" when the system cannot make one).
+// A new salted hash of password ("" when the system cannot make one, or the password holds a
+// NUL, which the hash would not take whole).
 std::string web_password_hash(const std::string& password);
-// Whether password hashes to stored (false for an empty or malformed stored text).
+// Whether password hashes to stored (false for an empty or malformed stored text, and for a
+// password with a NUL).
 bool web_password_matches(const std::string& password, const std::string& stored);
 // Writes a web file whole (an instrument path), truncating it; false when it cannot be
 // written whole.

@@ -238,6 +238,21 @@ TEST_F(InstallTest, AnInstallThatFailedWithAnErrorLeavesTheInstallingState) {
     EXPECT_TRUE(lv_obj_has_flag(get_busy_animation(), LV_OBJ_FLAG_HIDDEN));
 }
 
+// A package whose name holds a newline is one roller row, shown escaped, and the installation
+// is handed the file's own path.
+TEST_F(InstallTest, ANameWithANewlineIsOneEscapedRowAndInstallsByItsOwnPath) {
+    start({"talvenoxa_app_1.2.3\n_arm.ipk", "talvenoxa_app_1.2.4_arm.ipk"});
+    main_win_obj* m = get_main_win_obj();
+    ASSERT_EQ(lv_roller_get_option_cnt(m->roller), 2u);
+    const std::string options = lv_roller_get_options(m->roller);
+    EXPECT_NE(options.find("/run/media/sda1/talvenoxa_app_1.2.3\\n_arm.ipk"), std::string::npos) << options;
+    const std::size_t row = options.find("\\n_arm") < options.find("1.2.4") ? 0 : 1;
+    lv_roller_set_selected(m->roller, static_cast<uint16_t>(row), LV_ANIM_OFF);
+    longSystemCall(42, "not sync call");
+    const std::string log = root_.read("/sim-state/opkg.log");
+    EXPECT_NE(log.find(root_.host("/run/media/sda1/talvenoxa_app_1.2.3\n_arm.ipk")), std::string::npos) << log;
+}
+
 TEST_F(InstallTest, ALongPackagePathIsHandedOverCutTo511Characters) {
     std::string name = "talvenoxa_app_" + std::string(600, 'y') + "_1.2.3_arm.ipk";
     std::string path = "/run/media/sda1/" + name;

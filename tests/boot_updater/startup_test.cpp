@@ -58,7 +58,8 @@ std::vector<std::string> sorted(std::vector<std::string> v) {
 
 TEST_F(UpdaterTest, PackagesAreIpkFilesOfTheRootAndItsDirectFolders) {
     stick({"a.ipk", "b.IPK", "c.ipk.bak", "pkg/d.ipk", "pkg/sub/e.ipk", "pkg/notes.txt"});
-    std::filesystem::create_symlink(root_.host("/run/media/sda1/a.ipk"), root_.host("/run/media/sda1/link.ipk"));
+    root_.write("/srv/elsewhere.ipk", "p");
+    std::filesystem::create_symlink(root_.host("/srv/elsewhere.ipk"), root_.host("/run/media/sda1/link.ipk"));
     EXPECT_EQ(sorted(findIpkFiles("/run/media/sda1", false)),
               (std::vector<std::string>{"/run/media/sda1/a.ipk", "/run/media/sda1/link.ipk", "/run/media/sda1/pkg/d.ipk"}));
     root_.write("/run/media/sda1/x_uninstalled.ipk", "p");
@@ -70,17 +71,69 @@ TEST_F(UpdaterTest, PackagesAreIpkFilesOfTheRootAndItsDirectFolders) {
               std::string::npos);
 }
 
-TEST_F(UpdaterTest, AnUnreadableFolderEndsTheScanKeepingWhatWasFound) {
-    stick({"a.ipk"});
-    // A link to itself cannot be looked at (even by the superuser).
-    std::filesystem::create_symlink("loop", root_.host("/run/media/sda1/loop"));
+// Links that loop (to themselves, a file's and a folder's name), one that leads nowhere, a
+// folder link back to the stick's root and a second name of a package, among packages in the
+// root and a folder: the scan names what it cannot look at on standard error, goes on past
+// it, and lists every package once.
+TEST_F(UpdaterTest, TheScanSkipsWhatItCannotReadAndListsEveryPackageOnce) {
+    std::vector<std::string> files, expected;
+    for (int i = 0; i < 10; ++i) {
+        files.push_back("p" + std::to_string(i) + ".ipk");
+        files.push_back("pkg/q" + std::to_string(i) + ".ipk");
+    }
+    stick(files);
+    for (const std::string& f : files)
+        expected.push_back("/run/media/sda1/" + f);
+    const std::string top = root_.host("/run/media/sda1");
+    for (int i = 0; i < 10; ++i) {
+        const std::string n = std::to_string(i);
+        std::filesystem::create_symlink("loop" + n + ".ipk", top + "/loop" + n + ".ipk");
+        std::filesystem::create_symlink("dir" + n, top + "/dir" + n);
+        std::filesystem::create_symlink("loop" + n + ".ipk", top + "/pkg/loop" + n + ".ipk");
+    }
+    std::filesystem::create_symlink("nowhere.ipk", top + "/dangling.ipk");
+    std::filesystem::create_symlink(".", top + "/again");
+    std::filesystem::create_symlink("p3.ipk", top + "/pkg/second-name.ipk");
+    // The fault this shows needs a loop before a package in directory order.
+    bool loop_first = false, loop_seen = false;
+    for (const auto& e : std::filesystem::directory_iterator(top)) {
+        const std::string n = e.path().filename().string();
+        loop_seen = loop_seen || n.rfind("loop", 0) == 0;
+        loop_first = loop_first || (loop_seen && n[0] == 'p' && n != "pkg");
+    }
+    ASSERT_TRUE(loop_first);
+
     testing::internal::CaptureStderr();
-    std::vector<std::string> found = findIpkFiles("/run/media/sda1", false);
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Filesystem error: "), std::string::npos);
-    EXPECT_LE(found.size(), 1u);
-    for (const auto& f : found)
-        EXPECT_EQ(f, "/run/media/sda1/a.ipk");
+    const std::vector<std::string> found = findIpkFiles("/run/media/sda1", false);
+    const std::string err = testing::internal::GetCapturedStderr();
+    std::vector<std::string> once = sorted(found);
+    once.erase(std::unique(once.begin(), once.end()), once.end());
+    EXPECT_EQ(once.size(), found.size()) << "a package listed twice";
+    std::vector<std::string> without_second_name;
+    for (const std::string& f : once) {
+        // The package's other name may come first in directory order: either names it.
+        without_second_name.push_back(f == "/run/media/sda1/pkg/second-name.ipk" ? "/run/media/sda1/p3.ipk" : f);
+    }
+    EXPECT_EQ(sorted(without_second_name), sorted(expected));
+    EXPECT_NE(err.find("Skipped /run/media/sda1/loop0.ipk: Too many levels of symbolic links"), std::string::npos)
+        << err;
+    EXPECT_NE(err.find("Skipped /run/media/sda1/pkg/loop9.ipk: "), std::string::npos) << err;
+}
+
+TEST(ShownName, NamesThatCannotBeOneRowAreEscaped) {
+    const struct {
+        const char *name, *shown;
+    } rows[] = {
+        {"/m/talvenoxa_app_1.2.3_arm.ipk", "/m/talvenoxa_app_1.2.3_arm.ipk"},
+        {"/m/my stick/ä.ipk", "/m/my stick/ä.ipk"},
+        {"/m/two\nrows.ipk", "/m/two\\nrows.ipk"},
+        {"/m/a\rb\tc.ipk", "/m/a\\rb\\tc.ipk"},
+        {"/m/\x1b[2J.ipk", "/m/\\x1B[2J.ipk"},
+        {"/m/back\\n.ipk", "/m/back\\\\n.ipk"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(shown_name(r.name), r.shown) << r.shown;
+    EXPECT_EQ(roller_text({"/m/a.ipk", "/m/two\nrows.ipk"}), "/m/a.ipk\n/m/two\\nrows.ipk");
 }
 
 TEST(RollerText, PackagePathsOneALineWithoutAFinalNewline) {

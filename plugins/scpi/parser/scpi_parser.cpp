@@ -156,6 +156,16 @@ bool scpi_parse(scpi_context_t* ctx, char* text, size_t len) {
     ctx->output_count = 0;
     ctx->reply_full_reported = 0;
     ctx->prev_len = 0;
+    // Where this message's reply begins (an earlier message of the same input may have
+    // answered before it): offsets, since the buffer may move as the reply grows.
+    const bool replies = ctx->send_buf && ctx->send_pos && ctx->send_len_ptr;
+    const size_t reply_start = replies ? static_cast<size_t>(ctx->send_pos - ctx->send_buf) : 0;
+    const uint32_t reply_len = replies ? *ctx->send_len_ptr : 0;
+    // The earlier reply's line end, which this message's first reply writes over.
+    char earlier_end[2] = {};
+    const size_t earlier_end_len = reply_len < 2 ? reply_len : 2;
+    if (earlier_end_len)
+        memcpy(earlier_end, ctx->send_pos - earlier_end_len, earlier_end_len);
     bool result = true;
     size_t off = 0;
     while (off < len) {
@@ -238,6 +248,17 @@ bool scpi_parse(scpi_context_t* ctx, char* text, size_t len) {
         // String copies never outlive their command.
         scpi_values_reset(ctx);
         remember_header(ctx, &hdr);
+    }
+    // A message whose replies do not all fit the reply buffer (-225 queued) answers nothing
+    // but the line end: what fitted would end mid-message, without the line end that tells
+    // the client where the reply stops.
+    if (ctx->reply_full_reported && replies && ctx->send_buf && ctx->send_pos && ctx->send_len_ptr) {
+        ctx->send_pos = ctx->send_buf + reply_start;
+        *ctx->send_len_ptr = reply_len;
+        if (earlier_end_len)
+            memcpy(ctx->send_pos - earlier_end_len, earlier_end, earlier_end_len);
+        *ctx->send_pos = '\0';
+        scpi_write_out(ctx, "\r\n", 2);
     }
     return result;
 }

@@ -7,9 +7,9 @@
 // counter; destroy_link, or the close of the TCP connection that created the link, frees it.
 // At most 16 links of TCP clients exist at a time (a 17th create_link answers error 9, out of
 // resources). UDP has no close to free a link, so links made over UDP have a share of their
-// own beside those 16 (20 links in all at most): at most 4 of them, a further UDP create_link
-// taking over the one used least recently, so that datagrams can never fill the table against
-// TCP clients; and a UDP link unused for VXI11_UDP_LINK_IDLE_MS ends.
+// own beside those 16 (20 links in all at most): at most 4 of them, so that datagrams can never
+// fill the table against TCP clients; a UDP link unused for VXI11_UDP_LINK_IDLE_MS ends, and with
+// all 4 in use a further UDP create_link answers error 9 too: no client's link is taken over.
 //
 // Connections: records are read without blocking, so a client that stops halfway through a
 // record holds up no one. Each round of the loop reads one call of every connection that has
@@ -85,8 +85,8 @@ constexpr int VXI11_MAX_LINKS = 16;
 constexpr std::size_t VXI11_MAX_CONNECTIONS = 64;
 // How long a UDP link may go unused before it ends (UDP tells of no client that left).
 constexpr std::int64_t VXI11_UDP_LINK_IDLE_MS = 60000;
-// Links made over UDP at most, beside the VXI11_MAX_LINKS of TCP clients; a further one takes
-// over the least recently used.
+// Links made over UDP at most, beside the VXI11_MAX_LINKS of TCP clients; a further one is
+// refused until one of them has been idle for VXI11_UDP_LINK_IDLE_MS.
 constexpr int VXI11_MAX_UDP_LINKS = 4;
 // A reply queue that sends nothing for this long drops its connection.
 constexpr std::int64_t VXI11_SEND_STALL_MS = 10000;
@@ -285,7 +285,6 @@ private:
     void note_activity(const std::vector<pollfd>& fds);
     // Ends the UDP links unused for VXI11_UDP_LINK_IDLE_MS.
     void free_idle_udp_links();
-    bool free_least_used_udp_link();
     // Sends what the connection's queue holds as far as the socket takes it; false when the
     // connection failed.
     bool flush_output(int fd);

@@ -285,9 +285,11 @@ Vxi11Link* Vxi11Server::open_link(const char* device, SVCXPRT* xprt, int* error)
     for (const auto& [lid, l] : links_)
         udp_links += l.connection ? 0 : 1;
     // UDP has no close that would end a link: datagrams have a share of their own beside the TCP
-    // clients' VXI11_MAX_LINKS, and a further UDP link takes over the least recently used one.
-    // Links left over UDP never hold a TCP client's slot.
-    const bool room = udp ? udp_links < static_cast<std::size_t>(VXI11_MAX_UDP_LINKS) || free_least_used_udp_link()
+    // clients' VXI11_MAX_LINKS, so links left over UDP never hold a TCP client's slot. A link
+    // in the share is given up only once idle past the limit (freed just above); one still in
+    // use is never taken from its client, so with the share full of those a new UDP link is
+    // refused, as a TCP one is with the TCP share full.
+    const bool room = udp ? udp_links < static_cast<std::size_t>(VXI11_MAX_UDP_LINKS)
                           : links_.size() - udp_links < static_cast<std::size_t>(VXI11_MAX_LINKS);
     if (!room) {
         *error = VXI11_OUT_OF_RESOURCES;
@@ -333,21 +335,6 @@ Vxi11Link* Vxi11Server::find_link(long lid) {
         return nullptr;
     it->second.last_used_ms = osc::mono_ms();
     return &it->second;
-}
-
-bool Vxi11Server::free_least_used_udp_link() {
-    auto victim = links_.end();
-    for (auto it = links_.begin(); it != links_.end(); ++it) {
-        if (it->second.connection || is_busy(it->first))
-            continue;
-        if (victim == links_.end() || it->second.last_used_ms < victim->second.last_used_ms)
-            victim = it;
-    }
-    if (victim == links_.end())
-        return false;
-    links_.erase(victim);
-    link_count_ = links_.size();
-    return true;
 }
 
 void Vxi11Server::free_idle_udp_links() {

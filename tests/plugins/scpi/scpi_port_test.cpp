@@ -66,17 +66,22 @@ TEST_F(PortTest, LineEndOnlyItemIsTakenBackByTheNextWrite) {
     EXPECT_EQ(std::string(ctx()->send_buf, 1), "q");
 }
 
-TEST_F(PortTest, ReplyBufferIsNeverOverrun) {
+// A message whose replies pass the reply buffer answers nothing but the line end, -225 queued
+// once; a message before it in the same input keeps its reply, and the next input is answered
+// as usual.
+TEST_F(PortTest, ReplyBufferIsNeverOverrunNorAReplyCut) {
     const int fill = static_cast<int>(SCPI_SEND_SIZE) - 10;
     const std::string msg = ":TEST:FILL? " + std::to_string(fill) + ";:TEST:FILL? 100;:TEST:FILL? 100\n";
-    const std::string reply = send(msg);
-    EXPECT_EQ(reply.size(), static_cast<size_t>(fill) + 1) << "what fitted stays";
-    EXPECT_EQ(reply.back(), ';');
+    EXPECT_EQ(send(msg), "\r\n");
     EXPECT_EQ(error_codes(), std::vector<int>{-225}) << "reported once per message";
 
     rec().block = std::string(SCPI_SEND_SIZE, 'b');
-    EXPECT_EQ(send(":TEST:BLOC?\n"), "");
+    EXPECT_EQ(send(":TEST:BLOC?\n"), "\r\n");
     EXPECT_EQ(error_codes(), std::vector<int>{-225});
+    EXPECT_EQ(send(":TEST:A?\n:TEST:BLOC?;:TEST:B?\n"), "a\r\n") << "the earlier message's reply stays";
+    EXPECT_EQ(error_codes(), std::vector<int>{-225});
+    EXPECT_EQ(send(":TEST:A?;:TEST:B?\n"), "a;b\r\n");
+    EXPECT_TRUE(error_codes().empty());
 }
 
 // A session holds a small reply buffer until a reply needs more: a large reply made of many

@@ -12,6 +12,8 @@
 #include "runtime_utils/LoadingBar.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YLinks.h"
+#include "core/vertical/YModel.h"
+#include "core/vertical/y_scale_table.h"
 #include "plugins/storage/kel_storage_control.h"
 #include "base/global_mutexes.h"
 #include "runtime_utils/md5.h"
@@ -28,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -165,6 +168,73 @@ TEST_F(WaveFiles, DatFileLayoutAndRoundTripIntoReference) {
     EXPECT_EQ(ctl->get_main_data_info(8)->End, 1000);
 }
 
+// The instrument's own saves read back whole, whatever the record and settings they were made
+// with: the shortest and the deepest main record, a window of a record, the longest pre-trigger
+// (the trigger at the record's end) and delays that put the trigger far before the record, the
+// fastest and slowest time scales with the trigger time at either end of its range, the
+// vertical settings at either end of theirs, a math channel's display record, a reference.
+TEST_F(WaveFiles, OwnSavesOfEveryKindOfRecordReadBack) {
+    struct Row {
+        const char* what;
+        int channel;
+        std::int64_t depth, start, end, trigger;
+        double sample_time, scale_time, trig_time;
+        short position;
+        float probe;
+        std::int8_t scale;
+    } rows[] = {
+        {"one point", 0, 1, 0, 1, 0, 800, 1e6, 0, 0, 1, 7},
+        {"the deepest main record", 1, 25000, 0, 25000, 12500, 800, 1e6, 0, 0, 1, 7},
+        {"a window, trigger at the last point", 2, 1000, 100, 900, 999, 800, 1e6, 0, 0, 1, 7},
+        // As the program saves them (1 us and 1 ms per division, offsets of -4 us, 30 us, 1 s).
+        {"the longest pre-trigger", 0, 10000, 0, 10000, 10000, 800, 1e6, -4e6, 0, 1, 7},
+        {"a delay of 30 us", 1, 10000, 0, 10000, -32500, 800, 1e6, 3e7, 0, 1, 7},
+        {"a delay of 1 s", 2, 10000, 0, 10000, -1249995000, 800, 1e6, 1e12, 0, 1, 7},
+        {"a delay of 1 s at 1 ms", 3, 25000, 0, 25000, -3112500, 320000, 1e9, 1e12, 0, 1, 7},
+        {"the fastest scale, earliest trigger time", 3, 1000, 0, 1000, 1750000000000500, 4, 500, -7e15, 0, 1, 7},
+        {"the slowest scale, latest trigger time", 0, 1000, 0, 1000, -375, 8e12, 1e15, 7e15, 0, 1, 7},
+        {"vertical settings at their low ends", 1, 1000, 0, 1000, 500, 800, 1e6, 0, -4000, 0.001f, kYScaleMin},
+        {"vertical settings at their high ends", 2, 1000, 0, 1000, 500, 800, 1e6, 0, 4000, 20000, kYScaleMax},
+        {"a math channel's display record", 5, 1000, 0, 1000, 500, 8000, 1e6, 0, 0, 1, 7},
+        {"a reference", 9, 1000, 0, 1000, 500, 800, 1e6, 0, 0, 1, 7},
+    };
+    links.type[1] = 2; // MATH2 shows a display-only result
+    std::vector<float> buf(kWaveReadFloats);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<float> codes(static_cast<std::size_t>(row.depth));
+        for (std::size_t i = 0; i < codes.size(); ++i)
+            codes[i] = static_cast<float>(i % 4096);
+        fill(row.channel, codes);
+        DATA_ZOOM_INFO* r = row.channel == 5 ? ctl->get_main_disp_info(5) : ctl->get_main_data_info(row.channel);
+        if (row.channel == 5) {
+            std::copy(codes.begin(), codes.end(), ctl->get_main_disp_buffer(5));
+            r->bValid = 1;
+            r->DataDepth = row.depth;
+        }
+        r->Start = r->Left = row.start;
+        r->End = r->Right = row.end;
+        r->Trigger = row.trigger;
+        r->SampleTime = row.sample_time;
+        r->ScaleTime = row.scale_time;
+        r->TrigTime = row.trig_time;
+        YModel* m = get_y_controller()->get_model(row.channel);
+        m->set_position(row.position, false);
+        m->set_probe(row.probe, false);
+        m->set_scale(row.scale, false);
+        const std::string name = std::string("own-") + std::to_string(&row - rows) + ".dat";
+        ASSERT_EQ(save_wave_dat(dir, name, row.channel), 0);
+        WaveFileHead h;
+        EXPECT_EQ(read_wave_file(dir, name, h, buf.data(), buf.size() * sizeof(float)), row.depth)
+            << read(name).substr(0, read(name).find("\r\n"));
+        EXPECT_EQ(buf[static_cast<std::size_t>(row.depth) - 1], codes.back());
+        EXPECT_EQ(load_wave_to_channel(dir, name, 10), 0);
+        m->set_position(0, false);
+        m->set_probe(1, false);
+        m->set_scale(7, false);
+    }
+}
+
 TEST_F(WaveFiles, RecordsOutOfRangeStayInsideTheBuffers) {
     fill(0, {});
     EXPECT_EQ(save_wave_dat(dir, "none.dat", 0), -1);
@@ -177,16 +247,6 @@ TEST_F(WaveFiles, RecordsOutOfRangeStayInsideTheBuffers) {
     const std::string f = read("deep.dat");
     EXPECT_EQ(f.size() - (f.find("}}\r\n") + 4), 96u + 2u * AcquireModel::kWaveBufferPoints);
 
-    // A header that claims more points than the block restores copies only the restored ones.
-    fill(0, std::vector<float>(10, 1500.0f));
-    ASSERT_EQ(save_wave_dat(dir, "ten.dat", 0), 0);
-    std::string t = read("ten.dat");
-    t.replace(t.find("\"Depth\":\"10\""), 12, "\"Depth\":\"20000\"");
-    write("ten.dat", t);
-    std::fill_n(ctl->get_main_wave_buffer(10), 20, 77.0f);
-    ASSERT_EQ(load_wave_to_channel(dir, "ten.dat", 10), 0);
-    EXPECT_EQ(ctl->get_main_wave_buffer(10)[9], 1500.0f);
-    EXPECT_EQ(ctl->get_main_wave_buffer(10)[10], 77.0f);
 }
 
 // Damaged inputs, one row each, loaded into a reference channel: a changed block, bytes after
@@ -199,12 +259,12 @@ TEST_F(WaveFiles, DamagedFilesAreRefusedAndTheReferenceKept) {
     ASSERT_EQ(save_wave_dat(dir, "ok.dat", 0), 0);
     const std::string good = read("ok.dat");
     const std::size_t body = good.find("}}\r\n") + 4;
-    auto head = [&good](const char* from, const char* to) {
-        std::string t = good;
+    auto edit = [](std::string t, const char* from, const char* to) {
         const std::size_t at = t.find(from);
         EXPECT_NE(at, std::string::npos) << from;
         return at == std::string::npos ? t : t.replace(at, std::strlen(from), to);
     };
+    auto head = [&](const char* from, const char* to) { return edit(good, from, to); };
 
     std::string flipped = good;
     flipped[body + 96 + 10] ^= 0x01;
@@ -228,6 +288,12 @@ TEST_F(WaveFiles, DamagedFilesAreRefusedAndTheReferenceKept) {
         {"channel -1", "chm1.dat", bytes(head("\"Channel\":\"1\"", "\"Channel\":\"-1\""))},
         {"channel 0", "ch0.dat", bytes(head("\"Channel\":\"1\"", "\"Channel\":\"0\""))},
         {"a number with garbage after it", "junk.dat", bytes(head("\"SampleRate\":\"800\"", "\"SampleRate\":\"800zz\""))},
+        // Heads whose numbers contradict the block they lead: more or fewer points than it
+        // holds, another channel than its descriptor's.
+        {"depth 20000 over 100 points", "more.dat", bytes(head("\"Depth\":\"100\"", "\"Depth\":\"20000\""))},
+        {"depth 99 over 100 points", "fewer.dat",
+         bytes(edit(head("\"xEnd\":\"100\"", "\"xEnd\":\"99\""), "\"Depth\":\"100\"", "\"Depth\":\"99\""))},
+        {"channel 5 over a block of CH1", "ch5.dat", bytes(head("\"Channel\":\"1\"", "\"Channel\":\"5\""))},
         {"a colour with garbage after it", "colour.dat", bytes(head("\"Color\":\"", "\"Color\":\"12345678901"))},
         {"larger than any header and block (sparse)", "huge.dat",
          [&good](const std::string& path) {
@@ -241,15 +307,17 @@ TEST_F(WaveFiles, DamagedFilesAreRefusedAndTheReferenceKept) {
         SCOPED_TRACE(c.what);
         c.make(dir + "/" + c.name);
         std::fill_n(ctl->get_main_wave_buffer(9), 100, 77.0f);
+        ctl->get_main_data_info(9)->DataDepth = 7;
         EXPECT_EQ(load_wave_to_channel(dir, c.name, 9), -1);
         EXPECT_EQ(ctl->get_main_wave_buffer(9)[5], 77.0f) << "samples kept";
+        EXPECT_EQ(ctl->get_main_data_info(9)->DataDepth, 7) << "record kept";
     }
 }
 
 TEST_F(WaveFiles, HeaderFieldsReadInFull) {
     const std::string base = "{\"CHANNEL_PARAM\":[{\"Channel\":\"1\",\"SampleRate\":\"800\",\"xStart\":\"70000\","
                              "\"xEnd\":\"90000\",\"xScale\":\"1000000.500000\",\"yZero\":\"2048\",\"yScale\":\"1000.0\","
-                             "\"TriggerTime\":\"12.250000\",\"Trigger\":\"5\",\"Invert\":\"0\",\"Depth\":\"10\","
+                             "\"TriggerTime\":\"12.250000\",\"Trigger\":\"5\",\"Invert\":\"0\",\"Depth\":\"100000\","
                              "\"Probe\":\"10.000000X\",\"Unit\":\"UNIT\",\"Color\":\"00FF00\"}]}\r\n";
     struct Case {
         const char* unit;
@@ -274,19 +342,35 @@ TEST_F(WaveFiles, HeaderFieldsReadInFull) {
         EXPECT_FLOAT_EQ(h.channels[0].probe, 10.0f);
         EXPECT_EQ(h.channels[0].color, 0x00FF00u);
     }
-    // Values no record holds: a damaged head, refused.
+    // Values no record holds, or that do not fit the record (positions beyond its depth of
+    // 100000, a trigger point that a trigger time of 12.25 ps does not bring inside it) or the
+    // instrument's settings: a damaged head, refused.
     const struct {
         const char *from, *to;
     } damaged[] = {
         {"\"xScale\":\"1000000.500000\"", "\"xScale\":\"nan\""},
+        {"\"xScale\":\"1000000.500000\"", "\"xScale\":\"0\""},
+        {"\"xScale\":\"1000000.500000\"", "\"xScale\":\"1e300\""},
         {"\"yScale\":\"1000.0\"", "\"yScale\":\"-inf\""},
         {"\"yScale\":\"1000.0\"", "\"yScale\":\"0\""},
+        {"\"yScale\":\"1000.0\"", "\"yScale\":\"1e20\""},
         {"\"TriggerTime\":\"12.250000\"", "\"TriggerTime\":\"NaN\""},
+        {"\"TriggerTime\":\"12.250000\"", "\"TriggerTime\":\"1e300\""},
         {"\"Probe\":\"10.000000X\"", "\"Probe\":\"nanX\""},
+        {"\"Probe\":\"10.000000X\"", "\"Probe\":\"1e20X\""},
         {"\"yZero\":\"2048\"", "\"yZero\":\"4294967295\""},
+        {"\"yZero\":\"2048\"", "\"yZero\":\"-1953\""},
         {"\"Invert\":\"0\"", "\"Invert\":\"255\""},
-        {"\"Depth\":\"10\"", "\"Depth\":\"-1\""},
+        {"\"Depth\":\"100000\"", "\"Depth\":\"-1\""},
+        {"\"Depth\":\"100000\"", "\"Depth\":\"0\""},
+        {"\"Depth\":\"100000\"", "\"Depth\":\"5\""},
         {"\"SampleRate\":\"800\"", "\"SampleRate\":\"-800\""},
+        {"\"SampleRate\":\"800\"", "\"SampleRate\":\"0\""},
+        {"\"Trigger\":\"5\"", "\"Trigger\":\"-1\""},
+        {"\"Trigger\":\"5\"", "\"Trigger\":\"-9223372036854775808\""},
+        {"\"Trigger\":\"5\"", "\"Trigger\":\"2147483648\""},
+        {"\"Trigger\":\"5\"", "\"Trigger\":\"100001\""},
+        {"\"xEnd\":\"90000\"", "\"xEnd\":\"100001\""},
     };
     for (const auto& d : damaged) {
         std::string t = base;
@@ -300,82 +384,103 @@ TEST_F(WaveFiles, HeaderFieldsReadInFull) {
     EXPECT_EQ(parse_wave_head("{\"CHANNEL_PARAM\":{}}\r\n", h), -2);
 }
 
-// Heads made at random from values that each field holds or does not (positions reversed or
-// beyond the acquisition memory, a second record of the same channel, a key given twice among
-// them): a head is taken exactly when every one of its values is one a record holds.
-TEST_F(WaveFiles, RandomHeadsAreTakenOnlyWhenEveryValueHolds) {
+// Heads made at random: 300 whose every value fits its record and the instrument, each taken,
+// and 300 with one to three values that do not (a value no field holds, positions or a trigger
+// point outside the record's depth, settings beyond their ranges, a second record of the same
+// channel, a key given twice), none taken.
+TEST_F(WaveFiles, RandomHeadsAreTakenOnlyWhenEveryValueFits) {
     struct Pool {
         const char* key;
         std::vector<const char*> good, bad;
     };
+    // The sample interval and the trigger time come first: the trigger point follows them.
     const std::vector<Pool> pools = {
-        {"SampleRate", {"800", "0"}, {"-1", "8e2"}},
-        {"xScale", {"1000000.500000", "0.5", "0"}, {"nan", "1e999"}},
-        {"yZero", {"2048", "-32768"}, {"32768"}},
-        {"yScale", {"1000.0"}, {"0", "-1", "1e300"}},
-        {"TriggerTime", {"12.25"}, {"inf"}},
-        {"Trigger", {"5", "-9223372036854775808"}, {"5x"}},
+        {"SampleRate", {"800", "1", "1000000000000000"}, {"0", "-1", "8e2", "1000000000000001"}},
+        {"TriggerTime", {"12.25", "0", "-7000000000000000", "7e15"}, {"inf", "1e300", "-7000000000000001"}},
+        {"xScale", {"1000000.500000", "1", "1000000000000000.000000"}, {"0", "0.5", "nan", "1e999", "1e300"}},
+        {"yZero", {"2048", "-1952", "6048"}, {"-1953", "6049", "32768"}},
+        {"yScale", {"1000.0", "0.000001", "5000000"}, {"0", "-1", "1e300", "1e20", "0.0000001"}},
         {"Invert", {"0", "1"}, {"2"}},
-        {"Depth", {"10", "100000000"}, {"-1", "100000001"}},
-        {"Probe", {"10.000000X", "1"}, {"0X", "nanX"}},
+        {"Probe", {"10.000000X", "1", "0.001000X", "20000.000000X"}, {"0X", "nanX", "1e20X", "0.0001X", "20001X"}},
         {"Unit", {"V", "mV", "U"}, {"dB"}},
         {"Color", {"00FF00"}, {"-1", "1FFFFFFFF", "G"}},
     };
-    const std::vector<const char*> positions = {"0", "10", "1000", "100000000", "100000001", "-1",
-                                                "-9223372036854775808", "9223372036854775807"};
+    const std::vector<std::int64_t> depths = {1, 10, 1000, 25000, 100000000};
     std::mt19937 gen(2026);
-    auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(gen); };
-    auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(gen) < p; };
-    int taken = 0, valid_heads = 0;
-    for (int round = 0; round < 300; ++round) {
-        bool valid = true;
+    auto below = [&](std::int64_t n) { return std::uniform_int_distribution<std::int64_t>(0, n - 1)(gen); };
+    auto pick = [&](const std::vector<const char*>& v) { return v[static_cast<std::size_t>(below(static_cast<std::int64_t>(v.size())))]; };
+    // The record's numbers about its points: good ones inside the depth, with the trigger point
+    // where the trigger time puts it (the reference trigger + time / interval at a point of the
+    // record), a bad one outside.
+    auto points = [&](bool good, double shift, std::string* rec) {
+        std::int64_t depth = depths[static_cast<std::size_t>(below(static_cast<std::int64_t>(depths.size())))];
+        std::int64_t start = below(depth), end = start + 1 + below(depth - start);
+        const auto back = static_cast<std::int64_t>(std::floor(shift));
+        std::int64_t trigger = below(depth) - back;
+        if (!good) {
+            switch (below(8)) {
+            case 0: start = -1; break;
+            case 1: start = end; break;
+            case 2: end = depth + 1; break;
+            case 3: trigger = -2 - back; break;
+            case 4: trigger = 2 * depth + 1 - back; break;
+            case 5: trigger = INT64_MIN; break;
+            case 6: depth = 0; break;
+            default: depth = 100000001; end = depth; break;
+            }
+        }
+        *rec += ",\"xStart\":\"" + std::to_string(start) + "\",\"xEnd\":\"" + std::to_string(end) + "\",\"Trigger\":\"" +
+                std::to_string(trigger) + "\",\"Depth\":\"" + std::to_string(depth) + "\"";
+    };
+    int taken_valid = 0, taken_invalid = 0;
+    for (int round = 0; round < 600; ++round) {
+        const bool valid = round % 2 == 0;
+        const int count = below(5) == 0 ? 2 : 1;
+        // Which of the places (channel, points, each pool, a repeated key or channel) go wrong.
+        const int places = 2 + static_cast<int>(pools.size()) + 1;
+        std::vector<bool> wrong(static_cast<std::size_t>(count * places), false);
+        if (!valid)
+            for (int k = 0, n = 1 + static_cast<int>(below(3)); k < n; ++k)
+                wrong[static_cast<std::size_t>(below(static_cast<std::int64_t>(wrong.size())))] = true;
         std::string records;
-        std::vector<int> channels;
-        const int count = chance(0.8) ? 1 : 2;
+        int first_channel = 0;
         for (int r = 0; r < count; ++r) {
+            auto bad = [&](int place) { return wrong[static_cast<std::size_t>(r * places + place)]; };
             int channel = static_cast<int>(1 + below(17));
-            if (r == 1 && chance(0.5))
-                channel = channels[0];  // the same channel again
-            const bool channel_ok = chance(0.97);
-            const std::string channel_text = channel_ok ? std::to_string(channel) : (chance(0.5) ? "0" : "18");
-            valid = valid && channel_ok && std::find(channels.begin(), channels.end(), channel) == channels.end();
-            channels.push_back(channel);
+            if (r == 0)
+                first_channel = channel;
+            else if (channel == first_channel)
+                channel = channel % 17 + 1;  // a second record of another channel
+            const bool repeat = bad(places - 1);
+            if (repeat && r == 1)
+                channel = first_channel;
+            const std::string channel_text = bad(0) ? (below(2) ? "0" : "18") : std::to_string(channel);
             std::string rec = "{\"Channel\":\"" + channel_text + "\"";
-            std::string start = "0", end = "1000";
-            if (chance(0.3)) {
-                start = positions[below(positions.size())];
-                end = positions[below(positions.size())];
-                const long long a = std::strtoll(start.c_str(), nullptr, 10), b = std::strtoll(end.c_str(), nullptr, 10);
-                valid = valid && a >= 0 && a < b && b <= 100000000;
-            }
-            for (const Pool& pool : pools) {
-                const bool good = chance(0.96);
-                valid = valid && good;
-                const auto& from = good ? pool.good : pool.bad;
-                rec += std::string(",\"") + pool.key + "\":\"" + from[below(from.size())] + "\"";
-                if (std::strcmp(pool.key, "SampleRate") == 0)
-                    rec += ",\"xStart\":\"" + start + "\",\"xEnd\":\"" + end + "\"";
-            }
-            if (chance(0.03)) {
+            std::vector<const char*> values;
+            for (std::size_t k = 0; k < pools.size(); ++k)
+                values.push_back(pick(bad(2 + static_cast<int>(k)) ? pools[k].bad : pools[k].good));
+            // Trigger time over sample interval, in points (a bad value's point does not matter).
+            const bool timed = !bad(2) && !bad(3);
+            points(!bad(1), timed ? std::strtod(values[1], nullptr) / std::strtod(values[0], nullptr) : 0, &rec);
+            for (std::size_t k = 0; k < pools.size(); ++k)
+                rec += std::string(",\"") + pools[k].key + "\":\"" + values[k] + "\"";
+            if (repeat && r == 0)
                 rec += ",\"Invert\":\"0\"";  // a key given twice
-                valid = false;
-            }
             records += (r ? "," : "") + rec + "}";
         }
         const std::string text = "{\"CHANNEL_PARAM\":[" + records + "],\"DISPLAY_PARAM\":{\"Model\":\"TALVENOXA\"}}\r\n";
         WaveFileHead h;
         const bool accepted = parse_wave_head(text, h) > 0;
         EXPECT_EQ(accepted, valid) << text;
-        taken += accepted;
-        valid_heads += valid;
+        (valid ? taken_valid : taken_invalid) += accepted;
     }
-    EXPECT_GT(valid_heads, 30) << "the draw makes good heads too";
-    EXPECT_EQ(taken, valid_heads);
+    EXPECT_EQ(taken_valid, 300);
+    EXPECT_EQ(taken_invalid, 0);
     // The three heads the reader once took: reversed positions, the extreme positions, and
     // one channel's record a hundred times.
     const std::string rec = "{\"Channel\":\"1\",\"SampleRate\":\"800\",\"xStart\":\"S\",\"xEnd\":\"E\","
                             "\"xScale\":\"1000.0\",\"yZero\":\"2048\",\"yScale\":\"1000.0\",\"TriggerTime\":\"0\","
-                            "\"Trigger\":\"5\",\"Invert\":\"0\",\"Depth\":\"10\",\"Probe\":\"1X\",\"Unit\":\"V\","
+                            "\"Trigger\":\"5\",\"Invert\":\"0\",\"Depth\":\"1000\",\"Probe\":\"1X\",\"Unit\":\"V\","
                             "\"Color\":\"00FF00\"}";
     auto head = [&](const char* start, const char* end, int times) {
         std::string r = rec;
@@ -411,8 +516,11 @@ TEST_F(WaveFiles, CompressedBlockRestores) {
     all.insert(all.end(), block.begin(), block.end());
     WaveFileHead h;
     h.channels.resize(1);
+    h.channels[0].depth = 5000;
     std::vector<float> out(kWaveReadFloats);
     ASSERT_EQ(check_wave_block(all.data(), all.size(), out.data(), out.size() * 4, h), 5000);
+    h.channels[0].depth = 4999;
+    EXPECT_EQ(check_wave_block(all.data(), all.size(), out.data(), out.size() * 4, h), -4) << "one point more";
     EXPECT_EQ(out[299], 299.0f);
     EXPECT_EQ(out[4999], codes[4999]);
 }

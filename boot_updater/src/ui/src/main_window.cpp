@@ -386,8 +386,13 @@ int longSystemCall(int number, std::string text) {
     upgrade_core core;
     char path[512] = {0};
     lv_lock();
-    if (main_obj.roller)
-        lv_roller_get_selected_str(main_obj.roller, path, sizeof path);
+    if (main_obj.roller) {
+        const std::size_t row = lv_roller_get_selected(main_obj.roller);
+        if (row < main_obj.packages.size())
+            std::snprintf(path, sizeof path, "%s", main_obj.packages[row].c_str());
+        else
+            lv_roller_get_selected_str(main_obj.roller, path, sizeof path);
+    }
     lv_unlock();
     int ret;
     if (path[0] == '\0') {

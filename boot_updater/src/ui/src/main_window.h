@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "toolkit/lvgl.h"
 #include "boot_updater/src/logic/src/syscall_manager.h"
@@ -22,6 +23,9 @@ struct main_win_obj {
     uint8_t upgread_status = 0;    // result of the last installation, 0: success
     lv_obj_t* progress_bar = nullptr;   // share of a microcontroller image written
     lv_obj_t* progress_label = nullptr; // the installation's current step
+    // The packages the roller lists, row by row: a row shows its name escaped (one that holds
+    // a newline would be two rows), the installation takes the path itself.
+    std::vector<std::string> packages;
 };
 
 main_win_obj* get_main_win_obj();
@@ -54,7 +58,8 @@ lv_span_t* add_text_to_spangroup(lv_obj_t* spangroup, const char* text);
 void upgrade_result_cb(const syscall_mgr::SyscallResult<int>& result);
 
 // The upgrade button's work on the worker thread (exposed for tests): installs the roller's
-// selected package; its code, 0 on success.
+// selected package (the listed package of that row, else the row's text); its code, 0 on
+// success.
 int longSystemCall(int number, std::string text);
 
 // The failure popup's text for an installation result (code of the install, 255: nothing

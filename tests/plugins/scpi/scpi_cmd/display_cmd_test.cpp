@@ -137,6 +137,19 @@ TEST_F(DisplayCmd, BmpBlockIsTheTopDownScreen) {
     EXPECT_EQ(errors(), std::vector<int>{});
 }
 
+// Three screen pictures in one message pass the reply buffer: the message answers nothing but
+// the line end (never two pictures and a ";" with no line end), -225 queued; two fit whole.
+TEST_F(DisplayCmd, PicturesThatDoNotFitTheReplyAreRefusedWhole) {
+    EXPECT_EQ(send(":DISP:DATA?;:DISP:DATA?;:DISP:DATA?\n"), "\r\n");
+    EXPECT_EQ(errors(), std::vector<int>{-225});
+    const std::string two = send(":DISP:DATA?;:DISP:DATA?\n");
+    const std::size_t one = scpi_block_header_len + SCPI_BMP_SIZE + 2;
+    ASSERT_EQ(two.size(), 2 * one - 1);
+    EXPECT_EQ(two.substr(one - 2, 2), ";#") << "the first picture's line end gives way to the joint";
+    EXPECT_EQ(two.substr(two.size() - 2), "\r\n");
+    EXPECT_EQ(errors(), std::vector<int>{});
+}
+
 TEST_F(DisplayCmd, CompressedBmpEndsWithItsCountedMarker) {
     const std::string z = block(send(":DISP:ZBMP?\n"));
     ASSERT_GT(z.size(), 4u);

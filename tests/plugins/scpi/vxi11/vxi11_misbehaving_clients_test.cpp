@@ -323,22 +323,28 @@ TEST_F(Vxi11ServerTest, IdleConnectionsBeyondTheCapAreClosed) {
 }
 
 // UDP has no close: links made over it have a share of their own beside the TCP clients', a
-// further one taking over the least recently used, and one unused for the idle limit ends. 16
-// UDP links made and abandoned leave every TCP slot; TCP links live as long as their connection.
+// further one refused while every link of the share is in use, and one unused for the idle
+// limit ends. 16 UDP links asked for and abandoned leave every TCP slot; TCP links live as long
+// as their connection.
 TEST_F(Vxi11ServerTest, AbandonedUdpLinksLeaveTheTcpSlotsAndEndWhenIdle) {
     osc::ScopedFakeClock clock;
     std::vector<long> udp_lids;
     {
         Client udp(server_.udp_port(), true);
+        std::vector<int> refused;
         for (int i = 0; i < VXI11_MAX_LINKS; ++i) {
             long lid = 0;
-            ASSERT_EQ(udp.link("inst0", &lid), 0) << i;
-            udp_lids.push_back(lid);
+            const int e = udp.link("inst0", &lid);
+            if (e == 0)
+                udp_lids.push_back(lid);
+            else
+                refused.push_back(e);
             clock->advance_ms(1);
         }
+        ASSERT_EQ(udp_lids.size(), static_cast<std::size_t>(VXI11_MAX_UDP_LINKS));
+        EXPECT_EQ(refused, std::vector<int>(VXI11_MAX_LINKS - VXI11_MAX_UDP_LINKS, VXI11_OUT_OF_RESOURCES));
         EXPECT_EQ(server_.link_count(), static_cast<std::size_t>(VXI11_MAX_UDP_LINKS));
-        EXPECT_EQ(udp.query(udp_lids.back(), "*IDN?"), kIdn) << "the newest link works";
-        EXPECT_EQ(udp.write(udp_lids.front(), "*IDN?").error, VXI11_INVALID_LINK) << "the oldest was taken over";
+        EXPECT_EQ(udp.query(udp_lids.front(), "*IDN?"), kIdn) << "the oldest link was not taken over";
     }
     Client c(port());
     std::vector<long> tcp_lids;
@@ -364,27 +370,72 @@ TEST_F(Vxi11ServerTest, AbandonedUdpLinksLeaveTheTcpSlotsAndEndWhenIdle) {
     EXPECT_EQ(c.link("inst0", &lid), VXI11_OUT_OF_RESOURCES);
 }
 
+// A UDP client in use (an identification query every half second on its own link) while
+// strangers ask for 200 UDP links over 20 s and abandon them: it keeps its link and every answer,
+// the strangers get the rest of the share and then error 9, and the TCP share stays whole. Once
+// the strangers' links have been idle past the limit, a new UDP link takes one of their places,
+// never the one in use.
+TEST_F(Vxi11ServerTest, UdpLinkInUseOutlastsStrangersTakingLinks) {
+    osc::ScopedFakeClock clock;
+    Client mine(server_.udp_port(), true);
+    long lid = 0;
+    ASSERT_EQ(mine.link("inst0", &lid), 0);
+    Client strangers(server_.udp_port(), true);
+    std::vector<std::string> answers;
+    std::vector<int> granted, refused;
+    for (int i = 0; i < 200; ++i) {
+        long theirs = 0;
+        const int e = strangers.link("inst0", &theirs);
+        (e == 0 ? granted : refused).push_back(e);
+        clock->advance_ms(100);
+        if (i % 5 == 4)
+            answers.push_back(mine.query(lid, "*IDN?"));
+    }
+    EXPECT_EQ(answers, std::vector<std::string>(40, kIdn)) << "the link in use kept answering";
+    EXPECT_EQ(granted.size(), static_cast<std::size_t>(VXI11_MAX_UDP_LINKS - 1)) << "the rest of the share";
+    EXPECT_EQ(refused, std::vector<int>(200 - (VXI11_MAX_UDP_LINKS - 1), VXI11_OUT_OF_RESOURCES));
+
+    Client c(port());
+    std::vector<long> tcp_lids;
+    long tcp = 0;
+    while (c.link("inst0", &tcp) == 0)
+        tcp_lids.push_back(tcp);
+    EXPECT_EQ(tcp_lids.size(), static_cast<std::size_t>(VXI11_MAX_LINKS));
+    for (long t : tcp_lids)
+        c.unlink(t);
+
+    // The strangers' links go idle past the limit while the client in use keeps querying.
+    for (std::int64_t t = 0; t <= VXI11_UDP_LINK_IDLE_MS; t += 500) {
+        clock->advance_ms(500);
+        ASSERT_EQ(mine.query(lid, "*IDN?"), kIdn) << t;
+    }
+    long theirs = 0;
+    EXPECT_EQ(strangers.link("inst0", &theirs), 0) << "an idle link gave up its place";
+    EXPECT_EQ(mine.query(lid, "*IDN?"), kIdn);
+}
+
 // A flood of UDP create_links, never destroyed, while a TCP client opens, uses and closes its
 // links: the TCP client is never refused.
 TEST_F(Vxi11ServerTest, UdpLinkFloodLeavesTcpClientsTheirLinks) {
     std::atomic<bool> flooding{true};
-    std::atomic<int> udp_made{0};
+    std::atomic<int> udp_asked{0};
     std::thread flooder([&] {
         Client udp(server_.udp_port(), true);
         while (flooding.load()) {
             long lid = 0;
-            if (udp.link("inst0", &lid) == 0)
-                ++udp_made;
+            const int e = udp.link("inst0", &lid);
+            if (e == 0 || e == VXI11_OUT_OF_RESOURCES)
+                ++udp_asked;
         }
     });
-    ASSERT_TRUE(eventually([&] { return udp_made.load() > VXI11_MAX_LINKS; }));
+    ASSERT_TRUE(eventually([&] { return udp_asked.load() > VXI11_MAX_LINKS; }));
     Client c(port());
     std::vector<int> refused;
-    // At least 50 rounds, and on until the flood has taken over the UDP links twice more
+    // At least 50 rounds, and on until the flood has asked for the whole table twice more
     // meanwhile (a loaded machine may run the flooder seldom).
-    const int flood_start = udp_made.load();
+    const int flood_start = udp_asked.load();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (int i = 0; i < 50 || (udp_made.load() - flood_start <= 2 * VXI11_MAX_LINKS &&
+    for (int i = 0; i < 50 || (udp_asked.load() - flood_start <= 2 * VXI11_MAX_LINKS &&
                                std::chrono::steady_clock::now() < deadline);
          ++i) {
         std::vector<long> mine;
@@ -404,7 +455,8 @@ TEST_F(Vxi11ServerTest, UdpLinkFloodLeavesTcpClientsTheirLinks) {
     flooding = false;
     flooder.join();
     EXPECT_TRUE(refused.empty()) << refused.size() << " refusals, first " << refused.front();
-    EXPECT_GT(udp_made.load() - flood_start, 2 * VXI11_MAX_LINKS) << "the flood went on meanwhile";
+    EXPECT_GT(udp_asked.load() - flood_start, 2 * VXI11_MAX_LINKS) << "the flood went on meanwhile";
+    EXPECT_LE(server_.link_count(), static_cast<std::size_t>(VXI11_MAX_UDP_LINKS)) << "the flood kept to its share";
 }
 
 // Clients that fill their receive window with replies they never read, and reconnect to do it

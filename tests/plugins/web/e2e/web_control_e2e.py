@@ -56,6 +56,7 @@ async def send(ws, **req):
 
 
 async def scenario(ctrl, pic, lzo, Image, idn_lxi, out_path):
+    password_path = os.path.join(os.path.dirname(out_path), rig.WEB, "static", "password.json")
     url, purl = "ws://127.0.0.1:%d" % ctrl, "ws://127.0.0.1:%d" % pic
     async with rig.connect(url) as a, rig.connect(url) as b:
         # Without a login SCPI commands are refused (no reply, connection open).
@@ -64,12 +65,29 @@ async def scenario(ctrl, pic, lzo, Image, idn_lxi, out_path):
         await send(a, req_type="login", uuid="u1", user_name="admin", password="wrong")
         check(json.loads(await a.recv()) == {"reply_type": "login_res", "status": "failed",
                                              "reason": "user name or password is wrong"}, "wrong password")
+        # A NUL inside the password or the user name is part of it: neither is cut there.
+        for user, password, what in (("admin", PASSWORD + "\u0000tail", "password"),
+                                     ("admin\u0000x", PASSWORD, "user name")):
+            await send(a, req_type="login", uuid="u1", user_name=user, password=password)
+            r = await recv_or_close(a, 10)
+            check(isinstance(r, bytes) and json.loads(r).get("status") == "failed",
+                  "a %s with a NUL after the right one is refused: %r" % (what, r))
         await send(a, req_type="login", uuid="u1", user_name="admin", password=PASSWORD)
         reply = await a.recv()
         check(isinstance(reply, bytes), "replies are binary messages")
         check(json.loads(reply) == {"reply_type": "login_res", "status": "success", "password_default": False},
               "login: %r" % reply)
         pinger = asyncio.ensure_future(keep_alive(a, "u1"))
+
+        # A new password with a NUL is refused whole (the page then says it could not be
+        # stored); the stored one stays.
+        stored = read(password_path)
+        await send(a, req_type="web_control_password_config", uuid="u1", password="abc\u0000def")
+        r = await recv_or_close(a, 20)
+        check(isinstance(r, bytes) and json.loads(r) == {"reply_type": "web_control_password_config",
+                                                         "status": "failed"},
+              "a new password with a NUL is refused: %r" % (r,))
+        check(read(password_path) == stored, "the stored password stays")
 
         await send(a, req_type="scpi_cmd", uuid="u1", cmd="*IDN?", messageId="7")
         r = json.loads(await recv_or_close(a))

@@ -232,12 +232,16 @@ TEST_F(RefWindows, ExportRefusesTypedNamesThatLeaveTheFolderAndClosesWhenWritten
         std::filesystem::remove_all(e.path());
     auto& rc = kel_ref_control::instance();
     rc.set_ref_save_path("Local:/wave", 255, false);
-    // A live CH1 record to export.
+    // A live CH1 record to export, with the time base every record of the acquisition has
+    // (a file without one is no waveform the reader takes back).
     DATA_ZOOM_INFO* r = ctl->get_main_data_info(0);
     r->bValid = 1;
     r->DataDepth = 1000;
+    r->SampleTime = 800;
+    r->ScaleTime = 1e5;
     r->Start = r->Left = 0;
     r->End = r->Right = 1000;
+    r->Trigger = 500;
     *ctl->get_source_info(0) = *r;
     ctl->set_data_valid(0, true);
 
