@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <unistd.h>
 #include <vector>
@@ -56,6 +57,30 @@ bool is_folder(const std::string& host_path) {
     return std::filesystem::is_directory(host_path, ec);
 }
 
+// Where a replacement of host_path goes. A link (write_allowed has checked where it leads) stays
+// a link: the file it leads to is replaced. A target that exists and is no regular file (a device
+// such as /dev/full, a FIFO) is written in place (direct): nothing there can be torn, and nothing
+// may ever be renamed over it.
+osc::WriteTarget target_of(const std::string& host_path) {
+    osc::WriteTarget t{host_path, false};
+    struct stat st {};
+    if (::lstat(host_path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        std::error_code ec;
+        const std::filesystem::path real = std::filesystem::canonical(host_path, ec);
+        if (!ec)
+            t.path = real.string();
+    }
+    t.in_place = ::stat(t.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    return t;
+}
+
+// A device takes no fsync (EINVAL, EROFS): that is no failure of the write.
+int sync_fd(int fd, bool direct) {
+    if (::fsync(fd) == 0)
+        return 0;
+    return direct && (errno == EINVAL || errno == EROFS) ? 0 : errno;
+}
+
 } // namespace
 
 int write_file_atomic(const std::string& host_path, const void* data, std::size_t len, bool durable) {
@@ -63,22 +88,26 @@ int write_file_atomic(const std::string& host_path, const void* data, std::size_
         return EACCES;
     if (is_folder(host_path))
         return EISDIR;
-    std::string tmp = staged_path(host_path);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const osc::WriteTarget t = target_of(host_path);
+    const std::string tmp = t.in_place ? t.path : staged_path(t.path);
+    int fd = t.in_place ? ::open(tmp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)
+                      : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno;
     int err = write_all(fd, data, len);
-    if (err == 0 && durable && ::fsync(fd) != 0)
-        err = errno;
+    if (err == 0 && durable)
+        err = sync_fd(fd, t.in_place);
     if (::close(fd) != 0 && err == 0)
         err = errno;
-    if (err == 0 && ::rename(tmp.c_str(), host_path.c_str()) != 0)
+    if (t.in_place)
+        return err;
+    if (err == 0 && ::rename(tmp.c_str(), t.path.c_str()) != 0)
         err = errno;
     if (err != 0) {
         ::unlink(tmp.c_str());
         return err;
     }
-    return durable ? sync_folder_of(host_path) : 0;
+    return durable ? sync_folder_of(t.path) : 0;
 }
 
 namespace osc {
@@ -96,8 +125,12 @@ StagedFile::StagedFile(const std::string& host_path, bool durable) : target_(hos
         err_ = EISDIR;
         return;
     }
-    tmp_ = staged_path(host_path);
-    const int fd = ::open(tmp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const osc::WriteTarget t = target_of(host_path);
+    target_ = t.path;
+    direct_ = t.in_place;
+    tmp_ = direct_ ? target_ : staged_path(target_);
+    const int fd = direct_ ? ::open(tmp_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)
+                           : ::open(tmp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         err_ = errno;
         return;
@@ -106,7 +139,8 @@ StagedFile::StagedFile(const std::string& host_path, bool durable) : target_(hos
     if (!f_) {
         err_ = errno;
         ::close(fd);
-        ::unlink(tmp_.c_str());
+        if (!direct_)
+            ::unlink(tmp_.c_str());
     }
 }
 
@@ -117,7 +151,8 @@ void StagedFile::discard() {
         return;
     std::fclose(f_);
     f_ = nullptr;
-    ::unlink(tmp_.c_str());
+    if (!direct_)
+        ::unlink(tmp_.c_str());
 }
 
 int StagedFile::commit() {
@@ -128,11 +163,15 @@ int StagedFile::commit() {
         err = errno ? errno : EIO;
     else if (std::ferror(f_))
         err = EIO;  // an earlier write failed: its errno is gone, the content is not whole
-    if (err == 0 && durable_ && ::fsync(::fileno(f_)) != 0)
-        err = errno;
+    if (err == 0 && durable_)
+        err = sync_fd(::fileno(f_), direct_);
     if (std::fclose(f_) != 0 && err == 0)
         err = errno;
     f_ = nullptr;
+    if (direct_) {
+        err_ = err;
+        return err;
+    }
     if (err == 0 && ::rename(tmp_.c_str(), target_.c_str()) != 0)
         err = errno;
     if (err != 0) {
@@ -144,14 +183,22 @@ int StagedFile::commit() {
     return err_;
 }
 
-std::string staged_path_for(const std::string& host_path) { return staged_path(host_path); }
+WriteTarget write_target(const std::string& host_path) { return target_of(host_path); }
+
+std::string staged_path_for(const std::string& host_path) {
+    const osc::WriteTarget t = target_of(host_path);
+    return t.in_place ? t.path : staged_path(t.path);
+}
 
 int commit_staged(const std::string& host_path, bool durable) {
-    const std::string tmp = staged_path(host_path);
+    if (!write_allowed(host_path))
+        return EACCES;
+    const osc::WriteTarget t = target_of(host_path);
+    if (t.in_place)
+        return 0;  // the writer wrote the device itself
+    const std::string tmp = staged_path(t.path);
     int err = 0;
-    if (!write_allowed(host_path)) {
-        err = EACCES;
-    } else if (durable) {
+    if (durable) {
         const int fd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             err = errno;
@@ -160,16 +207,20 @@ int commit_staged(const std::string& host_path, bool durable) {
         if (fd >= 0)
             ::close(fd);
     }
-    if (err == 0 && ::rename(tmp.c_str(), host_path.c_str()) != 0)
+    if (err == 0 && ::rename(tmp.c_str(), t.path.c_str()) != 0)
         err = errno;
     if (err != 0) {
         ::unlink(tmp.c_str());
         return err;
     }
-    return durable ? sync_folder_of(host_path) : 0;
+    return durable ? sync_folder_of(t.path) : 0;
 }
 
-void discard_staged(const std::string& host_path) { ::unlink(staged_path(host_path).c_str()); }
+void discard_staged(const std::string& host_path) {
+    const osc::WriteTarget t = target_of(host_path);
+    if (!t.in_place)
+        ::unlink(staged_path(t.path).c_str());
+}
 
 int copy_file_atomic(const std::string& src_host, const std::string& dst_host) {
     const int in = ::open(src_host.c_str(), O_RDONLY | O_CLOEXEC);

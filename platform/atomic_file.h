@@ -24,6 +24,16 @@ inline constexpr std::string_view kStagedSuffix = ".~new";
 // True for the name (or path) of such a temporary file: listings never show one.
 bool is_staged_name(std::string_view name);
 
+// The file a replacement of host_path replaces: a link (write_allowed has checked where it
+// leads) stays a link and the file it leads to is replaced. A target that exists and is no
+// regular file (a device such as /dev/full, a FIFO) is written in place: nothing there can be
+// torn, and nothing is ever renamed over it.
+struct WriteTarget {
+    std::string path;
+    bool in_place = false;
+};
+WriteTarget write_target(const std::string& host_path);
+
 // A replacement of one file written through stdio: file() is the temporary file; commit()
 // puts it in place. Destroyed without a commit (an error, a cancel, an early return), the
 // temporary file goes and the target stays as it was.
@@ -37,6 +47,7 @@ public:
     // Null when the temporary file could not be made (error() tells why).
     std::FILE* file() const { return f_; }
     explicit operator bool() const { return f_ != nullptr; }
+    // The file replaced (a link's target; see write_target).
     const std::string& target() const { return target_; }
     const std::string& temp_path() const { return tmp_; }
     // Flushes, synchronises, closes and renames over the target: 0, or the errno of the
@@ -51,6 +62,7 @@ private:
     std::string target_, tmp_;
     std::FILE* f_ = nullptr;
     bool durable_ = true;
+    bool direct_ = false;
     int err_ = 0;
 };
 

@@ -56,7 +56,6 @@ constexpr WriterRow kRows[] = {
     {"packed_images", WriteKind::replaced, "runtime_utils/lzo_file.cpp", "", ""},
     {"clock_offset", WriteKind::replaced, "platform/mono_clock.cpp", "", ""},
     {"layout_report", WriteKind::replaced, "data/lvgl_interface/layout_report.cpp", "", ""},
-    {"memory_display_picture", WriteKind::replaced, "toolkit/tk_mem_disp.cpp", "", ""},
     {"sim_eeprom", WriteKind::replaced, "board/sim/eeprom/SimEeprom.cpp", "", ""},
     {"sim_cpu_account", WriteKind::replaced, "board/sim/fpga/SimCpuAccount.cpp", "", ""},
     {"sim_board_state", WriteKind::replaced, "app/sim_board.cpp", "", ""},
@@ -81,6 +80,7 @@ constexpr WriterRow kRows[] = {
     {"sim_front_end", WriteKind::board_model, "board/sim/frontend/SimFrontEnd.cpp", "", ""},
     {"sim_gpio_lines", WriteKind::board_model, "board/sim/mcu_bootloader/sim_gpio_lines.cpp", "", ""},
     {"sim_hotplug", WriteKind::board_model, "board/sim/hotplug/SimHotplug.cpp", "", ""},
+    {"memory_display_picture", WriteKind::check_output, "toolkit/tk_mem_disp.cpp", "", ""},
 };
 // clang-format on
 

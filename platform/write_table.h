@@ -16,6 +16,7 @@ enum class WriteKind {
     path_part,   // writes the temporary file of the write path, which is then renamed in place
     in_place,    // a lock file or a device attribute (sysfs-like), written where it is by design
     board_model, // the simulated board's device files, written in place as the kernel's are
+    check_output // pictures the toolkit's memory display writes for checks, never instrument files
 };
 
 struct WriterRow {

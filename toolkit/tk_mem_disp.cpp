@@ -1,5 +1,4 @@
 #include "toolkit/tk_mem_disp.h"
-#include "platform/atomic_file.h"
 
 #include <png.h>
 
@@ -83,15 +82,14 @@ bool MemDisplay::write_png(const std::string& path) const {
 }
 
 bool write_png(const std::string& path, const lv_color_t* px, lv_coord_t w, lv_coord_t h) {
-    // A picture for a check to read: never seen torn, but no need to reach the disk.
-    StagedFile out(path, false);
-    FILE* f = out.file();
+    FILE* f = fopen(path.c_str(), "wb");
     if (!f)
         return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
+        fclose(f);
         return false;
     }
     png_init_io(png, f);
@@ -111,7 +109,7 @@ bool write_png(const std::string& path, const lv_color_t* px, lv_coord_t w, lv_c
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return out.commit() == 0;
+    return fclose(f) == 0;
 }
 
 } // namespace osc::toolkit

@@ -11,7 +11,7 @@ This check fails on:
 - a source that writes through the path but has no row (the fault-injection runs and this
   check would miss it), and a row whose source is gone or writes nothing.
 Raw opens are let through only in the path's own files and in the sources of path_part,
-in_place and board_model rows.
+in_place, board_model and check_output rows.
 
 usage: check_write_path.py <source dir> [--list]   (--list prints the rows as TSV)
 Exit 0 when the tree keeps the rules, 1 otherwise (each fault on its own line)."""
@@ -24,7 +24,7 @@ TABLE = "platform/write_table.cpp"
 # The write path itself: its own opens are the sanctioned ones.
 PATH_FILES = {"platform/atomic_file.cpp", "platform/atomic_file.h", "platform/write_table.cpp",
               "platform/write_table.h", "platform/command_policy.cpp", "platform/command_policy.h"}
-RAW_KINDS = {"path_part", "in_place", "board_model"}
+RAW_KINDS = {"path_part", "in_place", "board_model", "check_output"}
 ROW = re.compile(r'\{"([^"]+)",\s*WriteKind::(\w+),\s*"([^"]*)",\s*"((?:[^"\\]|\\.)*)",\s*(\w+|"[^"]*")\}')
 PATH_CALLS = re.compile(r"\b(StagedFile\b|write_file_atomic\s*\(|copy_file_atomic\s*\(|commit_staged\s*\(|"
                         r"WriteDataToFile\s*\(|FileSystem::copy_file\s*\(|open_appended\s*\()")

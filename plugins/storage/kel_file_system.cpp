@@ -96,7 +96,20 @@ template <typename Fill>
 int write_staged(const std::string& dst, bool replace, mode_t mode, Fill fill) {
     if (!osc::write_allowed(dst))
         return EACCES;
-    const std::string tmp = osc::staged_path_for(dst);
+    const osc::WriteTarget target = osc::write_target(dst);
+    if (target.in_place) {
+        // A device (a test's /dev/full among them) is written where it is; a copy never goes there.
+        if (!replace)
+            return EEXIST;
+        int out = ::open(target.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (out < 0)
+            return errno;
+        int err = fill(out);
+        if (::close(out) != 0 && err == 0)
+            err = errno;
+        return err;
+    }
+    const std::string tmp = osc::staged_path_for(target.path);
     int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (out < 0)
         return errno;
@@ -107,7 +120,7 @@ int write_staged(const std::string& dst, bool replace, mode_t mode, Fill fill) {
         err = errno;
     if (err == 0) {
         // A copy takes a free name only: link fails on a name taken meanwhile.
-        if (replace ? ::rename(tmp.c_str(), dst.c_str()) != 0 : ::link(tmp.c_str(), dst.c_str()) != 0)
+        if (replace ? ::rename(tmp.c_str(), target.path.c_str()) != 0 : ::link(tmp.c_str(), target.path.c_str()) != 0)
             err = errno;
     }
     ::unlink(tmp.c_str());
@@ -153,7 +166,7 @@ int FileSystem::WriteDataToFile(const std::string& path, const void* data, std::
     if (err == 0) {
         err = write_staged(path, true, 0666, [&](int out) {
             // An append writes the old content and the new one into the replacement.
-            if (append) {
+            if (append && !osc::write_target(path).in_place) {
                 const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
                 if (in >= 0) {
                     const int e = copy_fd(in, out);

@@ -61,8 +61,11 @@ int write_setup(const SaveTarget& t) {
     const std::string msg = get_dialog_content(kTextSaveTo) + " " + join_path(t.display_dir, t.final_name);
     // The setup is written to the temporary file of the write path and replaces the name only
     // when whole: a kill or a full medium leaves the old setup (or none) under the name.
-    const std::string staged = osc::staged_path_for(t.final_name);
-    int r = export_data_file(instrument_dir(t.real_dir).c_str(), staged.c_str());
+    const std::string staged = osc::staged_path_for(t.full_path());
+    const std::size_t slash = staged.find_last_of('/');
+    int r = slash == std::string::npos ? -1
+                                       : export_data_file(instrument_dir(staged.substr(0, slash)).c_str(),
+                                                          staged.substr(slash + 1).c_str());
     if (r == 0) {
         const int err = osc::commit_staged(t.full_path());
         r = err == 0 ? 0 : err == ENOSPC || err == EDQUOT ? 2 : -1;

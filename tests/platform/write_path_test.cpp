@@ -39,6 +39,24 @@ TEST(WritePath, TheNameHoldsTheOldFileUntilTheWholeNewOneIsCommitted) {
     EXPECT_EQ(over_folder.error(), EISDIR);
 }
 
+TEST(WritePath, ADeviceIsWrittenInPlaceAndALinkStaysALink) {
+    TempRoot root;
+    // A full medium as the tests make it: the device says so, and stays the device.
+    osc::StagedFile full("/dev/full");
+    ASSERT_TRUE(full);
+    std::fputs("more than fits", full.file());
+    EXPECT_EQ(full.commit(), ENOSPC);
+    EXPECT_EQ(write_file_atomic("/dev/full", "x", 1), ENOSPC);
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+    EXPECT_FALSE(std::filesystem::exists("/dev/full.~new"));
+
+    root.write("/d/real.ini", "old");
+    std::filesystem::create_symlink(root.host("/d/real.ini"), root.host("/d/shown.ini"));
+    EXPECT_EQ(write_file_atomic(root.host("/d/shown.ini"), "new", 3), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(root.host("/d/shown.ini")));
+    EXPECT_EQ(root.read("/d/real.ini"), "new");
+}
+
 TEST(WritePath, ACopyWithoutItsSourceLeavesTheTargetAsItWas) {
     TempRoot root;
     root.write("/w/frpc.ini", "[common]\nuser = mine\n");

@@ -79,15 +79,18 @@ void put16(uint8_t* p, uint16_t v) {
 // Puts a whole picture in place; a failed one goes with its temporary file and the name keeps
 // what it held. 0, 2 when the medium is full, -1 otherwise.
 int finish_file(osc::StagedFile& out, bool ok) {
-    if (!ok) {
-        const int saved = errno;
+    int err = errno;
+    if (ok)
+        err = out.commit();
+    else
         out.discard();
-        return saved == ENOSPC || saved == EDQUOT ? 2 : -1;
-    }
-    const int err = out.commit();
-    if (err == 0)
+    if (ok && err == 0)
         return 0;
-    return err == ENOSPC || err == EDQUOT ? 2 : -1;
+    if (err == ENOSPC || err == EDQUOT) {
+        errno = 0;  // the result says it: no stale error number for the caller's next report
+        return 2;
+    }
+    return -1;
 }
 
 struct png_read_ctx {
