@@ -25,7 +25,7 @@ constexpr WriterRow kRows[] = {
     {"picture_jpg", WriteKind::replaced, "thirdpart/lvgl/port/lv_port_picture.cpp", ":FILE:SAVe \"%s.jpg\"", kPicture},
     {"setup", WriteKind::replaced, "plugins/storage/setup_jobs.cpp", ":FILE:SAVe \"%s.set\"", kSetting},
     {"setup_block", WriteKind::replaced, "plugins/storage/storage_setup_transfer.cpp", "", ""},
-    {"bode_table_remote", WriteKind::replaced, "plugins/scpi/scpi_cmd/scpi_cmd_file.cpp", ":FILE:SAVe \"%s.bode.csv\",CHANnel1,FLASH", kStorage},
+    {"bode_table_remote", WriteKind::replaced, "plugins/scpi/scpi_cmd/scpi_cmd_file.cpp", ":FILE:SAVe \"%s.bode.csv\",FLASH", kStorage},
     {"bode_table", WriteKind::replaced, "plugins/bode/bode_files.cpp", "", ""},
     {"file_copy", WriteKind::replaced, "ui/10_3_inch/storage/kel_file_explorer.cpp", "", ""},
     {"decode_events", WriteKind::replaced, "ui/10_3_inch/decode/decode_event_export.cpp", "", ""},
