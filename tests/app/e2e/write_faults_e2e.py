@@ -74,7 +74,7 @@ def writers():
     for line in out.splitlines():
         name, kind, _source, save, folder = line.split("\t")
         if kind == "replaced" and save:
-            ext = re.search(r'"%s(\.[\w.]+)"', save).group(1)
+            ext = re.search(r'%s(\.[\w.]+)"', save).group(1)
             rows.append((name, save, ext, folder.lstrip("/")))
     return rows
 
@@ -137,6 +137,22 @@ def whole_set(path, inst):
     return err.startswith("0,"), "the loader says %r" % err
 
 
+def loads_with(command):
+    """A check by the program's own loader: the command with the file's name queues no error."""
+    def whole(path, inst):
+        inst.write(command % os.path.basename(path))
+        err = inst.query(":SYSTem:ERRor?").strip()
+        return err.startswith("0,"), "%d B, the loader says %r" % (os.path.getsize(path), err)
+    return whole
+
+
+def whole_soa_csv(path, inst):
+    with open(path, newline="", encoding="utf-8-sig") as f:
+        rows = [r for r in csv.reader(f) if r]
+    ok, why = loads_with(':POWer:SOA:CUSTom:LOAD "Local:/%s"')(path, inst)
+    return ok and len(rows) > 4, "%d rows, %s" % (len(rows), why)
+
+
 def whole_picture(path, inst):
     if path.endswith(".png") and shutil.which("pngcheck"):
         r = subprocess.run(["pngcheck", "-q", path], capture_output=True, text=True)
@@ -150,8 +166,11 @@ def whole_picture(path, inst):
         return False, "PIL: %s" % e
 
 
-WHOLE = {".csv": whole_wave_csv, ".bode.csv": whole_bode_csv, ".bsv": whole_bsv, ".dat": whole_dat,
-         ".set": whole_set, ".png": whole_picture, ".bmp": whole_picture, ".jpg": whole_picture}
+# The reader of each writer's file, by the writer's row name.
+WHOLE = {"wave_csv": whole_wave_csv, "bode_table_remote": whole_bode_csv, "wave_bsv": whole_bsv,
+         "wave_dat": whole_dat, "setup": whole_set, "picture_png": whole_picture, "picture_bmp": whole_picture,
+         "picture_jpg": whole_picture, "pass_fail_template": loads_with(':PF:TEMPlate:LOAD "Local:/%s"'),
+         "soa_table": whole_soa_csv}
 
 
 # ---- the program and its files ------------------------------------------------------------------
@@ -203,13 +222,13 @@ def staged_files(root):
     return found
 
 
-def holds_nothing_or_whole(run, folder, stem, ext, what):
+def holds_nothing_or_whole(run, writer, folder, stem, ext, what):
     """Checks that the name holds nothing or one file its readers take; whether it holds one."""
     files = files_of(run.root, folder, stem, ext)
     if not files:
         check(True, "%s: the name holds nothing" % what)
         return False
-    ok, why = WHOLE[ext](files[0], run.inst)
+    ok, why = WHOLE[writer](files[0], run.inst)
     check(len(files) == 1 and ok, "%s: %s is whole (%d B, %s)" % (what, os.path.basename(files[0]),
                                                                    os.path.getsize(files[0]), why))
     return True
@@ -348,7 +367,7 @@ def fault_kill_picture_and_default_setup():
             check(started, "%s: the picture's file appeared before the kill" % what)
             if not after_restart(run, what):
                 return
-            holds_nothing_or_whole(run, STORAGE + "/picture", "x%d" % i, ".png", what)
+            holds_nothing_or_whole(run, "picture_png", STORAGE + "/picture", "x%d" % i, ".png", what)
 
         frpc = os.path.join(root, FRP, "frpc.ini")
         default = os.path.join(root, FRP, "frpc_default.ini")
@@ -399,7 +418,7 @@ def generator_kills(rng, rows, rounds, counts):
                 counts["kill"] += 1
                 if not after_restart(run, what):
                     return
-                holds_nothing_or_whole(run, folder, stem, ext, what)
+                holds_nothing_or_whole(run, name, folder, stem, ext, what)
     finally:
         run.stop()
         if failures:
@@ -423,7 +442,7 @@ def generator_fills(rng, rows, rounds, counts):
             files = files_of(root, folder, stem, ext)
             check(err.startswith("0,") and len(files) == 1, "generator (full): %s saves with room: %r" % (name, err))
             if files:
-                holds_nothing_or_whole(run, folder, stem, ext, "generator (full) %s with room" % name)
+                holds_nothing_or_whole(run, name, folder, stem, ext, "generator (full) %s with room" % name)
                 sizes[name] = os.path.getsize(files[0])
                 os.remove(files[0])
         for k in range(rounds):
@@ -436,7 +455,7 @@ def generator_fills(rng, rows, rounds, counts):
                 err = error_after(run, save % stem)
                 counts["full"] += 1
                 what = "generator full %s with %d B of %d left" % (name, leave, sizes[name])
-                written = holds_nothing_or_whole(run, folder, stem, ext, what)
+                written = holds_nothing_or_whole(run, name, folder, stem, ext, what)
                 check(err.startswith("-250,") != written and (written or err.startswith("-250,")),
                       "%s: the queue says -250 exactly when nothing was written: %r, %s" %
                       (what, err, "written" if written else "not written"))
@@ -472,6 +491,9 @@ def main():
     rows = writers()
     print("seed %d, %d round(s) over %d writers: %s" % (seed, rounds, len(rows), ", ".join(r[0] for r in rows)))
     check(len(rows) >= 8, "the writer table names the remote saves")
+    unread = [r[0] for r in rows if r[0] not in WHOLE]
+    check(not unread, "every writer with a remote save has its reader here: %r" % unread)
+    rows = [r for r in rows if r[0] in WHOLE]
 
     fault_full_partition()
     fault_kill_picture_and_default_setup()
