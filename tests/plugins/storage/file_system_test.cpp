@@ -181,7 +181,8 @@ TEST_F(Fs, ExistenceTypesKindsAndListings) {
     for (const auto& t : types)
         EXPECT_EQ(FileSystem::get_file_type(t.path), t.type) << t.path;
 
-    for (const char* n : {"wave10.csv", "wave2.csv", "a.dat", "b.dat"})
+    // The temporary file of a write in progress (or one a kill left) is no file of the user's.
+    for (const char* n : {"wave10.csv", "wave2.csv", "a.dat", "b.dat", "wave3.csv.~new", "c.dat.~new"})
         touch(n);
     root.write("/s/folder/x", "");
     std::vector<FileEntry> all;
