@@ -98,9 +98,12 @@ void remove_torn_writes() {
     };
     static constexpr Place kPlaces[] = {
         {"/run/media/mmcblk0p7", true}, {"/run/media/mmcblk0p8", true}, {"/home", true}, {"/", false}};
+    // A folder that is not there (a fresh root) is no error of the start's to report later.
+    const int saved_errno = errno;
     int removed = 0;
     for (const Place& p : kPlaces)
         removed += osc::remove_staged_files(osc::sys_path(p.dir), p.recursive);
+    errno = saved_errno;
     if (removed > 0)
         std::printf("start: removed %d temporary file(s) of unfinished writes\n", removed);
 }
