@@ -291,6 +291,7 @@ int main(int argc, char** argv) {
         return 2;
     std::printf("this is from talvenoxa\n");
     take_pid_lock();
+    remove_torn_writes();
     install_shutdown_on_signals();
     register_thread_name("main");
     fpga_debug_reset();

@@ -1,4 +1,5 @@
 #include "app/process_startup.h"
+#include "platform/atomic_file.h"
 #include "platform/command_policy.h"
 
 
@@ -86,6 +87,25 @@ int try_take_pid_lock() {
 void take_pid_lock() {
     if (try_take_pid_lock() != 0)
         std::exit(1);
+}
+
+void remove_torn_writes() {
+    // A write the last run did not finish (a kill, a power loss) left its temporary file beside
+    // the name, which still holds the old file or none: the temporary file goes.
+    struct Place {
+        const char* dir;
+        bool recursive;
+    };
+    static constexpr Place kPlaces[] = {
+        {"/run/media/mmcblk0p7", true}, {"/run/media/mmcblk0p8", true}, {"/home", true}, {"/", false}};
+    // A folder that is not there (a fresh root) is no error of the start's to report later.
+    const int saved_errno = errno;
+    int removed = 0;
+    for (const Place& p : kPlaces)
+        removed += osc::remove_staged_files(osc::sys_path(p.dir), p.recursive);
+    errno = saved_errno;
+    if (removed > 0)
+        std::printf("start: removed %d temporary file(s) of unfinished writes\n", removed);
 }
 
 void install_staged_update() {

@@ -18,6 +18,10 @@ int try_take_pid_lock();
 // try_take_pid_lock, ending the process with status 1 on failure.
 void take_pid_lock();
 
+// Removes the temporary files that writes an earlier run did not finish left on the
+// instrument's partitions (the names keep the old file or none). Run once the instance lock is
+// held, before anything reads a file.
+void remove_torn_writes();
 // Copies the staged update directory of the application partition over the root file system,
 // flushes and remounts the application partition read-write; results are not examined.
 void install_staged_update();

@@ -1,4 +1,5 @@
 #include "app/sim_board.h"
+#include "platform/atomic_file.h"
 
 #if defined(OSC_BOARD_SIM)
 #include "data/sys_param/DataCellBase.h"
@@ -82,17 +83,13 @@ void write_eeprom_map() {
             cells.push_back(c);
     std::sort(cells.begin(), cells.end(),
               [](const DataCellBase* a, const DataCellBase* b) { return a->eeprom_addr() < b->eeprom_addr(); });
-    const std::string path = osc::sys_path("/sim-state/eeprom_map.txt");
-    const std::string tmp = path + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "w");
-    if (!f)
-        return;
-    bool ok = true;
-    for (const DataCellBase* c : cells)
-        ok = std::fprintf(f, "%u %u %s\n", c->eeprom_addr(), c->size(), c->name()) > 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0)
-        std::remove(tmp.c_str());
+    std::string text;
+    char line[160];
+    for (const DataCellBase* c : cells) {
+        std::snprintf(line, sizeof line, "%u %u %s\n", c->eeprom_addr(), c->size(), c->name());
+        text += line;
+    }
+    write_file_atomic(osc::sys_path("/sim-state/eeprom_map.txt"), text.data(), text.size(), false);
 }
 
 // A start of the simulated board is a power-on: the kernel comes up with only the modules its
@@ -106,16 +103,7 @@ void boot_kernel_modules() {
     if (!in)
         return; // a root laid out before the boot list: its module list stays as it is
     const std::string loaded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string tmp = list + ".boot-tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out.write(loaded.data(), static_cast<std::streamsize>(loaded.size())).flush()) {
-            std::remove(tmp.c_str());
-            return;
-        }
-    }
-    if (std::rename(tmp.c_str(), list.c_str()) != 0)
-        std::remove(tmp.c_str());
+    write_file_atomic(list, loaded.data(), loaded.size(), false);
 }
 
 } // namespace

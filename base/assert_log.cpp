@@ -1,4 +1,5 @@
 #include "base/assert_log.h"
+#include "platform/write_table.h"
 #include "platform/command_policy.h"
 
 #include "platform/sys_path.h"
@@ -31,7 +32,8 @@ void assert_fail_log(bool condition, const char* expression, const char* file, i
     write_report(stderr, expression, file, line, function);
     std::fputs("\n", stderr);
     std::fflush(stderr);
-    if (FILE* f = osc::open_for_write(osc::sys_path(kAssertLogFile), "a")) {
+    // Appended by design: every failed assertion adds its report.
+    if (FILE* f = osc::open_appended("assert log", osc::sys_path(kAssertLogFile))) {
         write_report(f, expression, file, line, function);
         std::fputs("\n", f);
         std::fclose(f);

@@ -1,4 +1,5 @@
 #include "base/console_log.h"
+#include "platform/write_table.h"
 #include "platform/command_policy.h"
 
 #include "platform/sys_path.h"
@@ -44,7 +45,8 @@ void log_warning(const char* fmt, ...) {
 void log_to_file(const char* path, const char* fmt, ...) {
     if (!path || std::strlen(path) <= 3)
         return;
-    FILE* f = osc::open_for_write(osc::sys_path(path), "a+");
+    // Appended by design: a log grows line by line.
+    FILE* f = osc::open_appended("console log", osc::sys_path(path));
     if (!f)
         return;
     va_list ap;

@@ -1,4 +1,5 @@
 #include "platform/mono_clock.h"
+#include "platform/atomic_file.h"
 #include "platform/command_policy.h"
 #include "platform/sys_path.h"
 
@@ -117,10 +118,8 @@ void set_wall_time(std::time_t t) {
 #else
     wall_offset = static_cast<std::int64_t>(t) - static_cast<std::int64_t>(std::time(nullptr));
     if (!sys_root().empty()) {
-        if (FILE* f = open_for_write(sys_path(kWallOffsetFile), "w")) {
-            std::fprintf(f, "%lld\n", static_cast<long long>(wall_offset));
-            std::fclose(f);
-        }
+        const std::string text = std::to_string(static_cast<long long>(wall_offset)) + "\n";
+        write_file_atomic(sys_path(kWallOffsetFile), text.data(), text.size());
     }
 #endif
 }

@@ -2,6 +2,7 @@
 
 #include <lzo/lzo1x.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "runtime_utils/md5.h"
+#include "platform/atomic_file.h"
 #include "platform/sys_path.h"
 
 namespace {
@@ -39,8 +41,8 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-File open_file(const std::string& host, const char* mode) {
-    return File(host.empty() ? nullptr : std::fopen(host.c_str(), mode));
+File open_read(const std::string& host) {
+    return File(host.empty() ? nullptr : std::fopen(host.c_str(), "rb"));
 }
 
 long file_length(std::FILE* f) {
@@ -64,9 +66,10 @@ std::uint64_t get_u64(const std::uint8_t* p) {
 }
 
 // The directory step of the writers: drop one trailing "/" and create the folder when missing.
-File open_for_write(const char* dir, const char* name) {
+// The host path of the file, "" when it does not fit.
+std::string prepare_write(const char* dir, const char* name) {
     if (!dir || !name)
-        return nullptr;
+        return {};
     std::string d = dir;
     if (!d.empty() && d.back() == '/')
         d.pop_back();
@@ -74,7 +77,7 @@ File open_for_write(const char* dir, const char* name) {
     struct stat st;
     if (!host_dir.empty() && stat(host_dir.c_str(), &st) != 0)
         mkdir(host_dir.c_str(), 0777);
-    return open_file(dir_path(d.c_str(), name), "wb+");
+    return dir_path(d.c_str(), name);
 }
 
 void print_mem_size(const char* name, unsigned len, long n) {
@@ -86,7 +89,7 @@ bool lzo_ready() { return lzo_init() == LZO_E_OK; }
 } // namespace
 
 unsigned get_file_size_in_dir(const char* dir, const char* name) {
-    File f = open_file(dir_path(dir, name), "rb");
+    File f = open_read(dir_path(dir, name));
     if (!f)
         return 0;
     long n = file_length(f.get());
@@ -95,7 +98,7 @@ unsigned get_file_size_in_dir(const char* dir, const char* name) {
 
 unsigned read_file_in_dir(const char* dir, const char* name, void* buffer, unsigned len) {
     const std::string host = dir_path(dir, name);
-    File f = open_file(host, "rb");
+    File f = open_read(host);
     if (!f) {
         std::printf("Cannot Open '%s' file for read.\n", host.c_str());
         return 0;
@@ -111,16 +114,14 @@ unsigned read_file_in_dir(const char* dir, const char* name, void* buffer, unsig
 }
 
 bool write_file_in_dir(const char* dir, const char* name, const void* data, unsigned len) {
-    File f = open_for_write(dir, name);
-    if (!f)
+    const std::string host = prepare_write(dir, name);
+    if (host.empty() || (len && !data))
         return false;
-    if (len == 0)
-        return true;
-    return data && std::fwrite(data, 1, len, f.get()) == len && std::fflush(f.get()) == 0;
+    return write_file_atomic(host, data, len) == 0;
 }
 
 unsigned read_checked_file(const char* dir, const char* name, void* buffer, unsigned len) {
-    File f = open_file(dir_path(dir, name), "rb");
+    File f = open_read(dir_path(dir, name));
     if (!f)
         return 0;
     long n = file_length(f.get());
@@ -137,16 +138,15 @@ unsigned read_checked_file(const char* dir, const char* name, void* buffer, unsi
 }
 
 bool write_checked_file(const char* dir, const char* name, const void* data, unsigned len) {
-    File f = open_for_write(dir, name);
-    if (!f)
+    const std::string host = prepare_write(dir, name);
+    if (host.empty() || (len && !data))
         return false;
-    std::uint8_t digest[16];
-    osc::md5_digest(data, data ? len : 0, digest);
-    if (std::fwrite(digest, 1, 16, f.get()) != 16)
-        return false;
-    if (len && (!data || std::fwrite(data, 1, len, f.get()) != len))
-        return false;
-    return std::fflush(f.get()) == 0;
+    // The digest and the content in one replacement: a torn file would fail its digest.
+    std::string image(16, '\0');
+    osc::md5_digest(data, data ? len : 0, reinterpret_cast<std::uint8_t*>(&image[0]));
+    if (len)
+        image.append(static_cast<const char*>(data), len);
+    return write_file_atomic(host, image.data(), image.size()) == 0;
 }
 
 std::uint64_t read_lzo_file(const char* dir, const char* name, std::uint8_t** data, std::uint64_t datasize) {
@@ -248,6 +248,11 @@ bool write_lzo_file(const char* dir, const char* name, const void* data, std::si
 }
 
 int file_openable(const char* dir, const char* name) {
-    File f = open_file(joined(dir, name, "%s%s", kOpenableMax), "rb+");
-    return f ? 0 : 1;
+    // Readable and writable, as an update open would need; nothing is opened for writing.
+    const std::string host = joined(dir, name, "%s%s", kOpenableMax);
+    struct stat st;
+    return !host.empty() && ::stat(host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
+                   ::access(host.c_str(), R_OK | W_OK) == 0
+               ? 0
+               : 1;
 }

@@ -1,5 +1,6 @@
 #include "board/api/FpgaWriteRecord.h"
 
+#include "platform/write_table.h"
 #include "board/channel/fpga_register_names.h"
 #include "platform/sys_path.h"
 
@@ -59,7 +60,8 @@ std::uint8_t FpgaWriteRecord::note_write(std::uint32_t reg, std::uint32_t value)
     last_[reg] = value;
     // Appended here rather than through a shell: this runs with the register write pending.
     if (csv())
-        if (std::FILE* f = std::fopen(osc::sys_path(kFpgaDebugNewCsv).c_str(), "a")) {
+        // Appended by design: the record of register writes grows with each one.
+        if (std::FILE* f = osc::open_appended("FPGA debug record", osc::sys_path(kFpgaDebugNewCsv))) {
             std::fprintf(f, "[0x%03x<%s>:0x%x]\n", reg, fpga_register_names[reg], value);
             std::fclose(f);
         }

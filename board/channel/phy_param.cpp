@@ -1,4 +1,5 @@
 #include "board/channel/phy_param.h"
+#include "platform/atomic_file.h"
 #include "platform/command_policy.h"
 
 #include "board/channel/front_end_tuning.h"
@@ -8,7 +9,8 @@
 #include <unistd.h>
 
 void write_phy_param() {
-    FILE* f = osc::open_for_write(osc::sys_path(kPhyParamFile), "w+");
+    osc::StagedFile out(osc::sys_path(kPhyParamFile));
+    FILE* f = out.file();
     if (!f) {
         std::printf("error...++++\r");
         return;
@@ -25,7 +27,8 @@ void write_phy_param() {
         std::snprintf(line, sizeof line, "bw_%d:%d\r\n", i, t.bw[i]);
         std::fputs(line, f);
     }
-    std::fclose(f);
+    if (out.commit() != 0)
+        std::printf("%s not written\r\n", kPhyParamFile);
 }
 
 namespace {

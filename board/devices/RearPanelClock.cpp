@@ -1,4 +1,5 @@
 #include "board/api/RearPanelClock.h"
+#include "platform/write_table.h"
 #include "platform/command_policy.h"
 
 #include "data/language/PromptManager.h"
@@ -30,7 +31,8 @@ void prompt(int id) {
 void default_writer(std::uint32_t reg, std::uint32_t value) {
 #ifdef OSC_BOARD_SIM
     std::string path = osc::sys_path("/sim-state/hmc7044.log");
-    if (FILE* f = osc::open_for_write(path, "a")) {
+    // Appended by design: the simulated chip's record of register writes.
+    if (FILE* f = osc::open_appended("clock chip record", path)) {
         std::fprintf(f, "%u=0x%X\n", reg, value);
         std::fclose(f);
     } else {

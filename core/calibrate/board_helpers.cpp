@@ -1,4 +1,5 @@
 #include "core/calibrate/board_helpers.h"
+#include "platform/write_table.h"
 #include "platform/command_policy.h"
 
 #include "core/calibrate/cFactoryCaliData.h"
@@ -102,7 +103,8 @@ int temperature_test_log() { return temperature_test_log(temperature_test_ops())
 
 int temperature_test_log(const TemperatureTestOps& ops) {
     constexpr const char* kPath = "/TEMP.CSV";
-    FILE* f = osc::open_for_write(osc::sys_path(kPath), "a+");
+    // Appended by design: each test run adds its rows to the log of earlier ones.
+    FILE* f = osc::open_appended("temperature test log", osc::sys_path(kPath));
     if (!f) {
         std::printf("open file %s failed\r\n", kPath);
         return 0;

@@ -1,4 +1,5 @@
 #include "core/calibrate/cFactoryCaliData.h"
+#include "platform/atomic_file.h"
 #include "platform/command_policy.h"
 
 #include "board/api/TEMPRATURE_Read.h"
@@ -71,8 +72,9 @@ int cFactoryCaliData::dump_text() {
     osc::local_time(now, &tm);
     char name[256];
     std::snprintf(name, sizeof name, "%s_%d_%d_%d.txt", kDumpBase, tm.tm_hour, tm.tm_min, tm.tm_sec);
-    std::FILE* f = osc::open_for_write(osc::sys_path(name), "w+");
-    if (f) {
+    osc::StagedFile out(osc::sys_path(name));
+    bool written = false;
+    if (std::FILE* f = out.file()) {
         std::fprintf(f, "data.head = %x\n", img->head);
         std::fprintf(f, "data.power_up_temp = %f\n", img->power_up_temp);
         std::fprintf(f, "data.cal_temp = %f\n", img->cal_temp);
@@ -90,11 +92,11 @@ int cFactoryCaliData::dump_text() {
                     std::fprintf(f, "data.ch_gain_high_50ohm[%d][%d].adc_gain_margeX2[%d][%d] = %d\n", i, 0, j, k,
                                  b.adc_gain_margeX2[j][k]);
             }
-        std::fclose(f);
+        written = out.commit() == 0;
     }
     sync_filesystems();
     remount_cali_partition("ro");
-    return f ? 1 : 0;
+    return written ? 1 : 0;
 }
 
 void cFactoryCaliData::print() const {

@@ -1,4 +1,5 @@
 #include "core/calibrate/interleave_delays.h"
+#include "platform/atomic_file.h"
 #include "platform/command_policy.h"
 
 #include "base/console_log.h"
@@ -54,7 +55,8 @@ void write_interleave_delays(const InterleaveDelays* table) {
     struct stat st {};
     if (::stat(dir.c_str(), &st) != 0)
         ::mkdir(dir.c_str(), 0700);
-    std::FILE* f = osc::open_for_write(osc::sys_path(kDelayFile), "w");
+    osc::StagedFile out(osc::sys_path(kDelayFile));
+    std::FILE* f = out.file();
     if (!f) {
         std::printf("can not open file\n");
         return;
@@ -64,9 +66,8 @@ void write_interleave_delays(const InterleaveDelays* table) {
         for (int c = 0; c < 4; ++c)
             std::fprintf(f, "ch%d:%d\n", c, table->bytes[s * 4 + c]);
     }
-    std::fflush(f);
-    ::fsync(fileno(f));
-    std::fclose(f);
+    if (out.commit() != 0)
+        std::printf("%s not written\n", kDelayFile);
 }
 
 InterleaveDelays* get_interleave_delays() {

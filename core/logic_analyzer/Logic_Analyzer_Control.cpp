@@ -1,4 +1,5 @@
 #include "core/logic_analyzer/Logic_Analyzer_Control.h"
+#include "platform/atomic_file.h"
 #include "core/logic_analyzer/LaLayers.h"
 
 #include "data/sys_param/cell_lock.h"
@@ -484,16 +485,7 @@ bool Logic_Analyzer_Control::write_hw_param(int la) {
     if (links_->run_command)
         links_->run_command(part.c_str());
     const std::string path = osc::sys_path(model_->hw_param_path());
-    const std::string tmp = path + ".tmp";
-    bool ok = false;
-    if (FILE* f = std::fopen(tmp.c_str(), "wb")) {
-        ok = std::fwrite(&c, sizeof c, 1, f) == 1;
-        ok = std::fflush(f) == 0 && ok;
-        ok = std::fclose(f) == 0 && ok;
-        ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
-        if (!ok)
-            std::remove(tmp.c_str());
-    }
+    const bool ok = write_file_atomic(path, &c, sizeof c) == 0;
     if (links_->run_command)
         links_->run_command(back.c_str());
     return ok;

@@ -1,4 +1,5 @@
 #include "core/utils/power_control.h"
+#include "platform/write_table.h"
 #include "platform/command_policy.h"
 
 #include "data/sys_param/DataCellIO.h"
@@ -375,13 +376,14 @@ void PowerControl::handle_chunk(const char* bytes, std::size_t count) {
 void PowerControl::append_log(const std::string& text) {
     if (!log_) {
         const std::string path = osc::sys_path(kLogPath);
-        log_ = osc::open_for_write(path, "a");
+        // Appended by design: each power event adds a line.
+        log_ = osc::open_appended("power log", path);
         if (!log_)
             return;
         // Bounded: the log starts over rather than filling the partition.
         if (std::fseek(log_, 0, SEEK_END) == 0 && std::ftell(log_) > kLogLimit) {
             std::fclose(log_);
-            log_ = osc::open_for_write(path, "w");
+            log_ = osc::open_appended("power log", path, true);
             if (!log_)
                 return;
         }

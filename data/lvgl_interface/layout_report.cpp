@@ -1,4 +1,5 @@
 #include "data/lvgl_interface/layout_report.h"
+#include "platform/atomic_file.h"
 
 #include <chrono>
 #include <cstdio>
@@ -281,17 +282,11 @@ void layout_report_poll() {
         std::getline(r, ask);
     }
     const std::string text = layout_report_answer(ask);
-    const std::string tmp = std::string(path) + ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::trunc);
-        f << text;
-        if (!f.flush()) {
-            std::fprintf(stderr, "layout report: cannot write %s\n", tmp.c_str());
-            std::remove(request.c_str());
-            return;
-        }
-    }
-    if (std::rename(tmp.c_str(), path) != 0)
+    // Whole or not at all: the reader polls for the name. Often rewritten, never synchronised.
+    if (write_file_atomic(path, text.data(), text.size(), false) != 0) {
         std::fprintf(stderr, "layout report: cannot write %s\n", path);
+        std::remove(request.c_str());
+        return;
+    }
     std::remove(request.c_str());
 }

@@ -2,6 +2,7 @@
 // mark, its loading, and the PDF report.
 #include "plugins/bode/bode_control.h"
 #include "platform/checked_read.h"
+#include "platform/atomic_file.h"
 #include "platform/command_policy.h"
 
 #include "data/language/PromptManager.h"
@@ -232,16 +233,15 @@ int bode_control::save_csv() {
     if (!export_target(model_, ".csv", &t))
         return -1;
     const std::string path = join_path(t.real_dir, t.file_name);
-    std::FILE* f = osc::open_for_write(path, "w+");
+    osc::StagedFile out(path);
+    std::FILE* f = out.file();
     if (!f) {
         prompt(kMsgSaveFail);
         return -1;
     }
     std::fputs("\xEF\xBB\xBF", f);
     save_text(f);
-    const bool ok = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
-    std::fclose(f);
-    if (!ok) {
+    if (out.commit() != 0) {
         prompt(kMsgSaveFail);
         return -1;
     }

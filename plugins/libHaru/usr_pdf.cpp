@@ -2,6 +2,8 @@
 
 #include "base/console_log.h"
 #include "plugins/storage/kel_file_system.h"
+#include "platform/atomic_file.h"
+#include "platform/command_policy.h"
 #include "platform/sys_path.h"
 
 #include <hpdf_objects.h>
@@ -128,7 +130,16 @@ int usr_pdf::save_file(const char* dir, const char* name) {
         DEBUG_PRINT("!FileSystem::is_file_exist(path)+++++++++++++\n");
         return -1;
     }
-    return static_cast<int>(HPDF_SaveToFile(doc_, path));
+    // The library writes to a path: the temporary file of the write path, put in place whole.
+    const std::string staged = osc::staged_path_for(path);
+    if (!osc::write_allowed(path) || !osc::write_allowed(staged))
+        return -1;
+    const auto rc = HPDF_SaveToFile(doc_, staged.c_str());
+    if (rc != HPDF_OK) {
+        osc::discard_staged(path);
+        return static_cast<int>(rc);
+    }
+    return osc::commit_staged(path) == 0 ? 0 : -1;
 }
 
 void usr_pdf::draw_text(HPDF_Page page, const char* text, std::uint16_t size, std::uint16_t x,

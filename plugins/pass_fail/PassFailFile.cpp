@@ -3,6 +3,7 @@
 #include "plugins/pass_fail/PassFailControl.h"
 
 #include "plugins/pass_fail/PassFailEnv.h"
+#include "platform/atomic_file.h"
 #include "platform/checked_read.h"
 #include "platform/command_policy.h"
 #include "plugins/storage/storage.h"
@@ -36,20 +37,6 @@ bool exists(const std::string& path) {
 void prompt(int id) {
     if (pass_fail_env().prompt)
         pass_fail_env().prompt(id);
-}
-
-bool write_all(int fd, const void* data, std::size_t n) {
-    const char* p = static_cast<const char*>(data);
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
 }
 
 // The waveform a template was built from holds display codes, and FLT_MAX where a column had
@@ -193,24 +180,11 @@ int write_template_file(const char* path, const PassFailTemplateRecord* record, 
         return -1;
     if (storage_space_exhausted(target))
         return -2;
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return errno == ENOENT ? 2 : -1;
-    bool ok = write_all(fd, record, sizeof *record);
-    int err = ok ? 0 : errno;
-    if (ok && ::fsync(fd) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        // Only the file this call created is removed; nothing that was there before.
-        remove_regular_file(target);
-        return err == ENOSPC ? -2 : -1;
-    }
+    // Written beside the name and put in place whole: a kill or a full medium leaves no torn
+    // template under a name the list shows.
+    const int err = write_file_atomic(target, record, sizeof *record);
+    if (err != 0)
+        return err == ENOENT ? 2 : err == ENOSPC || err == EDQUOT ? -2 : -1;
     return 0;
 }
 

@@ -3,7 +3,7 @@
 // picture of the screen. Runs on the long-task worker, without "mtx_lvgl"; the event read
 // takes "mtxMainThread" (search_mark).
 #include "runtime_utils/LoadingBar.h"
-#include "platform/command_policy.h"
+#include "platform/atomic_file.h"
 #include "data/language/PromptManager.h"
 #include "runtime_utils/base64.h"
 #include "base/console_log.h"
@@ -85,34 +85,36 @@ std::string csv_field(const std::string& s) {
     return out + "\"";
 }
 
-// The open file and the loading bar of one export, closed and ended on every path.
+// The file and the loading bar of one export, ended on every path. The rows go to a
+// temporary file that replaces the name only when the export is whole.
 class ExportFile {
 public:
-    explicit ExportFile(const std::string& path) : f_(osc::open_for_write(path, "w+")) {
-        if (f_)
+    explicit ExportFile(const std::string& path) : out_(path) {
+        if (out_)
             LoadingBar::instance().start(1, 0);
     }
-    ~ExportFile() { close(); }
-    explicit operator bool() const { return f_ != nullptr; }
-    bool put(const std::string& s) { return f_ && std::fputs(s.c_str(), f_) >= 0; }
+    ~ExportFile() { finish(false); }
+    explicit operator bool() const { return static_cast<bool>(out_); }
+    bool put(const std::string& s) { return out_ && std::fputs(s.c_str(), out_.file()) >= 0; }
     void progress(std::size_t i, std::size_t n) {
         if (n > 0)
             LoadingBar::instance().set_loading_percent(static_cast<float>(i) / static_cast<float>(n) * 100.0f);
     }
-    // False when the data did not reach the medium.
-    bool close() {
-        if (!f_)
+    // Puts a whole export in place (false when it did not reach the medium); drops any other.
+    bool finish(bool whole) {
+        if (!out_)
             return false;
-        bool ok = std::fflush(f_) == 0;
-        ok = ::fsync(::fileno(f_)) == 0 && ok;
-        ok = std::fclose(f_) == 0 && ok;
-        f_ = nullptr;
+        bool ok = false;
+        if (whole)
+            ok = out_.commit() == 0;
+        else
+            out_.discard();
         LoadingBar::instance().finish();
         return ok;
     }
 
 private:
-    std::FILE* f_;
+    osc::StagedFile out_;
 };
 
 const char* const HTML_STYLE[] = {
@@ -150,7 +152,7 @@ int kel_search_control::save_file_csv(const std::string& dir, const std::string&
         ok = f.put(csv_field(rows[i].number) + "," + csv_field(rows[i].time) + "\n");
         f.progress(i, rows.size());
     }
-    return f.close() && ok ? 0 : -1;
+    return f.finish(ok) ? 0 : -1;
 }
 
 int kel_search_control::save_file_html(const std::string& dir, const std::string& name) {
@@ -186,7 +188,7 @@ int kel_search_control::save_file_html(const std::string& dir, const std::string
         f.progress(i, rows.size());
     }
     ok = ok && f.put("</tbody>\n</table>\n</body>\n</html>\n");
-    return f.close() && ok ? 0 : -1;
+    return f.finish(ok) ? 0 : -1;
 }
 
 int kel_search_control::save_file_pdf(const std::string& dir, const std::string& name) {

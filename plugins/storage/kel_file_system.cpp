@@ -1,6 +1,7 @@
 #include "plugins/storage/kel_file_system.h"
 
 #include "usr_lib/Assistant.h"
+#include "platform/atomic_file.h"
 #include "platform/command_policy.h"
 #include "base/console_log.h"
 #include "data/language/dialog_content.h"
@@ -71,6 +72,61 @@ NameParts split_name(const std::string& name) {
     return {name.substr(0, dot), name.substr(dot)};
 }
 
+// Copies the open file in to the temporary file of a write; 0 or an errno.
+int copy_fd(int in, int out) {
+    std::vector<unsigned char> buf(FileSystem::kWriteChunk);
+    for (;;) {
+        ssize_t r = ::read(in, buf.data(), buf.size());
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return errno;
+        if (r == 0)
+            return 0;
+        if (const int err = write_all(out, buf.data(), static_cast<std::size_t>(r)))
+            return err;
+    }
+}
+
+// The write path of the storage's durable writers (their write and fsync steps replaceable by a
+// test, see IoHooks): fill(fd) writes the temporary file beside dst, which then takes the name
+// (only a free one unless replace). A failure or a kill leaves no torn file under the name.
+// 0 or an errno.
+template <typename Fill>
+int write_staged(const std::string& dst, bool replace, mode_t mode, Fill fill) {
+    if (!osc::write_allowed(dst))
+        return EACCES;
+    const osc::WriteTarget target = osc::write_target(dst);
+    if (target.in_place) {
+        // A device (a test's /dev/full among them) is written where it is; a copy never goes there.
+        if (!replace)
+            return EEXIST;
+        int out = ::open(target.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (out < 0)
+            return errno;
+        int err = fill(out);
+        if (::close(out) != 0 && err == 0)
+            err = errno;
+        return err;
+    }
+    const std::string tmp = osc::staged_path_for(target.path);
+    int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (out < 0)
+        return errno;
+    int err = fill(out);
+    if (err == 0 && do_fsync(out) != 0)
+        err = errno ? errno : EIO;
+    if (::close(out) != 0 && err == 0)
+        err = errno;
+    if (err == 0) {
+        // A copy takes a free name only: link fails on a name taken meanwhile.
+        if (replace ? ::rename(tmp.c_str(), target.path.c_str()) != 0 : ::link(tmp.c_str(), target.path.c_str()) != 0)
+            err = errno;
+    }
+    ::unlink(tmp.c_str());
+    return err;
+}
+
 // Copies one file to a target that does not exist yet; 0 or an errno.
 int copy_one(const std::string& src, const std::string& dst) {
     int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
@@ -78,35 +134,7 @@ int copy_one(const std::string& src, const std::string& dst) {
         return errno;
     struct stat st {};
     ::fstat(in, &st);
-    if (!osc::write_allowed(dst)) {
-        ::close(in);
-        return EACCES;
-    }
-    int out = ::open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
-    if (out < 0) {
-        int e = errno;
-        ::close(in);
-        return e;
-    }
-    int err = 0;
-    std::vector<unsigned char> buf(FileSystem::kWriteChunk);
-    for (;;) {
-        ssize_t r = ::read(in, buf.data(), buf.size());
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0) {
-            err = errno;
-            break;
-        }
-        if (r == 0)
-            break;
-        if ((err = write_all(out, buf.data(), static_cast<std::size_t>(r))) != 0)
-            break;
-    }
-    if (err == 0 && do_fsync(out) != 0)
-        err = errno;
-    if (::close(out) != 0 && err == 0)
-        err = errno;
+    const int err = write_staged(dst, false, st.st_mode & 0777, [in](int out) { return copy_fd(in, out); });
     ::close(in);
     return err;
 }
@@ -131,32 +159,32 @@ FileSystem::IoHooks& FileSystem::io_hooks() {
     return h;
 }
 
-std::FILE* FileSystem::open_for_write(const std::string& path, const char* mode) {
-    if (path.empty() || is_directory(path) || !osc::write_allowed(path))
-        return nullptr;
-    return std::fopen(path.c_str(), mode);
-}
-
 int FileSystem::WriteDataToFile(const std::string& path, const void* data, std::size_t len, bool append) {
     if (is_directory(path) || !osc::write_allowed(path))
         return -1;
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666);
-    if (fd < 0)
-        return -1;
     int err = is_disk_full(path) ? ENOSPC : 0;
-    if (err == 0)
-        err = write_all(fd, static_cast<const unsigned char*>(data), data ? len : 0);
-    if (err == 0 && do_fsync(fd) != 0)
-        err = errno ? errno : EIO;
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
+    if (err == 0) {
+        err = write_staged(path, true, 0666, [&](int out) {
+            // An append writes the old content and the new one into the replacement.
+            if (append && !osc::write_target(path).in_place) {
+                const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+                if (in >= 0) {
+                    const int e = copy_fd(in, out);
+                    ::close(in);
+                    if (e)
+                        return e;
+                } else if (errno != ENOENT) {
+                    return errno;
+                }
+            }
+            return write_all(out, static_cast<const unsigned char*>(data), data ? len : 0);
+        });
+    }
     if (err == 0)
         return 0;
-    if (is_no_space(err)) {
-        // No truncated file is left behind (in append mode the earlier content goes too).
-        remove_path(path);
+    // The name keeps what it held: no truncated file is left behind.
+    if (is_no_space(err))
         return 2;
-    }
     ERROR_PRINT("write file error111: %s\r\n", path.c_str());
     return -1;
 }
@@ -334,8 +362,9 @@ std::string FileSystem::append_time_to_file_name(const std::string& file_name) {
 std::vector<std::string> FileSystem::list_dir_files(const std::string& dir) {
     std::vector<std::string> out;
     std::error_code ec;
+    // A temporary file of a write in progress (or one a kill left) is no file of the user's.
     for (const auto& e : fs::directory_iterator(dir, ec))
-        if (e.is_regular_file(ec))
+        if (e.is_regular_file(ec) && !osc::is_staged_name(e.path().filename().string()))
             out.push_back(e.path().string());
     // In the order of the file names: the digits of the folder (a card partition, a numbered
     // folder) would otherwise decide it.
@@ -371,6 +400,8 @@ bool FileSystem::load_file_list(const std::string& dir, std::vector<FileEntry>& 
         if (taken >= max_count)
             break;
         const std::string name = e.path().filename().string();
+        if (osc::is_staged_name(name))
+            continue;
         const std::string full = join_path(dir, name);
         const std::int32_t t = get_file_type(full);
         if (!(t & mask) && mask != FILE_TYPE_ALL)

@@ -36,12 +36,12 @@ public:
     // Bytes handed to one write step.
     static constexpr std::size_t kWriteChunk = 64 * 1024;
 
-    // 0 written; 2 no space left (the file removed); -1 any other failure.
+    // Replaces the file whole (a temporary file beside it, synchronised, renamed over it); append
+    // keeps the old content before the new. 0 written; 2 no space left; -1 any other failure.
+    // On a failure the name keeps what it held.
     static int WriteDataToFile(const std::string& path, const void* data, std::size_t len, bool append);
-    // Opens a file for writing only where a write may land: not a directory, and with links
-    // followed inside the runtime root (a refusal is logged). Null otherwise or on failure.
-    static std::FILE* open_for_write(const std::string& path, const char* mode);
-    // 0 copied; 1 source missing; 2 no space left (partial copy removed); -errno otherwise.
+    // Copies to a free name through a temporary file. 0 copied; 1 source missing; 2 no space
+    // left; -errno otherwise. No partial copy is left under the name.
     static int copy_file(const std::string& src, const std::string& dst);
     static bool remove_all_files(const std::string& dir);
     static bool create_dir(const std::string& path);

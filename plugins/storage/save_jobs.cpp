@@ -160,7 +160,7 @@ int run_screenshot(const SaveTarget& t) {
         system_printf("sync");
         sc.set_save_done(1, true);
     } else if (r == 2) {
-        remove_regular_file(path);
+        // The picture writer left the name as it was: an older picture there stays.
         prompt_text(get_dialog_content(kTextSpaceFull));
     } else {
         prompt(kPromptSaveFail);

@@ -1,5 +1,6 @@
 #include "plugins/storage/setup_jobs.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "core/hardware/HW_TaskManager.h"
@@ -11,6 +12,7 @@
 #include "plugins/storage/kel_storage_control.h"
 #include "plugins/storage/storage.h"
 #include "data/sys_param/sys_param.h"
+#include "platform/atomic_file.h"
 #include "platform/sys_path.h"
 #include "data/language/utility_basic_control.h"
 
@@ -57,13 +59,24 @@ int prepare_setup_target(SaveTarget& t, const std::string& previous_final) {
 
 int write_setup(const SaveTarget& t) {
     const std::string msg = get_dialog_content(kTextSaveTo) + " " + join_path(t.display_dir, t.final_name);
-    const int r = export_data_file(instrument_dir(t.real_dir).c_str(), t.final_name.c_str());
+    // The setup is written to the temporary file of the write path and replaces the name only
+    // when whole: a kill or a full medium leaves the old setup (or none) under the name.
+    const std::string staged = osc::staged_path_for(t.full_path());
+    const std::size_t slash = staged.find_last_of('/');
+    int r = slash == std::string::npos ? -1
+                                       : export_data_file(instrument_dir(staged.substr(0, slash)).c_str(),
+                                                          staged.substr(slash + 1).c_str());
+    if (r == 0) {
+        const int err = osc::commit_staged(t.full_path());
+        r = err == 0 ? 0 : err == ENOSPC || err == EDQUOT ? 2 : -1;
+    } else {
+        osc::discard_staged(t.full_path());
+    }
     if (r != 0)
         note_save_failure();
     if (r == 0) {
         prompt_text(msg);
     } else if (r == 2) {
-        remove_path(t.full_path());
         prompt_text(get_dialog_content(kTextSpaceFull));
     } else {
         prompt(kPromptSaveFail);

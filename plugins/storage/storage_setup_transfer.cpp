@@ -1,5 +1,6 @@
 #include "plugins/storage/storage_setup_transfer.h"
 #include "plugins/storage/setup_jobs.h"
+#include "platform/atomic_file.h"
 #include "platform/command_policy.h"
 
 #include "core/hardware/HW_TaskManager.h"
@@ -38,13 +39,9 @@ int Storage_LoadSetParamBuff(const char* data, std::uint32_t length) {
     mount_ramfs();
     // The import takes an instrument path: it maps it itself.
     const std::string path = std::string(kSetupRamfsDir) + kSetupRamfsFile;
-    std::FILE* f = osc::open_for_write(osc::sys_path(path), "wb");
-    if (!f) {
-        unmount_ramfs();
-        return -1;
-    }
-    bool written = (length == 0 || (data && std::fwrite(data, 1, length, f) == length));
-    written = (std::fclose(f) == 0) && written;
+    // A scratch copy in memory for the import: whole or not there, never synchronised.
+    const bool written =
+        (length == 0 || data) && write_file_atomic(osc::sys_path(path), data ? data : "", length, false) == 0;
     // The block loads as a setup file does, measurement items and FFT included.
     const int imported = written ? import_setup(path) : -1;
     unmount_ramfs();

@@ -13,10 +13,10 @@
 #include "core/mso/acq_memory_loan.h"
 #include "plugins/storage/kel_file_system.h"
 #include "plugins/storage/kel_storage_control.h"
+#include "platform/atomic_file.h"
 #include "platform/mono_clock.h"
 #include "base/named_lock.h"
 #include "plugins/storage/storage.h"
-#include "platform/system_printf.h"
 #include "plugins/storage/wave_source.h"
 
 #include <algorithm>
@@ -220,15 +220,24 @@ std::string rate_text(double sample_time_ps) {
     return buf;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const {
-        if (f)
-            std::fclose(f);
-    }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+// A save is written to a temporary file beside its name and replaces the name only when whole:
+// a kill, a cancel or a full medium leaves the old file (or none), never a torn one.
+// 0 put in place, 2 no space left, -1 any other failure.
+int put_in_place(osc::StagedFile& out) {
+    const int err = out.commit();
+    if (err == 0)
+        return 0;
+    return err == ENOSPC || err == EDQUOT ? 2 : -1;
+}
 
-bool flush_and_sync(std::FILE* f) { return std::fflush(f) == 0 && fsync(fileno(f)) == 0; }
+// Opens the temporary file of a save in an existing folder (not over a folder of that name).
+bool open_save(osc::StagedFile& out, const std::string& path) {
+    if (is_directory(path) || !out) {
+        out.discard();
+        return false;
+    }
+    return true;
+}
 
 // Start/finish of the shared loading bar.
 struct Progress {
@@ -276,18 +285,16 @@ int save_wave_bsv(const std::string& dir, const std::string& name, int channel) 
     if (wait_for_records({static_cast<std::uint16_t>(channel)}, nullptr, "save_wave_bsv") != 0)
         return kSaveNoRecord;
     const std::string path = join_path(dir, name);
-    File f(FileSystem::open_for_write(path, "wb"));
-    if (!f)
+    osc::StagedFile out(path);
+    if (!open_save(out, path))
         return -1;
+    std::FILE* const f = out.file();
     int result = -1;
     {
         named_lock<timed_recursive_mutex> lk(mtxMainThread, "mtxMainThread", "save_wave_bsv");
         Progress bar;
         if (!bar.started) {
-            // Another long job owns the bar: nothing was written, and an empty file is no result.
-            f.reset();
-            remove_regular_file(path);
-            system_printf("sync");
+            // Another long job owns the bar: nothing was written (the name keeps what it held).
             return -1;
         }
         WaveSource src;
@@ -298,11 +305,8 @@ int save_wave_bsv(const std::string& dir, const std::string& name, int channel) 
         auto& cursor = wave_export_io().cursor_range;
         if (cursor && cursor(channel, &a, &b)) {
             const int start = std::min(a, b), n = std::abs(a - b);
-            if (start > 1000 || start + n > 1000 || start < 0 || !ctl || !ctl->get_main_disp_buffer(channel)) {
-                f.reset();
-                system_printf("sync");
+            if (start > 1000 || start + n > 1000 || start < 0 || !ctl || !ctl->get_main_disp_buffer(channel))
                 return -1;
-            }
             data = ctl->get_main_disp_buffer(channel) + start;
             count = n;
         } else if (src.pick(channel)) {
@@ -337,25 +341,28 @@ int save_wave_bsv(const std::string& dir, const std::string& name, int channel) 
         const std::string text = data ? bsv_head_text(data, count, channel, data_volts_per_div(channel), mn, mx)
                                       : bsv_head_text(nullptr, 0, channel, data_volts_per_div(channel), mn, mx);
         const std::size_t head_len = text.size() - static_cast<std::size_t>(count) * 2;
-        if (std::fwrite(text.data(), 1, head_len, f.get()) != head_len) {
+        if (std::fwrite(text.data(), 1, head_len, f) != head_len) {
             std::printf("file head2 write failed![err:%s]\n", std::strerror(errno));
         } else {
             bar.set(40);
             const std::size_t n = static_cast<std::size_t>(count) * 2;
-            if (std::fwrite(text.data() + head_len, 1, n, f.get()) != n)
+            if (std::fwrite(text.data() + head_len, 1, n, f) != n)
                 std::printf("file data write failed![err:%s]\n", std::strerror(errno));
             else {
                 bar.set(90);
-                result = std::fflush(f.get()) == 0 ? 0 : -1;
+                result = 0;
             }
         }
     }
-    f.reset();
-    system_printf("sync");
-    return result;
+    if (result != 0) {
+        const bool full = errno == ENOSPC || errno == EDQUOT;
+        out.discard();
+        return full ? 2 : -1;
+    }
+    return put_in_place(out);
 }
 
-int csv_head_init(const std::string& path, const std::vector<std::uint16_t>& channels, double* dt, double* t0) {
+std::string csv_head_text(const std::vector<std::uint16_t>& channels, double* dt, double* t0) {
     AcquireControl* ctl = acq_ctl();
     AcquireSystem* sys = get_acquire_system();
     YControl* y = get_y_controller();
@@ -434,7 +441,7 @@ int csv_head_init(const std::string& path, const std::vector<std::uint16_t>& cha
         *dt = s_found;
     if (t0)
         *t0 = last_t0;
-    return FileSystem::WriteDataToFile(path, text.data(), text.size(), true);
+    return text;
 }
 
 int save_wave_csv(const std::string& dir, const std::string& name, const std::vector<std::uint16_t>& channels,
@@ -459,24 +466,22 @@ int save_wave_csv(const std::string& dir, const std::string& name, const std::ve
         return kSaveNoRecord;
     }
     std::int64_t total = acquire_depth_for(ch1_xscale());
-    int r = FileSystem::WriteDataToFile(path, kBom, 3, false);
-    double dt = 0, t0 = 0;
-    if (r == 0) {
-        r = csv_head_init(path, channels, &dt, &t0);
-        if (r != 0)
-            std::printf("csv_head_init failed, ret = %d\n", r);
-    }
-    if (r != 0) {
-        end_acq_stop(true);
-        return r;
-    }
-    dt /= 1e12;
-    t0 /= 1e12;
-    File f(FileSystem::open_for_write(path, "ab"));
-    if (!f) {
+    osc::StagedFile staged(path);
+    if (!open_save(staged, path)) {
         end_acq_stop(true);
         return -1;
     }
+    std::FILE* const f = staged.file();
+    double dt = 0, t0 = 0;
+    const std::string head = std::string(kBom) + csv_head_text(channels, &dt, &t0);
+    if (std::fwrite(head.data(), 1, head.size(), f) != head.size()) {
+        const bool full = errno == ENOSPC || errno == EDQUOT;
+        staged.discard();
+        end_acq_stop(true);
+        return full ? 2 : -1;
+    }
+    dt /= 1e12;
+    t0 /= 1e12;
 
     struct Col {
         int id;
@@ -514,15 +519,14 @@ int save_wave_csv(const std::string& dir, const std::string& name, const std::ve
     std::vector<std::uint16_t> codes(AcquireModel::kWaveBufferPoints);
     char buf[40];
     int result = 0;
-    bool locked = true, cleared = false;
+    bool locked = true;
     std::int64_t done = 0;
+    bool full = false;
     auto write_out = [&]() {
-        if (!FileSystem::file_exists(path)) {
-            std::printf("file not exist\n");
+        if (!out.empty() && std::fwrite(out.data(), 1, out.size(), f) != out.size()) {
+            full = errno == ENOSPC || errno == EDQUOT;
             return false;
         }
-        if (!out.empty() && std::fwrite(out.data(), 1, out.size(), f.get()) != out.size())
-            return false;
         out.clear();
         return true;
     };
@@ -537,7 +541,6 @@ int save_wave_csv(const std::string& dir, const std::string& name, const std::ve
             if (!records_valid(channels)) {
                 // A settings change or a run request cleared the record meanwhile.
                 std::printf("save_wave_csv: the record was cleared while it was read\n");
-                cleared = true;
                 result = -1;
                 break;
             }
@@ -583,15 +586,18 @@ int save_wave_csv(const std::string& dir, const std::string& name, const std::ve
     const auto t_write = std::chrono::steady_clock::now();
     if (result == 0 && !write_out())
         result = -1;
-    if (result == 0 && !flush_and_sync(f.get()))
-        result = -1;
+    const bool cancelled = result == 0 && keep_going && !keep_going->load();
+    // A cancelled save, or one whose record was cleared meanwhile (the memory no longer holds
+    // what its header describes), leaves the name as it was.
+    if (result == 0 && !cancelled)
+        result = put_in_place(staged);
+    else
+        staged.discard();
+    if (full && result == -1)
+        result = 2;
     auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
     const auto t_end = std::chrono::steady_clock::now();
     std::printf("%s:%s(%d) Elapse: %.4fms\r\n", __FILE__, __func__, __LINE__, ms(t_write, t_end));
-    f.reset();
-    if (cleared)
-        remove_regular_file(path);  // the memory no longer holds the record its header describes
-    system_printf("sync");
     end_acq_stop(locked);
     std::printf("%s:%s(%d) Elapse: %.4fms\r\n", __FILE__, __func__, __LINE__, ms(t_start, t_end));
     if (result == 0 && keep_going && !keep_going->load())
@@ -625,17 +631,15 @@ int save_math_wave_csv(const std::string& dir, const std::string& name, const st
     // The header and the rows read the channel's record, which the acquisition thread rewrites
     // with every frame: both under the lock, from the same record.
     named_lock<timed_recursive_mutex> lk(mtxMainThread, "mtxMainThread", "save_math_wave_csv");
-    int r = FileSystem::WriteDataToFile(path, kBom, 3, false);
+    osc::StagedFile staged(path);
+    if (!open_save(staged, path) || !ctl || !ctl->get_model(m))
+        return -1;
+    std::FILE* const f = staged.file();
     double dt = 0, t0 = 0;
-    if (r == 0)
-        r = csv_head_init(path, channels, &dt, &t0);
-    if (r != 0)
-        return r;
+    const std::string head = std::string(kBom) + csv_head_text(channels, &dt, &t0);
+    std::fwrite(head.data(), 1, head.size(), f);
     dt /= 1e12;
     t0 /= 1e12;
-    File f(FileSystem::open_for_write(path, "ab"));
-    if (!f || !ctl || !ctl->get_model(m))
-        return -1;
     Progress bar;
     if (!bar.started)
         return -1;
@@ -655,10 +659,10 @@ int save_math_wave_csv(const std::string& dir, const std::string& name, const st
             out += format_sample_value(m, false, buf[i]);
             out += '\n';
         }
-        std::fwrite(out.data(), 1, out.size(), f.get());
+        std::fwrite(out.data(), 1, out.size(), f);
     }
     lk.unlock();
-    return flush_and_sync(f.get()) ? 0 : -1;
+    return put_in_place(staged);
 }
 
 int save_digital_csv(const std::string& dir, const std::string& name, std::atomic<bool>* keep_going) {
@@ -677,13 +681,14 @@ int save_digital_csv(const std::string& dir, const std::string& name, std::atomi
         end_acq_stop(true);
         return -1;
     }
-    // Replaces an older file of the same name: appending would double it.
-    File f(FileSystem::open_for_write(path, "wb"));
-    if (!f) {
+    // Replaces an older file of the same name once whole: appending would double it.
+    osc::StagedFile staged(path);
+    if (!open_save(staged, path)) {
         end_acq_stop(true);
         return -1;
     }
-    std::fwrite(kBom, 1, 3, f.get());
+    std::FILE* const f = staged.file();
+    std::fwrite(kBom, 1, 3, f);
     const std::int64_t total = acquire_depth_for(ch1_xscale());
     bool low = false, high = false;
     if (auto& fb = wave_export_io().digital_bytes)
@@ -693,12 +698,12 @@ int save_digital_csv(const std::string& dir, const std::string& name, std::atomi
         if ((k < 8 && low) || (k >= 8 && high))
             head += "D" + std::to_string(k) + ",";
     head += "\n";
-    std::fwrite(head.data(), 1, head.size(), f.get());
+    std::fwrite(head.data(), 1, head.size(), f);
     int result = 0;
     {
         Progress bar;
         if (!bar.started) {
-            f.reset();
+            staged.discard();
             end_acq_stop(true);
             return -1;
         }
@@ -730,14 +735,14 @@ int save_digital_csv(const std::string& dir, const std::string& name, std::atomi
                 }
                 out += '\n';
             }
-            std::fwrite(out.data(), 1, out.size(), f.get());
+            std::fwrite(out.data(), 1, out.size(), f);
             done += chunk;
         }
-        if (!flush_and_sync(f.get()))
-            result = -1;
+        if (keep_going && !keep_going->load())
+            staged.discard();  // a cancelled save leaves the name as it was
+        else
+            result = put_in_place(staged);
     }
-    f.reset();
-    system_printf("sync");
     end_acq_stop(take_main(lk, keep_going));
     if (result == 0 && keep_going && !keep_going->load())
         result = 1;

@@ -69,8 +69,8 @@ int save_wave_bsv(const std::string& dir, const std::string& name, int channel);
 std::string bsv_head_text(const float* samples, int count, int channel, double volts_per_div,
                           double min, double max);
 
-// Appends the header; dt and t0 (ps) for the rows. The WriteDataToFile result.
-int csv_head_init(const std::string& path, const std::vector<std::uint16_t>& channels, double* dt, double* t0);
+// The header of the rows; dt and t0 (ps) for the rows.
+std::string csv_head_text(const std::vector<std::uint16_t>& channels, double* dt, double* t0);
 int save_wave_csv(const std::string& dir, const std::string& name, const std::vector<std::uint16_t>& channels,
                   std::atomic<bool>* keep_going);
 int save_math_wave_csv(const std::string& dir, const std::string& name, const std::vector<std::uint16_t>& channels);

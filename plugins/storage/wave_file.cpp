@@ -305,12 +305,11 @@ int save_wave_dat(const std::string& dir, const std::string& name, int channel) 
         gen_wave_data(block, src.samples(), points, desc);
     }
     const std::string path = dir + "/" + file;
-    int r = FileSystem::WriteDataToFile(path, text.data(), text.size(), false);
-    if (r == 0)
-        r = FileSystem::WriteDataToFile(path, desc.bytes, kWfDataHeadSize, true);
-    if (r == 0)
-        r = FileSystem::WriteDataToFile(path, block.data(), block.size(), true);
-    return r;
+    // One write of the whole file: a kill between parts would leave a file without its points.
+    std::string whole = std::move(text);
+    whole.append(reinterpret_cast<const char*>(desc.bytes), kWfDataHeadSize);
+    whole.append(reinterpret_cast<const char*>(block.data()), block.size());
+    return FileSystem::WriteDataToFile(path, whole.data(), whole.size(), false);
 }
 
 std::string read_file_text(const std::string& dir, const std::string& name) {

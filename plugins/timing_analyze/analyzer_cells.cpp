@@ -1,5 +1,6 @@
 #include "plugins/timing_analyze/analyzer_cells.h"
 #include "platform/checked_read.h"
+#include "platform/atomic_file.h"
 #include "platform/command_policy.h"
 
 #include <cerrno>
@@ -55,7 +56,8 @@ bool ana_text_set(DataCellIO<char>* cell, const char* text, bool notify) {
 int save_param_file(const char* path, const char* title, const std::vector<ParamFileRow>& rows) {
     if (!path)
         return -1;
-    std::FILE* f = osc::open_for_write(path, "w");
+    osc::StagedFile out(path);
+    std::FILE* f = out.file();
     if (!f)
         return -1;
     bool ok = std::fprintf(f, "%s\nParam,Value,Unit,\n", title) > 0;
@@ -72,9 +74,7 @@ int save_param_file(const char* path, const char* title, const std::vector<Param
         else
             ok = std::fprintf(f, "%s,%.9lf,%s,\n", r.key, v, r.unit) > 0;
     }
-    ok = ok && std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
-    ok = (std::fclose(f) == 0) && ok;
-    return ok ? 0 : -1;
+    return ok && out.commit() == 0 ? 0 : -1;
 }
 
 int load_param_file(const char* path, const std::vector<ParamFileRow>& rows) {

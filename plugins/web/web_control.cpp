@@ -19,7 +19,9 @@
 #include "runtime_utils/ini_file.h"
 #include "platform/sys_path.h"
 #include "core/utils/system_info_control.h"
-#include "platform/system_printf.h"
+#include "platform/atomic_file.h"
+
+#include <cstring>
 #include "board/api/utility_network_control.h"
 #include "plugins/web/web_cmd.h"
 #include "plugins/web_ctrl_lib/web_password_hash.h"
@@ -280,6 +282,8 @@ bool frp_config_write(const FrpConfig& cfg) {
 }
 
 void frp_config_restore_default() {
-    system_printf("cat '%s'  > '%s'", osc::sys_path(WEB_FRPC_DEFAULT_INI).c_str(), osc::sys_path(WEB_FRPC_INI).c_str());
-    system_printf("sync");
+    // A file copy through the write path: the user's tunnel settings stay whole until the
+    // default copy is in place, and stay as they were when there is no default to copy.
+    if (const int err = osc::copy_file_atomic(osc::sys_path(WEB_FRPC_DEFAULT_INI), osc::sys_path(WEB_FRPC_INI)))
+        std::printf("webCtrl: %s not restored from its default: %s\n", WEB_FRPC_INI, std::strerror(err));
 }

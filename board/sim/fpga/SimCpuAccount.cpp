@@ -1,4 +1,5 @@
 #include "board/sim/fpga/SimCpuAccount.h"
+#include "platform/atomic_file.h"
 
 #include <pthread.h>
 #include <sys/syscall.h>
@@ -88,13 +89,7 @@ void write_report(std::int64_t now_ns) {
             text += line;
         }
     }
-    const std::string path = report_path();
-    const std::string tmp = path + ".tmp";
-    if (FILE* f = std::fopen(tmp.c_str(), "w")) {
-        const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-        if (std::fclose(f) == 0 && ok)
-            std::rename(tmp.c_str(), path.c_str());
-    }
+    write_file_atomic(report_path(), text.data(), text.size(), false);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "plugins/scpi/scpi_app/vxi11_link_report.h"
+#include "platform/write_table.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -76,7 +77,8 @@ void Vxi11LinkReport::closed(int fd, const std::vector<long>& lids) {
     std::string names;
     for (long lid : lids)
         names += (names.empty() ? "" : ",") + std::to_string(lid);
-    if (FILE* f = std::fopen(path_.c_str(), "a")) {
+    // Appended by design: one line per link that ends.
+    if (FILE* f = osc::open_appended("VXI-11 link report", path_)) {
         std::fprintf(f, "link %s calls %llu ready %llu rounds %llu most %llu place %.2f\n",
                      names.empty() ? "-" : names.c_str(), static_cast<unsigned long long>(c.calls),
                      static_cast<unsigned long long>(c.ready), static_cast<unsigned long long>(rounds_ - c.opened_at),

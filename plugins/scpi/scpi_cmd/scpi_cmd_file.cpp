@@ -1,5 +1,5 @@
 #include "plugins/scpi/scpi_cmd/scpi_cmd_file.h"
-#include "platform/command_policy.h"
+#include "platform/atomic_file.h"
 
 #include "board/api/HotplugCheck.h"
 #include "data/language/PromptManager.h"
@@ -18,7 +18,6 @@
 #include "plugins/storage/setup_jobs.h"
 #include "plugins/storage/storage.h"
 #include "platform/sys_path.h"
-#include "platform/system_printf.h"
 
 #include <algorithm>
 #include <atomic>
@@ -162,7 +161,8 @@ std::string save_folder(int location, const char* local, const std::vector<udisk
 // Writes the Bode table as text after the UTF-8 mark and shows where it went.
 bool bode_save_csv(const std::string& shown_dir, const std::string& real_path, const std::string& name) {
     bode_control* bode = bode_control::instance();
-    std::FILE* f = bode ? osc::open_for_write(real_path, "w+") : nullptr;
+    osc::StagedFile out(real_path);
+    std::FILE* f = bode ? out.file() : nullptr;
     if (!f) {
         prompt(kPromptSaveFail);
         return false;
@@ -170,9 +170,7 @@ bool bode_save_csv(const std::string& shown_dir, const std::string& real_path, c
     static const unsigned char kBom[] = {0xEF, 0xBB, 0xBF};
     std::fwrite(kBom, 1, sizeof kBom, f);
     bode->save_text(f);
-    const bool ok = std::fclose(f) == 0;
-    system_printf("sync");
-    if (!ok) {
+    if (out.commit() != 0) {
         prompt(kPromptSaveFail);
         return false;
     }
@@ -194,9 +192,14 @@ int save_bode(scpi_context_t* ctx, const std::string& name, const std::vector<ud
             return -1;
         }
         const udisk_info_t& d = disks.front();
-        return bode_save_csv(std::string(d.name) + ":/", osc::sys_path(d.path) + "/" + name, name) ? 1 : -1;
+        if (bode_save_csv(std::string(d.name) + ":/", osc::sys_path(d.path) + "/" + name, name))
+            return 1;
+    } else if (bode_save_csv("Local:/", osc::sys_path(STORAGE_LOCAL_ROOT) + "/" + name, name)) {
+        return 1;
     }
-    return bode_save_csv("Local:/", osc::sys_path(STORAGE_LOCAL_ROOT) + "/" + name, name) ? 1 : -1;
+    // The table was not written: the client finds that in the queue, not "No error".
+    scpi_error_push(ctx, kErrMassStorage);
+    return -1;
 }
 
 int save_wave(scpi_context_t* ctx, const std::string& name, int type, const std::vector<udisk_info_t>& disks,

@@ -1,6 +1,7 @@
 // The SPI analyzer's reports: CSV, PDF and HTML, the last two with screenshots of the
 // measured spots (cursors set on the row's lines).
 #include "plugins/timing_analyze/spi_analyzer/SPI_Analyzer.h"
+#include "platform/atomic_file.h"
 #include "platform/command_policy.h"
 
 #include "runtime_utils/base64.h"
@@ -117,14 +118,7 @@ std::string html_escape(const std::string& in) {
 // Writes the whole text, flushes it to the disk and closes the file; false on any failure
 // (nothing half-written is reported as saved).
 bool write_file(const std::string& path, const std::string& text) {
-    FILE* f = osc::open_for_write(path, "w+");
-    if (!f)
-        return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(::fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    return ok;
+    return write_file_atomic(path, text.data(), text.size()) == 0;
 }
 
 std::string verdict(int state) { return state == 1 ? "Pass" : "Fail"; }

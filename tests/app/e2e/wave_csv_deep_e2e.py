@@ -7,8 +7,8 @@ memory held then belonged to the old time base) and right after :STOP; a :STOP t
 before the restarted acquisition's first record makes the save fail instead of writing rows of
 filler; the header shows CH1 in its own colour. The .dat and .bsv files saved after :STOP hold
 the record, and those saved when :STOP lands before a record fail the same way. A tap on the
-Cancel of the progress box stops a save of a 50M-point record while it is written: the partial
-file goes, and a save after it holds the record again.
+Cancel of the progress box stops a save of a 50M-point record while it is written: nothing is
+left under the name, and a save after it holds the record again.
 
 usage: wave_csv_deep_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -217,11 +217,12 @@ def main():
         inst.query("*OPC?")
         ended = read(log).count(b"save_wave_csv(")
         inst.write(':FILE:SAVe "cancel.csv",CHAN1')
-        partial = lambda: glob.glob(os.path.join(root, STORAGE, "wave", "cancel*.csv"))  # noqa: E731
+        # The rows go to a temporary file beside the name until the save is whole.
+        partial = lambda: glob.glob(os.path.join(root, STORAGE, "wave", "cancel*.csv*"))  # noqa: E731
         check(wait_for(partial, 120, step=0.05), "the 50M-point save began")
         screen.tap(*PROGRESS_CANCEL)
         check(wait_for(lambda: read(log).count(b"save_wave_csv(") >= ended + 2 and not partial(), 60, step=0.2),
-              "the Cancel stopped the save and its partial file went")
+              "the Cancel stopped the save and left nothing under the name, nor a temporary file")
         for command in (":ACQuire:MEMory:DEPTh AUTO", ":TIMebase:SCALe 2e-4", ":RUN"):
             inst.write(command)
         check_sine(inst, root, "after", "saved after the cancelled save")

@@ -62,16 +62,20 @@ TEST_F(Fs, WriteDataToFileReportsEveryFailingStepAndLeavesNoPartialFile) {
         {"fsync", 0, true, ENOSPC, 2},
         {"not permitted", 2, false, EPERM, -1},
     };
+    root.write("/s/w.dat", "old");
     for (const auto& c : cases) {
         g_fail_at = c.fail_at;
         g_calls = 0;
         g_errno = c.err;
         FileSystem::io_hooks() = {failing_write, c.fsync ? failing_fsync : nullptr};
         EXPECT_EQ(FileSystem::WriteDataToFile(f, big.data(), big.size(), true), c.result) << c.step;
-        if (c.result == 2)
-            EXPECT_FALSE(root.exists("/s/w.dat")) << c.step;
-        root.write("/s/w.dat", "old");
+        // The append failed: the name keeps its old content whole, and no temporary file stays.
+        EXPECT_EQ(root.read("/s/w.dat"), "old") << c.step;
+        EXPECT_FALSE(root.exists("/s/w.dat.~new")) << c.step;
     }
+    FileSystem::io_hooks() = {};
+    EXPECT_EQ(FileSystem::WriteDataToFile(f, "+new", 4, true), 0);
+    EXPECT_EQ(root.read("/s/w.dat"), "old+new") << "an append keeps the old content before the new";
     FileSystem::io_hooks() = {};
 }
 
@@ -177,7 +181,8 @@ TEST_F(Fs, ExistenceTypesKindsAndListings) {
     for (const auto& t : types)
         EXPECT_EQ(FileSystem::get_file_type(t.path), t.type) << t.path;
 
-    for (const char* n : {"wave10.csv", "wave2.csv", "a.dat", "b.dat"})
+    // The temporary file of a write in progress (or one a kill left) is no file of the user's.
+    for (const char* n : {"wave10.csv", "wave2.csv", "a.dat", "b.dat", "wave3.csv.~new", "c.dat.~new"})
         touch(n);
     root.write("/s/folder/x", "");
     std::vector<FileEntry> all;

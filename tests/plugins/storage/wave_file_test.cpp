@@ -600,7 +600,8 @@ TEST_F(WaveFiles, AnalogCsvRowsHeaderAndCancel) {
     EXPECT_EQ(l[4][0], ',');
     EXPECT_NE(l[11].find(','), std::string::npos) << "time cell first";
 
-    // Cancel after the first chunk: 1, that chunk kept, the acquisition running again.
+    // Cancel after the first chunk: 1, the acquisition running again, and the name as it was
+    // (here: no file), never a file cut after that chunk.
     int chunks = 0;
     wave_export_io().read_analog = [&](int, int count, std::int64_t, std::uint16_t* out) {
         std::fill_n(out, count, 2048);
@@ -610,7 +611,8 @@ TEST_F(WaveFiles, AnalogCsvRowsHeaderAndCancel) {
     };
     kel_storage_control::instance().set_save_csv_time_en(false, false);
     EXPECT_EQ(save_wave_csv(dir, "c.csv", {0}, &go), 1);
-    EXPECT_EQ(lines(read("c.csv").substr(3)).size(), 11u + kExportChunk);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/c.csv"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/c.csv.~new"));
     EXPECT_EQ(restarts, 3);
 }
 

@@ -1,4 +1,5 @@
 #include "thirdpart/lvgl/port/lv_port_picture.h"
+#include "platform/atomic_file.h"
 #include "platform/command_policy.h"
 
 #include <algorithm>
@@ -75,18 +76,18 @@ void put16(uint8_t* p, uint16_t v) {
 }
 
 // Ends a writer: every write, the flush and the close must have worked.
-int finish_file(FILE* f, bool ok) {
-    if (std::fflush(f) != 0)
-        ok = false;
-    int saved = errno;
-    if (std::fclose(f) != 0)
-        ok = false;
-    else if (!ok)
-        errno = saved;
+// Puts a whole picture in place; a failed one goes with its temporary file and the name keeps
+// what it held. 0, 2 when the medium is full, -1 otherwise.
+int finish_file(osc::StagedFile& out, bool ok) {
+    int err = errno;
     if (ok)
+        err = out.commit();
+    else
+        out.discard();
+    if (ok && err == 0)
         return 0;
-    if (errno == ENOSPC) {
-        errno = 0;
+    if (err == ENOSPC || err == EDQUOT) {
+        errno = 0;  // the result says it: no stale error number for the caller's next report
         return 2;
     }
     return -1;
@@ -328,8 +329,8 @@ int save_bmp_file(int width, int height, int bits, const uint8_t* pixels, const 
     const size_t row_bytes = (size_t)width * bpp;
     const size_t pad = (4 - row_bytes % 4) % 4;
     const uint32_t image = (uint32_t)((row_bytes + pad) * height);
-    std::string host = osc::sys_path(path);
-    FILE* f = osc::open_for_write(host, "wb");
+    osc::StagedFile out(osc::sys_path(path));
+    FILE* f = out.file();
     if (!f)
         return -1;
     uint8_t hd[54] = {0};
@@ -351,7 +352,7 @@ int save_bmp_file(int width, int height, int bits, const uint8_t* pixels, const 
             std::memcpy(row.data() + x * bpp, s + x * 4, bpp);
         ok = std::fwrite(row.data(), 1, row.size(), f) == row.size();
     }
-    return finish_file(f, ok);
+    return finish_file(out, ok);
 }
 
 namespace {
@@ -390,8 +391,8 @@ int save_png_file(int width, int height, const uint8_t* pixels, const char* path
     std::vector<png_bytep> rows((size_t)height);
     for (int y = 0; y < height; y++)
         rows[y] = rgba.data() + (size_t)y * width * 4;
-    std::string host = osc::sys_path(path);
-    FILE* f = osc::open_for_write(host, "wb");
+    osc::StagedFile out(osc::sys_path(path));
+    FILE* f = out.file();
     if (!f)
         return -1;
     png_write_ctx c;
@@ -403,7 +404,7 @@ int save_png_file(int width, int height, const uint8_t* pixels, const char* path
         ok = png_write_rows(c.png, c.info, width, height, rows);
     }
     ok = ok && !std::ferror(f);
-    int rc = finish_file(f, ok);
+    int rc = finish_file(out, ok);
     if (rc == 0)
         std::printf("png success\r");
     return rc;
@@ -659,8 +660,8 @@ int save_jpeg_file(int width, int height, const uint8_t* pixels, const char* pat
         tjFree(jpeg);
         return -1;
     }
-    std::string host = osc::sys_path(path);
-    FILE* f = osc::open_for_write(host, "wb");
+    osc::StagedFile out(osc::sys_path(path));
+    FILE* f = out.file();
     if (!f) {
         std::printf("open file error\r");
         tjFree(jpeg);
@@ -668,5 +669,5 @@ int save_jpeg_file(int width, int height, const uint8_t* pixels, const char* pat
     }
     bool ok = std::fwrite(jpeg, 1, size, f) == size;
     tjFree(jpeg);
-    return finish_file(f, ok);
+    return finish_file(out, ok);
 }

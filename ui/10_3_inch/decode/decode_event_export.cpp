@@ -1,5 +1,5 @@
 #include "ui/10_3_inch/decode/decode_event_export.h"
-#include "platform/command_policy.h"
+#include "platform/atomic_file.h"
 
 #include "runtime_utils/base64.h"
 #include "runtime_utils/png_info.h"
@@ -17,12 +17,6 @@
 
 namespace {
 
-// Flushes, syncs and closes; false when any step (or an earlier write) failed.
-bool finish(std::FILE* f) {
-    bool ok = std::fflush(f) == 0 && !std::ferror(f);
-    ok = ::fsync(fileno(f)) == 0 && ok;
-    return std::fclose(f) == 0 && ok;
-}
 
 struct FileCloser {
     void operator()(std::FILE* f) const {
@@ -31,10 +25,12 @@ struct FileCloser {
     }
 };
 
-std::FILE* open_in(const std::string& dir, const std::string& name) {
+// The export goes to a temporary file beside the name and replaces it only when whole.
+std::unique_ptr<osc::StagedFile> open_in(const std::string& dir, const std::string& name) {
     if (dir.empty() || !FileSystem::file_exists(dir))
         return nullptr;
-    return osc::open_for_write(join_path(dir, name), "w+");
+    auto out = std::make_unique<osc::StagedFile>(join_path(dir, name));
+    return *out ? std::move(out) : nullptr;
 }
 
 const char kBom[] = "\xEF\xBB\xBF";
@@ -78,9 +74,10 @@ std::string html_escape(const std::string& text) {
 }
 
 int write_event_csv(const std::string& dir, const std::string& name, const event_table_view& view) {
-    std::FILE* f = open_in(dir, name);
-    if (!f)
+    const auto out = open_in(dir, name);
+    if (!out)
         return -1;
+    std::FILE* f = out->file();
     std::fputs(kBom, f);
     std::fprintf(f, "%s\n", csv_field("Decode" + std::to_string(view.bus + 1) + ": " + view.title).c_str());
     for (const std::string& c : view.columns)
@@ -92,7 +89,7 @@ int write_event_csv(const std::string& dir, const std::string& name, const event
             std::fprintf(f, "%s,", csv_field(view.cell(r, c).text).c_str());
         std::fputs("\n", f);
     }
-    return finish(f) ? 0 : -1;
+    return out->commit() == 0 ? 0 : -1;
 }
 
 int write_event_html(const std::string& dir, const std::string& name, const event_table_view& view,
@@ -105,7 +102,8 @@ int write_event_html(const std::string& dir, const std::string& name, const even
     const std::vector<std::uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (dir.empty() || !FileSystem::file_exists(dir))
         return -1;
-    std::FILE* f = open_in(dir, name);
+    const auto out = open_in(dir, name);
+    std::FILE* f = out ? out->file() : nullptr;
     if (!f) {
         std::fprintf(stderr, "save_file_html: open file error\n");
         return -1;
@@ -132,7 +130,7 @@ int write_event_html(const std::string& dir, const std::string& name, const even
         std::fputs("</tr>\n", f);
     }
     std::fputs("</tbody>\n</table>\n</body>\n</html>\n", f);
-    return finish(f) ? 0 : -1;
+    return out->commit() == 0 ? 0 : -1;
 }
 
 int write_event_pdf(const std::string& dir, const std::string& name, const event_table_view& view,

@@ -1,5 +1,5 @@
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_table_base.h"
-#include "platform/command_policy.h"
+#include "platform/atomic_file.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -221,15 +221,14 @@ int kel_power_analysis_table_base::export_csv(const char* dir, const char* name)
     if (!is_dir(dir))
         return -1;
     const std::string path = join(dir, name);
-    std::FILE* f = osc::open_for_write(path, "w");
+    osc::StagedFile out(path);
+    std::FILE* f = out.file();
     if (!f)
         return -1;
     std::fprintf(f, "\xEF\xBB\xBF%s\n", window_title().c_str());
     const std::vector<std::string> t = load_titles();
-    if (t.size() != column_count) {
-        std::fclose(f);
+    if (t.size() != column_count)
         return -1;
-    }
     for (int c = 0; c < column_count; ++c)
         if (!hidden[c])
             std::fprintf(f, "%s,", t[static_cast<std::size_t>(c)].c_str());
@@ -242,9 +241,7 @@ int kel_power_analysis_table_base::export_csv(const char* dir, const char* name)
                 std::fprintf(f, "%s,", row[static_cast<std::size_t>(c)].c_str());
         std::fputs("\n", f);
     }
-    const bool ok = std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
-    const bool closed = std::fclose(f) == 0;
-    return ok && closed ? 0 : -1;
+    return out.commit() == 0 ? 0 : -1;
 }
 
 int kel_power_analysis_table_base::export_pdf(const char* dir, const char* name) {

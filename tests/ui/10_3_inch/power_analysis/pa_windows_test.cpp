@@ -246,7 +246,8 @@ TEST_F(PaWindows, CsvExportHasTheMarkTitleAndShownColumnsAndAMismatchReturnsMinu
               "[['Test table'], ['A', 'C', ''], ['a0', 'c0', ''], ['a1', 'c1', '']]\n");
     EXPECT_EQ(t->export_csv((dir + "/missing").c_str(), "t.csv"), -1);
 
-    // The language package now names two columns: nothing but the mark and title is written.
+    // The language package now names two columns: the export fails and leaves no file (never one
+    // cut after its title).
     const std::string file = root.host(menu_file());
     const std::string original = slurp(file);
     std::string cut = original;
@@ -257,7 +258,8 @@ TEST_F(PaWindows, CsvExportHasTheMarkTitleAndShownColumnsAndAMismatchReturnsMinu
     const int p = t->export_pdf(dir.c_str(), "short.pdf");
     std::ofstream(file, std::ios::trunc) << original;
     EXPECT_EQ(r, -1);
-    EXPECT_EQ(slurp(dir + "/short.csv"), "\xEF\xBB\xBFTest table\n");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/short.csv"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/short.csv.~new"));
     EXPECT_EQ(p, -1);
     EXPECT_FALSE(std::filesystem::exists(dir + "/short.pdf"));
     t->close();
