@@ -92,11 +92,17 @@ TEST_F(FftCmd, ScaleTakesTheListAndTheNearestStep) {
         int index;
     } rows[] = {{":FFT1:SCAL 0.5\n", 8},     {":FFT1:SCAL 500mV\n", 8}, {":FFT1:SCAL 1kdB\n", 18},
                 {":FFT1:SCAL 2nV\n", -17},   {":FFT1:SCAL 0.3\n", 7},   {":FFT1:SCAL 6e-1\n", 8},
-                {":FFT1:SCAL 1e-12\n", -17}, {":FFT1:SCAL 1e6\n", 20},  {":FFT1:SCAL 5kV\n", 20}};
+                {":FFT1:SCAL 1e-12\n", -17}, {":FFT1:SCAL 1e6\n", 20},  {":FFT1:SCAL 5kV\n", 20},
+                // A whole number that is also a name of the list keeps the unit written after a blank.
+                {":FFT1:SCAL 500 MV\n", 8},  {":FFT1:SCAL 2 V\n", 10}};
     for (const Row& r : rows) {
         send(r.cmd);
         EXPECT_EQ(m->get_scale(), r.index) << r.cmd;
+        EXPECT_EQ(errors(), std::vector<int>{}) << r.cmd;
     }
+    // A unit of another quantity after the blank is refused, the scale kept.
+    EXPECT_EQ(errors_of(":FFT1:SCAL 2 S\n"), std::vector<int>{-131});
+    EXPECT_EQ(m->get_scale(), 10);
     send(":FFT1:SCAL 0.5\n");
     send(":FFT1:SCAL UP\n");
     EXPECT_EQ(m->get_scale(), 9) << "one step";
