@@ -109,6 +109,12 @@ void meas_count_neg_pulses(uint8_t src);
 // First burst start, its end, start of the idle gap after it, next burst start.
 int meas_find_burst(uint8_t src, float out[4]);
 
+// A peak-detect record (pairs of points holding the smallest, then the largest sample of the
+// pair's span) put in the order the signal ran, so that its edges are the signal's: a pair
+// that spans a fall gives its larger value first. Every value stays; 1 when the record holds
+// such pairs, 0 when it is no pair record (left as it was).
+int meas_order_min_max_pairs(float* data, uint32_t count);
+
 // ---- Results by library type, indicator lines, per-cycle lists ------------------------
 int meas_calc_item(uint8_t src1, uint8_t src2, int type, float* out);
 int meas_calc_indicator(uint8_t src1, uint8_t src2, int type, float x[4], float y[4]);

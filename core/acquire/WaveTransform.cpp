@@ -451,11 +451,16 @@ void AcquireSystem::read_hw_fft(bool held) {
         if (!l.channel_open(ch) || src < 0 || src > 3 || !l.channel_open(src))
             continue;
         if (held) {
-            // The FFT takes no samples from a stopped acquisition (its buffers come with the
-            // records of a run), but its window is laid over the record the screen holds: the
-            // rate and divisor of that record, not of one before it or of none.
-            if (ctl_->is_data_valid(src))
-                l.fft_prepare(ch, rate, points, true);
+            // The window of an FFT is laid over the record the screen holds: the rate and
+            // divisor of that record, not of one before it or of none. An FFT with no spectrum
+            // of its present settings (its source or a setup taken while stopped) reads that
+            // record as a running one is read, when its buffers came with the records of a run.
+            if (!ctl_->is_data_valid(src) || l.fft_prepare(ch, rate, points, true) < 0 || !l.fft_direct_idle(ch))
+                continue;
+            if (float* input = l.fft_input(ch)) {
+                read_fft_source(src, input, offset, 0, l.fft_points(ch), l.fft_divisor(ch));
+                l.fft_finish(ch);
+            }
             continue;
         }
         if (!l.fft_direct_idle(ch))

@@ -66,6 +66,7 @@ bool controller_channel(int ch, MeasChannelData* out) {
     out->position = m->get_position();
     if (const AcquireModel* am = a->get_model(ch))
         out->data_position = am->data.position;
+    out->peak_detect = ch < 4 && a->get_acq_mode() == ACQ_MODE_PEAK;
     return true;
 }
 
@@ -252,6 +253,10 @@ void MeasDriver::snapshot_source(int s, const MeasDigitalData& digital) {
     if (from && n > 0) {
         e.samples.reset(new float[n]);
         std::memcpy(e.samples.get(), from, sizeof(float) * n);
+        // A peak-detect record read point for point holds (min, max) pairs: in the order the
+        // signal ran, a pair over a fall is no extra rise and fall for the edges.
+        if (d.record_based && d.peak_detect && data->sample == 1 && data->insert == 1)
+            meas_order_min_max_pairs(e.samples.get(), static_cast<std::uint32_t>(n));
         // The record keeps the codes of the settings it was taken with; the display trace is
         // already drawn in the current ones.
         if (d.record_based)

@@ -35,6 +35,7 @@ struct MeasChannelData {
     bool has_position = true;
     int position = 0;                      // 500 per division
     int data_position = 0;                 // the position in force when the record was taken
+    bool peak_detect = false;              // taken in peak detect: the record may hold min/max pairs
 };
 
 // What the snapshot reads of the digital lines (the logic analyzer's record). Sample word k

@@ -653,7 +653,10 @@ bool FFTControl::prepare_record(int ch, double sample_rate, std::int64_t record_
     // A stopped record only lays the window over its rate (read_held_record): no waterfall line.
     if (L().acquisition_running())
         advance_waterfall_line(ch);
-    return true;
+    // The held record is read only by a spectrum with nothing of these settings to show (a source
+    // or a setup taken while stopped, a record of the settings before refused): it is the record
+    // on the screen, and no other comes. The waterfall keeps its slices.
+    return !held || (!e->has_spectrum() && model(ch)->get_fft_displaymode() != 1);
 }
 
 void FFTControl::lay_over_fastest_rate(MathFFT* e) {

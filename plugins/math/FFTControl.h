@@ -127,11 +127,15 @@ public:
     // depth the length needs reached the acquisition); a record that holds the length but not
     // the length times its divisor is read with the largest divisor it holds. held: the record
     // a stopped acquisition holds, after which none comes: one too short for the length lays
-    // the window over its rate with the length's divisor (nothing to read still).
+    // the window over its rate with the length's divisor (nothing to read still); one that
+    // holds the length is read (true) only by a spectrum with nothing of the present settings
+    // to show, else it lays the window alone.
     bool prepare_record(int ch, double sample_rate, std::int64_t record_points, bool held = false);
     // The latest record is shorter than the channel's FFT length (a depth set by hand below the
     // one the length asked for): the spectrum and marks are of no record the instrument holds.
     bool record_too_short(int ch) const { return valid(ch) && short_record_[ch - 12].load(); }
+    // The marks are of a spectrum of the channel's present settings (see MathFFT::has_spectrum).
+    bool has_spectrum(int ch) const { return valid(ch) && engine(ch)->has_spectrum(); }
     // The divisor the channel's records are read with at its length (the engine takes it with
     // the first record of the depth the length asks for).
     int length_divisor(int ch) const { return valid(ch) ? divisor_[ch - 12] : 1; }

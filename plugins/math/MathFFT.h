@@ -161,6 +161,9 @@ public:
     // magnitudes of every record marked before are of no spectrum of them and are never
     // rendered, and the marks say there is none until a record of the new settings is.
     void drop_spectrum();
+    // A record of the present settings was rendered since they last changed: the traces and
+    // marks are of a spectrum they make (false from a drop_spectrum until the next such render).
+    bool has_spectrum() const { return shown_generation_.load() == generation_.load(); }
     // Test seam: the magnitudes now in the sample buffer count as a finished transform.
     void inject_result_for_test() {
         handed_generation_ = generation_.load();
@@ -299,6 +302,8 @@ private:
     // hand-over to the render, which shows only a record of the current count.
     std::atomic<std::uint32_t> generation_{0};
     std::uint32_t pending_generation_ = 0, handed_generation_ = 0;
+    // The count of the last record rendered (none yet: a count drop_spectrum never reaches).
+    std::atomic<std::uint32_t> shown_generation_{~0u};
     // Sample rate and divisor of the record in the sample buffer: its spectrum is rendered
     // with them even when the settings changed after it was read.
     double pending_rate_ = 0, record_rate_ = 0;

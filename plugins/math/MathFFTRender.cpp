@@ -198,8 +198,12 @@ void MathFFT::calculate_fft(int channel_id, float* out) {
     // Magnitudes of a record marked before the spectrum's settings changed: shown, they gave
     // marks (and a window worked out at their record's rate) of a spectrum the settings do not
     // make.
-    if (handed_generation_ != generation_.load())
+    if (handed_generation_ != generation_.load()) {
+        // Stopped, no record of the present settings follows it: the record held is asked for.
+        if (!run)
+            l.read_held_record();
         return;
+    }
 
     // The window is laid over the record's own sample rate. The UI's status refresh and remote
     // commands work the window out again on their own threads: the lock keeps their rate and
@@ -299,6 +303,7 @@ void MathFFT::calculate_fft(int channel_id, float* out) {
 
     if (!autoscale_) {
         search_peaks();
+        shown_generation_.store(handed_generation_);
         if (waterfall_active())
             render_waterfall_line();
     }

@@ -332,3 +332,24 @@ TEST_F(MeasEdges, CrossingSearchesMatchAReadingOneSampleAtATime) {
         }
     }
 }
+
+// A peak-detect record is put in the order the signal ran: a pair over a fall gives its larger
+// value first, every other pair stays. A record of single samples (peak detect at a fast time
+// base stores no pairs) and a flat one are left as they are.
+TEST(MeasPeakPairs, PairsOverAFallAreTurnedOtherRecordsStay) {
+    struct Case {
+        const char* name;
+        std::vector<float> record, ordered;
+        int pairs;
+    } cases[] = {
+        {"fall and rise, pairs from 1", {3, 3, 3, 1, 3, 1, 1, 1, 3, 3, 3}, {3, 3, 3, 3, 1, 1, 1, 1, 3, 3, 3}, 1},
+        {"fall, pairs from 0", {3, 3, 1, 3, 1, 1, 1, 1}, {3, 3, 3, 1, 1, 1, 1, 1}, 1},
+        {"single samples", {1, 4, 2, 5, 3, 1, 4, 2}, {1, 4, 2, 5, 3, 1, 4, 2}, 0},
+        {"flat", {2, 2, 2, 2, 2, 2}, {2, 2, 2, 2, 2, 2}, 0},
+        {"missing points kept", {3, 3, FLT_MAX, 3, 1, 3, 1, 1}, {3, 3, FLT_MAX, 3, 3, 1, 1, 1}, 1},
+    };
+    for (Case& c : cases) {
+        EXPECT_EQ(meas_order_min_max_pairs(c.record.data(), uint32_t(c.record.size())), c.pairs) << c.name;
+        EXPECT_EQ(c.record, c.ordered) << c.name;
+    }
+}

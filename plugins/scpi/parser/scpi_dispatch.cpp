@@ -48,6 +48,21 @@ bool is_word_char(char c) {
            c == '.';
 }
 
+// A word that is a number followed, after blanks, by the letters of a suffix ("500 MV", "1 MS"):
+// the suffix belongs to the number, which is then read as a number even where the word alone is
+// also a choice name of the row ("500", "1"); taken as the choice, the suffix was left over.
+bool number_with_spaced_suffix(const scpi_lexer_t& l, const scpi_token_t& word) {
+    if (word.len == 0 || scpi_lex_number_length(word.text, word.len) != word.len)
+        return false;
+    const char* end = l.text + l.len;
+    const char* p = word.text + word.len;
+    if (p >= end || !scpi_is_blank(*p))
+        return false;
+    while (p < end && scpi_is_blank(*p))
+        ++p;
+    return p < end && ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z') || *p == '/');
+}
+
 size_t special_count(const scpi_choice_t* list) {
     size_t n = 0;
     while (list && list[n].name)
@@ -288,7 +303,8 @@ int scpi_dispatch(scpi_context_t* ctx, const scpi_cmd_entry_t* entry) {
             ++ctx->value_count;
             continue;
         }
-        if (scpi_param_choice(ctx, entry, tok.text, tok.len))
+        const bool number = (entry->flags & SCPI_FLAG_VALUE) && number_with_spaced_suffix(ctx->param_lex, tok);
+        if (!number && scpi_param_choice(ctx, entry, tok.text, tok.len))
             continue;
         if (!(entry->flags & SCPI_FLAG_VALUE)) {
             ctx->input_count = b;

@@ -31,6 +31,7 @@ enum {
     SCPI_UNIT_WATT = 37,
     SCPI_UNIT_DECIBEL = 45,
     SCPI_UNIT_RATIO = 46,
+    SCPI_UNIT_TIMES = 51, // "X": a factor, as a probe's 10X
     SCPI_UNIT_VOLT_RMS = 55,
 };
 

@@ -462,7 +462,8 @@ const scpi_cmd_entry_t kTable[] = {
     choice_entry(":CHANnel#:LOAD[?]", model_choice<kImpedanceSetting>, kImpedance),
     choice_entry(":CHANnel#:DISPlay[?]", model_choice<kDisplay>, kSwitch),
     choice_entry(":CHANnel#:INVert[?]", model_choice<kInvert>, kSwitch),
-    value_entry(":CHANnel#:PROBe[?]", model_number<kProbe>, SCPI_QTY_NONE),
+    // A factor, written plain or with its "X" (10, 10X, 10 X).
+    value_entry(":CHANnel#:PROBe[?]", model_number<kProbe>, SCPI_UNIT_TIMES),
     value_entry(":CHANnel#:OFFSet[?]", model_number<kOffset>, SCPI_UNIT_VOLT),
     both_entry(":CHANnel#:SCALe[?]", scpi_channel_scale, kStep, SCPI_UNIT_VOLT),
     choice_entry(":CHANnel#:UNITs[?]", model_choice<kUnits>, kUnit),

@@ -471,8 +471,16 @@ int scpi_fft_mark_data(scpi_context_t* ctx, int op, scpi_value_t* value) {
     if (!lk.owns_lock())
         return -1;
     char text[kMarkTableBytes] = {};
-    if (fc()->record_too_short(ch)) {
-        // The record is shorter than the FFT's points: no spectrum, so the titles only, and why.
+    // The record is shorter than the FFT's points, or no record of the present settings was
+    // shown and none comes (stopped: an FFT opened then, a source whose record is not held; a
+    // source switched off): no spectrum, so the titles only, and why. Running on an open source,
+    // the next record brings one.
+    AcquireControl* acq = get_acquire_controller();
+    const bool stopped = !acq || acq->get_acq_status() == ACQ_STATUS_STOP;
+    YControl* y = get_y_controller();
+    YModel* source = y ? y->get_model(fc()->get_fft_src(ch)) : nullptr;
+    const bool none_comes = stopped || !source || !source->get_active();
+    if (fc()->record_too_short(ch) || (none_comes && !fc()->has_spectrum(ch))) {
         std::snprintf(text, sizeof text, "#9%09d%s", static_cast<int>(std::strlen(kNoMarks)), kNoMarks);
         scpi_error_push(ctx, kErrSettingsConflict);
     } else {

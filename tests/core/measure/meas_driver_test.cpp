@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -384,6 +385,47 @@ TEST_F(Driver, ReloadAndDirectLoad) {
 
     data.Trigger = 0;
     EXPECT_FALSE(driver->load_source_direct(0, 2, false)) << "a record without a reference position";
+}
+
+// A peak-detect record holds each pair of points as the smallest, then the largest sample of its
+// span: a pair over a falling edge reads low, high. The frequency and period are the signal's,
+// as a record of single samples gives them, and not those of the extra rise and fall.
+TEST_F(Driver, PeakDetectPairsGiveTheSignalsPeriod) {
+    // A square wave of 62.5 points a period (16 kHz at 1 us a point), its pairs opening at the
+    // odd points, as a trigger at an odd index pairs them.
+    const double period = 62.5;
+    auto high = [&](double t) { return std::fmod(t, period) < period / 2; };
+    for (std::size_t i = 1; i + 1 < record.size(); i += 2) {
+        bool any_high = false, any_low = false;
+        for (double t = double(i); t < double(i) + 2; t += 1.0 / 64)
+            (high(t) ? any_high : any_low) = true;
+        record[i] = any_low ? 1948.0f : 2148.0f;
+        record[i + 1] = any_high ? 2148.0f : 1948.0f;
+    }
+    record.front() = record[1];
+    record.back() = record[record.size() - 2];
+    bool peak = true;
+    driver->links().channel = [&](int ch, MeasChannelData* out) {
+        if (ch != 0)
+            return false;
+        out->on = true;
+        out->data_valid = true;
+        out->data = &data;
+        out->disp = &disp;
+        out->wave = record.data();
+        out->disp_buffer = display.data();
+        out->volts_per_div = 1.0;
+        out->peak_detect = peak;
+        return true;
+    };
+    data.sample = data.insert = 1;
+    driver->links().settled = [] { return true; };
+    float frequency = 0, cycle = 0;
+    ASSERT_TRUE(control->measure_item_now(24, 0, 0, &frequency));
+    ASSERT_TRUE(control->measure_item_now(23, 0, 0, &cycle));
+    EXPECT_NEAR(frequency, 16000.0f, 16.0f);
+    EXPECT_NEAR(cycle, 62.5e-6f, 0.1e-6f);
+    EXPECT_EQ(record[1 + 2 * 15], 1948.0f) << "the record itself is left as it was read";
 }
 
 // A remote request while the acquisition stands still is served by a snapshot taken at once,

@@ -15,6 +15,7 @@
 #include "core/vertical/YXLinks.h"
 #include "plugins/math/fft_links.h"
 #include "plugins/math/fft_views.h"
+#include "core/hardware/DeferredActions.h"
 #include "core/hardware/hw_interface.h"
 #include "tests/plugins/math/math_sim_board.h"
 #include "core/wave_display/wave_window/wave_draw.h"
@@ -164,6 +165,52 @@ TEST_F(FftSim, SpectrumAfterATimebaseChangeShowsTheSineAtItsFrequency) {
             EXPECT_NEAR(m->frequency, 100000.0, 0.03 * 100000) << k;
     }
     EXPECT_NEAR(e->get_mark_record(0)->frequency, 100000.0, 0.03 * 100000);
+}
+
+// FFT1 on CH2 while running, then its source CH1 and a stop in one go: no record of CH1 reached
+// the engine, and none comes. The spectrum is the one of CH1's record on the screen, not ten
+// marks of 0 Hz at 0 dB; another source taken while stopped likewise.
+TEST_F(FftSim, SourceTakenAtAStopShowsTheHeldRecordsSpectrum) {
+    SimBoardSignals s;
+    s.set_channel(0, osc::test::sim_sine(100000, 2.0));
+    s.set_channel(1, osc::test::sim_sine(300000, 2.0));
+    b.acq.set_signals(s);
+    y->set_channel_active(1, true);
+    y->get_model(1)->set_scale(8, true);
+    // The lines of the two sources as a running FFT names them.
+    auto running_line = [&](int source) {
+        fft->set_fft_src(12, source, true);
+        for (int k = 0; k < 4; ++k)
+            iterate();
+        return e->get_mark_record(0)->frequency;
+    };
+    const float ch1_line = running_line(0), ch2_line = running_line(1);
+    ASSERT_GT(ch2_line, 2 * ch1_line) << "two lines apart";
+
+    // The held record is read by the acquisition thread's deferred pass, and shown by the render
+    // (the transform in between).
+    auto stopped_pass = [&] {
+        deferred_actions().run_pending();
+        sys->read(true);
+        e->calculate_fft(12, ctl->get_main_disp_buffer(12));
+        e->wait_transform(20000);
+        e->calculate_fft(12, ctl->get_main_disp_buffer(12));
+    };
+    fft->set_fft_src(12, 0, true);
+    ctl->stop();
+    stopped_pass();
+    stopped_pass();
+    EXPECT_TRUE(fft->has_spectrum(12));
+    EXPECT_NEAR(e->get_mark_record(0)->frequency, ch1_line, 0.03 * ch1_line) << "CH1's held record";
+
+    fft->set_fft_src(12, 1, true);
+    stopped_pass();
+    stopped_pass();
+    EXPECT_NEAR(e->get_mark_record(0)->frequency, ch2_line, 0.03 * ch2_line) << "CH2's held record";
+
+    fft->set_fft_src(12, 0, true);
+    y->set_channel_active(1, false);
+    ctl->run(6);
 }
 
 TEST_F(FftSim, TheDisplayDrawsTheMarksOfAnOpenSource) {

@@ -117,6 +117,17 @@ TEST_F(ChannelCmd, ProbeFactorAndBias) {
     send(":CHAN1:PROB 10\n");
     EXPECT_FLOAT_EQ(model(0)->get_probe(), 10);
     EXPECT_DOUBLE_EQ(number(":CHAN1:PROB?\n"), 10);
+    // The factor's own unit, X, with or without a blank; another unit is refused.
+    for (const char* cmd : {":CHAN1:PROB 100X\n", ":CHAN1:PROB 100 X\n"}) {
+        model(0)->set_probe(1, false);
+        send(cmd);
+        EXPECT_EQ(errors(), std::vector<int>{}) << cmd;
+        EXPECT_FLOAT_EQ(model(0)->get_probe(), 100) << cmd;
+    }
+    send(":CHAN1:PROB 10 V\n");
+    EXPECT_EQ(errors(), std::vector<int>{-131});
+    EXPECT_FLOAT_EQ(model(0)->get_probe(), 100);
+    send(":CHAN1:PROB 10\n");
     // A current probe is given and answered in amperes per volt.
     model(0)->set_unit(1, false);
     send(":CHAN1:PROB 10\n");

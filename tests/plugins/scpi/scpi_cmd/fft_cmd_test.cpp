@@ -92,11 +92,17 @@ TEST_F(FftCmd, ScaleTakesTheListAndTheNearestStep) {
         int index;
     } rows[] = {{":FFT1:SCAL 0.5\n", 8},     {":FFT1:SCAL 500mV\n", 8}, {":FFT1:SCAL 1kdB\n", 18},
                 {":FFT1:SCAL 2nV\n", -17},   {":FFT1:SCAL 0.3\n", 7},   {":FFT1:SCAL 6e-1\n", 8},
-                {":FFT1:SCAL 1e-12\n", -17}, {":FFT1:SCAL 1e6\n", 20},  {":FFT1:SCAL 5kV\n", 20}};
+                {":FFT1:SCAL 1e-12\n", -17}, {":FFT1:SCAL 1e6\n", 20},  {":FFT1:SCAL 5kV\n", 20},
+                // A whole number that is also a name of the list keeps the unit written after a blank.
+                {":FFT1:SCAL 500 MV\n", 8},  {":FFT1:SCAL 2 V\n", 10}};
     for (const Row& r : rows) {
         send(r.cmd);
         EXPECT_EQ(m->get_scale(), r.index) << r.cmd;
+        EXPECT_EQ(errors(), std::vector<int>{}) << r.cmd;
     }
+    // A unit of another quantity after the blank is refused, the scale kept.
+    EXPECT_EQ(errors_of(":FFT1:SCAL 2 S\n"), std::vector<int>{-131});
+    EXPECT_EQ(m->get_scale(), 10);
     send(":FFT1:SCAL 0.5\n");
     send(":FFT1:SCAL UP\n");
     EXPECT_EQ(m->get_scale(), 9) << "one step";
@@ -164,8 +170,13 @@ TEST_F(FftCmd, StartAtOrAboveTheStopGoesBelowIt) {
 }
 
 TEST_F(FftCmd, MarkTableIsOneBlockCountingItsBytes) {
+    // Running on an open source: the table of the marks as they stand (the next record's).
+    YModel* source = get_y_controller()->get_model(fft->get_fft_src(12));
+    const bool was_open = source->get_active();
+    source->set_active(true, false);
     send(":FFT1:MARK:POIN 2\n");
     const std::string reply = send(":FFT1:MARK:DATA?\n");
+    source->set_active(was_open, false);
     ASSERT_GE(reply.size(), 11u);
     EXPECT_EQ(reply.substr(0, 2), "#9");
     EXPECT_EQ(std::stoul(reply.substr(2, 9)), reply.size() - 11) << reply;
@@ -173,6 +184,29 @@ TEST_F(FftCmd, MarkTableIsOneBlockCountingItsBytes) {
     EXPECT_TRUE(std::regex_match(reply.substr(11), shape)) << reply;
     EXPECT_EQ(errors_of(":FFT1:MARK:DATA 1\n"), std::vector<int>{}) << "the set form takes a value and does nothing";
     send(":FFT1:MARK:POIN 5\n");
+}
+
+// No spectrum of the present settings, and none comes: stopped (an FFT opened or a source taken
+// while stopped, with no record of it held), or the source switched off. The table is its
+// titles alone and the error says why; it never lists marks of 0 Hz at 0 dB as if measured.
+TEST_F(FftCmd, MarkTableWithoutASpectrumIsItsTitlesAndAnError) {
+    ASSERT_FALSE(fft->has_spectrum(12));
+    YModel* source = get_y_controller()->get_model(fft->get_fft_src(12));
+    const bool was_open = source->get_active();
+    const std::string titles = "#9000000018FFT,\nID,Freq,Amp,\n";
+    struct Row {
+        const char* name;
+        int status;
+        bool source_open;
+    } rows[] = {{"stopped", ACQ_STATUS_STOP, true}, {"source off", ACQ_STATUS_ARMED, false}};
+    for (const Row& r : rows) {
+        acq->set_acq_status(r.status, false);
+        source->set_active(r.source_open, false);
+        EXPECT_EQ(send(":FFT1:MARK:DATA?\n"), titles) << r.name;
+        EXPECT_EQ(errors(), std::vector<int>{-221}) << r.name;
+    }
+    acq->set_acq_status(ACQ_STATUS_ARMED, false);
+    source->set_active(was_open, false);
 }
 
 TEST_F(FftCmd, DisplaySwitchesTheChannelAndItsEngine) {

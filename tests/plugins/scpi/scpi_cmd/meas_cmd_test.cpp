@@ -199,6 +199,9 @@ TEST_F(MeasCmd, CursorTypesSourcesAndRefusals) {
         {"", ":CURS:CAX? REFA\n", "1.797693e+308\r\n"},
         {":CURS:XDEL 1E-3,CHAN1\n", ":CURS:MOD?\n", "INDependent\r\n"},
         {":CURS:XY:A:RAT 1\n", ":CURS:MEAS?\n", "0\r\n"},
+        // A time whose number is also a source name ("1") keeps the unit after its blank.
+        {":CURS:CAX 1 MS,CHAN1\n", ":CURS:CAX? CHAN1\n", "1.000000e-03\r\n"},
+        {":CURS:CBX 2 MS,CHAN1\n", ":CURS:CBX? CHAN1\n", "2.000000e-03\r\n"},
     });
     // The XY X source closed: the XY cursors give no values.
     YModel* ch1 = rig().y->get_model(0);
