@@ -15,6 +15,7 @@ constexpr std::uint16_t kSampleLow[2] = {108, 242}, kSampleHigh[2] = {788, 790};
 // open analog channels.
 constexpr std::uint16_t kChannelMode = 50;
 constexpr std::uint16_t kQuadMode = 2;
+constexpr std::uint16_t kLaGroups = 114;
 constexpr std::uint16_t kPersist = 118, kVectors = 206, kInvert = 208, kGainEn = 216;
 constexpr std::uint16_t kOffset[2][3] = {{152, 154, 296}, {156, 158, 298}};
 constexpr std::uint16_t kPosGap[2][2] = {{162, 164}, {236, 238}};
@@ -84,6 +85,7 @@ SimDisplayEngine::Regs SimDisplayEngine::read_regs() const {
     };
     r.open = fpga_.peek(kOpen);
     r.quad = (fpga_.peek(kChannelMode) & 0xFF) == kQuadMode;
+    r.digital = (fpga_.peek(kLaGroups) & 3u) != 0;
     r.invert = fpga_.peek(kInvert);
     r.gain_en = fpga_.peek(kGainEn);
     r.persist = fpga_.peek(kPersist);
@@ -393,10 +395,19 @@ std::size_t SimDisplayEngine::fill_stream(std::uint8_t* dst, std::size_t n) {
     std::lock_guard<std::mutex> lk(mtx_);
     if (cursor_ == 0 && dirty_) {
         Regs use = use_capture_regs_ ? capture_regs_ : r;
-        // A redraw of the stored records keeps the form of the converter mode they were taken
-        // in: stopping writes the mode of the channels with data (dual for two), while the
-        // program's colour table stays in the quad form beside the digital channels.
-        use.quad = records_quad_;
+        if (use_capture_regs_) {
+            use.quad = records_quad_;
+        } else {
+            // A redraw of the stored records: stopping writes the mode of the channels with
+            // data (dual for two) while the program's colour table stays in the quad form
+            // beside the digital channels, and a recorded channel closed while stopped leaves
+            // the converter's quad mode standing over the two channels still drawn. The form
+            // follows what is drawn now, as the program's colour table does.
+            int open = 0;
+            for (int ch = 0; ch < 4; ++ch)
+                open += (use.open >> ch) & 1;
+            use.quad = use.digital || open >= 3;
+        }
         render_locked(use);
     }
     const std::size_t total = kImageBytes + (r.xy_en ? kXyBytes : 0);

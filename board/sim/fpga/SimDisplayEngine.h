@@ -24,7 +24,9 @@
 // for the higher channel and a 7-bit intensity; three or four, the channel in bits 7..6
 // and a 6-bit intensity. 0 is no hit. While the converter runs in quad mode (channel_mode
 // 50 = 2: beside the digital channels even with one or two analog channels) every channel
-// takes the four-channel form.
+// takes the four-channel form. A redraw of stored records takes the form of what it draws now:
+// the four-channel form for three or four open channels or beside the digital channels
+// (la_ch_onoff 114), else by the number of open channels.
 //
 // XY picture: X from the lower and Y from the higher channel of xy_ch (276), column
 // (x - 48) / 20, row (y - 48) / 20 counted from the bottom.
@@ -78,6 +80,7 @@ class SimDisplayEngine {
     struct Regs {
         std::uint16_t open, invert, gain_en, persist, vectors, exp_en, xy_en, xy_ch;
         bool quad;
+        bool digital; // la_ch_onoff: a group of digital channels is on
         int dc[4];
         int gain[2][4];
         std::int32_t offset[2][4];
