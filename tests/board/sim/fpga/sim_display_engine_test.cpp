@@ -398,4 +398,55 @@ TEST(SimDisplayEngine, AThinnedRecordDrawsOnTheRecordsOwnAxis) {
     }
 }
 
+// The window's offset register counts record points from the trigger for plain columns; an
+// interpolating window counts it in the read path's unit (the sample rate over 625 MSa/s: 2 for
+// one channel at the full rate, 1 for two) and draws from the filter's output, a lead-in of 10
+// points into it; roll data (scan flag 1) counts back from its newest point, the record's end.
+// A one-point spike shows at the column its place in the record gives.
+TEST(SimDisplayEngine, AWindowStartsWhereItsOffsetCountsInItsUnit) {
+    constexpr int kTrigger = 5000, kPoints = 10000, kColumn = 360;
+    const struct {
+        const char* name;
+        bool interpolating;
+        bool roll;
+        double unit;
+        std::int64_t spike; // the record point drawn at kColumn
+    } cases[] = {
+        {"plain columns, a point each", false, false, 2.0, kTrigger - 1000 + kColumn},
+        {"interpolated, one channel at the full rate", true, false, 2.0, kTrigger - 2000 + 10 + kColumn / 4},
+        {"interpolated, two channels", true, false, 1.0, kTrigger - 1000 + 10 + kColumn / 4},
+        {"roll data, back from its newest point", false, true, 2.0, kPoints - 1000 + kColumn},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimFpga f;
+        SimDisplayEngine e(f);
+        plain_window(f, 0b0001);
+        window_offset(f, -1000);
+        if (c.interpolating) {
+            // A quarter of a point a column: 0.25 x 100 as 16.16.
+            f.write(106, 1);
+            const std::uint32_t step = 25u << 16;
+            f.write(108, static_cast<std::uint16_t>(step));
+            f.write(788, static_cast<std::uint16_t>(step >> 16));
+        }
+        e.set_interp_offset_unit(c.unit);
+        f.write(104, c.roll ? 1 : 0);
+        std::vector<std::uint16_t> codes(kPoints, 2048);
+        codes[static_cast<std::size_t>(c.spike)] = 3048;
+        e.set_record(0, codes, kTrigger);
+        e.render();
+        const auto img = e.image();
+        int peak = -1, top = 200;
+        for (int col = 0; col < 1000; ++col)
+            for (int row = 0; row < top; ++row)
+                if (img[static_cast<std::size_t>(row) * 1000 + col]) {
+                    top = row;
+                    peak = col;
+                    break;
+                }
+        EXPECT_EQ(peak, kColumn);
+    }
+}
+
 } // namespace
