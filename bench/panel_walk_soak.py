@@ -40,8 +40,10 @@ def main():
     while time.monotonic() < end:
         seed = random.randrange(1, 1 << 31)
         began = time.monotonic()
+        # Every third walk starts from the Bode window on a stopped instrument.
+        fixture = ["--fixture=bode-stopped"] if walks % 3 == 2 else []
         r = subprocess.run(["/usr/bin/python3", WALK, SRC, BUILD, "--seed=%d" % seed, "--steps=%d" % STEPS,
-                            "--seconds=%d" % max(60, min(3600, int(end - began)))],
+                            "--seconds=%d" % max(60, min(3600, int(end - began)))] + fixture,
                            capture_output=True, text=True, cwd=BUILD)
         out = r.stdout + r.stderr
         steps, failed_at = walk_steps(out)
@@ -51,7 +53,8 @@ def main():
         status = "ok" if r.returncode == 0 else "exit %d" % r.returncode
         if failed_at is not None:
             status += ", failed at step %d" % failed_at
-        print("walk %d seed %d: %d steps in %.0f s, %s" % (walks, seed, steps, time.monotonic() - began, status),
+        print("walk %d seed %d%s: %d steps in %.0f s, %s" % (walks, seed, " " + fixture[0] if fixture else "", steps,
+                                                            time.monotonic() - began, status),
               flush=True)
         for line in fails:
             print("    " + line, flush=True)

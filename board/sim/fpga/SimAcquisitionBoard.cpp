@@ -31,6 +31,7 @@ void attach_acquisition_board(SimFpga& fpga, SimAcquisition& engine, SimScanFifo
                               SimPassFail* pass_fail) {
     engine.set_record_sink([&display, pass_fail](const SimCaptureSettings& s, std::array<SimRecordPtr, 4>& records,
                                                  const SimAcquisition::StandingCount& if_standing) {
+        display.set_interp_offset_unit(s.adc_rate / 625000000.0);
         for (int ch = 0; ch < 4; ++ch) {
             if (!(s.channel_mask & (1u << ch)))
                 continue;

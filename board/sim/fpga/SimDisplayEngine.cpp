@@ -15,6 +15,8 @@ constexpr std::uint16_t kSampleLow[2] = {108, 242}, kSampleHigh[2] = {788, 790};
 // open analog channels.
 constexpr std::uint16_t kChannelMode = 50;
 constexpr std::uint16_t kQuadMode = 2;
+constexpr std::uint16_t kLaGroups = 114;
+constexpr std::uint16_t kScanFlag = 104, kRollData = 1;
 constexpr std::uint16_t kPersist = 118, kVectors = 206, kInvert = 208, kGainEn = 216;
 constexpr std::uint16_t kOffset[2][3] = {{152, 154, 296}, {156, 158, 298}};
 constexpr std::uint16_t kPosGap[2][2] = {{162, 164}, {236, 238}};
@@ -77,6 +79,11 @@ void SimDisplayEngine::set_record(int ch, SimRecordPtr codes, std::int64_t trigg
     dirty_ = true;
 }
 
+void SimDisplayEngine::set_interp_offset_unit(double points) {
+    std::lock_guard<std::mutex> lk(mtx_);
+    interp_unit_ = points > 0 ? points : 1.0;
+}
+
 SimDisplayEngine::Regs SimDisplayEngine::read_regs() const {
     Regs r{};
     auto u32 = [this](std::uint16_t lo, std::uint16_t hi) {
@@ -84,6 +91,8 @@ SimDisplayEngine::Regs SimDisplayEngine::read_regs() const {
     };
     r.open = fpga_.peek(kOpen);
     r.quad = (fpga_.peek(kChannelMode) & 0xFF) == kQuadMode;
+    r.digital = (fpga_.peek(kLaGroups) & 3u) != 0;
+    r.roll = fpga_.peek(kScanFlag) == kRollData;
     r.invert = fpga_.peek(kInvert);
     r.gain_en = fpga_.peek(kGainEn);
     r.persist = fpga_.peek(kPersist);
@@ -123,12 +132,18 @@ SimDisplayEngine::Window SimDisplayEngine::window_of(const Regs& r, int z) {
     return w;
 }
 
-SimDisplayEngine::Window SimDisplayEngine::stored_window(const Window& w, int ch, double* base) const {
+SimDisplayEngine::Window SimDisplayEngine::stored_window(const Window& w, bool roll, int ch, double* base) const {
     const double thin = thin_[ch];
     Window s = w;
     s.gap = w.gap / thin;
     s.step = w.step / thin;
-    *base = static_cast<double>(trigger_[ch]) + static_cast<double>(w.offset) / thin;
+    // An interpolating window counts its offset in the read path's unit and draws from the
+    // interpolation filter's output, which starts a lead-in into the window.
+    const double offset = w.interpolating ? static_cast<double>(w.offset) * interp_unit_ + kInterpLeadInPoints
+                                          : static_cast<double>(w.offset);
+    // Roll data is laid out back from its newest point, the end of the stored record.
+    const double origin = roll && records_[ch] ? static_cast<double>(records_[ch]->size()) : static_cast<double>(trigger_[ch]);
+    *base = origin + offset / thin;
     return s;
 }
 
@@ -175,7 +190,7 @@ void SimDisplayEngine::draw_channel(const Regs& r, int ch, int z, const Placemen
         return;
     const SimRecordData& rec = *records_[ch];
     double base = 0;
-    const Window w = stored_window(window_of(r, z), ch, &base);
+    const Window w = stored_window(window_of(r, z), r.roll, ch, &base);
     const bool vectors = r.vectors != 0;
     auto row_of = [&](double code) {
         return p.row_base + p.half +
@@ -263,7 +278,7 @@ void SimDisplayEngine::column_extremes(int ch, std::vector<float>& minima, std::
         return;
     const SimRecordData& rec = *records_[ch];
     double base = 0;
-    const Window w = stored_window(window_of(r, 0), ch, &base);
+    const Window w = stored_window(window_of(r, 0), r.roll, ch, &base);
     ColumnRun run;
     column_run(rec, base, w, std::max(w.first, 0), false, &run);
     for (int col = std::max(w.first, 0); col <= w.last; ++col) {
@@ -393,10 +408,19 @@ std::size_t SimDisplayEngine::fill_stream(std::uint8_t* dst, std::size_t n) {
     std::lock_guard<std::mutex> lk(mtx_);
     if (cursor_ == 0 && dirty_) {
         Regs use = use_capture_regs_ ? capture_regs_ : r;
-        // A redraw of the stored records keeps the form of the converter mode they were taken
-        // in: stopping writes the mode of the channels with data (dual for two), while the
-        // program's colour table stays in the quad form beside the digital channels.
-        use.quad = records_quad_;
+        if (use_capture_regs_) {
+            use.quad = records_quad_;
+        } else {
+            // A redraw of the stored records: stopping writes the mode of the channels with
+            // data (dual for two) while the program's colour table stays in the quad form
+            // beside the digital channels, and a recorded channel closed while stopped leaves
+            // the converter's quad mode standing over the two channels still drawn. The form
+            // follows what is drawn now, as the program's colour table does.
+            int open = 0;
+            for (int ch = 0; ch < 4; ++ch)
+                open += (use.open >> ch) & 1;
+            use.quad = use.digital || open >= 3;
+        }
         render_locked(use);
     }
     const std::size_t total = kImageBytes + (r.xy_en ? kXyBytes : 0);

@@ -24,7 +24,11 @@
 // for the higher channel and a 7-bit intensity; three or four, the channel in bits 7..6
 // and a 6-bit intensity. 0 is no hit. While the converter runs in quad mode (channel_mode
 // 50 = 2: beside the digital channels even with one or two analog channels) every channel
-// takes the four-channel form.
+// takes the four-channel form. A redraw of stored records takes the form of what it draws now:
+// the four-channel form for three or four open channels or beside the digital channels
+// (la_ch_onoff 114), else by the number of open channels. While the scan flag (104) reads 1
+// the records are roll data: the window's offset counts back from the newest point (the
+// record's end), not from the trigger.
 //
 // XY picture: X from the lower and Y from the higher channel of xy_ch (276), column
 // (x - 48) / 20, row (y - 48) / 20 counted from the bottom.
@@ -57,6 +61,9 @@ class SimDisplayEngine {
     // than the board stores is kept thinned, every thin-th point (trigger_index counts stored
     // points); the drawing window's registers count record points all the same.
     void set_record(int ch, SimRecordPtr codes, std::int64_t trigger_index, std::uint32_t thin = 1);
+    // An interpolating window counts its offset in quarters of a clock word, as the read path's
+    // does: this many record points each (the sample rate over 625 MSa/s).
+    void set_interp_offset_unit(double points);
     // Draws the records with the current registers (the FPGA does so after each
     // acquisition). A read of the stream that starts while new records wait renders them first,
     // with the registers as they stood when the records arrived.
@@ -78,6 +85,8 @@ class SimDisplayEngine {
     struct Regs {
         std::uint16_t open, invert, gain_en, persist, vectors, exp_en, xy_en, xy_ch;
         bool quad;
+        bool digital; // la_ch_onoff: a group of digital channels is on
+        bool roll;    // scan_flag 104 reads 1: the records are roll data
         int dc[4];
         int gain[2][4];
         std::int32_t offset[2][4];
@@ -118,7 +127,7 @@ class SimDisplayEngine {
     static Window window_of(const Regs& r, int z);
     // The window over channel ch's stored record: its first stored point (fractional for a
     // thinned record) and, in stored points, the window's gap and step.
-    Window stored_window(const Window& w, int ch, double* base) const;
+    Window stored_window(const Window& w, bool roll, int ch, double* base) const;
     // No run where the window does not start on a stored point.
     static void column_run(const SimRecordData& rec, double base, const Window& w, int first_col, bool lasts,
                            ColumnRun* run);
@@ -140,6 +149,7 @@ class SimDisplayEngine {
     SimRecordPtr records_[4];
     std::int64_t trigger_[4] = {};
     std::uint32_t thin_[4] = {1, 1, 1, 1};
+    double interp_unit_ = 1.0; // record points per offset step of an interpolating window
     std::vector<std::uint8_t> image_;
     std::vector<std::uint8_t> xy_;
     std::vector<std::uint32_t> hits_;

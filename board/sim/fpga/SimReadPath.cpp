@@ -15,7 +15,6 @@ constexpr std::uint16_t kAdDataEn = 776;
 constexpr std::uint16_t kOffset0 = 286, kOffset1 = 288, kOffset2 = 304;
 constexpr std::uint16_t kStepLow = 174, kStepHigh = 176;
 constexpr std::uint16_t kCountLow = 1020, kCountHigh = 1022;
-constexpr double kInterpLeadIn = 10;
 constexpr std::uint16_t kInterpEn = 828, kInterpDrop = 826, kInterpStepLow = 830, kInterpStepHigh = 832;
 constexpr std::uint16_t kFifoMax = 0x7FFF;
 } // namespace
@@ -195,12 +194,11 @@ void SimReadPath::latch() {
 double SimReadPath::position(int ch, std::uint64_t k) const {
     const auto origin = static_cast<double>(origins_[ch]);
     // The interpolating read is the FPGA's interpolation filter: like the program's own
-    // interpolators it starts its output 10 record points into the window, the lead-in that
-    // the program's mapping puts before the first point it wants (half its 20-point margin).
+    // interpolators it starts its output a lead-in into the window (kInterpLeadInPoints).
     // The window counts record points; a thinned record holds every thin-th of them.
     const double thin = static_cast<double>(thin_);
     if (win_.interpolating)
-        return origin + (static_cast<double>(win_.offset) * interp_unit_ + kInterpLeadIn +
+        return origin + (static_cast<double>(win_.offset) * interp_unit_ + kInterpLeadInPoints +
                          (static_cast<double>(k) + win_.drop) * win_.step) / thin;
     return origin + (static_cast<double>(win_.offset) + std::trunc(static_cast<double>(k) * win_.step)) / thin;
 }

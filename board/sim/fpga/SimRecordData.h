@@ -15,6 +15,11 @@
 
 namespace osc::sim {
 
+// The FPGA's interpolation filter (an interpolating read and an interpolating drawing alike)
+// starts its output this many record points into its window: the lead-in that the program's
+// mapping puts before the first point it wants (half its 20-point margin).
+inline constexpr double kInterpLeadInPoints = 10;
+
 class SimRecordData {
 public:
     // Points first + k x stride (k < n, all inside the record, stride >= 1) into out[k].

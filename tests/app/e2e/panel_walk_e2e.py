@@ -14,7 +14,12 @@ panel_walk_<seed>.json in the build folder, and --replay=<that file> takes exact
 again (a found sequence then becomes a plain check in its order). With OSC_SHOTS=<folder> a walk
 that ends clean leaves the screen after its last step there.
 
+The walk also reads CH1's trace in every pane against the pane's axes and the board's signal
+(osc_trace_oracle) whenever the state is one that oracle knows. --fixture=NAME starts the walk
+from one of the oracle's fixtures (bode-stopped: the Bode window open on a stopped instrument).
+
 usage: panel_walk_e2e.py <source dir> <build dir> [--seed=N] [--steps=N] [--seconds=S] [--replay=FILE]
+       [--fixture=NAME]
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
 import glob
 import json
@@ -30,12 +35,14 @@ SEED = int(ARGS.get("seed", "196"))
 STEPS = int(ARGS.get("steps", "120"))
 SECONDS = float(ARGS.get("seconds", "200"))
 REPLAY = ARGS.get("replay")
+FIXTURE = ARGS.get("fixture")
 SHOTS = os.environ.get("OSC_SHOTS")  # a folder: the screen after the last step is saved there
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from e2e_checks import check, failures  # noqa: E402
 from e2e_panel import run_remote_panel  # noqa: E402
 from osc_layout_check import box_of, docked_windows, is_bar, over_bars, under_bars  # noqa: E402
 from osc_program import ceiling, wait_for  # noqa: E402
+from osc_trace_oracle import WALK_FIXTURES, walk_trace_faults  # noqa: E402
 
 W, H = 1024, 600
 KEYS = ["1", "2", "3", "4", "Left", "Right", "Up", "Down", "Prior", "Next", "a", "t", "m", "C", "b", "n",
@@ -427,6 +434,7 @@ def judge(panel, base, step, n, before):
     windows, faults = panel.report.settled(10)
     if windows is None:
         return out + ["step %d %r: no layout report" % (n, step)]
+    out += walk_trace_faults(panel, windows, base, step, n)
     # Panes docked beside the main waveform window are parts of the main screen.
     base = list(base) + docked_windows(windows, base)
     for f in faults or []:
@@ -450,14 +458,19 @@ def judge(panel, base, step, n, before):
 
 
 def walk(panel):
+    fixture, planned = FIXTURE, None
+    if REPLAY:
+        with open(REPLAY) as f:
+            found = json.load(f)
+        planned, fixture = found["steps"], found.get("fixture")
+    if fixture:
+        WALK_FIXTURES[fixture](panel)
     base, _ = panel.report.settled(30)
     base = base or []
     if REPLAY:
-        with open(REPLAY) as f:
-            planned = json.load(f)["steps"]
         seed = "replay"
     else:
-        planned, seed = None, SEED
+        seed = SEED
     rng = random.Random(SEED)
     done = []
     began = time.monotonic()
@@ -480,7 +493,7 @@ def walk(panel):
         if found:
             path = os.path.join(BUILD, "panel_walk_%s.json" % seed)
             with open(path, "w") as f:
-                json.dump({"seed": seed, "steps": done}, f, indent=0)
+                json.dump({"seed": seed, "fixture": fixture, "steps": done}, f, indent=0)
             panel.screen.image().save(os.path.join(BUILD, "panel_walk_%s.png" % seed))
             print("replay: %s %s %s --replay=%s" % (sys.argv[0], SRC, BUILD, path))
             return

@@ -453,8 +453,10 @@ void kel_file_explorer::reload_volumes() {
     const std::string shown = path_label ? current_path() : std::string();
     if (shown.empty())
         return;
+    // Only the root of a disk still mounted stays shown: a name match, not a prefix, or a stick
+    // taken out would keep its listing while another's name begins with its own.
     for (const auto& d : disks)
-        if (std::strncmp(d.name, shown.c_str(), shown.size()) == 0)
+        if (shown == d.name)
             return;
     lv_label_set_text(path_label->obj, root_name.c_str());
     refresh();

@@ -30,10 +30,15 @@ void kel_analyze_hex_box::rebuild_digits() {
 }
 
 void kel_analyze_hex_box::set_value(const uint8_t* bytes) {
-    std::memset(value, 0, sizeof value);
+    uint8_t next[kAnalyzeHexBytes] = {};
     if (bytes)
-        std::memcpy(value, bytes, (size_t)digits.bytes());
-    rebuild_digits();
+        std::memcpy(next, bytes, (size_t)digits.bytes());
+    // The page echoes every change the box makes back through its cell; an echo of the bytes the
+    // box already holds keeps its digits, so an 'X' digit (stored as zeros) stays on screen.
+    if (std::memcmp(next, value, sizeof value) != 0) {
+        std::memcpy(value, next, sizeof value);
+        rebuild_digits();
+    }
     if (from_keyboard)
         update_text_without_highlight();
     else

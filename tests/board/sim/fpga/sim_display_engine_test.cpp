@@ -261,22 +261,59 @@ TEST(SimDisplayEngine, RedrawPulseDrawsTheStoredRecordWithTheNewWindowAndInterru
     EXPECT_EQ(f.irqs_pending(), irqs + 1);  // no interrupt line attached here: it stays queued
 }
 
-// Stopping writes the mode of the channels with data (dual for two) and redraws the stored
-// records: they keep the quad form they were taken in.
-TEST(SimDisplayEngine, ARedrawKeepsTheFormOfTheCapture) {
-    SimFpga f;
-    SimDisplayEngine e(f);
-    plain_window(f, 0b0011);
-    f.write(50, 2);
-    for (int ch = 0; ch < 2; ++ch)
-        e.set_record(ch, std::vector<std::uint16_t>(1000, static_cast<std::uint16_t>(2048 + 400 * ch)), 0);
-    f.write(50, 1);
-    f.write(778, 1);
-    f.write(778, 0);
-    const auto img = read_image(f);
-    ASSERT_FALSE(img.empty());
-    EXPECT_EQ(img[100 * 1000 + 10] >> 6, 0);
-    EXPECT_EQ(img[80 * 1000 + 10] >> 6, 1);
+// A redraw of the stored records takes the byte form of what it draws now, the form the
+// program's colour table takes: stopping beside the digital channels writes dual mode for two
+// channels while the table stays in the four-channel form; a recorded channel closed while
+// stopped leaves the converter in quad mode over the two channels still drawn, which the table
+// reads in the two-channel form.
+TEST(SimDisplayEngine, ARedrawTakesTheFormOfTheChannelsDrawnNow) {
+    struct Case {
+        const char* name;
+        int recorded;   // open bits when the records were taken (in quad mode)
+        bool digital;   // a digital group on
+        int open_now;   // open bits at the redraw
+        std::uint16_t mode_now;
+        bool quad_form; // the redraw's bytes carry the channel in bits 7..6
+    };
+    const Case cases[] = {
+        {"two beside the digital channels, stopped in dual mode", 0b0011, true, 0b0011, 1, true},
+        {"three recorded, the third closed while stopped", 0b0111, false, 0b0011, 2, false},
+        {"three recorded, all still open", 0b0111, false, 0b0111, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimFpga f;
+        SimDisplayEngine e(f);
+        plain_window(f, c.recorded);
+        f.write(114, c.digital ? 1 : 0);
+        f.write(50, 2);
+        for (int ch = 0; ch < 3; ++ch)
+            if ((c.recorded >> ch) & 1)
+                e.set_record(ch, std::vector<std::uint16_t>(1000, static_cast<std::uint16_t>(2048 + 400 * ch)), 0);
+        (void)read_image(f);
+        f.write(64, static_cast<std::uint16_t>(c.open_now));
+        f.write(50, c.mode_now);
+        f.write(778, 1);
+        f.write(778, 0);
+        const auto img = read_image(f);
+        ASSERT_FALSE(img.empty());
+        int high = 0;
+        for (int ch = 0; ch < 4; ++ch)
+            if ((c.open_now >> ch) & 1)
+                high = ch;
+        for (int ch = 0; ch < 3; ++ch) {
+            const std::uint8_t b = img[static_cast<std::size_t>(100 - 20 * ch) * 1000 + 10];
+            if (!((c.open_now >> ch) & 1)) {
+                EXPECT_EQ(b, 0) << "a closed channel is not drawn again: CH" << ch + 1;
+                continue;
+            }
+            ASSERT_NE(b, 0) << "CH" << ch + 1;
+            if (c.quad_form)
+                EXPECT_EQ(b >> 6, ch) << "CH" << ch + 1;
+            else
+                EXPECT_EQ((b & 0x80) != 0, ch == high) << "CH" << ch + 1;
+        }
+    }
 }
 
 TEST(SimDisplayEngine, StreamDeliversTheImageThenTheXyPicture) {
@@ -358,6 +395,57 @@ TEST(SimDisplayEngine, AThinnedRecordDrawsOnTheRecordsOwnAxis) {
             EXPECT_LE(std::abs(rows[1][0] - rows[0][0]), 1) << "column " << col;
             EXPECT_LE(std::abs(rows[1][1] - rows[0][1]), 1) << "column " << col;
         }
+    }
+}
+
+// The window's offset register counts record points from the trigger for plain columns; an
+// interpolating window counts it in the read path's unit (the sample rate over 625 MSa/s: 2 for
+// one channel at the full rate, 1 for two) and draws from the filter's output, a lead-in of 10
+// points into it; roll data (scan flag 1) counts back from its newest point, the record's end.
+// A one-point spike shows at the column its place in the record gives.
+TEST(SimDisplayEngine, AWindowStartsWhereItsOffsetCountsInItsUnit) {
+    constexpr int kTrigger = 5000, kPoints = 10000, kColumn = 360;
+    const struct {
+        const char* name;
+        bool interpolating;
+        bool roll;
+        double unit;
+        std::int64_t spike; // the record point drawn at kColumn
+    } cases[] = {
+        {"plain columns, a point each", false, false, 2.0, kTrigger - 1000 + kColumn},
+        {"interpolated, one channel at the full rate", true, false, 2.0, kTrigger - 2000 + 10 + kColumn / 4},
+        {"interpolated, two channels", true, false, 1.0, kTrigger - 1000 + 10 + kColumn / 4},
+        {"roll data, back from its newest point", false, true, 2.0, kPoints - 1000 + kColumn},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimFpga f;
+        SimDisplayEngine e(f);
+        plain_window(f, 0b0001);
+        window_offset(f, -1000);
+        if (c.interpolating) {
+            // A quarter of a point a column: 0.25 x 100 as 16.16.
+            f.write(106, 1);
+            const std::uint32_t step = 25u << 16;
+            f.write(108, static_cast<std::uint16_t>(step));
+            f.write(788, static_cast<std::uint16_t>(step >> 16));
+        }
+        e.set_interp_offset_unit(c.unit);
+        f.write(104, c.roll ? 1 : 0);
+        std::vector<std::uint16_t> codes(kPoints, 2048);
+        codes[static_cast<std::size_t>(c.spike)] = 3048;
+        e.set_record(0, codes, kTrigger);
+        e.render();
+        const auto img = e.image();
+        int peak = -1, top = 200;
+        for (int col = 0; col < 1000; ++col)
+            for (int row = 0; row < top; ++row)
+                if (img[static_cast<std::size_t>(row) * 1000 + col]) {
+                    top = row;
+                    peak = col;
+                    break;
+                }
+        EXPECT_EQ(peak, kColumn);
     }
 }
 

@@ -165,12 +165,16 @@ TEST_F(FileExplorerTest, UsbSticksComeAndGoThroughTheHotplugMonitor) {
     EXPECT_EQ(x->current_path(), "STICK") << "but there is nothing above it";
 
     root.write("/mnt/usb1/.k", "");
-    sim::attach_stick(1, "sdb1", "/mnt/usb1", "OTHER");
+    sim::attach_stick(1, "sdb1", "/mnt/usb1", "STICK2");
     monitor();
     EXPECT_EQ(x->volume_trees.size(), 3u);
     EXPECT_EQ(x->current_path(), "STICK") << "a disk root stays shown";
-    sim::detach_stick(1, "sdb1");
     sim::detach_stick(0, "sda1");
+    monitor();
+    EXPECT_EQ(x->volume_trees.size(), 2u);
+    EXPECT_EQ(x->current_path(), "Local") << "the removed stick's root goes, whatever the other's name";
+    EXPECT_EQ(names(x), std::vector<std::string>{"wave"}) << "Local's listing, not the stick's";
+    sim::detach_stick(1, "sdb1");
     monitor();
     EXPECT_EQ(x->volume_trees.size(), 1u);
     EXPECT_EQ(x->current_path(), "Local");

@@ -83,6 +83,20 @@ TEST_F(CanPagesTest, FrameIdentifierByScreening) {
     EXPECT_EQ(can.get_frame_id(), 0x1FFFFFFF);
 }
 
+// The page stores each knob step and its cell's update redraws the box: an 'X' digit (stored as
+// zeros) must survive that echo, and the next step down goes on from it.
+TEST_F(CanPagesTest, KnobStepsDownFromZeroThroughX) {
+    kel_can_config* p = config();
+    analysis_on_running();
+    pick(p->screening, 1);
+    settle();
+    kel_analyze_hex_box* b = p->frame_id->get_box();
+    EXPECT_EQ(knob_top_digit(b, 127), "X00");
+    EXPECT_EQ(can.get_frame_id(), 0);
+    EXPECT_EQ(knob_top_digit(b, 127), "700");
+    EXPECT_EQ(can.get_frame_id(), 0x700);
+}
+
 TEST_F(CanPagesTest, SignalChangeWhileAnalysingAStoppedRecord) {
     kel_can_config* p = config();
     // Analysis off: the signal and its level window are stored, nothing else.

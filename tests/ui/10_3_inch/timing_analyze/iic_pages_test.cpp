@@ -53,6 +53,18 @@ TEST_F(IicPagesTest, SpeedPresetsAndAnalysisOffOnlyStores) {
     EXPECT_EQ(engine.captures, 0);
 }
 
+TEST_F(IicPagesTest, KnobStepsDownFromZeroThroughX) {
+    kel_iic_config* p = config();
+    analysis_on_running();
+    pick(p->screening, IIC_SCREEN_ADDR);
+    settle();
+    kel_analyze_hex_box* b = p->address->get_box();
+    EXPECT_EQ(knob_top_digit(b, 127), "X0");
+    EXPECT_EQ(iic.get_address(), 0);
+    EXPECT_EQ(knob_top_digit(b, 127), "70");
+    EXPECT_EQ(iic.get_address(), 0x70);
+}
+
 TEST_F(IicPagesTest, SpeedChangeOnAStoppedRecordEvaluatesOnceOnItsUpdate) {
     kel_iic_config* p = config();
     analysis_on_stopped();

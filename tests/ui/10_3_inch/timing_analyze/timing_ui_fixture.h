@@ -13,6 +13,7 @@
 #include "widgets/kel_drop_btn.h"
 #include "widgets/kel_drop_btn_title.h"
 #include "widgets/kel_key_line_edit.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_hex_box.h"
 #include "toolkit/lv_label.h"
 #include "toolkit/lv_txt.h"
 #include "plugins/storage/storage.h"
@@ -117,6 +118,17 @@ protected:
         c->model().analyze_state->set(ANALYZE_ON, false);
         c->model().pause_state->set(1, false);
         set_acquisition_stopped(true);
+    }
+    // One detent of the function knob on a hex box's leftmost digit, the page's echo through its
+    // cell included; returns what the box shows then.
+    std::string knob_top_digit(kel_analyze_hex_box* b, uint32_t key) {
+        if (!lv_obj_get_group(b->obj))
+            lv_group_add_obj(group, b->obj);
+        lv_group_focus_obj(b->obj);
+        b->send_event(LV_EVENT_CLICKED, nullptr);
+        knob(b, key);
+        settle();
+        return b->get_text();
     }
     // A user's pick in a drop list.
     static void pick(kel_drop_btn_title* list, int i) {
