@@ -4,7 +4,8 @@ the lock-order checker on: taps (most on a shown control's label, some anywhere)
 drags and front-panel keys over whatever windows are open, with remote setting changes between.
 After every step the program lives, answers *IDN? within 2 s, and the layout report shows no
 layout fault, no window over a bar it fits between and no window under a bar drawn after it
-(osc_layout_check).
+(osc_layout_check), and every text painted into the waveform area reaches the screen whole
+(osc_text_check).
 
 A step whose target reads as an action that ends the session (shut down, restart, upgrade,
 calibrate, ...) is not taken: the walk looks for faults of the panel, not for its exits.
@@ -36,6 +37,7 @@ from e2e_checks import check, failures  # noqa: E402
 from e2e_panel import run_remote_panel  # noqa: E402
 from osc_layout_check import box_of, docked_windows, is_bar, over_bars, under_bars  # noqa: E402
 from osc_program import ceiling, wait_for  # noqa: E402
+from osc_text_check import screen_text_faults  # noqa: E402
 
 W, H = 1024, 600
 KEYS = ["1", "2", "3", "4", "Left", "Right", "Up", "Down", "Prior", "Next", "a", "t", "m", "C", "b", "n",
@@ -446,6 +448,7 @@ def judge(panel, base, step, n, before):
         out.append("step %d %r: window %s over a bar it fits between" % (n, step, b))
     for name in under_bars(windows, base):
         out.append("step %d %r: window %s under a bar" % (n, step, name))
+    out += ["step %d %r: %s" % (n, step, f) for f in screen_text_faults(panel.report, panel.screen)]
     return out
 
 
