@@ -13,6 +13,8 @@ is a fault when
 The texts painted partly outside their window (a mark's number at the pane's top edge) are the
 painter's to clip, not faults."""
 
+import re
+
 # Where the waveform area's plane lies on the 1024 x 600 panel: its top left corner (the panel's
 # compositor puts the 1000 x 424 plane at columns 10-1009, rows 80-503).
 WAVE_PLANE_ORIGIN = (10, 80)
@@ -95,19 +97,39 @@ def text_faults(img, report):
     return out
 
 
+# A channel's position marker: its number (a math, reference or FFT channel's letter before it)
+# on a picture at the waveform area's left edge, placed at the level the user gave the channel.
+CHANNEL_MARKER = re.compile(r"^[MRF]?[1-4]$")
+
+
+def under_channel_marker(fault, labels):
+    """A text hidden under a channel's position marker: a bus's tag and a channel's marker both
+    sit at the waveform area's left edge, each at the level the user gave its bus or channel, so
+    a bus placed at a channel's level has its tag under that channel's marker (the UI's markers
+    lie over the waveform area's plane). Only a "hidden" text whose box meets a marker's."""
+    kind, _text, box, _detail = fault
+    if kind != "hidden":
+        return False
+    x1, y1, x2, y2 = box
+    return any(CHANNEL_MARKER.match(t.strip()) and b[0] <= x2 and x1 <= b[2] and b[1] <= y2 and y1 <= b[3]
+               for b, t in labels)
+
+
 def describe(fault):
     kind, text, box, detail = fault
     return "painted text %r %s at %s (%s)" % (text, kind, "%d,%d,%d,%d" % box, detail)
 
 
 def screen_text_faults(report, screen):
-    """text_faults on a fresh report and screenshot of the panel (PanelScreen), as descriptions. A
-    running screen moves on between the report and the screenshot: a text found hidden is read
-    again on a second pair, and only what both show is a fault."""
+    """text_faults on a fresh report and screenshot of the panel (PanelScreen), as descriptions,
+    texts under a channel's marker aside (under_channel_marker). A running screen moves on between
+    the report and the screenshot: a text found hidden is read again on a second pair, and only
+    what both show is a fault."""
     def once():
         img = screen.image()
         report.take()
-        return {(k, t, b): d for k, t, b, d in text_faults(img, report)}
+        return {(k, t, b): d for k, t, b, d in text_faults(img, report)
+                if not under_channel_marker((k, t, b, d), report.labels)}
     first = once()
     if not first:
         return []
