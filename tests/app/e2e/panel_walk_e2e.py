@@ -222,23 +222,6 @@ def trigger_marker_at_edge(fault):
             int(by) <= TRIGGER_MARKER_COLUMNS // 2)
 
 
-# A trigger zone's tag: an 18 x 18 square in the zone's top left corner, its letter on it.
-ZONE_TAG = 18
-
-
-def zone_tag_in_narrow_zone(fault):
-    """A trigger zone's tag ("A" or "B") cut by its own zone: the tag is a child of the zone's
-    drawing, which is as wide and as high as the rectangle the user drew, so a zone drawn
-    narrower or lower than the tag cuts it to the zone. Only the letter's box, cut across the
-    tag's size by the part that falls outside the zone."""
-    kind, by, box, text = (fault + ["", "", "", ""])[:4]
-    if kind != "clipped" or text.strip() not in ("A", "B") or not by.isdigit():
-        return False
-    x1, y1, x2, y2 = box_of(box)
-    by = int(by)
-    return 0 < by < ZONE_TAG and ZONE_TAG in (x2 - x1 + 1 + by, y2 - y1 + 1 + by)
-
-
 def measurement_names(src):
     """The measurement items' names of every language package (<KEY><name><tip> lines)."""
     names = set()
@@ -433,8 +416,7 @@ def judge(panel, base, step, n, before):
     base = list(base) + docked_windows(windows, base)
     for f in faults or []:
         if level_marker_at_edge(f, windows) or position_marker_at_edge(f) or cursor_handle_at_edge(f) or \
-                zoom_handle_at_edge(f) or trigger_marker_at_edge(f) or measurement_name_scrolls(f) or \
-                zone_tag_in_narrow_zone(f):
+                zoom_handle_at_edge(f) or trigger_marker_at_edge(f) or measurement_name_scrolls(f):
             continue
         if cursors_together(f, panel.report.labels) or area_menu_over_what_lies_beneath(f, panel.report.labels):
             continue
