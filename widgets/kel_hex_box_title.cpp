@@ -1,6 +1,7 @@
 #include "widgets/kel_hex_box_title.h"
 
 #include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "widgets/kel_hex_box.h"
 #include "widgets/kel_line_edit_box.h"
 #include "toolkit/lvgl.h"
@@ -20,6 +21,14 @@ kel_hex_box_title::kel_hex_box_title(kel_obj* parent, const char* title, int dig
 void kel_hex_box_title::build(const char* title) {
     hex_box = new kel_hex_box(this, title, bits, groups, width);
     place_captioned_field(this, hex_box, layout, false);
+    // The caption keeps its own width: one wider than the room before the field ("Payload
+    // length") puts the field after it, as a captioned drop button does, instead of under it.
+    kel_label* t = get_title_label();
+    if (layout == 0 && t && t->obj) {
+        const int c = t->get_text_width();
+        if (c > 95)
+            hex_box->set_pos((int16_t)(c + 5), 0);
+    }
     hex_box->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_hex_box_title::on_change);
     hex_box->add_event(get_event_keyboard(), this, &kel_hex_box_title::on_change);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/lvgl_interface/kel_obj.h"
+#include "data/lvgl_interface/painted_text_log.h"
 #include "data/sys_param/ViewUpdateManager.h"
 #include "toolkit/lv_async.h"
 #include "toolkit/lv_layout_check.h"
@@ -236,6 +237,8 @@ std::string layout_report_text() {
     }
     out += "label_windows\t" + windows_of + "\n";
     out += "label_drawn_over\t" + labels_drawn_over(roots, 3, listed) + "\n";
+    // The texts the text painter drew into the waveform area's last frame.
+    out += painted_texts_report();
     return out;
 }
 

@@ -11,10 +11,12 @@
 // text box as "label\t<x1>,<y1>,<x2>,<y2>\t<text>", window by window, and last
 // "label_windows\t<i>,<i>,...": the index of the listed window each label lies in, and
 // "label_drawn_over\t<k>,<k>,...": the labels (by their place in the list) that an object drawn
-// after them puts a background or a picture over. A request whose first line reads "at <x> <y>"
-// adds every shown object there, outermost first ("at\t<depth>\t<class>\t<box>\t..."). One that
-// reads "scroll end" first scrolls every shown page that scrolls along one axis and holds more
-// along it to that end, and "scroll back" puts them back; both add "scrolled\t<pages>".
+// after them puts a background or a picture over, and the texts the text painter drew into the
+// waveform area's last composed frame ("painted\t...", painted_text_log.h). A request whose
+// first line reads "at <x> <y>" adds every shown object there, outermost first
+// ("at\t<depth>\t<class>\t<box>\t..."). One that reads "scroll end" first scrolls every shown
+// page that scrolls along one axis and holds more along it to that end, and "scroll back" puts
+// them back; both add "scrolled\t<pages>".
 
 // Called by the UI cycle with "mtx_lvgl" held; looks for a request at most every 100 ms and
 // costs nothing without the variable.

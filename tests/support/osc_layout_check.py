@@ -31,6 +31,7 @@ class Report:
         # What the program still had on its way to the screen at the last report (window
         # movements, queued steps and updates); 0: the screen holds still.
         self.busy = 0
+        self.painted = []
         # How many touches the UI has taken whole so far (their handlers have run).
         self.releases = 0
         self._windows = []
@@ -51,7 +52,7 @@ class Report:
         if not wait_for(lambda: os.path.exists(self.path) and not os.path.exists(self.path + ".request"),
                         REPORT_SECONDS):
             return None, None
-        windows, faults, labels = [], [], []
+        windows, faults, labels, painted = [], [], [], []
         self.at_point = []
         self.scrolled = 0
         self.label_windows = []
@@ -71,11 +72,15 @@ class Report:
                 self.label_windows = [int(v) for v in cells[1].split(",") if v] if len(cells) > 1 else []
             elif cells[0] == "label_drawn_over":
                 self.drawn_over = {int(v) for v in cells[1].split(",") if v} if len(cells) > 1 else set()
+            elif cells[0] == "painted":
+                painted.append(cells[1:])
             elif cells[0] == "label" and len(cells) == 3:
                 labels.append((box_of(cells[1]), cells[2]))
             elif len(cells) >= 4:
                 faults.append(cells)
         self.labels = labels
+        # The texts the painters drew into the waveform area's last frame (osc_text_check).
+        self.painted = painted
         self._windows = windows
         return windows, faults
 

@@ -426,6 +426,23 @@ TEST_F(KeyboardTest, HexBoxKnobEditing) {
     EXPECT_EQ(wide->digits(), 32);
 }
 
+// A caption wider than the 100 pixels before the field ("Payload length") moves the field past
+// it instead of running under it; a short one leaves the field at 100.
+TEST_F(KeyboardTest, HexBoxCaptionEndsBeforeItsField) {
+    for (const char* caption : {"Data", "Payload length", "A much longer caption"}) {
+        auto* box = new kel_hex_box_title(gScreen(), caption, (uint8_t)7, (uint8_t)1, 160, 0);
+        lv_obj_update_layout(box->obj);
+        kel_label* t = box->get_title_label();
+        ASSERT_NE(t, nullptr);
+        const int caption_right = t->obj->coords.x1 + t->get_text_width() - 1;
+        const int field_left = box->get_hex_box()->obj->coords.x1;
+        EXPECT_LT(caption_right, field_left) << caption;
+        if (t->get_text_width() < 95)
+            EXPECT_EQ(field_left - box->obj->coords.x1, 100) << caption;
+        box->close();
+    }
+}
+
 TEST_F(KeyboardTest, HexBoxKeyboardCommit) {
     auto* h = new kel_hex_box(gScreen(), "Address", 8, 1, 120);
     const uint8_t v = 0x3C, m = 0;

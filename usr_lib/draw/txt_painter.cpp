@@ -1,5 +1,6 @@
 #include "usr_lib/draw/txt_painter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <type_traits>
@@ -7,6 +8,7 @@
 #include <mutex>
 
 #include "base/console_log.h"
+#include "data/lvgl_interface/painted_text_log.h"
 #include "usr_lib/draw/kel_draw_font_manager.h"
 
 namespace {
@@ -14,18 +16,25 @@ namespace {
 constexpr int kWordMax = 4092;
 constexpr uint32_t kWideMarker = 171;
 
-// Canvas bounds: shapes stop at the canvas's own width instead of running into the next row.
+// The canvas's window in canvas coordinates: callers pass the coordinates of the whole canvas
+// (a window docked in the right half starts at its x), so shapes and glyphs are kept inside
+// [x, x + width) x [y, y + height) and stop at the window's own right edge instead of running
+// into the next row.
 struct bounds {
-    int w, h;
+    int x0, y0, x1, y1;
+    bool holds(int x, int y) const { return x >= x0 && y >= y0 && x < x1 && y < y1; }
 };
 bounds canvas_bounds(wave_canvas* c) {
     canvas_window_info info{0, 0, plain_canvas::kWidth, plain_canvas::kHeight};
     c->get_window_info(&info);
-    return {info.width > 0 ? info.width : plain_canvas::kWidth, info.height > 0 ? info.height : plain_canvas::kHeight};
+    const int w = info.width > 0 ? info.width : plain_canvas::kWidth;
+    const int h = info.height > 0 ? info.height : plain_canvas::kHeight;
+    const int x = info.x > 0 ? info.x : 0, y = info.y > 0 ? info.y : 0;
+    return {x, y, x + w, y + h};
 }
 
 void put_pixel(wave_canvas* c, const bounds& b, int x, int y, uint32_t colour) {
-    if (x < 0 || y < 0 || x >= b.w || y >= b.h)
+    if (!b.holds(x, y))
         return;
     if (uint32_t* p = c->get_pix_ptr(x, y))
         *p = colour;
@@ -207,6 +216,80 @@ done:
     *x = g.next_x;
 }
 
+// The text being painted on this thread, for the layout report (painted_text_log.h): null
+// while the log is off or no text is being painted.
+thread_local painted_text_record* t_recording = nullptr;
+
+// Records one text painted into a canvas while it paints, when the log is on.
+class text_recording {
+public:
+    template <class Ch>
+    text_recording(wave_canvas* c, const Ch* text, uint32_t colour) {
+        if (!painted_text_log_on() || !c || !text || t_recording)
+            return;
+        // The window as the canvas gives it, whatever the painter clips to.
+        canvas_window_info w{0, 0, plain_canvas::kWidth, plain_canvas::kHeight};
+        c->get_window_info(&w);
+        r_.wx1 = w.x;
+        r_.wy1 = w.y;
+        r_.wx2 = w.x + w.width - 1;
+        r_.wy2 = w.y + w.height - 1;
+        r_.colour = colour;
+        r_.x1 = r_.y1 = 1 << 20;
+        r_.x2 = r_.y2 = -(1 << 20);
+        for (const Ch* p = text; *p; p++) {
+            if (sizeof(Ch) == 1)
+                r_.text += (char)*p; // a byte text is UTF-8 already
+            else
+                append_utf8((uint32_t)(std::make_unsigned_t<Ch>)*p);
+        }
+        t_recording = &r_;
+        on_ = true;
+    }
+    ~text_recording() {
+        if (!on_)
+            return;
+        t_recording = nullptr;
+        if (r_.glyph > 0)
+            painted_text_add(std::move(r_));
+    }
+    text_recording(const text_recording&) = delete;
+    text_recording& operator=(const text_recording&) = delete;
+
+private:
+    void append_utf8(uint32_t c) {
+        std::string& o = r_.text;
+        if (c < 0x80) {
+            o += (char)c;
+        } else if (c < 0x800) {
+            o += (char)(0xC0 | c >> 6);
+            o += (char)(0x80 | (c & 0x3F));
+        } else {
+            o += (char)(0xE0 | (c >> 12 & 0x0F));
+            o += (char)(0x80 | (c >> 6 & 0x3F));
+            o += (char)(0x80 | (c & 0x3F));
+        }
+    }
+    painted_text_record r_;
+    bool on_ = false;
+};
+
+// A glyph pixel of the text being recorded: asked for at (x, y) with coverage a, written to p
+// (null: clipped). Pixels less than half covered are left aside: small sizes have few fully
+// covered ones.
+void record_glyph_pixel(int x, int y, uint8_t a, uint32_t* p) {
+    painted_text_record* r = t_recording;
+    if (!r || a < 128)
+        return;
+    r->x1 = std::min(r->x1, x);
+    r->y1 = std::min(r->y1, y);
+    r->x2 = std::max(r->x2, x);
+    r->y2 = std::max(r->y2, y);
+    r->glyph++;
+    if (p)
+        r->written.emplace_back(p, *p);
+}
+
 } // namespace
 
 uint32_t blend_alpha(uint8_t a, uint32_t fg, uint32_t bg) {
@@ -261,16 +344,16 @@ void DispOneWord(wave_canvas* canvas, int* x, int* y, uint32_t c, uint32_t colou
         return;
     const bounds b = canvas_bounds(canvas);
     blend_glyph(x, y, c, [&](int px, int py, uint8_t a) {
-        if (px < 0 || py < 0)
+        if (!b.holds(px, py)) {
+            record_glyph_pixel(px, py, a, nullptr);
+            // Clipped at the window's edges, never wrapped to the next row.
             return true;
-        if (py >= b.h)
-            return false;
-        if (px >= b.w)
-            return true; // clipped at the right edge, never wrapped to the next row
+        }
         uint32_t* p = canvas->get_pix_ptr(px, py);
         if (!p)
             return false;
         *p = blend_alpha(a, colour, *p);
+        record_glyph_pixel(px, py, a, p);
         return true;
     });
 }
@@ -295,6 +378,7 @@ painter_rect TxtPainterRect(wave_canvas* canvas, const painter_rect* rect, uint3
     }
     if (!rect || !canvas)
         return painter_rect{};
+    text_recording rec(canvas, text, colour);
     auto& f = kel_draw_font_manager::instance();
     std::wstring laid;
     int n = 0;
@@ -333,6 +417,7 @@ void TxtPainterRect_byte(wave_canvas* canvas, const painter_rect* rect, uint32_t
                          uint32_t colour, uint32_t) {
     if (!rect || !canvas)
         return;
+    text_recording rec(canvas, text.c_str(), colour);
     auto& measure = kel_draw_font::instance();
     std::string laid;
     int n = 0;
@@ -344,6 +429,7 @@ void TxtPainterRect_byte(wave_canvas* canvas, const painter_rect* rect, uint32_t
 int draw_text_at(wave_canvas* canvas, int x, int y, uint32_t, const wchar_t* text, uint32_t colour, uint32_t) {
     if (!canvas || !text)
         return x;
+    text_recording rec(canvas, text, colour);
     auto& f = kel_draw_font_manager::instance();
     const int x0 = x;
     const int space = f.char_width('0');

@@ -7,6 +7,7 @@
 #include "core/wave_display/wave_window/WaveWindowList.h"
 #include "core/wave_display/wave_window/wave_views.h"
 #include "base/console_log.h"
+#include "data/lvgl_interface/painted_text_log.h"
 #include "usr_lib/wave_palette.h"
 
 #include <algorithm>
@@ -276,6 +277,7 @@ void wave_window_merge(bool sweeping) {
     }
     if (std::uint32_t* b = get_screen_buffer())
         std::memset(b, 0, sizeof(std::uint32_t) * kScreenPixels);
+    painted_texts_frame_begin();
     // Let a waiting UI thread place or remove a window between clearing and drawing.
     lk.unlock();
     lk.lock();
@@ -307,8 +309,11 @@ bool compose(bool sweeping, bool hand_over, bool release_main) {
             // the next screen buffer, which the next composition clears before it draws: no
             // copy. Without windows nothing clears it, so the picture is copied as it stands
             // (cleared when the last window went).
-            if (!window_list().empty())
+            if (!window_list().empty()) {
+                // The layout report's texts: judged in the frame as composed, before it goes.
+                painted_texts_frame_composed(get_screen_buffer(), kScreenPixels);
                 hand_screen_buffer_to(ring);
+            }
             else if (const std::uint32_t* src = get_screen_buffer())
                 std::memcpy(ring->write_buffer(), src, sizeof(std::uint32_t) * kScreenPixels);
         }

@@ -9,7 +9,9 @@ between them, for windows drawn under a bar they reach over, and for close butto
 window (osc_layout_check). Every page that scrolls along one axis is read again scrolled to its
 end (the rows past its box: a row cut at the page's foot). On a screenshot of each page, a label
 whose text keeps less contrast to its background than osc_layout_check's floor (black on a dark
-face, blue on black) is a fault too ("contrast"; labels something else is drawn over aside).
+face, blue on black) is a fault too ("contrast"; labels something else is drawn over aside), and
+so is a text painted into the waveform area that does not reach the screen whole: not drawn,
+drawn over in its frame or hidden under the UI ("painted ...", osc_text_check).
 
 Each step waits for what it brings about (a window opening or closing, the texts of the shown
 labels changing) and each page is checked once the program reports nothing more on its way to
@@ -46,6 +48,7 @@ from e2e_checks import check, failures  # noqa: E402
 from osc_layout_check import (Report, box_of, close_point, covered_close_buttons, docked_windows, is_bar,  # noqa: E402
                               low_contrast_labels, over_bars, under_bars)
 from layout_pages import OVER_BARS, WINDOWS, share  # noqa: E402
+from osc_text_check import text_faults  # noqa: E402
 
 READY = b"Thread [ hotplug_check_thread ] initialized"
 KNOWN = os.path.join(HERE, "layout_known_faults.txt")
@@ -193,6 +196,10 @@ def read_drawn(run, where, windows, faults, seen, key_where=None):
         shutil.copy(run.report.path, os.path.join(SHOTS, "layout_%s.txt" % name))
     for f in faults or []:
         seen.setdefault(key_of(key_where, f), f)
+    # The texts painted into the waveform area: each reaches the screen whole (osc_text_check).
+    for kind, text, box, detail in text_faults(img, run.report):
+        seen.setdefault(key_of(key_where, ("painted " + kind, detail, "%d,%d,%d,%d" % box, text)),
+                        ("painted " + kind, detail, "%d,%d,%d,%d" % box, text))
     for box, text, contrast, fg, back in low_contrast_labels(img, run.report.uncovered_labels()):
         f = ("contrast", "%.2f" % contrast, "%d,%d,%d,%d" % box, text, "#%02x%02x%02x on #%02x%02x%02x" % (fg + back))
         seen.setdefault(key_of(key_where, f), f)
@@ -311,7 +318,7 @@ def main():
         known = {ln for ln in open(KNOWN, encoding="utf-8").read().splitlines() if ln and not ln.startswith("#")}
     for k in sorted(seen):
         f = seen[k]
-        size = f[1] if f[0] == "contrast" else "by %s px" % f[1]
+        size = f[1] if f[0] == "contrast" or f[0].startswith("painted") else "by %s px" % f[1]
         print("%s %s %s at %s: %r (in %s)" % ("known" if k in known else "NEW  ", f[0], size, f[2], f[3],
                                              f[4] if len(f) > 4 else ""))
     for k in sorted(known - set(seen)):

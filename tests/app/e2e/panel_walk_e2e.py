@@ -4,7 +4,8 @@ the lock-order checker on: taps (most on a shown control's label, some anywhere)
 drags and front-panel keys over whatever windows are open, with remote setting changes between.
 After every step the program lives, answers *IDN? within 2 s, and the layout report shows no
 layout fault, no window over a bar it fits between and no window under a bar drawn after it
-(osc_layout_check).
+(osc_layout_check), and every text painted into the waveform area reaches the screen whole
+(osc_text_check).
 
 A step whose target reads as an action that ends the session (shut down, restart, upgrade,
 calibrate, ...) is not taken: the walk looks for faults of the panel, not for its exits.
@@ -42,6 +43,7 @@ from e2e_checks import check, failures  # noqa: E402
 from e2e_panel import run_remote_panel  # noqa: E402
 from osc_layout_check import box_of, docked_windows, is_bar, over_bars, under_bars  # noqa: E402
 from osc_program import ceiling, wait_for  # noqa: E402
+from osc_text_check import screen_text_faults  # noqa: E402
 from osc_trace_oracle import WALK_FIXTURES, walk_trace_faults  # noqa: E402
 
 W, H = 1024, 600
@@ -225,23 +227,6 @@ def trigger_marker_at_edge(fault):
     x1, y1, x2, y2 = box_of(box)
     return (x2 - x1 + 1 + int(by) == TRIGGER_MARKER_COLUMNS and y2 - y1 + 1 == TRIGGER_MARKER_ROWS and
             int(by) <= TRIGGER_MARKER_COLUMNS // 2)
-
-
-# A trigger zone's tag: an 18 x 18 square in the zone's top left corner, its letter on it.
-ZONE_TAG = 18
-
-
-def zone_tag_in_narrow_zone(fault):
-    """A trigger zone's tag ("A" or "B") cut by its own zone: the tag is a child of the zone's
-    drawing, which is as wide and as high as the rectangle the user drew, so a zone drawn
-    narrower or lower than the tag cuts it to the zone. Only the letter's box, cut across the
-    tag's size by the part that falls outside the zone."""
-    kind, by, box, text = (fault + ["", "", "", ""])[:4]
-    if kind != "clipped" or text.strip() not in ("A", "B") or not by.isdigit():
-        return False
-    x1, y1, x2, y2 = box_of(box)
-    by = int(by)
-    return 0 < by < ZONE_TAG and ZONE_TAG in (x2 - x1 + 1 + by, y2 - y1 + 1 + by)
 
 
 def measurement_names(src):
@@ -439,8 +424,7 @@ def judge(panel, base, step, n, before):
     base = list(base) + docked_windows(windows, base)
     for f in faults or []:
         if level_marker_at_edge(f, windows) or position_marker_at_edge(f) or cursor_handle_at_edge(f) or \
-                zoom_handle_at_edge(f) or trigger_marker_at_edge(f) or measurement_name_scrolls(f) or \
-                zone_tag_in_narrow_zone(f):
+                zoom_handle_at_edge(f) or trigger_marker_at_edge(f) or measurement_name_scrolls(f):
             continue
         if cursors_together(f, panel.report.labels) or area_menu_over_what_lies_beneath(f, panel.report.labels):
             continue
@@ -454,6 +438,7 @@ def judge(panel, base, step, n, before):
         out.append("step %d %r: window %s over a bar it fits between" % (n, step, b))
     for name in under_bars(windows, base):
         out.append("step %d %r: window %s under a bar" % (n, step, name))
+    out += ["step %d %r: %s" % (n, step, f) for f in screen_text_faults(panel.report, panel.screen)]
     return out
 
 

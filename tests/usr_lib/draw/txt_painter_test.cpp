@@ -150,6 +150,56 @@ TEST_F(PainterTest, Shapes) {
     EXPECT_EQ(bottom, 1);
 }
 
+// A window of the canvas away from its origin (a pane docked in the right half, the lower half
+// of a split view): its painters take canvas coordinates and keep to the window's rectangle.
+class WindowCanvas : public plain_canvas {
+public:
+    WindowCanvas(int16_t x, int16_t y, int16_t w, int16_t h) : info_{x, y, w, h} {}
+    void get_window_info(canvas_window_info* out) override { *out = info_; }
+
+private:
+    canvas_window_info info_;
+};
+
+int lit_in(const plain_canvas& c, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; y++)
+        for (int x = x0; x < x1; x++)
+            n += c.at(x, y) != 0;
+    return n;
+}
+
+TEST_F(PainterTest, WindowAwayFromTheOriginShowsItsTextAndShapesAndKeepsThemInside) {
+    struct Case {
+        const char* name;
+        int16_t x, y, w, h;
+    };
+    const Case cases[] = {{"right half", 500, 0, 500, 424}, {"lower right quarter", 500, 212, 500, 212}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        WindowCanvas c(k.x, k.y, k.w, k.h);
+        const painter_rect r{k.x + 200, k.y + 100, k.x + 400, k.y + 130};
+        TxtPainterRect(&c, &r, 0, L"10.0kHz", 0xFFFFFF, 0);
+        EXPECT_GT(lit_in(c, r.x1, r.y1, r.x2, r.y2), 20) << "the label reaches the window";
+        int x = k.x + 300, y = k.y + 150;
+        DispOneWord(&c, &x, &y, '1', 0xFFFFFF);
+        EXPECT_GT(lit_in(c, k.x + 295, k.y + 130, k.x + 320, k.y + 175), 5) << "a mark's number";
+        fill_rect(&c, k.x + 10, k.y + 10, k.x + 20, k.y + 20, 0x00FF00);
+        EXPECT_EQ(c.at(k.x + 15, k.y + 15), 0x00FF00u);
+
+        // Text and shapes that begin left of the window or run past its right edge stay inside.
+        WindowCanvas e(k.x, k.y, k.w, k.h);
+        const painter_rect across{k.x - 60, k.y + 40, k.x + 60, k.y + 70};
+        TxtPainterRect(&e, &across, 0, L"WWWWWW", 0xFFFFFF, 0);
+        int xe = 990, ye = k.y + 100;
+        DispOneWord(&e, &xe, &ye, 'W', 0xFFFFFF);
+        fill_rect(&e, k.x - 30, k.y + 150, k.x + 5, k.y + 160, 0x00FF00);
+        EXPECT_GT(lit_in(e, k.x, 0, 1000, 424), 10);
+        EXPECT_EQ(lit_in(e, 0, 0, k.x, 424), 0) << "nothing left of the window";
+        EXPECT_EQ(lit_in(e, 0, 0, 1000, k.y), 0) << "nothing above the window";
+    }
+}
+
 TEST_F(PainterTest, TwoThreadsPaintAlike) {
     const painter_rect r{10, 10, 300, 100};
     plain_canvas ref;

@@ -132,6 +132,9 @@ kel_dvm_set::kel_dvm_set(kel_obj* parent) : kel_window(parent, kWindowTitleHeigh
 
     n = fill_options(kEntryCondition);
     condition_box = new kel_drop_btn_title(bg, row_text(kEntryCondition), n, option_texts, 0, 120, 0);
+    // The longer condition names ("Below upper") would run under the arrow of a 120-wide button:
+    // the button widens to its choice.
+    condition_box->auto_fit = true;
     condition_box->set_pos(kLeft, below(beep_switch));
     condition_box->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_dvm_set::cb_condition);
     condition_box->add_event(get_event_update(), this, &kel_dvm_set::cb_update);

@@ -1,5 +1,7 @@
 #include "ui/10_3_inch/trigger/kel_trigger_area_draw.h"
 
+#include <algorithm>
+
 #include "core/trigger/TriggerControl.h"
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"
@@ -39,7 +41,7 @@ void refresh_area_draws() {
         if (t && t->get_area_trg_switch(d->area))
             d->reset_size_positon();
         else
-            d->set_hidden(true);
+            d->show(false);
     }
 }
 
@@ -47,7 +49,12 @@ kel_trigger_area_draw::kel_trigger_area_draw(kel_obj* p, int32_t a) : kel_img(p,
     if (!obj)
         return;
     lv_obj_add_flag(obj, LV_OBJ_FLAG_IGNORE_LAYOUT);
-    tag = new kel_img(this, kTagSize, kTagSize, kTagFill);
+    // The tag lies on the parent, over the zone's top left corner, drawn after the zone: as the
+    // zone's child it was cut to the zone, and a zone drawn narrower or lower than the tag showed
+    // part of its letter. It takes no press of its own: a press there reaches the zone below it.
+    tag = new kel_img(parent, kTagSize, kTagSize, kTagFill);
+    lv_obj_add_flag(tag->obj, LV_OBJ_FLAG_IGNORE_LAYOUT);
+    tag->clear_flag(LV_OBJ_FLAG_CLICKABLE);
     tag_label = new kel_label(tag);
     tag_label->set_text(area == 0 ? "A" : "B");
     tag_label->set_text_color(0xFF000000);
@@ -89,10 +96,16 @@ kel_trigger_area_draw::kel_trigger_area_draw(kel_obj* p, int32_t a) : kel_img(p,
     if (t && t->get_area_trg_switch(area))
         reset_size_positon();
     else
-        set_hidden(true);
+        show(false);
 }
 
 kel_trigger_area_draw::~kel_trigger_area_draw() { forget(); }
+
+void kel_trigger_area_draw::show(bool on) {
+    set_hidden(!on);
+    if (tag && tag->obj)
+        tag->set_hidden(!on);
+}
 
 void kel_trigger_area_draw::forget() {
     kel_trigger_area_draw* self = this;
@@ -106,13 +119,13 @@ void kel_trigger_area_draw::reset_size_positon() {
     TriggerControl* t = get_trigger_controller();
     if (!t || !obj)
         return;
-    set_hidden(false);
+    show(true);
     set_src(t->get_area_trg_mode(area) == 0 ? kIntersectPicture : kDisjointPicture);
     TriggerAreaInfo b;
     t->get_trigger_area(area, &b);
     TriggerAreaScreen px;
     if (!trigger_area_to_pixels(area, b, &px)) {
-        set_hidden(true);
+        show(false);
         return;
     }
     auto limit = [](int v, int hi) { return v < 0 ? 0 : v > hi ? hi : v; };
@@ -125,6 +138,11 @@ void kel_trigger_area_draw::reset_size_positon() {
     stretch(wave_w, wave_h);
     set_size((int16_t)wave_w, (int16_t)wave_h);
     set_pos((int16_t)(wave_x + kAreaLeftInset), (int16_t)wave_y);
+    // The tag at the zone's corner, whole inside the drawing area where the zone lies at its
+    // right or bottom edge.
+    const int tag_x = std::min(wave_x, std::max(0, px.width - kTagSize));
+    const int tag_y = std::min(wave_y, std::max(0, px.height - kTagSize));
+    tag->set_pos((int16_t)(tag_x + kAreaLeftInset), (int16_t)tag_y);
     tag_label->set_text(area == 0 ? "A" : "B");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // One region-trigger zone drawn on the main waveform: the zone picture (intersect or disjoint)
-// stretched over the zone's rectangle, with a tag in the colour of the zone's source. It
+// stretched over the zone's rectangle, with a tag in the colour of the zone's source over its
+// top left corner (on the same parent, so that a narrow zone does not cut it). It
 // follows the timebase, the vertical settings and the zone's cells; a finger drag moves the
 // zone, a press opens the zone panel for it.
 #include <atomic>
@@ -17,6 +18,8 @@ class kel_trigger_area_draw : public kel_img {
 
     // Shows the zone over its rectangle, clipped to the drawing area.
     void reset_size_positon();
+    // Shows or hides the zone with its tag.
+    void show(bool on);
 
     int32_t area = 0;
     kel_obj* parent = nullptr;

@@ -9,6 +9,7 @@
 #include "data/lvgl_interface/kel_btn.h"
 #include "ui/10_3_inch/meas/kel_counter_unit.h"
 #include "ui/10_3_inch/meas/kel_dvm_unit.h"
+#include "widgets/kel_drop_btn.h"
 #include "widgets/kel_knob_box.h"
 #include "data/lvgl_interface/kel_label.h"
 #include "ui/10_3_inch/meas/kel_meas_app.h"
@@ -225,6 +226,29 @@ TEST_F(DvmWindowTest, TheLimitConditionShowsTheLimitBoxesItNeeds) {
         EXPECT_EQ(!hidden(w->upper_box), c.upper) << "condition " << c.condition;
         EXPECT_EQ(!hidden(w->lower_box), c.lower) << "condition " << c.condition;
     }
+}
+
+// A selector's choice is read whole: its text ends before the selector's drop-down arrow, for
+// every choice ("Below upper" is the longest of the limit conditions) and whichever way it was
+// set (the user's pick, the cell from elsewhere).
+TEST_F(DvmWindowTest, EverySelectorChoiceStaysClearOfItsArrow) {
+    kel_dvm_set* w = open();
+    for (kel_drop_btn_title* box : {w->condition_box, w->polarity_box, w->readout_box}) {
+        for (int i = 0; i < box->get_count(); ++i) {
+            pick(box, i);
+            lv_obj_update_layout(box->obj);
+            kel_drop_btn* b = box->get_drop_btn();
+            ASSERT_NE(b->label, nullptr);
+            const int text_right = b->label->obj->coords.x1 + b->get_text_width() - 1;
+            EXPECT_LT(text_right, b->arrow->obj->coords.x1) << box->get_text(i);
+            EXPECT_LE(b->obj->coords.x2, w->obj->coords.x2) << box->get_text(i) << ": inside the window";
+        }
+    }
+    dvm().set_limit_condition(2, true);
+    cycle();
+    lv_obj_update_layout(w->condition_box->obj);
+    kel_drop_btn* b = w->condition_box->get_drop_btn();
+    EXPECT_LT(b->label->obj->coords.x1 + b->get_text_width() - 1, b->arrow->obj->coords.x1) << "set from the cell";
 }
 
 TEST_F(DvmWindowTest, TheKeyboardMinimumFollowsTheEditedReadoutsMode) {

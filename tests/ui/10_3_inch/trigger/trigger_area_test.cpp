@@ -13,6 +13,7 @@
 #include "data/lvgl_interface/kel_btn.h"
 #include "widgets/kel_drop_btn_title.h"
 #include "data/lvgl_interface/kel_line.h"
+#include "toolkit/lv_layout_check.h"
 #include "ui/10_3_inch/trigger/kel_trigger_area_bodder.h"
 #include "ui/10_3_inch/trigger/kel_trigger_area_draw.h"
 #include "ui/10_3_inch/trigger/kel_trigger_area_menu.h"
@@ -135,6 +136,31 @@ TEST_F(AreaTriggerTest, DrawnRectangleBecomesTheChosenZone) {
     creat_trigger_area_set(bg, 10, 10, 50, 50, 0, 0);
     creat_trigger_area_set(bg, 20, 20, 20, 20, 0, 0);
     EXPECT_EQ(trig_area_set(), nullptr);
+}
+
+// A zone's tag shows whole over the zone's top left corner, however narrow or low the zone the
+// user drew, and comes and goes with its zone.
+TEST_F(AreaTriggerTest, TagShowsWholeInANarrowZone) {
+    struct Case {
+        const char* name;
+        int x0, y0, x1, y1;
+    };
+    const Case cases[] = {{"narrow", 600, 150, 605, 250}, {"low", 300, 100, 500, 104}, {"wide", 103, 50, 303, 150}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        draw_as(kel_trigger_area_set::kIntersectB, c.x0, c.y0, c.x1, c.y1);
+        kel_trigger_area_draw* b = zone(1);
+        ASSERT_NE(b, nullptr);
+        lv_obj_update_layout(bg->obj);
+        EXPECT_EQ(b->tag->obj->coords.x1, b->obj->coords.x1);
+        EXPECT_EQ(b->tag->obj->coords.y1, b->obj->coords.y1);
+        const lv_area_t screen{0, 0, 1023, 599};
+        for (const auto& f : lv_layout_check(bg->obj, screen))
+            EXPECT_NE(f.text, "B") << lv_layout_fault_line(f);
+    }
+    t->set_area_trg_switch(1, 0, true);
+    settle();
+    EXPECT_TRUE(zone(1)->tag->has_flag(LV_OBJ_FLAG_HIDDEN)) << "the tag goes with its zone";
 }
 
 TEST_F(AreaTriggerTest, PressedZoneMovesToTheOtherOrGoesOff) {
