@@ -6,8 +6,12 @@
 #include "core/hardware/AcqCoreProvider.h"
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireSystem.h"
+#include "core/horizontal/XControl.h"
 #include "core/horizontal/XLinks.h"
 #include "core/acquire/acquire_modes.h"
+
+#include <algorithm>
+#include <cstdint>
 
 // A source's record layout as the acquisition published it: the register and timebase answers
 // are asked on the UI thread too, where the acquisition's own copy may be mid-rewrite.
@@ -100,6 +104,24 @@ template <class Base = XLinks> class WithAcquireXLinks : public Base {
             s->set_tvn_x_system_sample(stopped != 0);
     }
     bool is_scan_mode() override { return ::is_scan_mode(); }
+    // The packed depth the record at the new scale publishes, set with the scale: a depth the
+    // medium cannot keep refuses the scale change with it, and the record sets the same again.
+    void follow_record_depth(int ch) override {
+        AcquireSystem* s = get_acquire_system();
+        // A stopped acquisition keeps the record it shows, and that record's depth.
+        if (!s || !c() || !c()->get_model(ch) || c()->get_acq_status() == ACQ_STATUS_STOP)
+            return;
+        std::int64_t points = 0;
+        if (::is_scan_mode()) {
+            XControl* x = get_x_controller();
+            points = x ? s->get_acquire_depth(x->get_scale_index(ch, false)) : 0;
+        } else {
+            DATA_ZOOM_INFO info;
+            s->calculate_ddr_data_info(ch, &info, 1, false);
+            points = info.Right - info.Left;
+        }
+        c()->set_memory_pkg_depth(static_cast<std::uint32_t>(std::max<std::int64_t>(0, points)), true);
+    }
     int get_acq_status() override { return c() ? c()->get_acq_status() : 0; }
     int get_acq_mode() override { return c() ? c()->get_acq_mode() : 0; }
     void set_acq_mode(int mode, bool notify) override {
