@@ -108,8 +108,9 @@ template <class Base = XLinks> class WithAcquireXLinks : public Base {
     // medium cannot keep refuses the scale change with it, and the record sets the same again.
     void follow_record_depth(int ch) override {
         AcquireSystem* s = get_acquire_system();
-        // A stopped acquisition keeps the record it shows, and that record's depth.
-        if (!s || !c() || !c()->get_model(ch) || c()->get_acq_status() == ACQ_STATUS_STOP)
+        // Only the analog channels' records set the depth; a stopped acquisition keeps the record
+        // it shows, and that record's depth.
+        if (!s || !c() || ch < 0 || ch > 3 || c()->get_acq_status() == ACQ_STATUS_STOP)
             return;
         std::int64_t points = 0;
         if (::is_scan_mode()) {
