@@ -5,6 +5,7 @@
 
 #include "base/store_failures.h"
 #include "core/hardware/HW_TaskManager.h"
+#include "core/hardware/hw_repush.h"
 #include "core/horizontal/XLinks.h"
 #include "core/horizontal/x_scale_table.h"
 
@@ -178,6 +179,7 @@ std::int64_t XControl::area_time_to_point(int ch, double t_seconds) {
 
 bool XControl::adjust_master_scale(int ch, int steps, bool notify) {
     // Its cells (the depth and positions that follow it among them) are stored together or not at all.
+    hw_repush_if_refused repush{kHwCmdDepth, kHwCmdAcquire};
     osc::store_batch batch;
     XLinks& l = x_links();
     const double tl = area_point_to_time(ch, 0);
@@ -246,6 +248,7 @@ bool XControl::refresh_master_scale(int ch, int steps, bool notify) {
 
 void XControl::update_scale(int ch, int steps) {
     // Its cells (the depth and positions that follow it among them) are stored together or not at all.
+    hw_repush_if_refused repush{kHwCmdDepth, kHwCmdAcquire};
     osc::store_batch batch;
     XLinks& l = x_links();
     if (operates_[0])
@@ -260,6 +263,7 @@ void XControl::update_scale(int ch, int steps) {
 
 bool XControl::set_scale_index(int ch, int i, bool zoom, bool notify) {
     // Its cells (the depth and positions that follow it among them) are stored together or not at all.
+    hw_repush_if_refused repush{kHwCmdDepth, kHwCmdAcquire};
     osc::store_batch batch;
     if (x_links().check_record_running())
         return false;
@@ -282,6 +286,7 @@ bool XControl::set_scale_index(int ch, int i, bool zoom, bool notify) {
 
 bool XControl::set_scale_time(int ch, bool zoom, bool notify, double t) {
     // Its cells (the depth and positions that follow it among them) are stored together or not at all.
+    hw_repush_if_refused repush{kHwCmdDepth, kHwCmdAcquire};
     osc::store_batch batch;
     int i = find_scale_index(t);
     const double e = get_scale_table_time(i);
@@ -314,6 +319,7 @@ bool XControl::set_fine(int ch, int fine, bool zoom, bool notify) {
 
 void XControl::move_position(int ch, int delta) {
     // Its cells (the depth and positions that follow it among them) are stored together or not at all.
+    hw_repush_if_refused repush{kHwCmdDepth, kHwCmdAcquire};
     osc::store_batch batch;
     XLinks& l = x_links();
     if (delta != 0 && l.pass_fail_running()) {
@@ -418,6 +424,7 @@ void XControl::apply_extend_mode(int ch, double tl, double tr, std::int64_t xt) 
 
 bool XControl::adjust_zoom_scale(int ch, int steps) {
     // Its cells (the depth and positions that follow it among them) are stored together or not at all.
+    hw_repush_if_refused repush{kHwCmdDepth, kHwCmdAcquire};
     osc::store_batch batch;
     XLinks& l = x_links();
     if (steps != 0 && l.check_record_running())
