@@ -8,6 +8,7 @@
 #include "core/acquire/AcquireSystem.h"
 #include "core/horizontal/XControl.h"
 #include "core/horizontal/XLinks.h"
+#include "core/horizontal/x_scale_table.h"
 #include "core/acquire/acquire_modes.h"
 
 #include <algorithm>
@@ -112,10 +113,19 @@ template <class Base = XLinks> class WithAcquireXLinks : public Base {
         // it shows, and that record's depth.
         if (!s || !c() || ch < 0 || ch > 3 || c()->get_acq_status() == ACQ_STATUS_STOP)
             return;
+        XControl* x = get_x_controller();
+        if (!x || !c()->get_model(ch))
+            return;
+        // A scan records the scale's depth. Otherwise a layout published at this scale is the
+        // record's own (a start passes through states whose computed depth is not the record's);
+        // another scale's record has the depth its layout at the new scale gives.
+        const int index = x->get_scale_index(ch, false);
+        const DATA_ZOOM_INFO published = c()->published_source_info(ch);
         std::int64_t points = 0;
         if (::is_scan_mode()) {
-            XControl* x = get_x_controller();
-            points = x ? s->get_acquire_depth(x->get_scale_index(ch, false)) : 0;
+            points = s->get_acquire_depth(index);
+        } else if (published.ScaleTime == get_scale_table_time(index)) {
+            points = published.Right - published.Left;
         } else {
             DATA_ZOOM_INFO info;
             s->calculate_ddr_data_info(ch, &info, 1, false);
