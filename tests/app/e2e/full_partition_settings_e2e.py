@@ -4,13 +4,15 @@ program over VXI-11: the folder of the per-setting files is a small tmpfs (in a 
 this check's own), filled before the commands. Each command below is either refused (-250 on the
 error queue, the value in force stays the one before) or acknowledged ("0," and the new value in
 force), and after a restart on the still full partition every value is the one that was in force:
-a refused setting was never stored, an acknowledged one was stored whole. A channel's scale also
-moves the trigger level's cells, and a timebase scale the record's depth cell: one part of a
-command that the partition cannot keep refuses the whole command.
+a refused setting was never stored, an acknowledged one was stored whole, and that start has no
+setting left to store. A channel's scale also moves the trigger level's cells, and a timebase
+scale the record's depth cell: one part of a command that the partition cannot keep refuses the
+whole command.
 
 usage: full_partition_settings_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when no mount namespace can be had, 1 otherwise."""
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -105,6 +107,13 @@ def main():
                 check(same(after, before), "after the restart %s is the value in force before: %g, %g"
                       % (query, after, before))
             inst.close()
+        stop(proc)
+        proc = None
+        # What was in force was stored, with what follows it (the trigger levels of a channel's
+        # scale, the depth of a timebase scale): the start found nothing to store anew.
+        log = read(os.path.join(root, "stdout.txt")).decode("latin-1")
+        told = sorted(set(re.findall(r"Setting (\S+) not stored in ", log)))
+        check(not told, "the start on the full partition finds every setting in force stored: %s" % told)
     finally:
         if proc is not None:
             stop(proc)
