@@ -216,6 +216,25 @@ int commit_staged(const std::string& host_path, bool durable) {
     return durable ? sync_folder_of(t.path) : 0;
 }
 
+int stage_file(const std::string& host_path, const void* data, std::size_t len) {
+    if (!write_allowed(host_path))
+        return EACCES;
+    if (is_folder(host_path))
+        return EISDIR;
+    const osc::WriteTarget t = target_of(host_path);
+    const std::string tmp = t.in_place ? t.path : staged_path(t.path);
+    const int fd = t.in_place ? ::open(tmp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)
+                              : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    int err = write_all(fd, data, len);
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err != 0 && !t.in_place)
+        ::unlink(tmp.c_str());
+    return err;
+}
+
 void discard_staged(const std::string& host_path) {
     const osc::WriteTarget t = target_of(host_path);
     if (!t.in_place)

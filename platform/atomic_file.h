@@ -72,6 +72,9 @@ private:
 std::string staged_path_for(const std::string& host_path);
 int commit_staged(const std::string& host_path, bool durable = true);
 void discard_staged(const std::string& host_path);
+// Writes data to that temporary file (0, or the errno of the failing step with nothing left
+// behind), for files stored together later or not at all; a second stage replaces the first.
+int stage_file(const std::string& host_path, const void* data, std::size_t len);
 
 // Copies the file src over dst through the write path: 0, ENOENT when src is missing (dst is
 // then left as it was), or the errno of the failing step (dst left as it was).

@@ -6,8 +6,13 @@
 #include "core/hardware/AcqCoreProvider.h"
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireSystem.h"
+#include "core/horizontal/XControl.h"
 #include "core/horizontal/XLinks.h"
+#include "core/horizontal/x_scale_table.h"
 #include "core/acquire/acquire_modes.h"
+
+#include <algorithm>
+#include <cstdint>
 
 // A source's record layout as the acquisition published it: the register and timebase answers
 // are asked on the UI thread too, where the acquisition's own copy may be mid-rewrite.
@@ -100,6 +105,34 @@ template <class Base = XLinks> class WithAcquireXLinks : public Base {
             s->set_tvn_x_system_sample(stopped != 0);
     }
     bool is_scan_mode() override { return ::is_scan_mode(); }
+    // The packed depth the record at the new scale publishes, set with the scale: a depth the
+    // medium cannot keep refuses the scale change with it, and the record sets the same again.
+    void follow_record_depth(int ch) override {
+        AcquireSystem* s = get_acquire_system();
+        // Only the analog channels' records set the depth; a stopped acquisition keeps the record
+        // it shows, and that record's depth.
+        if (!s || !c() || ch < 0 || ch > 3 || c()->get_acq_status() == ACQ_STATUS_STOP)
+            return;
+        XControl* x = get_x_controller();
+        if (!x || !c()->get_model(ch))
+            return;
+        // A scan records the scale's depth. Otherwise a layout published at this scale is the
+        // record's own (a start passes through states whose computed depth is not the record's);
+        // another scale's record has the depth its layout at the new scale gives.
+        const int index = x->get_scale_index(ch, false);
+        const DATA_ZOOM_INFO published = c()->published_source_info(ch);
+        std::int64_t points = 0;
+        if (::is_scan_mode()) {
+            points = s->get_acquire_depth(index);
+        } else if (published.ScaleTime == get_scale_table_time(index)) {
+            points = published.Right - published.Left;
+        } else {
+            DATA_ZOOM_INFO info;
+            s->calculate_ddr_data_info(ch, &info, 1, false);
+            points = info.Right - info.Left;
+        }
+        c()->set_memory_pkg_depth(static_cast<std::uint32_t>(std::max<std::int64_t>(0, points)), true);
+    }
     int get_acq_status() override { return c() ? c()->get_acq_status() : 0; }
     int get_acq_mode() override { return c() ? c()->get_acq_mode() : 0; }
     void set_acq_mode(int mode, bool notify) override {

@@ -4,6 +4,7 @@
 #include "board/api/fpga_irq_state.h"
 #include "base/lock_order.h"
 #include "base/named_lock.h"
+#include "base/store_failures.h"
 
 DeferredActions& deferred_actions() {
     static DeferredActions q;
@@ -51,6 +52,8 @@ std::size_t DeferredActions::run_pending() {
             head_ = (head_ + 1) % kCapacity;
             --count_;
         }
+        // A handler's settings are stored together or not at all, as a remote command's are.
+        osc::store_batch batch;
         a();
     }
     return n;

@@ -3,7 +3,9 @@
 // after a scale change and the zoom window.
 #include "core/horizontal/XControl.h"
 
+#include "base/store_failures.h"
 #include "core/hardware/HW_TaskManager.h"
+#include "core/hardware/hw_repush.h"
 #include "core/horizontal/XLinks.h"
 #include "core/horizontal/x_scale_table.h"
 
@@ -176,6 +178,9 @@ std::int64_t XControl::area_time_to_point(int ch, double t_seconds) {
 }
 
 bool XControl::adjust_master_scale(int ch, int steps, bool notify) {
+    // Its cells (the depth and positions that follow it among them) are stored together or not at all.
+    hw_repush_if_refused repush{kHwCmdDepth, kHwCmdAcquire};
+    osc::store_batch batch;
     XLinks& l = x_links();
     const double tl = area_point_to_time(ch, 0);
     const double tr = area_point_to_time(ch, kScreenPoints);
@@ -199,6 +204,7 @@ bool XControl::adjust_master_scale(int ch, int steps, bool notify) {
     if (s > kScanCeiling)
         l.gesture_aim_off();
     update_model_record(get_channel_model(ch), get_scale_index(ch, false), false);
+    l.follow_record_depth(ch);
     const double sc = get_scale_time(ch, false);
     const double h = sc != 0 ? ppd(125) * get_time(ch, false) / sc : 0;
     c.depth->set(kScreenCentre - round64(h), notify);
@@ -241,6 +247,9 @@ bool XControl::refresh_master_scale(int ch, int steps, bool notify) {
 }
 
 void XControl::update_scale(int ch, int steps) {
+    // Its cells (the depth and positions that follow it among them) are stored together or not at all.
+    hw_repush_if_refused repush{kHwCmdDepth, kHwCmdAcquire};
+    osc::store_batch batch;
     XLinks& l = x_links();
     if (operates_[0])
         operates_[0]->update_scale(this, acquire_system_, steps);
@@ -253,6 +262,9 @@ void XControl::update_scale(int ch, int steps) {
 }
 
 bool XControl::set_scale_index(int ch, int i, bool zoom, bool notify) {
+    // Its cells (the depth and positions that follow it among them) are stored together or not at all.
+    hw_repush_if_refused repush{kHwCmdDepth, kHwCmdAcquire};
+    osc::store_batch batch;
     if (x_links().check_record_running())
         return false;
     // The limits are checked before anything is stored: an index they would move is refused
@@ -273,6 +285,9 @@ bool XControl::set_scale_index(int ch, int i, bool zoom, bool notify) {
 }
 
 bool XControl::set_scale_time(int ch, bool zoom, bool notify, double t) {
+    // Its cells (the depth and positions that follow it among them) are stored together or not at all.
+    hw_repush_if_refused repush{kHwCmdDepth, kHwCmdAcquire};
+    osc::store_batch batch;
     int i = find_scale_index(t);
     const double e = get_scale_table_time(i);
     if (t > e) {
@@ -303,6 +318,9 @@ bool XControl::set_fine(int ch, int fine, bool zoom, bool notify) {
 }
 
 void XControl::move_position(int ch, int delta) {
+    // Its cells (the depth and positions that follow it among them) are stored together or not at all.
+    hw_repush_if_refused repush{kHwCmdDepth, kHwCmdAcquire};
+    osc::store_batch batch;
     XLinks& l = x_links();
     if (delta != 0 && l.pass_fail_running()) {
         prompt(42);
@@ -405,6 +423,9 @@ void XControl::apply_extend_mode(int ch, double tl, double tr, std::int64_t xt) 
 }
 
 bool XControl::adjust_zoom_scale(int ch, int steps) {
+    // Its cells (the depth and positions that follow it among them) are stored together or not at all.
+    hw_repush_if_refused repush{kHwCmdDepth, kHwCmdAcquire};
+    osc::store_batch batch;
     XLinks& l = x_links();
     if (steps != 0 && l.check_record_running())
         return false;

@@ -32,6 +32,9 @@ public:
     virtual void reset_scan() {}
     virtual bool is_scan_mode();
     virtual void set_tvn_x_system_sample(int flag) {}
+    // The stored depth that follows the record takes the depth a channel's record has at the
+    // scale now set, as a part of the scale change itself (without an acquisition: nothing).
+    virtual void follow_record_depth(int ch) {}
 
     // Acquisition settings and records.
     virtual int get_acq_status();
@@ -88,6 +91,7 @@ public:
         OSC_LINK(is_scan_blocked);
         OSC_LINK(reset_scan);
         OSC_LINK(set_tvn_x_system_sample);
+        OSC_LINK(follow_record_depth);
         OSC_LINK(set_acq_mode);
         OSC_LINK(get_main_data_info);
         OSC_LINK(get_zoom_disp_info);

@@ -1,5 +1,7 @@
 #include "core/vertical/YControl.h"
 
+#include "base/store_failures.h"
+#include "core/hardware/hw_repush.h"
 #include "usr_lib/Assistant.h"
 #include "core/channel_order/ChannelOrder.h"
 #include "core/hardware/HW_TaskManager.h"
@@ -264,6 +266,9 @@ void YControl::show_offset_tip() {
 }
 
 bool YControl::adjust_scale(int id, int steps) {
+    // Its cells (the trigger levels that follow it among them) are stored together or not at all.
+    hw_repush_if_refused repush{kHwCmdChannel, kHwCmdIoAndLeds, kHwCmdTriggerLevel, kHwCmdDecode};
+    osc::store_batch batch;
     YModel* m = get_model(id);
     if (!m)
         return false;
@@ -376,6 +381,9 @@ bool YControl::adjust_scale(int id, int steps) {
 }
 
 int YControl::set_scale_value(int id, bool notify, double volts) {
+    // Its cells (the trigger levels that follow it among them) are stored together or not at all.
+    hw_repush_if_refused repush{kHwCmdChannel, kHwCmdIoAndLeds, kHwCmdTriggerLevel, kHwCmdDecode};
+    osc::store_batch batch;
     YModel* m = get_model(id);
     if (!m || y_links().check_record_running())
         return 0;
@@ -424,6 +432,9 @@ int YControl::set_scale_value(int id, bool notify, double volts) {
 }
 
 int YControl::move_position(int id, int delta) {
+    // Its cells (the trigger levels that follow it among them) are stored together or not at all.
+    hw_repush_if_refused repush{kHwCmdChannel, kHwCmdIoAndLeds, kHwCmdTriggerLevel, kHwCmdDecode};
+    osc::store_batch batch;
     YLinks& l = y_links();
     if (delta != 0 && l.check_record_running())
         return 0;

@@ -176,7 +176,7 @@ bool ensure_dir(const char* dir) {
 
 } // namespace
 
-int DataCellBase::write_param_file(const char* dir, const char* name) {
+int DataCellBase::write_param_file(const char* dir, const char* name, bool stage) {
     std::string path;
     if (!param_file_path(dir, name, &path))
         return ENAMETOOLONG;
@@ -189,7 +189,8 @@ int DataCellBase::write_param_file(const char* dir, const char* name) {
     std::size_t n = 0;
     if (tostr(buf.get(), len))
         n = std::strlen(buf.get());
-    return write_file_atomic(osc::sys_path(path), buf.get(), n);
+    return stage ? osc::stage_file(osc::sys_path(path), buf.get(), n)
+                 : write_file_atomic(osc::sys_path(path), buf.get(), n);
 }
 
 bool DataCellBase::save_param_file(const char* dir, const char* name) {
@@ -269,13 +270,19 @@ void DataCellBase::mark_stored_from_value() {
     stored_ = true;
 }
 
+std::string DataCellBase::param_host_path() const {
+    std::string path;
+    return param_file_path(PARAM_FILE_DIR, store_name(), &path) ? osc::sys_path(path) : std::string();
+}
+
 bool DataCellBase::persist_if_changed() {
     if (!param_loaded.load() || storage_ < 0 || memory_only_)
         return true;
     if (stored_ && std::memcmp(value_, shadow_.data(), size_) == 0)
         return true;
     if (storage_ == CELL_STORE_EEPROM) {
-        if (eeprom_addr_ == EEPROM_NO_ADDR)
+        // A member of a batch writes its bytes when the batch commits.
+        if (eeprom_addr_ == EEPROM_NO_ADDR || batch_here())
             return true;
         if (eeprom_cell_write(eeprom_addr_, value_, size_))
             mark_stored_from_value();
@@ -283,12 +290,23 @@ bool DataCellBase::persist_if_changed() {
     }
     if (storage_ != CELL_STORE_FILE || name_.empty())
         return true;
-    const int err = write_param_file(PARAM_FILE_DIR, store_name());
+    const bool batch = batch_here();
+    const int err = write_param_file(PARAM_FILE_DIR, store_name(), batch);
     if (err == 0) {
-        mark_stored_from_value();
+        if (batch)
+            staged_ = true;
+        else
+            mark_stored_from_value();
         store_error_ = 0;
         return true;
     }
+    // A failed stage leaves no new content beside the file.
+    if (batch)
+        staged_ = false;
+    return refuse_unstored(err);
+}
+
+bool DataCellBase::refuse_unstored(int err) {
     // Said once for each kind of failure of this file, until a write of it succeeds again.
     if (err != store_error_) {
         store_error_ = err;
@@ -305,4 +323,49 @@ bool DataCellBase::persist_if_changed() {
     if (stored_)
         std::memcpy(value_, shadow_.data(), size_);
     return false;
+}
+
+void DataCellBase::join_store_batch() {
+    if (in_batch_ || !osc::store_batch_open() || !param_loaded.load() || storage_ < 0 || memory_only_)
+        return;
+    std::vector<std::uint8_t> before(static_cast<const std::uint8_t*>(value_),
+                                     static_cast<const std::uint8_t*>(value_) + size_);
+    in_batch_ = osc::store_batch_join(
+        this, [this, before = std::move(before)](bool commit) { finish_store_batch(commit, before); });
+    if (in_batch_)
+        batch_thread_ = std::this_thread::get_id();
+}
+
+void DataCellBase::finish_store_batch(bool commit, const std::vector<std::uint8_t>& before) {
+    bool changed = false;
+    {
+        CELL_LOCK("finish_store_batch");
+        in_batch_ = false;
+        const bool staged = staged_;
+        staged_ = false;
+        const bool unchanged = stored_ && std::memcmp(value_, shadow_.data(), size_) == 0;
+        if (!commit) {
+            if (staged)
+                osc::discard_staged(param_host_path());
+            changed = std::memcmp(value_, before.data(), size_) != 0;
+            std::memcpy(value_, before.data(), size_);
+        } else if (unchanged) {
+            // Changed and changed back within the batch: what the file holds stands.
+            if (staged)
+                osc::discard_staged(param_host_path());
+        } else if (storage_ == CELL_STORE_EEPROM) {
+            if (eeprom_addr_ != EEPROM_NO_ADDR && eeprom_cell_write(eeprom_addr_, value_, size_))
+                mark_stored_from_value();
+        } else if (staged) {
+            const int err = osc::commit_staged(param_host_path());
+            if (err == 0) {
+                mark_stored_from_value();
+            } else {
+                changed = stored_;
+                refuse_unstored(err);
+            }
+        }
+    }
+    if (changed)
+        send_update(true);
 }

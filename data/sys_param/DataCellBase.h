@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -75,8 +76,9 @@ public:
 
     // Per-cell text file of this cell.
     bool save_param_file(const char* dir, const char* name);
-    // save_param_file without its log lines: 0, or the errno of the failing step.
-    int write_param_file(const char* dir, const char* name);
+    // save_param_file without its log lines: 0, or the errno of the failing step. stage: the
+    // content only goes to the file's temporary copy (osc::commit_staged stores it).
+    int write_param_file(const char* dir, const char* name, bool stage = false);
     bool load_param_file(const char* dir, const char* name, bool notify);
     bool save_param(const char* dir, const char* name);
     // Writes the value through to the cell's store when its bytes differ from the last
@@ -87,6 +89,11 @@ public:
     // (base/store_failures.h) and answers false; without the settings' folder at all (no
     // partition) the value stays in memory and the answer is true.
     bool persist_if_changed();
+    // Called under the cell lock before the value changes: while a store batch is open on this
+    // thread (base/store_failures.h), the cell joins it with the value it holds now. A member's
+    // file is written beside its name and an EEPROM cell's bytes wait: both are stored when the
+    // batch commits, and when it fails the cell takes back the value it joined with.
+    void join_store_batch();
 
     // A value read from the cell's own store: the shadow takes the bytes, nothing is written.
     void mark_stored_from_value();
@@ -111,6 +118,17 @@ public:
 protected:
     void register_and_allocate();
 
+private:
+    // Logs a failed write of the cell's file (once a kind) and answers what persist_if_changed
+    // answers for it, taking back the stored value where the file could not keep the new one.
+    bool refuse_unstored(int err);
+    void finish_store_batch(bool commit, const std::vector<std::uint8_t>& before);
+    // Whether the cell's stores wait for a batch of the calling thread.
+    bool batch_here() const { return in_batch_ && batch_thread_ == std::this_thread::get_id(); }
+    std::string param_host_path() const;
+
+protected:
+
     int storage_;
     std::string name_;
     std::uint32_t size_;
@@ -125,6 +143,9 @@ protected:
     bool stored_ = false;
     bool memory_only_ = false;
     int store_error_ = 0;  // the failure of the file's last write, logged once
+    bool in_batch_ = false; // a member of the open store batch of batch_thread_
+    std::thread::id batch_thread_;
+    bool staged_ = false;   // its file's new content waits beside it for the batch's end
     std::string store_name_;
 };
 

@@ -82,6 +82,8 @@ bool DataCellIO<T>::loadstr_impl(char** cursor, bool notify, bool persist) {
         std::string prefix = name_ + ":";
         if (std::strncmp(*cursor, prefix.c_str(), prefix.size()) != 0)
             return false;
+        if (persist)
+            join_store_batch();
         // A line that does not hold a value leaves the cell at its default. A scalar cell is
         // written once, with the value it ends at: an unlocked reader (see get) never meets the
         // default on the way from the old setting to the loaded one.
@@ -198,6 +200,8 @@ bool DataCellIO<T>::load_default(bool notify) {
     bool result;
     {
         CELL_LOCK("load_default");
+        if (notify)
+            join_store_batch();
         if (raw_) {
             // The default is written into a cleared buffer: a shorter default text must not
             // leave the old text's bytes behind it.
@@ -223,6 +227,7 @@ bool DataCellIO<T>::store_locked(T value) {
     bool result = true;
     T* cur = value_ptr();
     if (!(*cur == value)) {
+        join_store_batch();
         T cand = value;
         if (!raw_ && max_ && min_) {
             if (cell_traits::greater(cand, *max_)) {
@@ -306,6 +311,7 @@ bool DataCellIO<T>::set(T* content, std::uint32_t length, bool notify) {
                 same = false;
         }
         if (!same) {
+            join_store_batch();
             if (!raw_)
                 result = clamp_first(content);
             if (n == size_) {

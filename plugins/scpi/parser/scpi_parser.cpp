@@ -223,9 +223,14 @@ bool scpi_parse(scpi_context_t* ctx, char* text, size_t len) {
         bool ok = true;
         if (found->callback) {
             const std::uint64_t store_failures = osc::store_failures_here();
-            const int r = found->callback(ctx, found);
+            int r;
+            {
+                // The settings one command changes are stored together or not at all.
+                osc::store_batch batch;
+                r = found->callback(ctx, found);
+            }
             // A setting the command changed that the medium could not keep is not acknowledged:
-            // the value stored before stays in force and the command answers a storage error.
+            // the values stored before stay in force and the command answers a storage error.
             if (osc::store_failures_here() != store_failures) {
                 if (!ctx->cmd_error)
                     scpi_error_push(ctx, kErrMassStorage);

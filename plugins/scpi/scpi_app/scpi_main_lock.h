@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "base/global_mutexes.h"
+#include "base/store_failures.h"
 #include "base/named_lock.h"
 #include "platform/mono_clock.h"
 #include "plugins/scpi/scpi_app/scpi_app.h"
@@ -34,7 +35,20 @@ public:
             pre_held_ = false;
             mtxMainThread.unlock();
         }
+        if (owns_lock()) {
+            counted_ = true;
+            ++holds_;
+        }
     }
+    // The settings changed under the outermost hold are settled before it is given up: a
+    // change taken back must be back before the acquisition loop programs the hardware from it.
+    // (A guard given up early leaves them to the end of the command.)
+    ~scpi_main_lock() {
+        if (counted_ && --holds_ == 0 && owns_lock())
+            osc::store_batch_settle();
+    }
+    scpi_main_lock(const scpi_main_lock&) = delete;
+    scpi_main_lock& operator=(const scpi_main_lock&) = delete;
 
 private:
     // Takes the mutex (one hold, pre_held_ set) and leaves the guard a take that cannot wait;
@@ -59,6 +73,9 @@ private:
 
     // Set between wait() and the end of the guard's constructor on the same thread.
     static inline thread_local bool pre_held_ = false;
+    // The guards of this thread that took the lock.
+    static inline thread_local int holds_ = 0;
+    bool counted_ = false;
 };
 
 // Between two units of a remote message: while handlers wait for the lock, gives them up to

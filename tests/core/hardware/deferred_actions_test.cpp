@@ -1,5 +1,7 @@
 #include "core/hardware/DeferredActions.h"
 
+#include "base/store_failures.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,6 +24,30 @@ TEST(DeferredActions, RunInPostingOrderAndAnActionPostedByAnActionWaitsOneRun) {
     EXPECT_EQ(q.run_pending(), 1u);
     EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
     EXPECT_FALSE(q.has_pending());
+}
+
+// A panel handler's changes are kept or taken back as one, each action on its own: one whose
+// change could not be stored takes back its own other changes and nothing of the next action's.
+TEST(DeferredActions, EachActionsChangesAreKeptOrTakenBackTogether) {
+    DeferredActions q;
+    std::vector<std::string> settled;
+    char keys[4];
+    auto change = [&](int k) {
+        osc::store_batch_join(&keys[k], [&settled, k](bool commit) {
+            settled.push_back(std::to_string(k) + (commit ? " kept" : " back"));
+        });
+    };
+    ASSERT_TRUE(q.post([&] {
+        change(0);
+        change(1);
+        osc::note_store_failure();
+    }));
+    ASSERT_TRUE(q.post([&] {
+        change(2);
+        change(3);
+    }));
+    q.run_pending();
+    EXPECT_EQ(settled, (std::vector<std::string>{"1 back", "0 back", "2 kept", "3 kept"}));
 }
 
 TEST(DeferredActions, AFullQueueRefusesThePostAndKeepsWhatItHolds) {

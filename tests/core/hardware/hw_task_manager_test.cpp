@@ -1,5 +1,6 @@
 #include "board/channel/BRISKA_FPGA.h"
 #include "core/hardware/HW_TaskManager.h"
+#include "core/hardware/hw_repush.h"
 #include "board/sim/fpga/SimFpga.h"
 #include "core/hardware/kel_interface_hw_sync.h"
 #include "tests/support/stand_ins.h"
@@ -371,6 +372,27 @@ TEST(HwManagerEntryPoints, RefuseBeforeCreationThenWork) {
     auto log = rig().fpga.write_log();
     EXPECT_NE(std::find(log.begin(), log.end(), osc::sim::RegWrite{352, 1}), log.end());
     EXPECT_FALSE(hw_execute(false));
+}
+
+// A change whose settings were refused marks its hardware commands pending again (a pass may have
+// programmed the new values before they were taken back); a change that was kept marks nothing.
+// After the entry points' test, which creates the program's manager.
+TEST(HwManagerEntryPoints, ARefusedChangeIsProgrammedAgain) {
+    HW_TaskManager* m = create_hw_manager();
+    ASSERT_NE(m, nullptr);
+    while (hw_execute(false)) {
+    }
+    { hw_repush_if_refused kept{kHwCmdChannel, kHwCmdTriggerLevel}; }
+    EXPECT_FALSE(m->is_pending(kHwCmdChannel));
+    {
+        hw_repush_if_refused refused{kHwCmdChannel, kHwCmdTriggerLevel};
+        osc::note_store_failure();
+    }
+    EXPECT_TRUE(m->is_pending(kHwCmdChannel));
+    EXPECT_TRUE(m->is_pending(kHwCmdTriggerLevel));
+    EXPECT_FALSE(m->is_pending(kHwCmdDepth));
+    while (hw_execute(false)) {
+    }
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <vector>
 
+#include "base/store_failures.h"
 #include "platform/mono_clock.h"
 #include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
 #include "plugins/scpi/parser/scpi_dispatch.h"
@@ -86,4 +88,28 @@ TEST_F(LockTest, LockHeldElsewhereEndsInExecutionError) {
 
     EXPECT_EQ(g_setting, 0.0) << "nothing changed without the lock";
     EXPECT_EQ(error_codes(), std::vector<int>{-200});
+}
+
+// A handler's changes are settled before it gives up the lock (the acquisition loop, which takes
+// the lock next, programs the hardware from what was taken back), once, by the outermost hold.
+TEST_F(LockTest, ChangesAreSettledBeforeTheOutermostHoldEnds) {
+    std::vector<bool> held_at_settle;
+    char key = 0;
+    {
+        osc::store_batch batch;
+        {
+            scpi_main_lock outer("outer");
+            ASSERT_TRUE(outer.owns_lock());
+            {
+                scpi_main_lock inner("inner");
+                osc::store_batch_join(&key, [&](bool) {
+                    held_at_settle.push_back(mtxMainThread.owner() == std::this_thread::get_id());
+                });
+                osc::note_store_failure();
+            }
+            EXPECT_TRUE(held_at_settle.empty()) << "an inner hold settles nothing";
+        }
+        EXPECT_EQ(held_at_settle, std::vector<bool>{true});
+    }
+    EXPECT_EQ(held_at_settle.size(), 1u);
 }

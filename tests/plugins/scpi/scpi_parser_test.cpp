@@ -209,3 +209,24 @@ TEST_F(ParserTest, ASettingTheMediumCouldNotKeepAnswersAStorageError) {
     send(":CHAN1:SCAL 2\n");
     EXPECT_TRUE(take_errors().empty());
 }
+
+// Each command's changes are settled as one when the command ends, before the next unit runs: all
+// kept, or all taken back when one of them could not be stored; one command's failure takes back
+// nothing of another.
+TEST_F(ParserTest, EachCommandsChangesAreKeptOrTakenBackTogether) {
+    struct Case {
+        const char* msg;
+        std::vector<std::string> settled;
+        std::vector<int> errors;
+    } cases[] = {
+        {"TEST:KEPT 1\n", {"kept"}, {}},
+        {"TEST:UNKept 1\n", {"back"}, {-250}},
+        {"TEST:KEPT 1;UNKept 1;KEPT 1\n", {"kept", "back", "kept"}, {-250}},
+    };
+    for (const Case& c : cases) {
+        rec().settled.clear();
+        send(c.msg);
+        EXPECT_EQ(rec().settled, c.settled) << c.msg;
+        EXPECT_EQ(error_codes(), c.errors) << c.msg;
+    }
+}

@@ -109,10 +109,25 @@ int scpi_test_fill(scpi_context_t* ctx, int, scpi_value_t*) {
     return 2;
 }
 
-// A setting the medium could not keep: the handler itself answers success.
+// A change joined to the command's store batch, telling the recorder how it ended.
+void join_change() {
+    static char keys[64];
+    static unsigned n = 0;
+    osc::store_batch_join(&keys[n++ % 64], [](bool commit) { recorder().settled.push_back(commit ? "kept" : "back"); });
+}
+
+// A setting the medium could not keep, after one it could: the handler itself answers success.
 int scpi_test_unkept(scpi_context_t* ctx, int op, scpi_value_t*) {
     record("scpi_test_unkept", ctx, op);
+    join_change();
     osc::note_store_failure();
+    return 1;
+}
+
+// A setting the medium keeps.
+int scpi_test_kept(scpi_context_t* ctx, int op, scpi_value_t*) {
+    record("scpi_test_kept", ctx, op);
+    join_change();
     return 1;
 }
 
@@ -160,6 +175,7 @@ constexpr scpi_cmd_entry_t kSpecial[] = {
     {"TEST:CONTract[?]", scpi_dispatch, scpi_test_contract, 2, 0, nullptr, 0, nullptr, 0},
     {"TEST:NOCallback", nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
     {"TEST:UNKept", scpi_dispatch, scpi_test_unkept, 2, 0, nullptr, 0, nullptr, 0},
+    {"TEST:KEPT", scpi_dispatch, scpi_test_kept, 2, 0, nullptr, 0, nullptr, 0},
     // A time: numbers with a unit of another quantity are refused.
     {"TEST:TIMe[?]", scpi_dispatch, scpi_test_number, 2, 0, nullptr, 0, nullptr, SCPI_UNIT_SECOND},
     // A number in percent, a count, and a corner of a time and a level.

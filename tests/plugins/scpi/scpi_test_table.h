@@ -49,6 +49,8 @@ struct Recorder {
     Answer answer;
     std::string block; // data written by the block query
     bool block_line_end = true;
+    // How the changes the handlers joined to their command's store batch ended: "kept" or "back".
+    std::vector<std::string> settled;
     void reset() { *this = Recorder(); }
 };
 
