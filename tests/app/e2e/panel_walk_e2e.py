@@ -420,6 +420,10 @@ def judge(panel, base, step, n, before):
     if windows is None:
         return out + ["step %d %r: no layout report" % (n, step)]
     out += walk_trace_faults(panel, windows, base, step, n)
+    # A window opened over the main screen (not one of its own, not a bar) hides the painted texts
+    # beneath it by design (a pane docked in the waveform area shows them through it).
+    opened = [box_of(b) for b, name in windows if (b, name) not in base and not is_bar(b) and
+              box_of(b)[2] >= box_of(b)[0]]
     # Panes docked beside the main waveform window are parts of the main screen.
     base = list(base) + docked_windows(windows, base)
     for f in faults or []:
@@ -438,7 +442,7 @@ def judge(panel, base, step, n, before):
         out.append("step %d %r: window %s over a bar it fits between" % (n, step, b))
     for name in under_bars(windows, base):
         out.append("step %d %r: window %s under a bar" % (n, step, name))
-    out += ["step %d %r: %s" % (n, step, f) for f in screen_text_faults(panel.report, panel.screen)]
+    out += ["step %d %r: %s" % (n, step, f) for f in screen_text_faults(panel.report, panel.screen, opened)]
     return out
 
 
