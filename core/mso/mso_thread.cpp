@@ -193,8 +193,9 @@ bool main_function() {
     }
     // Hardware commands pushed while stopped (a setting changed remotely) are work as well: the
     // pass that sends them redraws the stopped record and serves what waits for it, at once
-    // rather than at the 500 ms mark.
-    const bool need = need_process() || !hw_idle();
+    // rather than at the 500 ms mark. While running they go with the next record's pass (a
+    // pass of their own would compose a frame more for nothing new).
+    const bool need = need_process() || (!hw_idle() && !running());
     if (!need && !deferred_actions().has_pending() && now - g_state.last_iteration_ms <= 499) {
         // Sleeps until the interrupt or a posted action wakes it, or the 500 ms mark; the
         // sources nothing signals (scan or recording starting) are looked at every

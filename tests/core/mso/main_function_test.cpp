@@ -218,7 +218,8 @@ TEST_F(MainIteration, IdleIterationsAreGatedTo500ms) {
 
 // A setting changed while stopped (a remote command) pushes hardware commands and nothing
 // else: the pass that sends them, redraws the record and serves a waiting query must run at
-// once, not at the 500 ms mark.
+// once, not at the 500 ms mark. While running, the commands wait for the next record's pass
+// (no pass of their own, which would compose a frame more).
 TEST_F(MainIteration, CommandsPushedWhileStoppedLiftTheGate) {
     fakes.install(mso_loop_hooks().stand_ins.need_process, nullptr);  // no acquisition changed
     EXPECT_FALSE(main_function());  // the first call starts the 500 ms
@@ -228,6 +229,12 @@ TEST_F(MainIteration, CommandsPushedWhileStoppedLiftTheGate) {
     EXPECT_LT(osc::mono_ms() - t0, 100) << "a full pass: 2 ms and 50 ms waits, no more";
     EXPECT_NE(std::find(g_events.begin(), g_events.end(), "exec"), g_events.end());
     EXPECT_TRUE(r.manager->is_idle());
+
+    status = 1;
+    change_a_setting(0);
+    EXPECT_FALSE(main_function()) << "running: gated until the next record or the mark";
+    EXPECT_FALSE(r.manager->is_idle());
+    r.manager->execute(true);
 }
 
 // The pass after one that read its interrupt: the interrupt marked the acquisition changed, so
