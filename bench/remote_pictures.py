@@ -13,7 +13,9 @@
   picture as for the BMP;
 - the first 1M points of a 5M-point record (CH1, RAW, WORD) read by the raw client in C as 40
   pages of 25,000 points (a query and a read each), against 40 times the floor of one page: two
-  RPC NULL calls (the query's write and the read) plus the plain TCP transfer of its bytes.
+  RPC NULL calls (the query's write and the read) plus the plain TCP transfer of its bytes; the
+  first pass over them on its own (the first read of the new stopped record), and the passes
+  after it.
 pyvisa-py reads at most its chunk_size (20,480 bytes unless the user sets it) per read, and each
 read is a call of its own: the waveform takes a write and three reads, the query alone a write
 and a read. So the waveform is also read with chunk_size 1 MiB (a write and one read), and the
@@ -46,7 +48,9 @@ ROWS = ["waveform 50,013 B, pyvisa-py (us)", "waveform 50,013 B, raw client in C
         "*IDN? through pyvisa-py / RPC NULL call in C", "PNG screen picture: program CPU ms per picture",
         "1M points in 40 RAW pages of 25,000 (WORD), raw client in C (ms)",
         "floor: 40 x (two RPC NULL calls + plain TCP transfer of 50,013 B), in C (ms)",
-        "1M points in RAW pages, raw client / floor"]
+        "1M points in RAW pages, raw client / floor",
+        "first pass over the 1M points of the new record, raw client in C (ms)",
+        "first pass over the 1M points / floor"]
 DEEP_DEPTH = "5M"  # the shortest depth that holds 1M points
 DEEP_PAGES = 40
 
@@ -168,6 +172,9 @@ def deep_pages(build, inst, reads, rows):
     rows[ROWS[14]].append(deep["raw_read"] / 1e3)
     rows[ROWS[15]].append(floor_us / 1e3)
     rows[ROWS[16]].append(deep["raw_read"] / floor_us)
+    if "first_read" in deep:
+        rows[ROWS[17]].append(deep["first_read"] / 1e3)
+        rows[ROWS[18]].append(deep["first_read"] / floor_us)
 
 
 def measure(build, reads, rows):

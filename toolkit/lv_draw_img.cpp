@@ -30,9 +30,9 @@ tk_img_row_blend_cb_t g_row_blend = builtin_row_blend;
 
 // Pictures are mostly runs of fully opaque or fully transparent pixels (a bar's face, the
 // see-through middle of a frame). At full opacity such a run needs no per-pixel mixing: the
-// rows are walked eight pixels at a time, an opaque group is copied, a transparent one left
-// alone, and only a mixed group goes pixel by pixel. Each group ends as the pixel steps would
-// leave it, bit for bit.
+// rows are walked eight pixels at a time, a run that begins with an opaque group is followed
+// sixteen pixels at a time (one test for four loads) and copied in one piece, a transparent
+// group is left alone, and only a mixed group goes pixel by pixel. Each group ends as the pixel steps would leave it, bit for bit.
 constexpr int32_t kGroup = 8;
 
 struct GroupAlpha {
@@ -65,19 +65,56 @@ inline GroupAlpha group_alpha(const lv_color_t* p) {
 #endif
 }
 
+// What a run of pixels must be to be copied whole.
+enum class RunKind { opaque, none_clear };
+
+// Whether the sixteen pixels from p are all of the kind.
+inline bool sixteen_are(const lv_color_t* p, RunKind kind) {
+#if defined(__SSE2__)
+    const __m128i a = _mm_loadu_si128((const __m128i*)p);
+    const __m128i b = _mm_loadu_si128((const __m128i*)(p + 4));
+    const __m128i c = _mm_loadu_si128((const __m128i*)(p + 8));
+    const __m128i d = _mm_loadu_si128((const __m128i*)(p + 12));
+    const int alpha_bits = 0x8888;
+    if (kind == RunKind::opaque) {
+        const __m128i all = _mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d));
+        return (_mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_set1_epi8((char)0xFF))) & alpha_bits) == alpha_bits;
+    }
+    // An alpha byte of 0 anywhere: its byte of the minimum of the four is 0.
+    const __m128i low = _mm_min_epu8(_mm_min_epu8(a, b), _mm_min_epu8(c, d));
+    return (_mm_movemask_epi8(_mm_cmpeq_epi8(low, _mm_setzero_si128())) & alpha_bits) == 0;
+#else
+    const GroupAlpha g = group_alpha(p), h = group_alpha(p + kGroup);
+    return kind == RunKind::opaque ? g.all_opaque && h.all_opaque : g.none_clear && h.none_clear;
+#endif
+}
+
+// Copies the run of pixels of the kind that begins with a group known to be one (x: its
+// start): the run is followed sixteen pixels at a time; the new x, past the run.
+inline int32_t copy_run(lv_color_t* drow, const lv_color_t* srow, int32_t x, int32_t w, RunKind kind) {
+    int32_t end = x + kGroup;
+    while (end + 2 * kGroup <= w && sixteen_are(srow + end, kind))
+        end += 2 * kGroup;
+    if (end == x + kGroup)
+        memcpy(drow + x, srow + x, sizeof(lv_color_t) * kGroup);
+    else
+        memcpy(drow + x, srow + x, sizeof(lv_color_t) * (size_t)(end - x));
+    return end;
+}
+
 // A row of a picture with alpha, drawn over the target at full opacity (normal blending).
 void over_row_opaque(lv_color_t* drow, const lv_color_t* srow, int32_t w) {
     int32_t x = 0;
-    for (; x + kGroup <= w; x += kGroup) {
+    while (x + kGroup <= w) {
         const GroupAlpha g = group_alpha(srow + x);
-        if (g.all_clear)
-            continue;
         if (g.all_opaque) {
-            memcpy(drow + x, srow + x, sizeof(lv_color_t) * kGroup);
+            x = copy_run(drow, srow, x, w, RunKind::opaque);
             continue;
         }
-        for (int32_t k = x; k < x + kGroup; k++)
-            blend_px(drow + k, srow[k], srow[k].ch.alpha);
+        if (!g.all_clear)
+            for (int32_t k = x; k < x + kGroup; k++)
+                blend_px(drow + k, srow[k], srow[k].ch.alpha);
+        x += kGroup;
     }
     for (; x < w; x++)
         blend_px(drow + x, srow[x], srow[x].ch.alpha);
@@ -87,17 +124,17 @@ void over_row_opaque(lv_color_t* drow, const lv_color_t* srow, int32_t w) {
 // is not fully transparent replaces what lies under it, alpha and all.
 void replace_row_opaque(lv_color_t* drow, const lv_color_t* srow, int32_t w) {
     int32_t x = 0;
-    for (; x + kGroup <= w; x += kGroup) {
+    while (x + kGroup <= w) {
         const GroupAlpha g = group_alpha(srow + x);
-        if (g.all_clear)
-            continue;
         if (g.none_clear) {
-            memcpy(drow + x, srow + x, sizeof(lv_color_t) * kGroup);
+            x = copy_run(drow, srow, x, w, RunKind::none_clear);
             continue;
         }
-        for (int32_t k = x; k < x + kGroup; k++)
-            if (srow[k].ch.alpha)
-                drow[k] = srow[k];
+        if (!g.all_clear)
+            for (int32_t k = x; k < x + kGroup; k++)
+                if (srow[k].ch.alpha)
+                    drow[k] = srow[k];
+        x += kGroup;
     }
     for (; x < w; x++)
         if (srow[x].ch.alpha)

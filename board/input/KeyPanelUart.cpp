@@ -83,7 +83,9 @@ int KeyPanelUart::led_status_ctrl(std::uint8_t led_id, std::uint8_t value) {
         ERROR_PRINT("Wirte sbuf error");
         return -1;
     }
-    osc::sleep_ms(10);
+    // The panel's controller takes one frame at a time: a fixed gap before the next one (it
+    // shrinks on the simulated board, whose panel reads the frames from a stream).
+    osc::hw_delay_ms(10);
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "core/hardware/HW_TaskManager.h"
 
 #include "board/api/FPGA_Ctrl.h"
+#include "board/api/fpga_irq_state.h"
 #include "core/hardware/hw_interface.h"
 #include "base/console_log.h"
 #include "base/dev_time.h"
@@ -71,6 +72,8 @@ bool HW_TaskManager::push_command(int id) {
     if (pending_[id].exchange(1) != 0)
         return true;
     pending_[kHwCmdPending].store(1);
+    // The idle acquisition loop sleeps until there is work: a pass to run is some.
+    wake_acquisition_loop();
     return true;
 }
 

@@ -191,7 +191,11 @@ bool main_function() {
         g_state.started = true;
         g_state.last_iteration_ms = now;
     }
-    const bool need = need_process();
+    // Hardware commands pushed while stopped (a setting changed remotely) are work as well: the
+    // pass that sends them redraws the stopped record and serves what waits for it, at once
+    // rather than at the 500 ms mark. While running they go with the next record's pass (a
+    // pass of their own would compose a frame more for nothing new).
+    const bool need = need_process() || (!hw_idle() && !running());
     if (!need && !deferred_actions().has_pending() && now - g_state.last_iteration_ms <= 499) {
         // Sleeps until the interrupt or a posted action wakes it, or the 500 ms mark; the
         // sources nothing signals (scan or recording starting) are looked at every
@@ -224,14 +228,21 @@ bool main_function() {
     deferred_actions().run_pending();
 
     const bool idle = hw_idle();
+    // The interrupt that marked the acquisition changed may be one the pass before has read
+    // already; a stopped acquisition then sends none until something is drawn again.
+    const bool caught_up = g_state.irq_caught_up;
+    g_state.irq_caught_up = false;
     run_tasks(0);
 
     enum class Next { read, post, phase1, end } next;
     if (idle) {
         // A
+        // Stopped and caught up, no acquisition can complete: the pass goes on at once instead
+        // of waiting for one (a request that waits for the pass is answered sooner).
+        const bool nothing_due = caught_up && !running() && record_state() != 1;
         if (scan_running()) {
             next = Next::read;
-        } else if (wait_acq(20)) {
+        } else if (wait_acq(nothing_due ? 0 : 20)) {
             next = Next::read;
         } else {
             if (record_state() == 1 && H().record.check_recording)
@@ -273,6 +284,8 @@ bool main_function() {
     }
 
     if (next == Next::read) {
+        // The interrupt waited for is read here; nothing this pass pulses comes after it.
+        g_state.irq_caught_up = true;
         read(g_state.rearmed ? false : !running());
         set_acq_en(running());
         if (g_state.rearmed) {

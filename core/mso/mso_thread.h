@@ -46,6 +46,7 @@ struct MainIterationState {
     std::uint64_t last_iteration_ms = 0;
     bool redraw_deferred = false;
     bool rearmed = false;
+    bool irq_caught_up = false;         // the last pass read the interrupt it waited for
 };
 const MainIterationState& main_iteration_state();
 // Back to the state at start (tests, a restart of the loop).

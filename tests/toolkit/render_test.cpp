@@ -203,8 +203,10 @@ TEST_F(RenderTest, TrueColorCoversWhateverItsAlphaBytesTrueColorAlphaBlends) {
 
 // A picture drawn whole (its rows taken in groups of pixels) against the same picture drawn one
 // column at a time (every pixel on its own), in both blend modes at full opacity and at a
-// partial one: rows of opaque, clear and mixed groups, a tail shorter than a group, over
-// transparent, half-transparent and opaque ground. Every pixel must come out the same.
+// partial one: rows of opaque, clear and mixed groups, a tail shorter than a group, long
+// opaque runs broken by one partial or clear pixel at different places of a sixteen-pixel
+// step, over transparent, half-transparent and opaque ground. Every pixel must come out the
+// same.
 TEST_F(RenderTest, APictureDrawnWholeMatchesItDrawnPixelByPixel) {
     struct Columns {
         ImgDraw draw;
@@ -233,14 +235,17 @@ TEST_F(RenderTest, APictureDrawnWholeMatchesItDrawnPixelByPixel) {
             LV_EVENT_DRAW_MAIN, c);
         return o;
     };
-    // 37 columns: four whole groups of eight and a tail of five.
-    Picture pic(37, 6, LV_IMG_CF_TRUE_COLOR_ALPHA, 0xFF3080C0);
-    for (int x = 0; x < 37; x++) {
+    // 57 columns: seven whole groups of eight and a tail of one.
+    Picture pic(57, 9, LV_IMG_CF_TRUE_COLOR_ALPHA, 0xFF3080C0);
+    for (int x = 0; x < 57; x++) {
         pic.at(x, 1).full = x < 16 ? 0x00102030u : 0xFF405060u;                     // clear, then opaque
         pic.at(x, 2).full = (x % 3 == 0 ? 0x00000000u : 0xFF000000u) | 0x00A0B0C0u; // mixed 0 / 255
         pic.at(x, 3).full = (uint32_t)((x * 7) & 0xFF) << 24 | 0x00E01030u;         // every alpha
         pic.at(x, 4).full = x % 8 == 7 ? 0x80FFFFFFu : 0x00000000u;                 // one partial a group
         pic.at(x, 5).full = x % 8 == 0 ? 0x00000000u : 0x01112233u;                 // faint, one clear
+        pic.at(x, 6).full = x == 13 ? 0x80405060u : 0xFF405060u;                    // opaque, one partial
+        pic.at(x, 7).full = x == 38 ? 0x00405060u : 0xFF405060u;                    // opaque, one clear
+        pic.at(x, 8).full = x == 30 || x == 47 ? 0x40405060u : 0xFF405060u;         // two partial
     }
     for (lv_blend_mode_t mode :
          {(lv_blend_mode_t)LV_BLEND_MODE_NORMAL, (lv_blend_mode_t)LV_BLEND_MODE_REPLACE})
@@ -255,8 +260,8 @@ TEST_F(RenderTest, APictureDrawnWholeMatchesItDrawnPixelByPixel) {
                 lv_draw_img_dsc_init(&c.draw.dsc);
                 c.draw.dsc.blend_mode = mode;
                 c.draw.dsc.opa = opa;
-                // Rows 0..5 over transparent ground, 6..11 over the half-transparent band,
-                // and 20..25 over the opaque one.
+                // Three copies whose rows fall on the half-transparent band (0..9), the
+                // transparent ground between and the opaque band (20..29).
                 for (lv_coord_t y : {4, 8, 20})
                     column_obj(scr_, 3, y, &c);
                 refresh();

@@ -14,7 +14,8 @@
 // timing: the raw client decodes each reply into its own 1 MiB buffer (1 MiB requests), and the
 // TCP reference sends from and receives into fixed buffers on two threads of this process.
 // A waveform read starts each time at the record's beginning (:WAV:STAR 0, untimed).
-// Prints one line per row: "<row> <min> <median> <max>" in microseconds, and "error <text>"
+// Prints one line per row: "<row> <min> <median> <max>" in microseconds (first_read: the first
+// timed read alone, the first look at the record), and "error <text>"
 // when a reply of the program is not the full block: a definite-length block ("#", the digit
 // count, the length) of the expected size, ending with CR LF.
 #include <arpa/inet.h>
@@ -261,6 +262,8 @@ int main(int argc, char** argv) {
 
     print_row("null", nulls);
     print_row("raw_read", waves);
+    // The first read alone: the first look at a record the program has just taken.
+    print_row("first_read", std::vector<double>(waves.begin(), waves.begin() + std::min<std::size_t>(1, waves.size())));
     print_row("tcp", tcp_transfers(static_cast<std::size_t>(expected), reads));
     return waves.size() == static_cast<std::size_t>(reads) ? 0 : 1;
 }

@@ -66,16 +66,24 @@ void Vxi11LinkReport::call(int fd) {
         c.most = c.round_calls;
 }
 
+void Vxi11LinkReport::linked(int fd, long lid) {
+    if (Counts* c = counts(fd))
+        c->lids.insert(lid);
+}
+
 void Vxi11LinkReport::closed(int fd, const std::vector<long>& lids) {
     if (!on())
         return;
     auto it = conns_.find(fd);
     if (it == conns_.end())
         return;
-    const Counts c = it->second;
+    Counts c = std::move(it->second);
     conns_.erase(it);
+    // A client that destroys its links before it closes (most libraries do) still has its
+    // calls counted against them.
+    c.lids.insert(lids.begin(), lids.end());
     std::string names;
-    for (long lid : lids)
+    for (long lid : c.lids)
         names += (names.empty() ? "" : ",") + std::to_string(lid);
     // Appended by design: one line per link that ends.
     if (FILE* f = osc::open_appended("VXI-11 link report", path_)) {

@@ -4,7 +4,8 @@
 // program runs with OSC_VXI11_LINK_REPORT naming a file: the end of every TCP connection then
 // appends one line for it,
 //   link <lids> calls <c> ready <r> rounds <n> most <m> place <p>
-// lids: the links the connection held (comma-separated, "-" for none); calls: RPC calls
+// lids: the links made on the connection, whether its client destroyed them before it closed
+// or they ended with it (comma-separated, "-" for none); calls: RPC calls
 // answered for it; ready: poll rounds of the server loop in which it had a call to read; rounds:
 // the loop's rounds while it was open; most: the most calls read from it in one round; place:
 // its mean place among the connections served in the rounds it was ready in (0 = first).
@@ -15,6 +16,7 @@
 // Server thread only.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,12 +36,16 @@ public:
     void ready(int fd);
     // A call of the connection was read and dispatched.
     void call(int fd);
-    // The connection ends holding these links: its line goes to the file.
+    // A link was made on the connection.
+    void linked(int fd, long lid);
+    // The connection ends holding these links: its line goes to the file, naming them and
+    // every link made on it before.
     void closed(int fd, const std::vector<long>& lids);
 
 private:
     struct Counts {
         std::uint64_t calls = 0, ready = 0, opened_at = 0, places = 0, round_calls = 0, most = 0, round_seen = 0;
+        std::set<long> lids;
     };
     std::string path_;
     std::uint64_t rounds_ = 0;

@@ -312,6 +312,7 @@ Vxi11Link* Vxi11Server::open_link(const char* device, SVCXPRT* xprt, int* error)
     if (xprt != udp_) {
         watch_connection(xprt);
         link.connection = xprt;
+        link_report_.linked(xprt->xp_fd, link.lid);
     }
     link_count_ = links_.size();
     *error = VXI11_OK;

@@ -1,6 +1,7 @@
 // The main iteration on the simulated FPGA and its program link, with a stepped clock; the
 // acquisition's answers and the frame step come from the loop's stand-ins (MsoLoopStandIns),
 // the persistence from the display settings' link.
+#include "board/api/fpga_irq_state.h"
 #include "board/channel/BRISKA_FPGA.h"
 #include "core/hardware/DeferredActions.h"
 #include "core/wave_display/FrameRing.h"
@@ -119,6 +120,7 @@ protected:
         fakes.install(h.force_trigger_reset, [ev](bool, int) { ev("force_trigger_reset"); });
         fakes.install(h.compose, [ev](bool, bool) { ev("frame"); });
         r.manager->execute(false);  // nothing left over from an earlier case
+        wait_acquisition_work(0);   // nor a wake-up of the loop (each push makes one)
         r.fpga.clear_logs();
         g_events.clear();
     }
@@ -138,9 +140,18 @@ protected:
         return g_events;
     }
     void change_a_setting(int sweep) { r.trigger->set_trigger_mode(0, std::uint8_t(sweep), false); }
+    // An acquisition-complete interrupt. Each test's fake clock starts at the same time: the
+    // clock moves past every interrupt the link has already consumed before a new one is
+    // recorded, as the interrupt handler does.
+    void fresh_interrupt() {
+        static std::int64_t n = 0;
+        clock->advance_ms(start_ms + 60000 * ++n - osc::mono_ms());
+        r.link.mark_irq();
+    }
 
     Rig& r = rig();
     osc::ScopedFakeClock clock;
+    const std::int64_t start_ms = osc::mono_ms();
     int status = 0, afterglow = 0;
     bool scan = false;
     std::int64_t elapsed = 0;
@@ -155,13 +166,8 @@ TEST_P(MainIterationPaths, CommandsPendingFollowTheirPath) {
     scan = c.scan;
     r.trigger->set_trigger_hold_count(0, c.holdoff, false);
     change_a_setting(c.sweep);
-    if (c.acquired) {
-        // Each test's fake clock starts at the same time: move past every interrupt the link
-        // has already consumed before recording a new one, as the interrupt handler does.
-        static int n = 0;
-        clock->advance_ms(60000 * ++n);
-        r.link.mark_irq();
-    }
+    if (c.acquired)
+        fresh_interrupt();
     EXPECT_EQ(iterate(), c.events);
     EXPECT_EQ(elapsed, c.elapsed_ms);
     EXPECT_TRUE(r.manager->is_idle());
@@ -210,6 +216,58 @@ TEST_F(MainIteration, IdleIterationsAreGatedTo500ms) {
     EXPECT_EQ(g_events, (std::vector<std::string>{"math", "phase1", "frame"}));
 }
 
+// A setting changed while stopped (a remote command) pushes hardware commands and nothing
+// else: the pass that sends them, redraws the record and serves a waiting query must run at
+// once, not at the 500 ms mark. While running, the commands wait for the next record's pass
+// (no pass of their own, which would compose a frame more).
+TEST_F(MainIteration, CommandsPushedWhileStoppedLiftTheGate) {
+    fakes.install(mso_loop_hooks().stand_ins.need_process, nullptr);  // no acquisition changed
+    EXPECT_FALSE(main_function());  // the first call starts the 500 ms
+    const std::int64_t t0 = osc::mono_ms();
+    change_a_setting(1);
+    EXPECT_TRUE(main_function());
+    EXPECT_LT(osc::mono_ms() - t0, 100) << "a full pass: 2 ms and 50 ms waits, no more";
+    EXPECT_NE(std::find(g_events.begin(), g_events.end(), "exec"), g_events.end());
+    EXPECT_TRUE(r.manager->is_idle());
+
+    status = 1;
+    change_a_setting(0);
+    EXPECT_FALSE(main_function()) << "running: gated until the next record or the mark";
+    EXPECT_FALSE(r.manager->is_idle());
+    r.manager->execute(true);
+}
+
+// The pass after one that read its interrupt: the interrupt marked the acquisition changed, so
+// it runs, but a stopped acquisition sends nothing more, and a query waiting for the pass must
+// not wait for an acquisition that cannot come. A redraw pulsed after the read (C1) or a
+// running acquisition still gets its wait.
+TEST_F(MainIteration, TheIdlePassAfterAReadWaitsOnlyForWhatCanStillCome) {
+    struct Row {
+        const char* name;
+        int status;
+        bool redraw_after_read;  // the read pass was C1, which pulses after reading
+        std::int64_t waited_ms;
+    };
+    const Row rows[] = {
+        {"stopped_after_its_read_goes_on_at_once", 0, false, 0},
+        {"running_waits_for_the_next_record", 1, false, 20},
+        {"stopped_after_a_redraw_pulse_waits_for_it", 0, true, 20},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        reset_main_iteration_state();
+        status = row.status;
+        if (row.redraw_after_read)
+            change_a_setting(0);
+        fresh_interrupt();
+        std::vector<std::string> first = iterate();
+        ASSERT_TRUE(std::any_of(first.begin(), first.end(), [](const std::string& e) { return e.rfind("read", 0) == 0; }));
+        ASSERT_EQ(std::find(first.begin(), first.end(), "pulse") != first.end(), row.redraw_after_read);
+        EXPECT_EQ(iterate(), (std::vector<std::string>{"math", "phase1", "frame"}));
+        EXPECT_EQ(elapsed, row.waited_ms);
+    }
+}
+
 TEST_F(MainIteration, ADeferredActionRunsUnderTheMainLockWithinOneIteration) {
     fakes.install(mso_loop_hooks().stand_ins.need_process, nullptr);
     EXPECT_FALSE(main_function());
@@ -245,10 +303,9 @@ TEST_F(MainIteration, WithoutStandInsTheIterationAsksTheAcquisitionCoreBeforeItE
     EXPECT_EQ(loop_acquisition::acq_status(), 0);
     EXPECT_FALSE(loop_acquisition::scan_running());
     EXPECT_FALSE(loop_acquisition::scan_or_roll());
+    EXPECT_FALSE(main_function());  // nothing acquired, not scanning, nothing to send: gated
     change_a_setting(1);
-    EXPECT_FALSE(main_function());  // nothing acquired, not scanning: gated
-    clock->advance_ms(500);
-    EXPECT_TRUE(main_function());
+    EXPECT_TRUE(main_function());   // the commands are sent at once
     EXPECT_TRUE(r.manager->is_idle());
 }
 

@@ -179,6 +179,19 @@ TEST_F(Vxi11LinkReportTest, EachConnectionEndsWithItsCallsAndRounds) {
     EXPECT_EQ(field(together, "calls"), 3) << together;
     EXPECT_EQ(field(together, "most"), 1) << "one call a round: " << together;
     EXPECT_EQ(field(together, "ready"), 3) << together;
+
+    // A client that destroys its link before it closes is still named by it.
+    long ended = 0;
+    {
+        Client c(port());
+        ASSERT_EQ(c.link("inst0", &ended), 0);
+        EXPECT_EQ(c.query(ended, "*IDN?"), kIdn);
+        ASSERT_EQ(c.unlink(ended), 0);
+    }
+    ASSERT_TRUE(eventually([&] { return lines().size() == 3; }));
+    const std::string destroyed = lines()[2];
+    EXPECT_EQ(destroyed.rfind("link " + std::to_string(ended) + " ", 0), 0u) << destroyed;
+    EXPECT_EQ(field(destroyed, "calls"), 4) << "create_link, a write, a read, destroy_link: " << destroyed;
 }
 
 // Two connections with a call waiting in every round take turns at being answered first: the
