@@ -141,6 +141,9 @@ bool AcquireControl::update_acq_status(int seen, int status, bool notify) {
 
 void AcquireControl::run(int status) {
     AcqLinks& l = acq_links();
+    // The user's run is one that goes on.
+    if (AcquireSystem* sys = get_acquire_system())
+        sys->disarm_one_record();
     set_acq_status(status, true);
     if (status == ACQ_STATUS_RESET) {
         if (hw_interface* hw = get_hw_interface()) {
@@ -165,7 +168,15 @@ void AcquireControl::run(int status) {
     push(kHwCmdAll);
 }
 
+void AcquireControl::run_one_record() {
+    run(ACQ_STATUS_RESET);
+    if (AcquireSystem* sys = get_acquire_system())
+        sys->arm_one_record();
+}
+
 void AcquireControl::stop() {
+    if (AcquireSystem* sys = get_acquire_system())
+        sys->disarm_one_record();
     const bool was_running = get_acq_status() != 0;
     set_acq_status(ACQ_STATUS_STOP, true);
     if (hw_interface* hw = get_hw_interface())

@@ -141,12 +141,14 @@ void AcquireSystem::read_normal(bool stopped) {
     data_ready_.store(true);
     if (take)
         note_records_taken();
+    // The first record of an armed one-record run ends it as a single sweep's does.
+    const bool one_record = take && running && take_one_record_done();
     if (new_acq) {
         display_ready_.store(true);
         // A single sweep stops on this acquisition (below): it is the record held, and the only
         // one the FFT can have of the sweep, whatever state the trigger reported for it. Left
         // out, the stopped FFT showed nothing of the capture on screen, for good.
-        if (ctl_->get_acq_status() != ACQ_STATUS_READY || l.trigger_mode() == 2)
+        if (ctl_->get_acq_status() != ACQ_STATUS_READY || l.trigger_mode() == 2 || one_record)
             read_hw_fft();
     } else if (ctl_->get_acq_status() == ACQ_STATUS_ARMED || ctl_->get_acq_status() == ACQ_STATUS_READY) {
         display_ready_.store(true);
@@ -162,8 +164,8 @@ void AcquireSystem::read_normal(bool stopped) {
         l.la_read(ctl_->get_acq_status() != 0, new_acq);
     }
     l.analyze_check_acquire(new_acq);
-    const bool single_taken = l.trigger_mode() == 2 && new_acq && running;
-    if (l.trigger_mode() == 2 && new_acq) {
+    const bool single_taken = (l.trigger_mode() == 2 || one_record) && new_acq && running;
+    if ((l.trigger_mode() == 2 && new_acq) || one_record) {
         // A single sweep stops after its first acquisition.
         ctl_->set_acq_status(ACQ_STATUS_STOP, true);
         l.push_command(kHwCmdIoAndLeds);
