@@ -251,6 +251,8 @@ class AcquireSystem {
     std::atomic<int> held_capture_{-1};
     // The armed run's record is this one (a take after the pass the arming found): disarmed.
     bool take_one_record_done();
+    // No hardware pass since the arming: a frame is of the settings before.
+    bool one_record_waits_for_pass() const;
     std::atomic<bool> one_record_{false};
     std::atomic<bool> one_record_forced_{false};
     std::atomic<std::uint64_t> one_record_pass_{0};

@@ -81,6 +81,12 @@ int AcquireSystem::read_wave(int ch, bool zoom) {
 void AcquireSystem::read_normal(bool stopped) {
     AcqLinks& l = acq_links();
     hw_interface* hw = get_hw_interface();
+    // A one-record run waits for the hardware pass of its settings: a frame completed before it
+    // is of the settings before, and is neither taken nor shown (the pass clears it).
+    if (one_record_.load() && one_record_waits_for_pass()) {
+        read_made_current_ = false;
+        return;
+    }
     const bool running = ctl_->get_acq_status() != 0;
     // A capture a stop came after, before any read step took it, is what the memory holds: a
     // stopped read takes it as a running read takes a new frame (acknowledged below untaken, it
@@ -190,6 +196,12 @@ void AcquireSystem::read_normal(bool stopped) {
         hw->set_acq_en(ctl_->get_acq_status() != 0);
         hw->restart_acquire();
     }
+}
+
+bool AcquireSystem::one_record_waits_for_pass() const {
+    // With no analog channel open no pass moves the count, and no frame of the settings before
+    // is there to be told from one of them.
+    return settings_pass_.load() == one_record_pass_.load() && open_analog_channels() != 0;
 }
 
 void AcquireSystem::take_captured_record(int ch, bool open, bool any_open) {

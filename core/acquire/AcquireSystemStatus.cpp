@@ -120,7 +120,7 @@ void AcquireSystem::disarm_one_record() {
 }
 
 bool AcquireSystem::take_one_record_done() {
-    if (!one_record_.load() || settings_pass_.load() == one_record_pass_.load())
+    if (!one_record_.load() || one_record_waits_for_pass())
         return false;
     disarm_one_record();
     return true;

@@ -286,8 +286,9 @@ TEST_F(AcquireE2E, AStopAfterACaptureHoldsThatCapture) {
 }
 
 // Settings put back under a running acquisition whose last capture was taken at others (a
-// frame of 1 us/div waits unread), then a run of one record: the read of that frame leaves the
-// run going, the first record of the settings given stops it, and the record held is of them.
+// frame of 1 us/div waits unread), then a run of one record: a read of that frame ahead of the
+// pass takes and shows nothing and leaves the run going, the first record of the settings given
+// stops it, and the record held is of them.
 // In a sweep mode that waits for a trigger that never comes, the trigger is forced once the
 // wait is out; a run of the user's before the record keeps running.
 TEST_F(AcquireE2E, OneRecordRunHoldsTheFirstRecordOfTheSettingsGiven) {
@@ -299,8 +300,10 @@ TEST_F(AcquireE2E, OneRecordRunHoldsTheFirstRecordOfTheSettingsGiven) {
 
     x->set_scale_index(0, XSCALE_500US, false, true);
     ctl->run_one_record();
+    sys->take_display_ready();
     sys->read(false);  // the frame of the settings before, read ahead of the pass
     EXPECT_NE(ctl->get_acq_status(), ACQ_STATUS_STOP);
+    EXPECT_FALSE(sys->take_display_ready()) << "the frame of the settings before is not shown";
     settle();
     ASSERT_TRUE(acquire());
     EXPECT_EQ(ctl->get_acq_status(), ACQ_STATUS_STOP);
