@@ -140,6 +140,7 @@ class AcquireControl {
     void rescale_samples(int ch, float* samples, int count) { scale_trace_to_screen(ch, samples, count); }
 
   private:
+    void start_run(int status, bool one_record);
     bool push(int id);
     void prompt_disabled();
 
