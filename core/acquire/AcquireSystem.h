@@ -90,7 +90,6 @@ class AcquireSystem {
     static constexpr std::int64_t kOneRecordTriggerWaitMs = 1000;
     void arm_one_record();
     void disarm_one_record();
-    bool one_record_armed() const { return one_record_.load(); }
     // The status step's part: forces the trigger of an armed run that waited out its time.
     void force_one_record_trigger();
     static int get_points_per_div() { return 125; }
