@@ -139,8 +139,20 @@ bool AcquireControl::update_acq_status(int seen, int status, bool notify) {
     return true;
 }
 
-void AcquireControl::run(int status) {
+void AcquireControl::run(int status) { start_run(status, false); }
+
+void AcquireControl::run_one_record() { start_run(ACQ_STATUS_RESET, true); }
+
+void AcquireControl::start_run(int status, bool one_record) {
     AcqLinks& l = acq_links();
+    // A run of the user's is one that goes on. A one-record run is armed before the commands
+    // below are queued: the pass that takes them is the one its record waits for (armed after,
+    // a pass in between left it waiting for one that might never come).
+    if (AcquireSystem* sys = get_acquire_system()) {
+        sys->disarm_one_record();
+        if (one_record)
+            sys->arm_one_record();
+    }
     set_acq_status(status, true);
     if (status == ACQ_STATUS_RESET) {
         if (hw_interface* hw = get_hw_interface()) {
@@ -166,6 +178,8 @@ void AcquireControl::run(int status) {
 }
 
 void AcquireControl::stop() {
+    if (AcquireSystem* sys = get_acquire_system())
+        sys->disarm_one_record();
     const bool was_running = get_acq_status() != 0;
     set_acq_status(ACQ_STATUS_STOP, true);
     if (hw_interface* hw = get_hw_interface())

@@ -63,6 +63,10 @@ class AcquireControl {
     bool update_acq_status(int seen, int status, bool notify);
     void run(int status);
     void stop();
+    // A run request that stops on its first record of the settings now given (see
+    // AcquireSystem::arm_one_record): a stopped instrument takes a record of settings that
+    // changed under it and holds that one.
+    void run_one_record();
     bool set_acq_mode(int mode, bool notify);
     bool set_enhanced_res(int value, bool notify);
     bool set_acq_interp_mode(int mode, bool notify);
@@ -136,6 +140,7 @@ class AcquireControl {
     void rescale_samples(int ch, float* samples, int count) { scale_trace_to_screen(ch, samples, count); }
 
   private:
+    void start_run(int status, bool one_record);
     bool push(int id);
     void prompt_disabled();
 

@@ -79,6 +79,19 @@ class AcquireSystem {
     // Takes the capture the stop noted, as the read step takes a new acquisition: the switch to
     // the raw memory takes its interrupt, and the read step never sees it. Nothing when none.
     void take_pending_capture();
+    // ---- one record, then stop ----------------------------------------------------------
+    // A run that ends on its first whole record of the settings the hardware runs with: a
+    // stopped instrument whose settings were put back under it (the acquisition memory holding
+    // a record of others) takes one of them and holds it, as a single sweep would. Only a
+    // record taken after the next hardware pass counts, never a frame of the settings before;
+    // in a sweep mode that waits for its trigger, a trigger that has not come within
+    // kOneRecordTriggerWaitMs is forced, as the auto sweep captures untriggered. A run or a
+    // stop of the user's disarms it (AcquireControl).
+    static constexpr std::int64_t kOneRecordTriggerWaitMs = 1000;
+    void arm_one_record();
+    void disarm_one_record();
+    // The status step's part: forces the trigger of an armed run that waited out its time.
+    void force_one_record_trigger();
     static int get_points_per_div() { return 125; }
     // ADC sample rate of the open channels (0 when unknown) and its interval in whole ps.
     double get_sample_rate() const;
@@ -235,6 +248,14 @@ class AcquireSystem {
     // The analog channels open when a stop found a capture not taken yet (bit per channel);
     // -1 while no such capture waits.
     std::atomic<int> held_capture_{-1};
+    // The armed run's record is this one (a take after the pass the arming found): disarmed.
+    bool take_one_record_done();
+    // No hardware pass since the arming: a frame is of the settings before.
+    bool one_record_waits_for_pass() const;
+    std::atomic<bool> one_record_{false};
+    std::atomic<bool> one_record_forced_{false};
+    std::atomic<std::uint64_t> one_record_pass_{0};
+    std::atomic<std::int64_t> one_record_since_ms_{0};
     // A new record was taken (a frame, a held capture, a scan batch): the open channels' records
     // are of the current pass, and the consumers are told of new data.
     void note_records_taken();

@@ -81,6 +81,12 @@ int AcquireSystem::read_wave(int ch, bool zoom) {
 void AcquireSystem::read_normal(bool stopped) {
     AcqLinks& l = acq_links();
     hw_interface* hw = get_hw_interface();
+    // A one-record run waits for the hardware pass of its settings: a frame completed before it
+    // is of the settings before, and is neither taken nor shown (the pass clears it).
+    if (one_record_.load() && one_record_waits_for_pass()) {
+        read_made_current_ = false;
+        return;
+    }
     const bool running = ctl_->get_acq_status() != 0;
     // A capture a stop came after, before any read step took it, is what the memory holds: a
     // stopped read takes it as a running read takes a new frame (acknowledged below untaken, it
@@ -141,12 +147,14 @@ void AcquireSystem::read_normal(bool stopped) {
     data_ready_.store(true);
     if (take)
         note_records_taken();
+    // The first record of an armed one-record run ends it as a single sweep's does.
+    const bool one_record = take && running && take_one_record_done();
     if (new_acq) {
         display_ready_.store(true);
         // A single sweep stops on this acquisition (below): it is the record held, and the only
         // one the FFT can have of the sweep, whatever state the trigger reported for it. Left
         // out, the stopped FFT showed nothing of the capture on screen, for good.
-        if (ctl_->get_acq_status() != ACQ_STATUS_READY || l.trigger_mode() == 2)
+        if (ctl_->get_acq_status() != ACQ_STATUS_READY || l.trigger_mode() == 2 || one_record)
             read_hw_fft();
     } else if (ctl_->get_acq_status() == ACQ_STATUS_ARMED || ctl_->get_acq_status() == ACQ_STATUS_READY) {
         display_ready_.store(true);
@@ -162,8 +170,8 @@ void AcquireSystem::read_normal(bool stopped) {
         l.la_read(ctl_->get_acq_status() != 0, new_acq);
     }
     l.analyze_check_acquire(new_acq);
-    const bool single_taken = l.trigger_mode() == 2 && new_acq && running;
-    if (l.trigger_mode() == 2 && new_acq) {
+    const bool single_taken = (l.trigger_mode() == 2 || one_record) && new_acq && running;
+    if ((l.trigger_mode() == 2 && new_acq) || one_record) {
         // A single sweep stops after its first acquisition.
         ctl_->set_acq_status(ACQ_STATUS_STOP, true);
         l.push_command(kHwCmdIoAndLeds);
@@ -188,6 +196,12 @@ void AcquireSystem::read_normal(bool stopped) {
         hw->set_acq_en(ctl_->get_acq_status() != 0);
         hw->restart_acquire();
     }
+}
+
+bool AcquireSystem::one_record_waits_for_pass() const {
+    // With no analog channel open no pass moves the count, and no frame of the settings before
+    // is there to be told from one of them.
+    return settings_pass_.load() == one_record_pass_.load() && open_analog_channels() != 0;
 }
 
 void AcquireSystem::take_captured_record(int ch, bool open, bool any_open) {

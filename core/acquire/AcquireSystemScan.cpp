@@ -270,8 +270,8 @@ void AcquireSystem::scan_read_batch() {
     if (!complete)
         return;
     post_process();
-    if (l.trigger_mode() == 2) {
-        // A single sweep ends the acquisition at the right edge.
+    if (l.trigger_mode() == 2 || take_one_record_done()) {
+        // A single sweep (and a one-record run) ends the acquisition at the right edge.
         ctl_->set_acq_status(ACQ_STATUS_STOP, true);
         l.push_command(kHwCmdIoAndLeds);
         return;

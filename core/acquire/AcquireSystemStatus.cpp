@@ -18,6 +18,7 @@
 
 namespace {
 constexpr int kTrigAuto = 1 << 0, kTrigTriggered = 1 << 1, kTrigReady = 1 << 2;
+constexpr int kSweepAuto = 0;
 } // namespace
 
 int AcquireSystem::update_acq_status_code() {
@@ -26,6 +27,7 @@ int AcquireSystem::update_acq_status_code() {
     const int old = ctl_->get_acq_status();
     if (old == ACQ_STATUS_STOP)
         return ACQ_STATUS_STOP;
+    force_one_record_trigger();
     int now;
     if (is_scan_or_roll())
         now = ACQ_STATUS_SCAN;
@@ -99,4 +101,38 @@ void restart_fpga_acquisition() {
     link->write16(fpga_reg::sys_rst, 13);
     link->wait_irq(0, false);
     link->write16(fpga_reg::sys_rst, 0);
+}
+
+void AcquireSystem::arm_one_record() {
+    one_record_forced_.store(false);
+    one_record_since_ms_.store(osc::mono_ms());
+    one_record_pass_.store(settings_pass_.load());
+    one_record_.store(true);
+}
+
+void AcquireSystem::disarm_one_record() {
+    if (!one_record_.exchange(false))
+        return;
+    // The forced trigger was the armed run's alone: the sweep mode's own waiting comes back.
+    if (one_record_forced_.exchange(false))
+        if (hw_interface* hw = get_hw_interface())
+            hw->set_force_trig_timeover(0);
+}
+
+bool AcquireSystem::take_one_record_done() {
+    if (!one_record_.load() || one_record_waits_for_pass())
+        return false;
+    disarm_one_record();
+    return true;
+}
+
+void AcquireSystem::force_one_record_trigger() {
+    if (!one_record_.load() || one_record_forced_.load() || acq_links().trigger_mode() == kSweepAuto)
+        return;
+    if (osc::mono_ms() - one_record_since_ms_.load() < kOneRecordTriggerWaitMs)
+        return;
+    if (hw_interface* hw = get_hw_interface()) {
+        hw->set_force_trig_timeover(1);
+        one_record_forced_.store(true);
+    }
 }

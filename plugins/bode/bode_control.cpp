@@ -226,18 +226,22 @@ void bode_control::restore_user_setup() {
         a->set_acq_mode(saved_.acq_mode, true);
     if (x->is_zoom_enabled() != saved_.zoom)
         x->set_zoom_enable(saved_.zoom, true);
-    // The last record was taken at the sweep's time base and depth: a run request drops it, so
-    // that neither the waveform area, the top bar nor the search reads it against the settings
-    // given back. A stopped instrument stops again after it.
-    a->run(ACQ_STATUS_RESET);
-    if (saved_.stopped)
-        a->stop();
     // The functions the start closed, the last one closed first: a math channel comes back
     // over the channels it reads, the result area over the measurements it shows.
     std::vector<bode_give_back> back = std::move(give_back_);
     give_back_.clear();
     for (auto it = back.rbegin(); it != back.rend(); ++it)
         (*it)();
+    // The last record was taken at the sweep's time base and depth, and the memory holds no
+    // record of the user's: a run request drops it, so that neither the waveform area, the top
+    // bar nor the search reads it against the settings given back. A stopped instrument takes
+    // one whole record of those settings and holds it, so the screen, the top bar, the search
+    // and the decode lists describe a record of the user's own settings. Made after the
+    // functions came back: a run one of them requested would end the one-record run.
+    if (saved_.stopped)
+        a->run_one_record();
+    else
+        a->run(ACQ_STATUS_RESET);
 }
 
 void bode_control::close_other_functions() {

@@ -8,6 +8,14 @@ flat in every frame from the close on, where the sweep's last record, drawn agai
 base given back, filled the waveform area with a dense sine); the same steps on a running
 instrument leave it running.
 
+First, in a user's steps (keys 1 and 2, a UART decode bus with its event list and the search with
+its list switched on, stopped, a sweep from the Bode window closed once it has stored a point):
+the stopped screen after the sweep describes a record of the user's settings, as before the
+sweep, not the sweep's last record: the top bar's depth and sample rate, the decode list's title
+and total, the search list's title and count read as they did before, and :BUS1:DATA? lists the
+rows it listed before (the sweep's record at its 250 kSa/s showed "100kpts", a full decode list
+and thousands of search edges against the user's 1 us/div).
+
 usage: bode_run_state_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
 import os
@@ -17,7 +25,7 @@ import sys
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
-from osc_program import first_start, wait_for  # noqa: E402
+from osc_program import bus_rows, first_start, wait_for  # noqa: E402
 from osc_settings import write_cell_files  # noqa: E402
 from osc_layout_check import close_point  # noqa: E402
 from e2e_panel import run_remote_panel  # noqa: E402
@@ -66,14 +74,69 @@ def run_key(screen):
     return "running" if (green > 200 or orange > 200) and red < 50 else "?"
 
 
+# The user's record as the stopped screen names it: the top bar's depth and sample rate, the
+# decode list's title and total, the search list's title and the search count in the waveform area.
+HELD_RECORD_TEXTS = {"depth and sample rate": (345, 2, 530, 42), "decode list": (515, 48, 880, 160),
+                     "search list": (515, 280, 880, 306), "search count": (30, 440, 240, 468)}
+# The Bode window's read-out of the stored points (in their yellow) under its graph.
+BODE_POINTS = (380, 528, 1000, 578)
+USER_STEPS = (":BUS1:DISP ON", ":BUS1:EVEN ON", ":SEAR:ENAB ON", ":SEAR:EVEN ON")
+
+
 def prepare(laid_out):
     shutil.copy(os.path.join(SRC, "assets", "sim", "board-bode.json"), os.path.join(laid_out, "sim", "board.json"))
     check(first_start(BUILD, laid_out), "the first start laid out the settings")
     write_cell_files(laid_out, SWEEP)
 
 
+def held_record(panel):
+    screen, inst, report = panel.screen, panel.inst, panel.report
+    for key in ("1", "2"):
+        screen.changes(lambda: screen.press(key), box=(0, 505, PanelScreen.W, PanelScreen.H))
+    for cmd in USER_STEPS:
+        inst.write(cmd)
+    check(wait_for(lambda: query(inst, ":CHANnel1:DISPlay?") == "1" and query(inst, ":CHANnel2:DISPlay?") == "1"
+                   and query(inst, ":SEARch:EVENt?") == "1", 60, 0.3), "keys 1 and 2: CH1 and CH2 on")
+    # The running screen holds still once records of both channels come.
+    screen.settle(seconds=60, box=(0, 0, PanelScreen.W, 505))
+    inst.write(":STOP")
+    check(wait_for(lambda: query(inst, ":TRIGger:STATus?") == "STOP" and run_key(screen) == "stopped", 60, 0.3),
+          "stopped before the sweep")
+    screen.settle(seconds=60, box=(0, 0, PanelScreen.W, 505))
+    before, rows_before = Shot(screen), bus_rows(inst, 1)
+    check(rows_before is not None, "the decode rows before the sweep answer")
+    before.save(os.path.join(BUILD, "bode_run_state_e2e_held_0.png"))
+
+    screen.changes(lambda: screen.tap(*APPS), box=(414, 48, PanelScreen.W, 488))
+    screen.after(lambda: screen.tap(*APPS_BODE), box=WINDOW)
+    screen.tap(*SWITCH)
+    # The sweep has taken records of its own once it shows a stored point.
+    check(wait_for(lambda: Shot(screen).count(lambda p: p[0] > 170 and p[1] > 170 and p[2] < 90, *BODE_POINTS) > 30,
+                   180, 0.5), "the sweep stores its first point")
+    bode = [box for box, name in report.take()[0] or [] if name == "Bode"]
+    check(bool(bode), "the Bode window shows while sweeping")
+    if bode:
+        screen.tap(*close_point(bode[-1]))
+    check(wait_for(lambda: not any(name == "Bode" for _b, name in report.take()[0] or []), 60, 0.05),
+          "the close button ends the sweep")
+    check(wait_for(lambda: query(inst, ":TRIGger:STATus?") == "STOP" and run_key(screen) == "stopped", 60, 0.3),
+          "stopped after the sweep")
+    screen.settle(seconds=60, box=(0, 0, PanelScreen.W, 505))
+    after = Shot(screen)
+    after.save(os.path.join(BUILD, "bode_run_state_e2e_held_1.png"))
+    for what, box in HELD_RECORD_TEXTS.items():
+        check(after.differs(before, box) == 0, "after the sweep the %s reads as before it (%d pixels differ)"
+              % (what, after.differs(before, box)))
+    rows_after = bus_rows(inst, 1)
+    check(rows_after == rows_before, "after the sweep :BUS1:DATA? lists the rows it listed before (%s, before %s)"
+          % ((rows_after or [])[:3], (rows_before or [])[:3]))
+    for cmd in USER_STEPS:
+        inst.write(cmd.replace(" ON", " OFF"))
+
+
 def body(panel):
     screen, inst, report = panel.screen, panel.inst, panel.report
+    held_record(panel)
     for cmd in (":CHANnel1:DISPlay ON", ":CHANnel2:DISPlay ON", ":TIMebase:SCALe 0.0005"):
         inst.write(cmd)
     for run, (before, state, key) in enumerate(((":STOP", "STOP", "stopped"), (":RUN", None, "running"))):

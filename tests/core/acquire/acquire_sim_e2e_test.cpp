@@ -285,6 +285,66 @@ TEST_F(AcquireE2E, AStopAfterACaptureHoldsThatCapture) {
     settle();
 }
 
+// Settings put back under a running acquisition whose last capture was taken at others (a
+// frame of 1 us/div waits unread), then a run of one record: a read of that frame ahead of the
+// pass takes and shows nothing and leaves the run going, the first record of the settings given
+// stops it, and the record held is of them.
+// In a sweep mode that waits for a trigger that never comes, the trigger is forced once the
+// wait is out; a run of the user's before the record keeps running.
+TEST_F(AcquireE2E, OneRecordRunHoldsTheFirstRecordOfTheSettingsGiven) {
+    x->set_scale_index(0, XSCALE_1US, false, true);
+    settle();
+    ASSERT_TRUE(acquire());
+    const std::int64_t sweep_depth = b.acq.last_capture().settings.depth;
+    ASSERT_TRUE(b.acq.complete_acquisition());
+
+    x->set_scale_index(0, XSCALE_500US, false, true);
+    ctl->run_one_record();
+    sys->take_display_ready();
+    sys->read(false);  // the frame of the settings before, read ahead of the pass
+    EXPECT_NE(ctl->get_acq_status(), ACQ_STATUS_STOP);
+    EXPECT_FALSE(sys->take_display_ready()) << "the frame of the settings before is not shown";
+    settle();
+    ASSERT_TRUE(acquire());
+    EXPECT_EQ(ctl->get_acq_status(), ACQ_STATUS_STOP);
+    const SimCaptureSettings held = b.acq.last_capture().settings;
+    ASSERT_NE(held.depth, sweep_depth);
+    const DATA_ZOOM_INFO src = *ctl->get_source_info(0);
+    EXPECT_EQ(src.Right - src.Left, held.depth);
+    EXPECT_EQ(ctl->get_memory_pkg_depth(), static_cast<std::uint32_t>(held.depth));
+    EXPECT_TRUE(ctl->is_data_valid(0));
+    settle();
+    EXPECT_FALSE(b.acq.complete_acquisition()) << "stopped: the record is held";
+
+    // NORMAL with the level above the sine's peak: no trigger comes.
+    tc->set_trigger_mode(0, kNormal, true);
+    tc->set_position0(0, 0, 1500, true);
+    {
+        osc::ScopedFakeClock clock;
+        ctl->run_one_record();
+        settle();
+        sys->update_acq_status_code();
+        EXPECT_FALSE(b.acq.complete_acquisition()) << "waits for its trigger first";
+        clock->advance_ms(AcquireSystem::kOneRecordTriggerWaitMs + 1);
+        sys->update_acq_status_code();
+        ASSERT_TRUE(b.acq.complete_acquisition());
+        sys->read(false);
+        EXPECT_EQ(ctl->get_acq_status(), ACQ_STATUS_STOP);
+        EXPECT_TRUE(ctl->is_data_valid(0));
+        EXPECT_EQ(b.fpga.peek(250), 0) << "the sweep mode waits for its trigger again";
+        EXPECT_EQ(tc->get_trigger_mode(0), kNormal);
+    }
+    tc->set_trigger_mode(0, 0, true);
+    tc->set_position0(0, 0, 0, true);
+
+    // The user's run before the record: it goes on after it.
+    ctl->run_one_record();
+    ctl->run(6);
+    settle();
+    ASSERT_TRUE(acquire());
+    EXPECT_NE(ctl->get_acq_status(), ACQ_STATUS_STOP);
+}
+
 // CH3 switched on while a capture of CH1 alone completes with the switch's commands pending:
 // the iteration reads that capture as the record held (the running flag), then the pass takes
 // CH3 in, and the acquisition stops before CH3's first record. The stopped image then holds
