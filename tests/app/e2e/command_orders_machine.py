@@ -31,6 +31,9 @@ invariant on. Each key and what it lets pass:
 - "R4": the extremum trigger's threshold and the 1-Wire trigger's gap read their stored default
   (0), under the least value their sets take (0.1, 1), as the settings table has it.
 - "R5": the FFT's frequency range reads a stop its set does not take back.
+- "R6": a query refused alone in its message over VXI-11: the error it queued is gone once its
+  empty reply is read (asked with ";:SYSTem:ERRor?" in the same message it is there, and is
+  judged so).
 ORDERS_KNOWN (comma-separated keys, or "none") replaces the set, to see what a gate hides."""
 import itertools
 import os
@@ -39,7 +42,7 @@ import time
 import signal_model
 from command_orders_model import Model, fft_divisor
 
-KNOWN_FAULTS = {"C1", "F1", "U1", "R1", "R2", "R3", "R4", "R5"}
+KNOWN_FAULTS = {"C1", "F1", "U1", "R1", "R2", "R3", "R4", "R5", "R6"}
 if "ORDERS_KNOWN" in os.environ:
     KNOWN_FAULTS = {k for k in os.environ["ORDERS_KNOWN"].split(",") if k and k != "none"}
 
@@ -795,6 +798,8 @@ def make_machine(rig, signals, steps, registry=None):
                 return
             for ch in (1, 2):
                 sig = signals["CH%d" % ch]
+                if not m.ch_on[ch]:
+                    self.check_no_measurement(ch)
                 if not m.ch_on[ch] or not sig.periodic or m.periods(sig) < 2:
                     continue
                 expect = {"VPP": (sig.vpp, 0.04 * sig.vpp + 0.02 * m.ch_scale[ch]),
@@ -814,6 +819,20 @@ def make_machine(rig, signals, steps, registry=None):
                     if not settle(right, SETTLE if m.running else 10):
                         self.fail("%s of CH%d at %g s/div, depth %s: %r, %.6g +- %.3g wanted"
                                   % (item, ch, m.timebase, m.depth, seen.get("v"), want, tol))
+
+        def check_no_measurement(self, ch):
+            """A channel that is off has nothing to measure: its item answers the no-value mark or
+            an error, never a number that reads as data."""
+            one = self.one
+            judged("measurement of a channel that is off")
+            text = one.ask(":MEASure:ITEM? VPP,CHANnel%d" % ch)
+            errs = one.errors()
+            try:
+                value = float(text)
+            except ValueError:
+                value = None
+            if not errs and (value is None or value < NO_VALUE * 0.999):
+                self.fail("VPP of CH%d, which is off: %r with no error queued" % (ch, text))
 
         def check_fft(self):
             m, one = self.m, self.one

@@ -45,6 +45,12 @@ STANDING = (
     (":TRIGger:SWEep", "model", "the run-control rule"),
     (":BUS#", "fixture", "bus 2 (bus 1 carries the decode check)"),
     (":FUNCtion", "out", "rows kept for old clients: a set is taken and changes nothing, the query answers nothing"),
+    # In the time cursor type (the one after a reset) the level rows read the waveform at the
+    # time cursors, not the level set.
+    (":CURSor:CAY", "fixture", "an amplitude cursor type"),
+    (":CURSor:CBY", "fixture", "an amplitude cursor type"),
+    (":CURSor:AYValue", "fixture", "an amplitude cursor type"),
+    (":CURSor:BYValue", "fixture", "an amplitude cursor type"),
     ("CURSor:XY", "fixture", "the XY display"),
     (":CURSor:XY", "fixture", "the XY display"),
     (":FILE", "fixture", "a file on the instrument's storage (the setup-file rule)"),
@@ -60,6 +66,8 @@ STANDING = (
     (":SYSTem:LOCK", "out", "locks the panel"),
     (":SYSTem:TOUCh:LOCK", "out", "locks the panel"),
     (":SYSTem:SETup", "model", "the setup-block rule"),
+    # The query of the screen's points sets the waveform read settings first.
+    (":AI:DATA:LIST", "model", "the waveform read rules"),
     (":FACTory", "fixture", "the service mode"),
     (":MANUfacture", "fixture", "the service mode"),
     (":SELF", "fixture", "the service mode"),

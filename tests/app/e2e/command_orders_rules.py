@@ -7,6 +7,8 @@ by the command-order checker:
 - the row's answer sent back as it came sets the same again;
 - a query answers within its ceiling, and an empty answer comes with an error queued.
 Every set is followed by the answer sent back, so that the settings the model keeps hold on."""
+import os
+
 from command_orders_registry import SET_KINDS
 
 # What a query answers for a value it does not have.
@@ -224,6 +226,12 @@ class Rules:
         raw = link.ask_raw(header)
         errs = self.errors_of(link)
         if raw.strip() in (b"", b"\n") and not errs:
+            if self.known(row, "query", header):
+                # The error is lost once the empty reply is read: asked in one message with the
+                # error query, the error must be there.
+                said = link.ask("%s;:SYSTem:ERRor?" % header)
+                if not said.startswith(("0,", "+0,")):
+                    return
             self.fail("%s answered an empty line with no error queued" % header)
 
 
@@ -245,6 +253,8 @@ def known_fault(keys, row, kind, line):
         return True
     if "R5" in keys and p.startswith(":FFT#:FREQuency"):
         return True
+    if "R6" in keys and kind == "query":
+        return True
     return False
 
 
@@ -260,12 +270,16 @@ def registry_rules(links, rules, sets, queries, link_of):
             self.step()
             kinds = row.kinds()
             kind = kind if kind in kinds else kinds[pick % len(kinds)]
+            if os.environ.get("ORDERS_TRACE") == "1":
+                print("  %s, %s" % (row.header(), kind), flush=True)
             rules.set_step(links[which], row, kind, pick, self.registry_row_set)
             self.no_errors(links[which])
 
         @rule(which=link_of, row=st.sampled_from(queries))
         def registry_query(self, which, row):
             self.step()
+            if os.environ.get("ORDERS_TRACE") == "1":
+                print("  %s" % row.header(), flush=True)
             rules.query_step(links[which], row)
             self.no_errors(links[which])
 
