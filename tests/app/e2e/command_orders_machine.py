@@ -34,6 +34,8 @@ invariant on. Each key and what it lets pass:
 - "R6": a query refused alone in its message over VXI-11: the error it queued is gone once its
   empty reply is read (asked with ";:SYSTem:ERRor?" in the same message it is there, and is
   judged so).
+- "R7": the rear output set to the voltmeter reads the pass/fail output (the set goes to the
+  pass/fail test's on/off output switch, which has no third state).
 ORDERS_KNOWN (comma-separated keys, or "none") replaces the set, to see what a gate hides."""
 import itertools
 import os
@@ -42,7 +44,7 @@ import time
 import signal_model
 from command_orders_model import Model, fft_divisor
 
-KNOWN_FAULTS = {"C1", "F1", "U1", "R1", "R2", "R3", "R4", "R5", "R6"}
+KNOWN_FAULTS = {"C1", "F1", "U1", "R1", "R2", "R3", "R4", "R5", "R6", "R7"}
 if "ORDERS_KNOWN" in os.environ:
     KNOWN_FAULTS = {k for k in os.environ["ORDERS_KNOWN"].split(",") if k and k != "none"}
 
@@ -233,7 +235,8 @@ def make_machine(rig, signals, steps, registry=None):
         link.log = log
     link_of = st.sampled_from((1, 2))
     channel = st.sampled_from((1, 2))
-    drawn = object
+    class drawn:  # no rows of the registry drawn
+        pass
     if registry is not None:
         from command_orders_rules import Rules, known_fault, registry_rules
         rules = RULES[0] or Rules(registry, raise_failure, lambda link: link.errors(),
@@ -543,7 +546,7 @@ def make_machine(rig, signals, steps, registry=None):
 
         @rule(which=link_of, on=st.booleans(), points=st.sampled_from(sorted(FFT_POINTS)), ch=channel,
               stop=st.booleans())
-        def fft(self, which, on, points, ch, stop):
+        def fft(self, which, on, points, ch, stop=False):
             """The FFT's source, length and switch; with stop, a :STOP right after them (the
             record held may then be one the FFT's spectrum was not made from)."""
             self.step()

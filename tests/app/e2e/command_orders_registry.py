@@ -53,6 +53,7 @@ STANDING = (
     (":CURSor:BYValue", "fixture", "an amplitude cursor type"),
     ("CURSor:XY", "fixture", "the XY display"),
     (":CURSor:XY", "fixture", "the XY display"),
+    (":TANalysis", "fixture", "a bus of its own (the timing analysis takes bus 1 over)"),
     (":FILE", "fixture", "a file on the instrument's storage (the setup-file rule)"),
     (":STORage", "fixture", "a storage target"),
     (":RECord", "fixture", "a recorded sequence"),

@@ -255,6 +255,8 @@ def known_fault(keys, row, kind, line):
         return True
     if "R6" in keys and kind == "query":
         return True
+    if "R7" in keys and p.startswith(":SYSTem:OUTPut:SELect"):
+        return True
     return False
 
 

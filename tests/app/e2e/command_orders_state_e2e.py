@@ -17,11 +17,15 @@ invariants ask the instrument and compare its answers with the model:
 - bus 1 lists "Hello" when a frame fits the record;
 - settings read back as sent; no query waits longer than QUERY_CEILING; no error queued that
   the rules did not cause.
+Beside these rules the rows of the command registry (command_orders_registry.py) are drawn:
+a set of a row with a value of its parameter kind, or a query, judged by the rules every
+command keeps (command_orders_rules.py); before the seeds every drawn row is set once.
 While an acquisition runs an answer may lag the settings: each invariant waits for a settled
 answer (a poll ending as soon as it holds) under a generous ceiling.
 
 usage: command_orders_state_e2e.py <source dir> <build dir> [--seed N] [--examples N] [--steps N]
                                    [--budget SECONDS] [--random] [--seeds N,N,...]
+                                   [--sweep one|every|none]
 With no options: the fixed seed and step budget of the suite. --random draws the seed. --seeds
 runs the seeds given, one after the other on one running program (as the long run does with
 the seeds it draws), to replay what an earlier seed left behind. A failure
