@@ -42,7 +42,7 @@ import os
 import time
 
 import signal_model
-from command_orders_model import Model, fft_divisor
+from command_orders_model import Model, fft_divisor, fft_rows
 
 KNOWN_FAULTS = {"C1", "F1", "U1", "R1", "R2", "R3", "R4", "R5", "R6", "R7"}
 if "ORDERS_KNOWN" in os.environ:
@@ -102,6 +102,10 @@ class Failure(AssertionError):
     def __init__(self, *args):
         super().__init__(*args)
         FAILED.append(self)
+
+
+class NoRegistryRules:
+    """The rules of a machine that draws no rows of the registry: none."""
 
 
 def raise_failure(what):
@@ -209,7 +213,8 @@ START = (":TRIGger:SWEep AUTO", ":RUN", ":TIMebase:SCALe 5e-3", ":TIMebase:POSit
          ":CHANnel2:SCALe 1", ":WAVeform:SOURce CHANnel1", ":WAVeform:MODe NORMal", ":WAVeform:FORMat WORD",
          ":FFT1:SOURce CHANnel1", ":FFT1:POINts 8K", ":MEASure:CLEar", ":DVM:SOURce CHANnel2", ":DVM:MODe DC",
          ":DVM:SOURce CHANnel1", ":DVM:MODe DC", ":COUNter:SOURce CHANnel1", ":COUNter:MODe FREQuency",
-         ":BUS1:FORMat ASCII", ":BUS1:DISPlay 1")
+         ":BUS1:TYPe RS232", ":BUS1:RS232:SOURce D0", ":BUS1:RS232:BAUDrate 9600", ":BUS1:FORMat ASCII",
+         ":BUS1:DISPlay 1")
 
 
 # What a query answers for a value it does not have (a scaling query of no record).
@@ -235,8 +240,7 @@ def make_machine(rig, signals, steps, registry=None):
         link.log = log
     link_of = st.sampled_from((1, 2))
     channel = st.sampled_from((1, 2))
-    class drawn:  # no rows of the registry drawn
-        pass
+    drawn = NoRegistryRules
     if registry is not None:
         from command_orders_rules import Rules, known_fault, registry_rules
         rules = RULES[0] or Rules(registry, raise_failure, lambda link: link.errors(),
@@ -987,14 +991,3 @@ def make_machine(rig, signals, steps, registry=None):
 
     return CommandOrders, log
 
-
-def fft_rows(link):
-    raw = bytes(link.inst.query_binary_values(":FFT1:MARKer:DATA?", datatype="s", container=bytes)).decode("latin-1")
-    rows = []
-    for line in raw.splitlines()[2:]:
-        parts = line.split(",")
-        try:
-            rows.append((float(parts[1]), float(parts[2])))
-        except (IndexError, ValueError):
-            pass
-    return rows

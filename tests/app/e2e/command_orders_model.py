@@ -142,3 +142,16 @@ def fft_divisor(points, depth):
     if points * step > depth:
         step = max(1, min(step, ladder(depth // points)))
     return step
+
+
+def fft_rows(link):
+    """The FFT's mark table as (frequency, level) rows; lines that are no mark are left out."""
+    raw = bytes(link.inst.query_binary_values(":FFT1:MARKer:DATA?", datatype="s", container=bytes)).decode("latin-1")
+    rows = []
+    for line in raw.splitlines()[2:]:
+        parts = line.split(",")
+        try:
+            rows.append((float(parts[1]), float(parts[2])))
+        except (IndexError, ValueError):
+            pass
+    return rows
