@@ -15,15 +15,40 @@ invariant on. Each key and what it lets pass:
   (an error is still required).
 - "N5": bus 1 after :KEY:SINGle: not judged.
 - "N6": the FFT's span after the depth or the time base changed with the FFT on: not judged
-  (its strongest mark still is)."""
+  (its strongest mark still is).
+- "C1": the measurements under PEAKdetect (frequency off by up to 6 %, or the no-value mark
+  beside a period that reads): not judged there.
+- "F1": the FFT's marks while stopped on a record its spectrum was not made from (a source
+  changed, the FFT opened or a setup loaded while stopped, a stop right after a source change):
+  a table of zeros with no error not judged.
+- "U1": a whole number, a blank and its unit given to a row whose choices are numbers too: cut
+  at the blank (-103, the number set alone): not judged.
+- "R1": a trigger level beyond the screen's edge: the level it reads is one a set of the same
+  number gives differently.
+- "R2": the math channel's scale: its answer sent back sets another scale.
+- "R3": the zoom window's offset, scale and area while the zoom is off: their answers sent back
+  set others (the offset wraps round).
+- "R4": the extremum trigger's threshold and the 1-Wire trigger's gap read their stored default
+  (0), under the least value their sets take (0.1, 1), as the settings table has it.
+- "R5": the FFT's frequency range reads a stop its set does not take back.
+- "R6": a query refused alone in its message over VXI-11: the error it queued is gone once its
+  empty reply is read (asked with ";:SYSTem:ERRor?" in the same message it is there, and is
+  judged so).
+- "R7": the rear output set to the voltmeter reads the pass/fail output (the set goes to the
+  pass/fail test's on/off output switch, which has no third state).
+- "D1": bus 1 at the depths of 50M and 100M points: the list is empty (50M) or holds other
+  characters than the frames sent (100M): not judged there.
+ORDERS_KNOWN (comma-separated keys, or "none") replaces the set, to see what a gate hides."""
 import itertools
 import os
 import time
 
 import signal_model
-from command_orders_model import Model
+from command_orders_model import Model, fft_divisor, fft_rows
 
-KNOWN_FAULTS = set()
+KNOWN_FAULTS = {"C1", "F1", "U1", "R1", "R2", "R3", "R4", "R5", "R6", "R7", "D1"}
+if "ORDERS_KNOWN" in os.environ:
+    KNOWN_FAULTS = {k for k in os.environ["ORDERS_KNOWN"].split(",") if k and k != "none"}
 
 # The longest any one query may take (a measurement waits for the next snapshot; a deep record
 # at 5 ms/div is acquired in well under a second): over it the link is taken as hanging.
@@ -37,38 +62,16 @@ SETTLE = 60
 TRACE = os.environ.get("ORDERS_TRACE") == "1"
 
 TIMEBASES = (1e-4, 2e-4, 5e-4, 1e-3, 2e-3, 5e-3, 1e-2, 2e-2)
-DEPTHS = ("AUTO", "25K", "250K", "500K", "5M")
-DEPTH_POINTS = {"25K": 25000, "250K": 250000, "500K": 500000, "5M": 5000000}
+DEPTHS = ("AUTO", "25K", "250K", "500K", "5M", "50M", "100M")
+DEPTH_POINTS = {"25K": 25000, "250K": 250000, "500K": 500000, "5M": 5000000, "50M": 50000000, "100M": 100000000}
+# The acquisition types, and the averaging counts the average takes.
+ACQ_TYPES = ("NORMal", "PEAKdetect", "HRESolution", "AVERage", "ENHanced")
+AVERAGES = ("2", "16", "128")
 FFT_POINTS = {"8K": 8192, "64K": 65536, "1M": 1048576}
 FFT_DEPTH = {"8K": "25K", "64K": "250K", "1M": "5M"}
 DVM_MODES = ("DC", "ACRMs", "DCRMs")
 ITEMS = ("VPP", "FREQuency", "VRMS")
 PAGE = 25000
-# The divisor steps of the record memory the FFT takes every n-th point by.
-LADDER = (1000, 800, 625, 500, 400, 250, 200, 125, 100, 80, 50, 40, 32, 25, 20, 16, 10, 8, 5, 4, 2)
-
-
-def ladder(x):
-    """The largest divisor step of the record memory at or below x."""
-    p = 1
-    while 1000 * p < x:
-        p *= 1000
-    return next((v * p for v in LADDER if v * p <= x), max(x, 1))
-
-
-def fft_divisor(points, depth):
-    """Every how many points the FFT takes its points from a record of depth points: the step of
-    its length, set with the length from the depth the length asks for (the smallest that holds
-    it); a record that does not hold the length times that step (a depth set shallower by hand
-    since) is read with the largest step it holds. A depth set deeper by hand keeps the length's
-    step: the FFT reads the record's first points."""
-    own = next(d for d in (25000, 250000, 500000, 5000000, 50000000) if d >= points)
-    step = 1 if own == 25000 else ladder(own // points)
-    if points * step > depth:
-        step = max(1, min(step, ladder(depth // points)))
-    return step
-
-
 class Log:
     """What the machines sent: the lines of the one running now (`last`, the shrunk sequence
     once Hypothesis replays its failing example) and the steps of them all."""
@@ -101,6 +104,14 @@ class Failure(AssertionError):
     def __init__(self, *args):
         super().__init__(*args)
         FAILED.append(self)
+
+
+class NoRegistryRules:
+    """The rules of a machine that draws no rows of the registry: none."""
+
+
+def raise_failure(what):
+    raise Failure(what)
 
 
 class Link:
@@ -177,8 +188,10 @@ def keep_output(seen):
     seen["output"] = path
 
 
-# The rig of the machine made last (keep_output reads its root).
+# The rig of the machine made last (keep_output reads its root), and its registry rules (what
+# they reached is printed at the end of a run).
 RIG = [None]
+RULES = [None]
 
 
 def signal_model_ceiling(seconds):
@@ -198,11 +211,12 @@ def settle(pred, seconds=SETTLE, step=0.3):
 # capture, and everything after it would be set on a stopped record. The FFT closes before the
 # automatic depth is chosen: an open FFT refuses a depth that may not hold its length.
 START = (":TRIGger:SWEep AUTO", ":RUN", ":TIMebase:SCALe 5e-3", ":TIMebase:POSition 0", ":FFT1:DISPlay 0",
-         ":ACQuire:MEMory:DEPTh AUTO", ":CHANnel1:DISPlay 1", ":CHANnel1:SCALe 1", ":CHANnel2:DISPlay 0",
+         ":ACQuire:MEMory:DEPTh AUTO", ":ACQuire:TYPE NORMal", ":CHANnel1:DISPlay 1", ":CHANnel1:SCALe 1", ":CHANnel2:DISPlay 0",
          ":CHANnel2:SCALe 1", ":WAVeform:SOURce CHANnel1", ":WAVeform:MODe NORMal", ":WAVeform:FORMat WORD",
          ":FFT1:SOURce CHANnel1", ":FFT1:POINts 8K", ":MEASure:CLEar", ":DVM:SOURce CHANnel2", ":DVM:MODe DC",
          ":DVM:SOURce CHANnel1", ":DVM:MODe DC", ":COUNter:SOURce CHANnel1", ":COUNter:MODe FREQuency",
-         ":BUS1:FORMat ASCII", ":BUS1:DISPlay 1")
+         ":BUS1:TYPe RS232", ":BUS1:RS232:SOURce D0", ":BUS1:RS232:BAUDrate 9600", ":BUS1:FORMat ASCII",
+         ":BUS1:DISPlay 1")
 
 
 # What a query answers for a value it does not have (a scaling query of no record).
@@ -213,9 +227,10 @@ NO_VALUE = 3.4e38
 SETUP_FILE_NUMBERS = itertools.count(1)
 
 
-def make_machine(rig, signals, steps):
+def make_machine(rig, signals, steps, registry=None):
     """(the machine class, its log) over the two links of the running program (rig: its
-    process, links 1 and 2, whether the digital channels are on, and a restart)."""
+    process, links 1 and 2, whether the digital channels are on, and a restart). With the
+    registry (command_orders_registry.py) its rows are drawn too (command_orders_rules.py)."""
     from hypothesis import strategies as st
     from hypothesis.stateful import RuleBasedStateMachine, initialize, invariant, rule
 
@@ -227,8 +242,15 @@ def make_machine(rig, signals, steps):
         link.log = log
     link_of = st.sampled_from((1, 2))
     channel = st.sampled_from((1, 2))
+    drawn = NoRegistryRules
+    if registry is not None:
+        from command_orders_rules import Rules, known_fault, registry_rules
+        rules = RULES[0] or Rules(registry, raise_failure, lambda link: link.errors(),
+                      lambda row, kind, line: known_fault(KNOWN_FAULTS, row, kind, line))
+        RULES[0] = rules
+        drawn = registry_rules(links, rules, registry.drawn_sets(), registry.drawn_queries(), link_of)
 
-    class CommandOrders(RuleBasedStateMachine):
+    class CommandOrders(drawn, RuleBasedStateMachine):
         def __init__(self):
             super().__init__()
             log.last = []
@@ -317,6 +339,8 @@ def make_machine(rig, signals, steps):
             m.dvm_on[m.dvm_src] = link.ask(":DVM:ENABle?") in ("1", "ON")
             self.sync_counter(link)
             m.bus_on = link.ask(":BUS1:DISPlay?") in ("1", "ON")
+            answer = link.ask(":ACQuire:TYPE?").upper()
+            m.acq_type = next((t for t in ACQ_TYPES if t.upper().startswith(answer[:4])), answer)
             m.dvm_src_changed = m.fft_record_changed = False
             m.new_run()
 
@@ -334,6 +358,25 @@ def make_machine(rig, signals, steps):
             # What an earlier example left queued is not this one's.
             links[1].errors()
             links[2].errors()
+
+        def registry_row_set(self, row):
+            """A row of the registry was set (and its answer sent back): a held record is no
+            longer judged as one of the present settings."""
+            if not self.m.running:
+                self.m.stale = True
+
+        @rule(which=link_of, kind=st.sampled_from(ACQ_TYPES), count=st.sampled_from(AVERAGES))
+        def acquire_type(self, which, kind, count):
+            self.step()
+            link, m = links[which], self.m
+            if kind == "AVERage":
+                link.send(":ACQuire:AVERages:COUNt %s" % count)
+            link.send(":ACQuire:TYPE %s" % kind)
+            # The enhanced resolution is taken and changes nothing.
+            if kind != "ENHanced" and kind != m.acq_type:
+                m.acq_type = kind
+                m.shaping_changed()
+            self.no_errors(link)
 
         @rule(which=link_of)
         def reset(self, which):
@@ -507,8 +550,11 @@ def make_machine(rig, signals, steps):
             one.send(":WAVeform:STARt 0")
             self.no_errors(one)
 
-        @rule(which=link_of, on=st.booleans(), points=st.sampled_from(sorted(FFT_POINTS)), ch=channel)
-        def fft(self, which, on, points, ch):
+        @rule(which=link_of, on=st.booleans(), points=st.sampled_from(sorted(FFT_POINTS)), ch=channel,
+              stop=st.booleans())
+        def fft(self, which, on, points, ch, stop=False):
+            """The FFT's source, length and switch; with stop, a :STOP right after them (the
+            record held may then be one the FFT's spectrum was not made from)."""
             self.step()
             link = links[which]
             link.send(":FFT1:SOURce CHANnel%d" % ch)
@@ -541,6 +587,11 @@ def make_machine(rig, signals, steps):
             bad = [e for e in errs if not (e.startswith("-221") and not length_set)]
             if bad:
                 self.fail("errors the commands did not cause: %r" % bad)
+            if stop and m.running:
+                link.send(":STOP")
+                m.running = m.capture_pending = False
+                m.fft_held_only = m.fft_held_only or m.fft_on
+                self.no_errors(link)
 
         @rule(which=link_of, ch=channel, mode=st.sampled_from(DVM_MODES), enable=st.booleans())
         def dvm(self, which, ch, mode, enable):
@@ -756,6 +807,8 @@ def make_machine(rig, signals, steps):
                 return
             for ch in (1, 2):
                 sig = signals["CH%d" % ch]
+                if not m.ch_on[ch]:
+                    self.check_no_measurement(ch)
                 if not m.ch_on[ch] or not sig.periodic or m.periods(sig) < 2:
                     continue
                 expect = {"VPP": (sig.vpp, 0.04 * sig.vpp + 0.02 * m.ch_scale[ch]),
@@ -763,7 +816,7 @@ def make_machine(rig, signals, steps):
                           "FREQuency": (sig.freq, 2e-4 * sig.freq)}
                 if m.clipped(ch, sig):
                     expect = {"FREQuency": expect["FREQuency"]}
-                if self.n1_state():
+                if self.n1_state() or (m.acq_type == "PEAKdetect" and "C1" in KNOWN_FAULTS):
                     return
                 for item, (want, tol) in expect.items():
                     judged("measurement %s" % item)
@@ -775,6 +828,20 @@ def make_machine(rig, signals, steps):
                     if not settle(right, SETTLE if m.running else 10):
                         self.fail("%s of CH%d at %g s/div, depth %s: %r, %.6g +- %.3g wanted"
                                   % (item, ch, m.timebase, m.depth, seen.get("v"), want, tol))
+
+        def check_no_measurement(self, ch):
+            """A channel that is off has nothing to measure: its item answers the no-value mark or
+            an error, never a number that reads as data."""
+            one = self.one
+            judged("measurement of a channel that is off")
+            text = one.ask(":MEASure:ITEM? VPP,CHANnel%d" % ch)
+            errs = one.errors()
+            try:
+                value = float(text)
+            except ValueError:
+                value = None
+            if not errs and (value is None or value < NO_VALUE * 0.999):
+                self.fail("VPP of CH%d, which is off: %r with no error queued" % (ch, text))
 
         def check_fft(self):
             m, one = self.m, self.one
@@ -810,6 +877,8 @@ def make_machine(rig, signals, steps):
                     return True
                 freq = max(rows, key=lambda r: r[1])[0]
                 return abs(freq - sig.freq) <= width * 1.01
+            if m.fft_held_only and not short:
+                self.check_held_fft(right, seen)
             if not m.fft_held_only:
                 judged("FFT mark")
                 if not settle(right, SETTLE):
@@ -839,6 +908,25 @@ def make_machine(rig, signals, steps):
             if abs(stop_hz - nyquist) > 1e-3 * nyquist:
                 self.fail("FFT1's span ends at %.6g Hz; the record (%d points at %.6g Sa/s, divisor %d) gives %.6g Hz"
                           % (stop_hz, depth, 1 / xinc, fft_divisor(points, depth), nyquist))
+
+        def check_held_fft(self, right, seen):
+            """Stopped on a record the FFT's spectrum was not made from: its marks are the held
+            record's spectrum, or the title lines with an error queued; never a table of zeros
+            that reads as data."""
+            if "F1" in KNOWN_FAULTS:
+                return
+            one = self.one
+            judged("FFT mark while stopped")
+            rows = fft_rows(one)
+            lines = [r for r in rows if r != (0.0, 0.0)]
+            if lines:
+                if not right():
+                    self.fail("FFT1 of the held record of CH%d: its strongest mark %r" % (self.m.fft_source, seen))
+                return
+            errs = one.errors()
+            if not errs:
+                self.fail("FFT1 stopped on a held record of CH%d: %d marks of 0 Hz / 0 with no error queued"
+                          % (self.m.fft_source, len(rows)))
 
         def check_dvm(self):
             m, one = self.m, self.one
@@ -885,6 +973,8 @@ def make_machine(rig, signals, steps):
                 return
             if m.last_run == "SINGLE" and "N5" in KNOWN_FAULTS:
                 return
+            if m.depth in ("50M", "100M") and "D1" in KNOWN_FAULTS:
+                return
             from osc_program import bus_rows, bus_text
             judged("decode")
             seen = {}
@@ -905,14 +995,3 @@ def make_machine(rig, signals, steps):
 
     return CommandOrders, log
 
-
-def fft_rows(link):
-    raw = bytes(link.inst.query_binary_values(":FFT1:MARKer:DATA?", datatype="s", container=bytes)).decode("latin-1")
-    rows = []
-    for line in raw.splitlines()[2:]:
-        parts = line.split(",")
-        try:
-            rows.append((float(parts[1]), float(parts[2])))
-        except (IndexError, ValueError):
-            pass
-    return rows

@@ -6,7 +6,7 @@ DIVISIONS = 8
 
 
 # The settings a setup carries (saved and loaded with it).
-SETUP_FIELDS = ("timebase", "position", "depth", "ch_on", "ch_scale", "fft_on", "fft_points", "fft_source", "dvm_src",
+SETUP_FIELDS = ("timebase", "position", "depth", "acq_type", "ch_on", "ch_scale", "fft_on", "fft_points", "fft_source", "dvm_src",
                 "dvm_mode", "dvm_on", "counter_on", "counter_mode", "bus_on")
 
 
@@ -17,6 +17,7 @@ class Model:
         self.timebase = 5e-3
         self.position = 0.0
         self.depth = "AUTO"
+        self.acq_type = "NORMal"
         self.ch_on = {1: True, 2: False}
         self.ch_scale = {1: 1.0, 2: 1.0}
         # The scale each channel's record on screen was taken at: a stopped record keeps the
@@ -116,3 +117,41 @@ class Model:
         stopped by the switch to RAW before its first record of ch: -230, no record."""
         return self.wave_mode == "RAW" and not self.running and ch in self.raw_before_record and \
             errors[:1] == ['-230,"Data corrupt or stale"']
+
+
+# The divisor steps of the record memory the FFT takes every n-th point by.
+LADDER = (1000, 800, 625, 500, 400, 250, 200, 125, 100, 80, 50, 40, 32, 25, 20, 16, 10, 8, 5, 4, 2)
+
+
+def ladder(x):
+    """The largest divisor step of the record memory at or below x."""
+    p = 1
+    while 1000 * p < x:
+        p *= 1000
+    return next((v * p for v in LADDER if v * p <= x), max(x, 1))
+
+
+def fft_divisor(points, depth):
+    """Every how many points the FFT takes its points from a record of depth points: the step of
+    its length, set with the length from the depth the length asks for (the smallest that holds
+    it); a record that does not hold the length times that step (a depth set shallower by hand
+    since) is read with the largest step it holds. A depth set deeper by hand keeps the length's
+    step: the FFT reads the record's first points."""
+    own = next(d for d in (25000, 250000, 500000, 5000000, 50000000) if d >= points)
+    step = 1 if own == 25000 else ladder(own // points)
+    if points * step > depth:
+        step = max(1, min(step, ladder(depth // points)))
+    return step
+
+
+def fft_rows(link):
+    """The FFT's mark table as (frequency, level) rows; lines that are no mark are left out."""
+    raw = bytes(link.inst.query_binary_values(":FFT1:MARKer:DATA?", datatype="s", container=bytes)).decode("latin-1")
+    rows = []
+    for line in raw.splitlines()[2:]:
+        parts = line.split(",")
+        try:
+            rows.append((float(parts[1]), float(parts[2])))
+        except (IndexError, ValueError):
+            pass
+    return rows

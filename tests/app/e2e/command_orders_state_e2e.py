@@ -17,11 +17,15 @@ invariants ask the instrument and compare its answers with the model:
 - bus 1 lists "Hello" when a frame fits the record;
 - settings read back as sent; no query waits longer than QUERY_CEILING; no error queued that
   the rules did not cause.
+Beside these rules the rows of the command registry (command_orders_registry.py) are drawn:
+a set of a row with a value of its parameter kind, or a query, judged by the rules every
+command keeps (command_orders_rules.py); before the seeds every drawn row is set once.
 While an acquisition runs an answer may lag the settings: each invariant waits for a settled
 answer (a poll ending as soon as it holds) under a generous ceiling.
 
 usage: command_orders_state_e2e.py <source dir> <build dir> [--seed N] [--examples N] [--steps N]
                                    [--budget SECONDS] [--random] [--seeds N,N,...]
+                                   [--sweep one|every|none]
 With no options: the fixed seed and step budget of the suite. --random draws the seed. --seeds
 runs the seeds given, one after the other on one running program (as the long run does with
 the seeds it draws), to replay what an earlier seed left behind. A failure
@@ -41,7 +45,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from osc_program import read, start_remote, stop, vxi11_turn, open_vxi11  # noqa: E402
 from osc_settings import set_eeprom_cells, write_cell_files  # noqa: E402
 import signal_model  # noqa: E402
-from command_orders_machine import FAILED, JUDGED, KNOWN_FAULTS, START, Link, make_machine  # noqa: E402
+from command_orders_machine import FAILED, JUDGED, KNOWN_FAULTS, RULES, START, Link, make_machine  # noqa: E402
+import command_orders_registry  # noqa: E402
+from command_orders_rules import sweep  # noqa: E402
 
 # The suite's run: a fixed seed and a step budget that keeps it within a few minutes.
 SEED = 191
@@ -151,6 +157,9 @@ def main():
     parser.add_argument("--seeds", default="", help="comma-separated seeds, run in this order")
     parser.add_argument("--no-shrink", action="store_true")
     parser.add_argument("--verbose", action="store_true", help="print every example's steps")
+    parser.add_argument("--sweep", choices=("one", "every", "none"), default="one",
+                        help="before the seeds, every drawn row of the registry set once (one kind each, turned by "
+                             "the seed) or with every kind that applies to it")
     args = parser.parse_args()
     try:
         import numpy  # noqa: F401
@@ -171,12 +180,30 @@ def main():
         # The model's signals: the board file as the program's root has it.
         signals = signal_model.board_signals(rig.root)
         print("known faults gated: %s" % (", ".join(sorted(KNOWN_FAULTS)) or "none"), flush=True)
+        registry = command_orders_registry.load(BUILD)
+        sets, queries = registry.drawn_sets(), registry.drawn_queries()
+        print("registry: %d rows; %d settable rows and %d queries drawn; %d kept by the model; %d need a fixture "
+              "(%s); %d left out" % (len(registry.rows), len(sets), len(queries),
+                                    sum(r.standing == "model" for r in registry.rows),
+                                    sum(r.standing == "fixture" for r in registry.rows),
+                                    ", ".join(sorted({r.why for r in registry.rows if r.standing == "fixture"})),
+                                    sum(r.standing == "out" for r in registry.rows)), flush=True)
         why = start_after_single(rig)
         print("the start state after a single capture: %s" % (why or "held"), flush=True)
         if why:
             failed.append("start state")
         seeds = []
         given = [int(x) for x in args.seeds.split(",") if x.strip()]
+        if args.sweep != "none":
+            t0 = time.monotonic()
+            turn_of = args.seed if args.seed is not None else given[0] if given else SEED
+            found = sweep_registry(rig, registry, sets, turn_of, args.sweep == "every")
+            print("the sweep of the registry's rows: %d failure(s) in %.0f s" % (len(found), time.monotonic() - t0),
+                  flush=True)
+            for line in found:
+                print("FAIL sweep: %s" % line, flush=True)
+            if found:
+                failed.append("sweep")
         while True:
             if given:
                 seed = given.pop(0)
@@ -202,6 +229,7 @@ def main():
         print("seeds run: %s; %d steps; %d starts of the program; %.0f s"
               % (", ".join(map(str, seeds)), total, rig.starts, time.monotonic() - started))
         print("answers judged: %s" % ", ".join("%s %d" % kv for kv in sorted(JUDGED.items())))
+        print_reach(registry, sets, queries)
     finally:
         rig.close(keep_output=bool(failed))
         turn.close()
@@ -209,11 +237,56 @@ def main():
     return 1 if failed else 0
 
 
+def sweep_registry(rig, registry, sets, turn, every_kind):
+    """The rows of the registry set one after the other on the first link, from the start state:
+    the failures."""
+    from command_orders_machine import Failure
+    from command_orders_rules import Rules, known_fault
+
+    def fail(what):
+        raise Failure(what)
+    one = rig.links[1]
+    from command_orders_machine import Log
+    sweep_log = Log()
+    for link in rig.links.values():
+        link.log = sweep_log
+    for line in START:
+        one.send(line)
+    one.ask("*OPC?")
+    one.errors()
+    rules = RULES[0] or Rules(registry, fail, lambda link: link.errors(),
+                              lambda row, kind, line: known_fault(KNOWN_FAULTS, row, kind, line))
+    RULES[0] = rules
+    found = sweep(rules, one, sets, turn, every_kind)
+    FAILED.clear()
+    return found
+
+
+def print_reach(registry, sets, queries):
+    """Which drawn rows the run set (and how often each kind), which it never reached."""
+    rules = RULES[0]
+    if rules is None:
+        return
+    reached = rules.reached
+    kinds = {}
+    for got in reached.values():
+        for k in got:
+            kinds[k] = kinds.get(k, 0) + 1
+    print("rows set: %d of %d drawn (kinds: %s); queries asked: %d of %d"
+          % (len(reached), len(sets), ", ".join("%s %d" % kv for kv in sorted(kinds.items())),
+             len(rules.asked), len(queries)))
+    never = [r.pattern for r in sets if r.pattern not in reached]
+    print("rows never set: %d%s" % (len(never), (": " + ", ".join(never[:40]) + (" ..." if len(never) > 40 else ""))
+                                    if never else ""))
+    if rules.asks_parameter:
+        print("rows whose query asks a parameter (sets not judged): %s" % ", ".join(sorted(rules.asks_parameter)))
+
+
 def run_seed(rig, signals, seed, args):
     """(held, steps run) of one seed's examples."""
     from hypothesis import HealthCheck, Phase, Verbosity, settings, seed as fixed_seed
     from hypothesis.stateful import run_state_machine_as_test
-    machine, log = make_machine(rig, signals, args.steps)
+    machine, log = make_machine(rig, signals, args.steps, command_orders_registry.load(BUILD))
     FAILED.clear()
     phases = [Phase.generate] if args.no_shrink else [Phase.generate, Phase.shrink]
     config = settings(max_examples=args.examples, stateful_step_count=args.steps, deadline=None, database=None,

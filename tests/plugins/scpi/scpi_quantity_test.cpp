@@ -12,12 +12,11 @@
 
 #include "plugins/scpi/parser/scpi_dispatch.h"
 #include "plugins/scpi/parser/scpi_error.h"
-#include "plugins/scpi/parser/scpi_match.h"
 #include "plugins/scpi/parser/scpi_units.h"
 #include "plugins/scpi/parser/scpi_value.h"
-#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
 #include "plugins/scpi/scpi_app/scpi_port.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_all.h"
+#include "scpi_registry_rows.h"
 
 namespace {
 
@@ -37,46 +36,12 @@ int stand_in(scpi_context_t* ctx, int, scpi_value_t*) {
 }
 
 
-// The header a client sends for a pattern's set form: optional nodes left out, 1 for every "#".
-std::string set_header(const std::string& pattern) {
-    std::string h;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern.compare(i, 3, "[?]") == 0)
-            break;
-        if (pattern[i] == '[') {
-            const size_t close = pattern.find(']', i);
-            i = close == std::string::npos ? pattern.size() : close;
-            continue;
-        }
-        h += pattern[i] == '#' ? '1' : pattern[i];
-    }
-    return h;
-}
-
-// Every registered row, in the registry's order, found again from the list of its patterns.
+// Every registered row, in the registry's order.
 std::vector<const scpi_cmd_entry_t*> registered_rows() {
-    static std::vector<char> json(1 << 17);
-    std::vector<const scpi_cmd_entry_t*> rows;
-    if (!scpi_cmd_registry_list_json(json.data(), json.size()))
-        return rows;
-    std::vector<std::string> patterns;
-    for (const char* p = json.data(); (p = std::strchr(p, '"'));) {
-        const char* end = std::strchr(p + 1, '"');
-        patterns.emplace_back(p + 1, end);
-        p = end + 1;
-    }
-    for (const std::string& pattern : patterns) {
-        const std::string h = set_header(pattern);
-        const scpi_cmd_entry_t* table = scpi_cmd_registry_lookup(h.c_str(), h.size(), scpi_group_match);
-        const scpi_cmd_entry_t* found = nullptr;
-        for (const scpi_cmd_entry_t* e = table; e && e->pattern && !found; ++e)
-            if (pattern == e->pattern)
-                found = e;
-        if (!found)
-            ADD_FAILURE() << pattern << " is listed but not found again through its header";
-        else if (rows.empty() || rows.back() != found)
-            rows.push_back(found);
-    }
+    std::vector<std::string> lost;
+    std::vector<const scpi_cmd_entry_t*> rows = scpi_registered_rows(&lost);
+    for (const std::string& pattern : lost)
+        ADD_FAILURE() << pattern << " is listed but not found again through its header";
     return rows;
 }
 
@@ -113,7 +78,7 @@ protected:
         e.handler = stand_in;
         seen = Seen{};
         scpi_context_t* c = port_.context();
-        header_ = set_header(row->pattern);
+        header_ = scpi_set_header(row->pattern);
         data_ = param;
         scpi_values_reset(c);
         for (char ch : std::string(row->pattern))
