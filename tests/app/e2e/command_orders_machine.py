@@ -16,13 +16,6 @@ invariant on. Each key and what it lets pass:
 - "N5": bus 1 after :KEY:SINGle: not judged.
 - "N6": the FFT's span after the depth or the time base changed with the FFT on: not judged
   (its strongest mark still is).
-- "C1": the measurements under PEAKdetect (frequency off by up to 6 %, or the no-value mark
-  beside a period that reads): not judged there.
-- "F1": the FFT's marks while stopped on a record its spectrum was not made from (a source
-  changed, the FFT opened or a setup loaded while stopped, a stop right after a source change):
-  a table of zeros with no error not judged.
-- "U1": a whole number, a blank and its unit given to a row whose choices are numbers too: cut
-  at the blank (-103, the number set alone): not judged.
 - "R1": a trigger level beyond the screen's edge: the level it reads is one a set of the same
   number gives differently.
 - "R2": the math channel's scale: its answer sent back sets another scale.
@@ -46,7 +39,7 @@ import time
 import signal_model
 from command_orders_model import Model, fft_divisor, fft_rows
 
-KNOWN_FAULTS = {"C1", "F1", "U1", "R1", "R2", "R3", "R4", "R5", "R6", "R7", "D1"}
+KNOWN_FAULTS = {"R1", "R2", "R3", "R4", "R5", "R6", "R7", "D1"}
 if "ORDERS_KNOWN" in os.environ:
     KNOWN_FAULTS = {k for k in os.environ["ORDERS_KNOWN"].split(",") if k and k != "none"}
 
