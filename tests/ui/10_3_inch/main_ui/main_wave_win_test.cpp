@@ -205,6 +205,37 @@ TEST_F(MainWaveWindow, TriggerLineHiddenForNonAnalogSourcesAndAcCoupling) {
     EXPECT_FALSE(hidden(line));
 }
 
+// The trigger marker runs down the view's right edge with the level; the level labels stand in
+// the same column: a level near a label's value (the middle "0V" at every level near zero) must
+// not lay the marker over that label's text.
+TEST_F(MainWaveWindow, TriggerMarkerLeavesTheLevelLabelsClear) {
+    kel_trigger_line* line = win->trig_lines[0];
+    t->set_trigger_type(0, TRIG_TYPE_EDGE, true);
+    t->set_trigger_src(0, 0, 0, true);
+    t->set_trigger_coupling(0, 0, true);
+    // 500 level units a division: each label's own level, and a few levels near zero.
+    for (int level : {0, 30, -30, 1500, 1000, 500, -500, -1000, -1500}) {
+        t->set_position0(0, 0, level, true);
+        line->update();
+        settle();
+        ASSERT_FALSE(hidden(line->marker)) << level;
+        lv_area_t marker;
+        lv_obj_get_coords(line->marker->obj, &marker);
+        for (int i = 0; i < 7; i++) {
+            kel_label* l = win->y_labels->get_label(i);
+            if (hidden(l))
+                continue;
+            lv_area_t box, common;
+            lv_obj_get_coords(l->obj, &box);
+            EXPECT_FALSE(_lv_area_intersect(&common, &box, &marker))
+                << "level " << level << ": the marker (x " << marker.x1 << "-" << marker.x2 << ") over \""
+                << text_of(win->y_labels, i) << "\" (x " << box.x1 << "-" << box.x2 << ")";
+        }
+    }
+    t->set_position0(0, 0, 0, true);
+    line->update();
+}
+
 TEST_F(MainWaveWindow, InvertedSourceMirrorsTheLine) {
     kel_trigger_line* line = win->trig_lines[0];
     t->set_trigger_type(0, TRIG_TYPE_EDGE, true);
