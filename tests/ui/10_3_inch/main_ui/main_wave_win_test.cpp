@@ -2,6 +2,7 @@
 // rows, overlays, level lines and touch handling, read back through the controllers and the
 // objects' own state.
 #include "tests/ui/10_3_inch/main_ui/main_wave_win_fixture.h"
+#include "ui/10_3_inch/cursor/kel_cursor_result.h"
 #include "ui/10_3_inch/dock/kel_cursor_line.h"
 
 namespace {
@@ -234,6 +235,31 @@ TEST_F(MainWaveWindow, TriggerMarkerLeavesTheLevelLabelsClear) {
     }
     t->set_position0(0, 0, 0, true);
     line->update();
+}
+
+// The Y cursors' captions ("AY", "BY") stand at the view's left edge, wherever the lines are:
+// the cursor readout window opens right of them, or it hides which line is which.
+TEST_F(MainWaveWindow, CursorReadoutOpensRightOfTheYCursorCaptions) {
+    for (kel_cursor_line* l : {win->cursor_ya, win->cursor_yb})
+        l->set_hidden(false);
+    settle();
+    kel_cursor_result::open(gScreen());
+    ASSERT_EQ(kel_cursor_result::open_windows().size(), 1u);
+    kel_cursor_result* readout = kel_cursor_result::open_windows().front();
+    lv_obj_update_layout(lv_scr_act());
+    lv_area_t box;
+    lv_obj_get_coords(readout->obj, &box);
+    for (kel_cursor_line* l : {win->cursor_ya, win->cursor_yb}) {
+        lv_area_t cap;
+        lv_obj_get_coords(l->get_caption()->obj, &cap);
+        ASSERT_GT(cap.x2, cap.x1) << "the caption is laid out";
+        EXPECT_GT(box.x1, cap.x2) << lv_label_get_text(l->get_caption()->obj) << " at x " << cap.x1 << "-" << cap.x2
+                                  << ", the readout from x " << box.x1;
+    }
+    kel_cursor_result::close_all();
+    for (kel_cursor_line* l : {win->cursor_ya, win->cursor_yb})
+        l->set_hidden(true);
+    settle();
 }
 
 TEST_F(MainWaveWindow, InvertedSourceMirrorsTheLine) {
