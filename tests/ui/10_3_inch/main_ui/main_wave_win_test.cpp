@@ -2,6 +2,10 @@
 // rows, overlays, level lines and touch handling, read back through the controllers and the
 // objects' own state.
 #include "tests/ui/10_3_inch/main_ui/main_wave_win_fixture.h"
+#include "core/area_zoom/kel_area_histo_control.h"
+#include "ui/10_3_inch/area_histogram/kel_area_histo_view.h"
+#include "ui/10_3_inch/area_histogram/kel_area_overlays.h"
+#include "usr_lib/draw/kel_drawing_board.h"
 #include "ui/10_3_inch/cursor/kel_cursor_result.h"
 #include "ui/10_3_inch/dock/kel_cursor_line.h"
 
@@ -259,6 +263,52 @@ TEST_F(MainWaveWindow, CursorReadoutOpensRightOfTheYCursorCaptions) {
     kel_cursor_result::close_all();
     for (kel_cursor_line* l : {win->cursor_ya, win->cursor_yb})
         l->set_hidden(true);
+    settle();
+}
+
+// The histogram's region reaches the view's foot and its horizontal bars stand there, on the
+// time labels (with the region from -1 ms to 1 ms at 500 us/div, "-1ms" read "-1"): every label
+// the region or a bar meets is drawn after it, also for a histogram switched off and on again.
+TEST_F(MainWaveWindow, TimeAndLevelLabelsShowOverTheHistogramRegionAndBars) {
+    kel_area_histo_control& h = kel_area_histo_control::instance();
+    h.init();
+    h.set_type(0, false);
+    h.set_ch_id(0, false);
+    // From the view's top to its foot (CH1 at 200 mV/div: the view spans +-0.8 V).
+    h.set_top_voltage(0.8, false);
+    h.set_bottom_voltage(-0.8, false);
+    auto* keeper = new kel_area_overlays(win);
+    for (int round = 0; round < 2; round++) {
+        h.set_is_on(1, true);
+        settle();
+        win->on_layout();
+        settle();
+        ASSERT_EQ(kel_area_histo_view::open_views().size(), 1u) << round;
+        kel_area_histo_view* v = kel_area_histo_view::open_views().front();
+        // The bars as wide and as high as they get: the whole region, the view's foot.
+        for (kel_obj* o : {static_cast<kel_obj*>(v), static_cast<kel_obj*>(v->get_hor_board())}) {
+            lv_obj_update_layout(lv_scr_act());
+            lv_area_t drawn;
+            lv_obj_get_coords(o->obj, &drawn);
+            int met = 0;
+            for (kel_even_label* row : {win->x_labels, win->y_labels})
+                for (int i = 0; i < 7; i++) {
+                    kel_label* l = row->get_label(i);
+                    lv_area_t box, common;
+                    lv_obj_get_coords(l->obj, &box);
+                    if (hidden(l) || !_lv_area_intersect(&common, &box, &drawn))
+                        continue;
+                    met++;
+                    EXPECT_GT(lv_obj_get_index(row->obj), lv_obj_get_index(o->obj))
+                        << "round " << round << ": \"" << lv_label_get_text(l->obj) << "\" under the "
+                        << (o == v ? "region" : "bars");
+                }
+            EXPECT_GT(met, 0) << "round " << round << ": the " << (o == v ? "region" : "bars") << " meet labels";
+        }
+        h.set_is_on(0, true);
+        settle();
+    }
+    keeper->close();
     settle();
 }
 
