@@ -708,6 +708,33 @@ TEST_F(MainWaveWindow, TheMiniatureShrinksToItsPictureWhereverItsPointersStand) 
     m->update();
 }
 
+// The record-position bar's pointers are taller than the bar (16 rows over 12): each shows
+// whole, inside what holds it, centred on the bar's middle row and within the bar's columns,
+// also at the bar's two ends (a view over the whole record).
+TEST_F(MainWaveWindow, TheMiniaturePointersShowWholeOnTheBar) {
+    y->get_model(0)->set_active(true, true);
+    ChannelOrder::instance().select_channel(0);
+    kel_scr_pos_miniature* m = win->miniature;
+    win->on_layout();
+    settle();
+    m->update();
+    lv_obj_update_layout(lv_scr_act());
+    lv_area_t bar;
+    lv_obj_get_coords(m->obj, &bar);
+    for (kel_img* p : {m->pointer1, m->pointer2}) {
+        ASSERT_FALSE(hidden(p));
+        lv_area_t box, holder;
+        lv_obj_get_coords(p->obj, &box);
+        lv_obj_get_coords(lv_obj_get_parent(p->obj), &holder);
+        ASSERT_GT(lv_area_get_height(&box), lv_area_get_height(&bar)) << "a pointer taller than the bar";
+        EXPECT_TRUE(_lv_area_is_in(&box, &holder, 0))
+            << "pointer rows " << box.y1 << "-" << box.y2 << " inside rows " << holder.y1 << "-" << holder.y2;
+        EXPECT_EQ(box.y1 + box.y2, bar.y1 + bar.y2) << "centred on the bar";
+        EXPECT_GE(box.x1, bar.x1);
+        EXPECT_LE(box.x2, bar.x2);
+    }
+}
+
 TEST_F(MainWaveWindow, TriggerMarkerHidesOnRollDataAndKeepsItsVisibilityWhenStopped) {
     AcquireControl* a = get_acquire_controller();
     kel_trigger_depth_pos* m = win->trig_depth_pos;
