@@ -20,6 +20,7 @@ SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import open_vxi11, read, restart_instrument, start_remote, stop, wait_started  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
+from osc_partition import mount_own_tmpfs, rerun_with_own_mounts as own_mounts  # noqa: E402
 
 PARAM_DIR = "run/media/mmcblk0p7/run_param_test"
 INNER = "OSC_FULL_PARTITION_INNER"
@@ -28,14 +29,7 @@ STORED = 0.05
 
 
 def rerun_with_own_mounts():
-    """This script again in a mount namespace of its own (its mounts vanish with it); its exit
-    status, or None when none can be made or this is the inner run."""
-    if os.environ.get(INNER) == "1":
-        return None
-    if subprocess.run(["unshare", "-m", "--propagation", "private", "true"], capture_output=True).returncode != 0:
-        return None
-    env = dict(os.environ, **{INNER: "1"})
-    return subprocess.run(["unshare", "-m", "--propagation", "private", sys.executable] + sys.argv, env=env).returncode
+    return own_mounts(INNER)
 
 
 def fill(folder):
@@ -79,15 +73,8 @@ def main():
         def prepare(laid_out):
             nonlocal mounted
             folder = os.path.join(laid_out, PARAM_DIR)
-            os.makedirs(folder, exist_ok=True)
-            keep = tempfile.mkdtemp(prefix="osc-param-keep-")
-            for name in os.listdir(folder):
-                shutil.move(os.path.join(folder, name), keep)
-            subprocess.run(["mount", "-t", "tmpfs", "-o", "size=8m,mode=0755", "tmpfs", folder], check=True)
+            mount_own_tmpfs(folder, "8m")
             mounted = folder
-            for name in os.listdir(keep):
-                shutil.move(os.path.join(keep, name), folder)
-            shutil.rmtree(keep, ignore_errors=True)
 
         proc, inst = start_remote(SRC, BUILD, root, prepare=prepare, timeout_ms=20000)
         check(inst is not None and mounted is not None, "the program starts on a partition of its own")

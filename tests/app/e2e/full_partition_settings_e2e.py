@@ -24,6 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from osc_program import open_vxi11, read, restart_instrument, start_remote, stop, wait_started  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 from full_partition_e2e import INNER, PARAM_DIR, fill, rerun_with_own_mounts  # noqa: E402
+from osc_partition import mount_own_tmpfs  # noqa: E402
 
 # (command, query, value asked for, whether a part of it cannot be stored), in this order. CH1's
 # scale moves the trigger level on CH1 (a file cell); the timebase scale changes the record's depth
@@ -59,15 +60,8 @@ def main():
         def prepare(laid_out):
             nonlocal mounted
             folder = os.path.join(laid_out, PARAM_DIR)
-            os.makedirs(folder, exist_ok=True)
-            keep = tempfile.mkdtemp(prefix="osc-param-keep-")
-            for name in os.listdir(folder):
-                shutil.move(os.path.join(folder, name), keep)
-            subprocess.run(["mount", "-t", "tmpfs", "-o", "size=8m,mode=0755", "tmpfs", folder], check=True)
+            mount_own_tmpfs(folder, "8m")
             mounted = folder
-            for name in os.listdir(keep):
-                shutil.move(os.path.join(keep, name), folder)
-            shutil.rmtree(keep, ignore_errors=True)
 
         proc, inst = start_remote(SRC, BUILD, root, prepare=prepare, timeout_ms=20000)
         check(inst is not None and mounted is not None, "the program starts on a partition of its own")

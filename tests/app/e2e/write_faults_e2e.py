@@ -40,6 +40,7 @@ sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import open_vxi11, read, restart_instrument, start_instrument, stop, vxi11_turn, wait_for, wait_started  # noqa: E402,E501
 from e2e_checks import check, failures  # noqa: E402
 from osc_dat_file import DatError, read_dat  # noqa: E402
+from osc_partition import mount_own_tmpfs, rerun_with_own_mounts as own_mounts  # noqa: E402
 
 INNER = "OSC_WRITE_FAULTS_INNER"
 DEEP = "--deep" in sys.argv
@@ -56,14 +57,7 @@ def arg(name, default):
 
 
 def rerun_with_own_mounts():
-    """This script again in a mount namespace of its own (its mounts vanish with it); its exit
-    status, or None when none can be made or this is the inner run."""
-    if os.environ.get(INNER) == "1":
-        return None
-    if subprocess.run(["unshare", "-m", "--propagation", "private", "true"], capture_output=True).returncode != 0:
-        return None
-    env = dict(os.environ, **{INNER: "1"})
-    return subprocess.run(["unshare", "-m", "--propagation", "private", sys.executable] + sys.argv, env=env).returncode
+    return own_mounts(INNER)
 
 
 def writers():
@@ -274,15 +268,8 @@ def storage_on_tmpfs(size):
 
     def prepare(laid_out):
         folder = os.path.join(laid_out, STORAGE)
-        os.makedirs(folder, exist_ok=True)
-        keep = tempfile.mkdtemp(prefix="osc-storage-keep-")
-        for name in os.listdir(folder):
-            shutil.move(os.path.join(folder, name), keep)
-        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=%s,mode=0755" % size, "tmpfs", folder], check=True)
+        mount_own_tmpfs(folder, size)
         mounted.append(folder)
-        for name in os.listdir(keep):
-            shutil.move(os.path.join(keep, name), folder)
-        shutil.rmtree(keep, ignore_errors=True)
         for sub in ("wave", "picture", "setting"):
             os.makedirs(os.path.join(folder, sub), exist_ok=True)
     return prepare, mounted
