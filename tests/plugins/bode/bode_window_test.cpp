@@ -516,6 +516,10 @@ TEST_F(BodeWindow, TheDisplaySettingsShowNoPhaseRowForAGainOnlyAnalysis) {
         EXPECT_EQ(visible(d->phase_switch), mode == 0);
         EXPECT_EQ(visible(d->phase_scale) || visible(d->phase_offset), mode == 0);
         EXPECT_EQ(d->disp_start->get_y(), mode == 0 ? d->phase_switch->get_y2() + 20 : d->gain_switch->get_y2() + 20);
+        // Every row shows whole: the frequency row and the Automatic button end inside the window.
+        const int foot = d->get_background()->get_height();
+        EXPECT_LT(d->disp_start->get_y2(), foot) << "mode " << int(mode);
+        EXPECT_LT(d->auto_btn->get_y2(), foot) << "mode " << int(mode);
         kel_bode_display_set::new_del_instance(gScreen());
         cycle();
         EXPECT_EQ(kel_bode_display_set::get_instance(), nullptr);

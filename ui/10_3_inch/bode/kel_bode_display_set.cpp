@@ -1,5 +1,6 @@
 #include "ui/10_3_inch/bode/kel_bode_display_set.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "plugins/bode/bode_control.h"
@@ -134,6 +135,15 @@ kel_bode_display_set::kel_bode_display_set()
         disp_end->set_pos(gain_scale->get_x(), disp_start->get_y());
         auto_btn->set_pos(gain_offset->get_x(), disp_start->get_y());
     }
+    // Three rows of boxes with their captions need more than the window's first height: the window
+    // grows to hold its lowest row with the margin of its first, so the frequency row and the
+    // Automatic button are never cut by its foot.
+    disp_start->update_layout();
+    auto_btn->update_layout();
+    const int lowest = std::max<int>(disp_start->get_y2(), auto_btn->get_y2());
+    const int need = kWindowTitleHeight + lowest + 1 + 20;
+    if (need > kHeight)
+        set_size(kWidth, static_cast<int16_t>(need));
 }
 
 void kel_bode_display_set::refresh() {
