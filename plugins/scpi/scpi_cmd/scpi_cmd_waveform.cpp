@@ -600,10 +600,7 @@ bool raw_walk_past_record(int src) {
 // read would send is then nothing, and the window and scaling describe no record.
 bool raw_record_missing(int src) {
     AcquireControl* ctl = get_acquire_controller();
-    // A record marked valid before its description is filled in (no sample interval yet) is no
-    // record to describe or read: its scaling would read as a time step of 0.
-    return g.mode == kModeRaw && is_analog(src) && ctl &&
-           (!ctl->is_data_valid(src) || !(source_info(src).SampleTime > 0));
+    return g.mode == kModeRaw && is_analog(src) && ctl && !ctl->is_data_valid(src);
 }
 
 // The first raw record of a running acquisition that cleared the memory (a run, a settings
