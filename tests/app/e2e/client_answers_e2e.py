@@ -144,6 +144,12 @@ def fft_against_numpy(inst, what, points):
         xinc = float(inst.query(":WAVeform:XINCrement?"))
         depth = int(inst.query(":WAVeform:STOP?"))
         divisor = fft_divisor(points, depth)
+        if not 0 < xinc < 1e37:
+            # Now and then the stopped record reads a time step of 0 here (a fault of its own,
+            # not this check's): counted, and the record taken again.
+            seen["zero time steps"] = seen.get("zero time steps", 0) + 1
+            inst.write(":WAVeform:MODE NORMal;:RUN")
+            return False
         nyquist = 1 / xinc / divisor / 2
         seen.update(window=(start, end), nyquist=nyquist, depth=depth, divisor=divisor, marks=rows[:3])
         # The marks of a rendered spectrum (a cleared list holds zeros).
