@@ -424,15 +424,32 @@ def restart_instrument(build, root, args=(), screen=None, out="stdout.txt", err=
     return launch(build, root, args, screen=screen, out=out, err=err, env=env)
 
 
-def start_remote(src, build, root, prepare=None, timeout_ms=None, seconds=180, screen=None, env=None):
+def start_remote(src, build, root, prepare=None, timeout_ms=None, seconds=180, screen=None, env=None,
+                 out="stdout.txt"):
     """start_instrument with the start-up log, waited for until the start-up ends, and the
     program's VXI-11 instrument opened: (process, instrument or None when the start or the
-    connection did not come within the time). timeout_ms as for open_vxi11; screen and env as
-    for start_instrument."""
-    proc = start_instrument(src, build, root, ["uart"], prepare=prepare, screen=screen, env=env)
-    if not wait_started(root, seconds):
+    connection did not come within the time). timeout_ms as for open_vxi11; screen, env and out
+    as for start_instrument."""
+    proc = start_instrument(src, build, root, ["uart"], prepare=prepare, screen=screen, env=env, out=out)
+    if not wait_started(root, seconds, out):
         return proc, None
     return proc, open_vxi11(60, timeout_ms)
+
+
+def restart_remote(build, root, timeout_ms=None, seconds=180, env=None, out="stdout.txt"):
+    """start_remote on a root an earlier start laid out (restart_instrument): (process,
+    instrument or None)."""
+    proc = restart_instrument(build, root, ["uart"], env=env, out=out)
+    if not wait_started(root, seconds, out):
+        return proc, None
+    return proc, open_vxi11(60, timeout_ms)
+
+
+def kill_instrument(proc):
+    """kill -9 of a program started here, as a power cut ends it in the middle of its work;
+    waited for. Its root keeps what the kill left, for restart_instrument."""
+    proc.kill()
+    proc.wait()
 
 
 def attach_stick(root, host, dev, mount, port):

@@ -37,7 +37,7 @@ import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import open_vxi11, read, restart_instrument, start_instrument, stop, vxi11_turn, wait_for, wait_started  # noqa: E402,E501
+from osc_program import kill_instrument, read, restart_remote, start_remote, stop, vxi11_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 from osc_dat_file import DatError, read_dat  # noqa: E402
 from osc_partition import mount_own_tmpfs, rerun_with_own_mounts as own_mounts  # noqa: E402
@@ -178,11 +178,10 @@ class Run:
     def start(self):
         out = "stdout%d.txt" % self.starts
         if self.starts == 0:
-            self.proc = start_instrument(SRC, BUILD, self.root, ["uart"], prepare=self.prepare, out=out)
+            self.proc, self.inst = start_remote(SRC, BUILD, self.root, prepare=self.prepare, timeout_ms=60000, out=out)
         else:
-            self.proc = restart_instrument(BUILD, self.root, ["uart"], out=out)
+            self.proc, self.inst = restart_remote(BUILD, self.root, timeout_ms=60000, out=out)
         self.starts += 1
-        self.inst = open_vxi11(60, 60000) if wait_started(self.root, 180, out) else None
         if self.inst is not None:
             self.inst.write(":CHANnel1:DISPlay ON")
             self.inst.query("*OPC?")
@@ -192,8 +191,7 @@ class Run:
         return read(os.path.join(self.root, "stdout%d.txt" % (self.starts - 1)))
 
     def kill(self):
-        self.proc.kill()
-        self.proc.wait()
+        kill_instrument(self.proc)
         self.inst = None
 
     def stop(self):
