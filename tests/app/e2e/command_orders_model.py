@@ -145,13 +145,6 @@ def fft_divisor(points, depth):
 
 
 def fft_rows(link):
-    """The FFT's mark table as (frequency, level) rows; lines that are no mark are left out."""
-    raw = bytes(link.inst.query_binary_values(":FFT1:MARKer:DATA?", datatype="s", container=bytes)).decode("latin-1")
-    rows = []
-    for line in raw.splitlines()[2:]:
-        parts = line.split(",")
-        try:
-            rows.append((float(parts[1]), float(parts[2])))
-        except (IndexError, ValueError):
-            pass
-    return rows
+    """The FFT's mark table of a link as (frequency, level) rows; lines that are no mark are left out."""
+    from e2e_checks import fft_mark_rows
+    return fft_mark_rows(link.inst)
