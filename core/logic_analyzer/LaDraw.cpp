@@ -355,39 +355,59 @@ void draw_la_waves(Logic_Analyzer_System& sys, wave_canvas* w, const LaRect* r, 
                                   c.get_channel_position(0, ch));
 }
 
+std::vector<LaLabelBox> la_label_boxes(std::vector<LaLabelBox> rows, int top, int h, int font) {
+    std::stable_sort(rows.begin(), rows.end(), [](const LaLabelBox& a, const LaLabelBox& b) { return a.y1 < b.y1; });
+    std::vector<LaLabelBox> out;
+    const int fh = font + 2;
+    for (LaLabelBox b : rows) {
+        const int row_top = top + b.y1 * h, row_bottom = top + (b.y1 + 1) * h;
+        // A row lower than its text gets a text box as high as the font, kept inside the area and
+        // clear of the window frame over its first rows: the first row's name would be cut.
+        int y1 = row_top, y2 = row_bottom;
+        if (y2 - y1 < fh) {
+            y1 = (row_top + row_bottom - fh) / 2;
+            y2 = y1 + fh;
+        }
+        if (y1 < top + kFrameRows) {
+            y2 += top + kFrameRows - y1;
+            y1 = top + kFrameRows;
+        }
+        // Rows closer than the names' letters are high (many channels in a low pane, the zoom
+        // view's) would stack the names over each other: a name shows only where its capitals
+        // and digits (three quarters of the font size) clear the name above it.
+        if (!out.empty() && y1 < out.back().y1 + font * 3 / 4)
+            continue;
+        out.push_back({b.ch, y1, y2});
+    }
+    return out;
+}
+
 void draw_la_labels(Logic_Analyzer_System& sys, wave_canvas* w, const LaRect* r) {
     Logic_Analyzer_Control& c = *sys.get_controller();
     if (!w || !r || !sys.data_valid() || !c.get_la_active(0))
         return;
     set_font(font_for(c.get_wave_size(0)));
     const int h = la_row_height(r->height, c.get_wave_size(0));
+    std::vector<LaLabelBox> rows;
     for (int ch = 0; ch < 16; ++ch) {
         if (!c.get_channel_active(0, ch))
             continue;
         const int p = c.get_channel_position(0, ch);
         const std::uint32_t colour = la_channel_colour(c, ch);
-        const int top = r->y + p * h, bottom = r->y + (p + 1) * h;
+        const int bottom = r->y + (p + 1) * h;
         draw_line(w, r->x, bottom, r->x + LABEL_BOX, bottom, colour);
         for (int k = 1; k <= 3; ++k)
             draw_line(w, r->x + 26, bottom - k, r->x + LABEL_BOX - k, bottom - k, colour);
+        rows.push_back({ch, p, p});
+    }
+    for (const LaLabelBox& b : la_label_boxes(rows, r->y, h, font_for(c.get_wave_size(0)))) {
+        const std::uint32_t colour = la_channel_colour(c, b.ch);
         wchar_t name[8];
-        std::swprintf(name, 8, L"D%d", ch);
-        // A row lower than its text gets a text box as high as the font, kept inside the area and
-        // clear of the window frame over its first rows: the first row's name would be cut.
-        const int fh = font_for(c.get_wave_size(0)) + 2;
-        int y1 = top, y2 = bottom;
-        if (y2 - y1 < fh) {
-            y1 = (top + bottom - fh) / 2;
-            y2 = y1 + fh;
-        }
-        if (y1 < r->y + kFrameRows) {
-            y2 += r->y + kFrameRows - y1;
-            y1 = r->y + kFrameRows;
-        }
-        text_in(w, r->x, y1, r->x + LABEL_BOX, y2, 0x45, name, colour);
+        std::swprintf(name, 8, L"D%d", b.ch);
+        text_in(w, r->x, b.y1, r->x + LABEL_BOX, b.y2, 0x45, name, colour);
         wchar_t wl[LABEL_CHARS] = {};
-        la_channel_label_text(c, ch, wl, LABEL_CHARS);
-        text_in(w, r->x + LABEL_BOX, y1, r->x + LABEL_BOX, y2, 0x44, wl, colour);
+        la_channel_label_text(c, b.ch, wl, LABEL_CHARS);
+        text_in(w, r->x + LABEL_BOX, b.y1, r->x + LABEL_BOX, b.y2, 0x44, wl, colour);
     }
     set_font(DEFAULT_FONT);
 }

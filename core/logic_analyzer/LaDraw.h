@@ -6,6 +6,7 @@
 #include "usr_lib/draw/wave_canvas.h"
 
 #include <cstdint>
+#include <vector>
 
 struct LaRect {
     int x = 0, y = 0, width = 0, height = 0;
@@ -37,6 +38,17 @@ int draw_bus_chart(wave_canvas* w, const LaRect& r, const LaBusRecord* recs, con
                    const LaBand& band);
 // The label text shown beside a channel's name (empty for a label of more than ten characters).
 void la_channel_label_text(Logic_Analyzer_Control& c, int ch, wchar_t* out, int size);
+
+// A channel name's text box: y1 to y2 on the frame.
+struct LaLabelBox {
+    int ch = 0;
+    int y1 = 0, y2 = 0;
+};
+// The name boxes of the channels that are on, top to bottom, from their display positions
+// (given in y1) in rows of height h below top, for a font of that size: a name that would begin
+// less than its letters' height (three quarters of the font size) below the name shown above it
+// is left out.
+std::vector<LaLabelBox> la_label_boxes(std::vector<LaLabelBox> rows, int top, int h, int font);
 
 void draw_la_waves(Logic_Analyzer_System& sys, wave_canvas* w, const LaRect* r, bool zoom);
 void draw_la_labels(Logic_Analyzer_System& sys, wave_canvas* w, const LaRect* r);

@@ -207,6 +207,36 @@ TEST(LaDraw, ATraceRisesWhereItsChannelToggles) {
     EXPECT_EQ(draw_wave_one_channel(&c, off, words.data(), d, 3, 1000, 0x00FF00, h, 2), 0);
 }
 
+// D0-D7 on in the main view (424 rows: 13-row rows) and in each of the two views of the zoom
+// mode (about 200 rows: 6-row rows, the eight names stacked into the pane's top 30 rows): every
+// name shown begins its letters' height (9 rows at font 12) below the one above it, and a view
+// with room for all shows all.
+TEST(LaDraw, ChannelNamesNeverStackOverEachOther) {
+    constexpr int kFont = 12;
+    struct Case {
+        const char* what;
+        int top, height;
+        std::size_t shown_at_least;
+    } cases[] = {{"main view", 0, 424, 8}, {"zoom mode, upper view", 0, 204, 4}, {"zoom mode, lower view", 230, 194, 4}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const int h = la_row_height(k.height, 0);
+        std::vector<LaLabelBox> rows;
+        for (int ch = 7; ch >= 0; --ch)  // any order: the names go by position
+            rows.push_back({ch, ch, ch});
+        const std::vector<LaLabelBox> boxes = la_label_boxes(rows, k.top, h, kFont);
+        ASSERT_GE(boxes.size(), k.shown_at_least);
+        EXPECT_EQ(boxes.front().ch, 0) << "the first row's name shows";
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_GE(boxes[i].y1, k.top) << "D" << boxes[i].ch;
+            if (i > 0)
+                EXPECT_GE(boxes[i].y1, boxes[i - 1].y1 + kFont * 3 / 4)
+                    << "D" << boxes[i].ch << " at " << boxes[i].y1 << " under D" << boxes[i - 1].ch << " at "
+                    << boxes[i - 1].y1;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- scan read
 
 namespace {

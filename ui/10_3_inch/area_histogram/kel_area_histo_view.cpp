@@ -61,7 +61,7 @@ void kel_area_histo_view::create_children() {
     ver_board = new kel_drawing_board(parent, 10, 10);
     hor_board = new kel_drawing_board(parent, 10, 10);
     // The bars show the counts over the view as a trace shows its samples: the horizontal ones
-    // stand on the view's foot, over the time labels there.
+    // stand on the view's foot, under the time labels there (lay_under).
     for (kel_drawing_board* b : {ver_board, hor_board}) {
         b->clear_flag(LV_OBJ_FLAG_CLICKABLE);
         b->add_flag(LV_OBJ_FLAG_IGNORE_LAYOUT | LV_LAYOUT_FLAG_MARKER);
@@ -97,6 +97,14 @@ void kel_area_histo_view::set_wave_rect(int16_t x0, int16_t y0, int16_t width, i
     wave_w = width;
     wave_h = height;
     update_view();
+}
+
+void kel_area_histo_view::lay_under(kel_obj* above) {
+    if (!obj || !above || !above->obj || lv_obj_get_parent(above->obj) != lv_obj_get_parent(obj))
+        return;
+    for (kel_obj* o : {static_cast<kel_obj*>(this), static_cast<kel_obj*>(ver_board), static_cast<kel_obj*>(hor_board)})
+        if (o && o->obj && lv_obj_get_index(o->obj) > lv_obj_get_index(above->obj))
+            lv_obj_move_to_index(o->obj, (int32_t)lv_obj_get_index(above->obj));
 }
 
 void kel_area_histo_view::update_view() {

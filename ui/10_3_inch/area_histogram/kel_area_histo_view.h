@@ -27,6 +27,9 @@ public:
     void on_delete(kas_event_t* e) override;
 
     void set_wave_rect(int16_t x0, int16_t y0, int16_t width, int16_t height);
+    // Draws the region and its bars just under `above` (a sibling): the view's label rows stay
+    // readable over them. The edge handles stay on top, where they are dragged.
+    void lay_under(kel_obj* above);
     void update_view();
 
     void cb_top_drag(kas_event_t* e);

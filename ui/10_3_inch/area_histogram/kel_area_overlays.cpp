@@ -8,6 +8,8 @@
 #include "ui/10_3_inch/area_histogram/kel_area_zoom_view.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "ui/10_3_inch/dock/kel_main_dock_win.h"
+#include "widgets/kel_even_label.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 std::vector<kel_area_overlays*>& keepers() {
@@ -40,7 +42,14 @@ kel_area_overlays::~kel_area_overlays() {
 
 void kel_area_overlays::refresh() {
     if (kel_area_histo_control::instance().get_is_on()) {
-        kel_area_histo_view::get_instance(content_of(win));
+        kel_area_histo_view* v = kel_area_histo_view::get_instance(content_of(win));
+        // Under the lower of the two label rows: the time labels on the view's foot, where the
+        // bars stand, and the level labels that the region's right part reaches.
+        kel_obj* lower = win->x_labels;
+        if (win->y_labels && win->y_labels->obj &&
+            (!lower || !lower->obj || lv_obj_get_index(win->y_labels->obj) < lv_obj_get_index(lower->obj)))
+            lower = win->y_labels;
+        v->lay_under(lower);
         layout();
         return;
     }

@@ -6,6 +6,8 @@
 #include "ui/10_3_inch/cursor/kel_cursor_result_xy.h"
 #include "ui/10_3_inch/cursor/kel_cursor_result_yt.h"
 #include "ui/10_3_inch/cursor/kel_cursor_set.h"
+#include "ui/10_3_inch/dock/kel_cursor_line.h"
+#include "ui/10_3_inch/dock/kel_wave_dock_win.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "widgets/kel_dock_cont.h"
 #include "data/lvgl_interface/kel_img.h"
@@ -22,6 +24,37 @@ std::vector<kel_cursor_result*>& windows() {
 constexpr int16_t kEmptyW = 161, kEmptyH = 84, kEmptyHolderH = 48, kMaxH = 600;
 // The title's left margin, its gap to the buttons, and the two title buttons (setting, help).
 constexpr int kTitleLeft = 10, kTitleGap = 8, kTitleButtonsW = 88;
+// Where the window opens, and how far right of a Y cursor's caption it keeps.
+constexpr int kOpenX = 40, kOpenY = 136, kCaptionGap = 6;
+
+void each_wave_window(kel_dock_cont* c, std::vector<kel_wave_dock_win*>* out) {
+    if (!c)
+        return;
+    if (auto* w = dynamic_cast<kel_wave_dock_win*>(c->window))
+        out->push_back(w);
+    for (kel_dock_cont* k : c->child_cont)
+        each_wave_window(k, out);
+}
+
+// The column the window opens at: the Y cursors' captions stand at the left edge of each
+// waveform window ("AY", "BY"); a window opened over them hides which line is which.
+int open_x() {
+    int x = kOpenX;
+    std::vector<kel_wave_dock_win*> views;
+    each_wave_window(root_dock_cont, &views);
+    for (kel_wave_dock_win* v : views)
+        for (kel_cursor_line* l : {v->cursor_ya, v->cursor_yb}) {
+            kel_label* cap = l ? l->get_caption() : nullptr;
+            if (!cap || !cap->obj)
+                continue;
+            lv_obj_update_layout(cap->obj);
+            lv_area_t a;
+            lv_obj_get_coords(cap->obj, &a);
+            if (a.x1 <= x && a.x2 >= 0)
+                x = std::max<int>(x, a.x2 + 1 + kCaptionGap);
+        }
+    return x;
+}
 } // namespace
 
 const std::vector<kel_cursor_result*>& kel_cursor_result::open_windows() { return windows(); }
@@ -45,7 +78,7 @@ void kel_cursor_result::close_all() {
 kel_cursor_result::kel_cursor_result(kel_obj* parent)
     : kel_full_window(parent, kWindowTitleHeight, "CURSOR_RES", true, false, true) {
     panel = nullptr; // the full window already drags by its title
-    set_pos(40, 136);
+    set_pos((int16_t)open_x(), kOpenY);
     add_setting_btn();
     if (XControl* x = get_x_controller())
         x->bind_timebase_mode(this);

@@ -405,11 +405,26 @@ void kel_main_dock_win::remove_source(int16_t id) {
         }
 }
 
+// The trigger markers run down the view's right edge with the level: the level labels stand
+// left of them, or a level near a label's value puts its marker over that label's text (the
+// middle "0V" at every level near zero).
+lv_coord_t kel_main_dock_win::level_labels_x() const {
+    lv_coord_t widest = 0;
+    for (kel_trigger_line* t : trig_lines)
+        if (t && t->marker && t->marker->obj)
+            widest = std::max(widest, (lv_coord_t)t->marker->get_width());
+    return (lv_coord_t)(-3 - widest);
+}
+
 void kel_main_dock_win::on_layout() {
     kel_wave_dock_win::on_layout();
     XControl* x = get_x_controller();
     const bool zoom = x && x->is_zoom_enabled();
     if (constructed) {
+        if (y_labels && y_labels->obj && wave_win && wave_win->layer(0).active) {
+            lv_obj_align(y_labels->obj, LV_ALIGN_TOP_RIGHT, level_labels_x(), 0);
+            y_labels->layout(0);
+        }
         WaveLayer l0, l1;
         const bool both = zoom_layers(&l0, &l1);
         auto fit = [&](int h, int w) {
@@ -437,7 +452,7 @@ void kel_main_dock_win::on_layout() {
                 zoom_x_labels->set_width(l1.width);
                 lv_obj_align(zoom_x_labels->obj, LV_ALIGN_BOTTOM_MID, 0, -3);
                 zoom_y_labels->set_height(l1.height);
-                lv_obj_align(zoom_y_labels->obj, LV_ALIGN_TOP_RIGHT, -3, (lv_coord_t)(l1.y - l0.y));
+                lv_obj_align(zoom_y_labels->obj, LV_ALIGN_TOP_RIGHT, level_labels_x(), (lv_coord_t)(l1.y - l0.y));
                 zoom_x_labels->layout(1);
                 zoom_y_labels->layout(0);
             }

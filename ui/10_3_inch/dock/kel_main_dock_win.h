@@ -29,6 +29,8 @@ class kel_main_dock_win : public kel_wave_dock_win {
 
     void update_language();
     void on_layout() override;
+    // The right-hand offset of the level labels: clear of the trigger markers' column.
+    lv_coord_t level_labels_x() const;
     void gesture_handle(kas_event_t* e) override;
     void handle_key(uint32_t key_value) override;
     void update_cursor_visible() override;

@@ -41,14 +41,15 @@ int trigger_marker_x(int64_t d, uint16_t span, int16_t offset, int marker_w) {
 }
 
 kel_scr_pos_miniature::kel_scr_pos_miniature(kel_obj* parent) : kel_img(parent, kBarPic) {
-    pointer1 = new kel_img(this, kPointerPic);
-    pointer2 = new kel_img(this, kPointerPic);
     // The pointers are marks over the bar, placed for its width: they never size it. Counted as
     // its content, the far pointer kept a bar stretched narrower as wide as it was (over the
-    // title of a waveform window docked at half width).
+    // title of a waveform window docked at half width). Taller than the bar, they lie beside it
+    // on its parent: inside it, the bar cut their ends off (4 of their 16 rows).
+    pointer1 = new kel_img(parent, kPointerPic);
+    pointer2 = new kel_img(parent, kPointerPic);
     for (kel_img* p : {pointer1, pointer2})
         if (p->obj)
-            lv_obj_add_flag(p->obj, LV_OBJ_FLAG_FLOATING);
+            lv_obj_add_flag(p->obj, LV_OBJ_FLAG_FLOATING | LV_OBJ_FLAG_IGNORE_LAYOUT);
     if (AcquireControl* a = get_acquire_controller()) {
         a->bind_sample_time(this);
         a->bind_acq_status(this);
@@ -89,9 +90,12 @@ void kel_scr_pos_miniature::update() {
     int x1 = 0, x2 = 0;
     miniature_pointer_x((double)disp.FromLeft, (double)disp.FromRight, (double)rec.Start, (double)rec.End, w,
                         &x1, &x2);
-    if (pointer1->obj && pointer2->obj) {
-        lv_obj_align(pointer1->obj, LV_ALIGN_LEFT_MID, (lv_coord_t)x1, 0);
-        lv_obj_align(pointer2->obj, LV_ALIGN_LEFT_MID, (lv_coord_t)x2, 0);
+    if (pointer1->obj && pointer2->obj && obj) {
+        // Along the bar, their middles on its middle row.
+        lv_obj_update_layout(obj);
+        const int bx = lv_obj_get_x(obj), by = lv_obj_get_y(obj) + (get_height() - pointer1->get_height()) / 2;
+        lv_obj_align(pointer1->obj, LV_ALIGN_TOP_LEFT, (lv_coord_t)(bx + x1), (lv_coord_t)by);
+        lv_obj_align(pointer2->obj, LV_ALIGN_TOP_LEFT, (lv_coord_t)(bx + x2), (lv_coord_t)by);
     }
 }
 

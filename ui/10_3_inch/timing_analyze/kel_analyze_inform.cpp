@@ -61,8 +61,14 @@ void kel_analyze_inform_monitor::refresh() {
 kel_analyze_inform* kel_analyze_inform::instance() { return g_inform; }
 
 kel_analyze_inform* kel_analyze_inform::open(kel_obj* parent) {
-    if (!g_inform)
+    if (!g_inform) {
         g_inform = new kel_analyze_inform(parent);
+        // Opened by the analysis switch of the settings window, it opens behind that window,
+        // where the user still works: laid over it, it hid the Type and Stop condition captions.
+        if (kel_timing_analyze* w = kel_timing_analyze::instance(); w && w->obj && g_inform->obj &&
+                                                                  lv_obj_get_parent(w->obj) == lv_obj_get_parent(g_inform->obj))
+            w->move_foreground();
+    }
     return g_inform;
 }
 

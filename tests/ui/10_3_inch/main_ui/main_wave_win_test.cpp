@@ -2,6 +2,11 @@
 // rows, overlays, level lines and touch handling, read back through the controllers and the
 // objects' own state.
 #include "tests/ui/10_3_inch/main_ui/main_wave_win_fixture.h"
+#include "core/area_zoom/kel_area_histo_control.h"
+#include "ui/10_3_inch/area_histogram/kel_area_histo_view.h"
+#include "ui/10_3_inch/area_histogram/kel_area_overlays.h"
+#include "usr_lib/draw/kel_drawing_board.h"
+#include "ui/10_3_inch/cursor/kel_cursor_result.h"
 #include "ui/10_3_inch/dock/kel_cursor_line.h"
 
 namespace {
@@ -203,6 +208,108 @@ TEST_F(MainWaveWindow, TriggerLineHiddenForNonAnalogSourcesAndAcCoupling) {
     t->set_trigger_coupling(0, 0, true);
     line->update();
     EXPECT_FALSE(hidden(line));
+}
+
+// The trigger marker runs down the view's right edge with the level; the level labels stand in
+// the same column: a level near a label's value (the middle "0V" at every level near zero) must
+// not lay the marker over that label's text.
+TEST_F(MainWaveWindow, TriggerMarkerLeavesTheLevelLabelsClear) {
+    kel_trigger_line* line = win->trig_lines[0];
+    t->set_trigger_type(0, TRIG_TYPE_EDGE, true);
+    t->set_trigger_src(0, 0, 0, true);
+    t->set_trigger_coupling(0, 0, true);
+    // 500 level units a division: each label's own level, and a few levels near zero.
+    for (int level : {0, 30, -30, 1500, 1000, 500, -500, -1000, -1500}) {
+        t->set_position0(0, 0, level, true);
+        line->update();
+        settle();
+        ASSERT_FALSE(hidden(line->marker)) << level;
+        lv_area_t marker;
+        lv_obj_get_coords(line->marker->obj, &marker);
+        for (int i = 0; i < 7; i++) {
+            kel_label* l = win->y_labels->get_label(i);
+            if (hidden(l))
+                continue;
+            lv_area_t box, common;
+            lv_obj_get_coords(l->obj, &box);
+            EXPECT_FALSE(_lv_area_intersect(&common, &box, &marker))
+                << "level " << level << ": the marker (x " << marker.x1 << "-" << marker.x2 << ") over \""
+                << text_of(win->y_labels, i) << "\" (x " << box.x1 << "-" << box.x2 << ")";
+        }
+    }
+    t->set_position0(0, 0, 0, true);
+    line->update();
+}
+
+// The Y cursors' captions ("AY", "BY") stand at the view's left edge, wherever the lines are:
+// the cursor readout window opens right of them, or it hides which line is which.
+TEST_F(MainWaveWindow, CursorReadoutOpensRightOfTheYCursorCaptions) {
+    for (kel_cursor_line* l : {win->cursor_ya, win->cursor_yb})
+        l->set_hidden(false);
+    settle();
+    kel_cursor_result::open(gScreen());
+    ASSERT_EQ(kel_cursor_result::open_windows().size(), 1u);
+    kel_cursor_result* readout = kel_cursor_result::open_windows().front();
+    lv_obj_update_layout(lv_scr_act());
+    lv_area_t box;
+    lv_obj_get_coords(readout->obj, &box);
+    for (kel_cursor_line* l : {win->cursor_ya, win->cursor_yb}) {
+        lv_area_t cap;
+        lv_obj_get_coords(l->get_caption()->obj, &cap);
+        ASSERT_GT(cap.x2, cap.x1) << "the caption is laid out";
+        EXPECT_GT(box.x1, cap.x2) << lv_label_get_text(l->get_caption()->obj) << " at x " << cap.x1 << "-" << cap.x2
+                                  << ", the readout from x " << box.x1;
+    }
+    kel_cursor_result::close_all();
+    for (kel_cursor_line* l : {win->cursor_ya, win->cursor_yb})
+        l->set_hidden(true);
+    settle();
+}
+
+// The histogram's region reaches the view's foot and its horizontal bars stand there, on the
+// time labels (with the region from -1 ms to 1 ms at 500 us/div, "-1ms" read "-1"): every label
+// the region or a bar meets is drawn after it, also for a histogram switched off and on again.
+TEST_F(MainWaveWindow, TimeAndLevelLabelsShowOverTheHistogramRegionAndBars) {
+    kel_area_histo_control& h = kel_area_histo_control::instance();
+    h.init();
+    h.set_type(0, false);
+    h.set_ch_id(0, false);
+    // From the view's top to its foot (CH1 at 200 mV/div: the view spans +-0.8 V).
+    h.set_top_voltage(0.8, false);
+    h.set_bottom_voltage(-0.8, false);
+    auto* keeper = new kel_area_overlays(win);
+    for (int round = 0; round < 2; round++) {
+        h.set_is_on(1, true);
+        settle();
+        win->on_layout();
+        settle();
+        ASSERT_EQ(kel_area_histo_view::open_views().size(), 1u) << round;
+        kel_area_histo_view* v = kel_area_histo_view::open_views().front();
+        // The bars as wide and as high as they get: the whole region, the view's foot.
+        for (kel_obj* o : {static_cast<kel_obj*>(v), static_cast<kel_obj*>(v->get_hor_board())}) {
+            lv_obj_update_layout(lv_scr_act());
+            lv_area_t drawn;
+            lv_obj_get_coords(o->obj, &drawn);
+            int met = 0;
+            for (kel_even_label* row : {win->x_labels, win->y_labels})
+                for (int i = 0; i < 7; i++) {
+                    kel_label* l = row->get_label(i);
+                    lv_area_t box, common;
+                    lv_obj_get_coords(l->obj, &box);
+                    if (hidden(l) || !_lv_area_intersect(&common, &box, &drawn))
+                        continue;
+                    met++;
+                    EXPECT_GT(lv_obj_get_index(row->obj), lv_obj_get_index(o->obj))
+                        << "round " << round << ": \"" << lv_label_get_text(l->obj) << "\" under the "
+                        << (o == v ? "region" : "bars");
+                }
+            EXPECT_GT(met, 0) << "round " << round << ": the " << (o == v ? "region" : "bars") << " meet labels";
+        }
+        h.set_is_on(0, true);
+        settle();
+    }
+    keeper->close();
+    settle();
 }
 
 TEST_F(MainWaveWindow, InvertedSourceMirrorsTheLine) {
@@ -599,6 +706,33 @@ TEST_F(MainWaveWindow, TheMiniatureShrinksToItsPictureWhereverItsPointersStand) 
     }
     m->stretch_width(was);
     m->update();
+}
+
+// The record-position bar's pointers are taller than the bar (16 rows over 12): each shows
+// whole, inside what holds it, centred on the bar's middle row and within the bar's columns,
+// also at the bar's two ends (a view over the whole record).
+TEST_F(MainWaveWindow, TheMiniaturePointersShowWholeOnTheBar) {
+    y->get_model(0)->set_active(true, true);
+    ChannelOrder::instance().select_channel(0);
+    kel_scr_pos_miniature* m = win->miniature;
+    win->on_layout();
+    settle();
+    m->update();
+    lv_obj_update_layout(lv_scr_act());
+    lv_area_t bar;
+    lv_obj_get_coords(m->obj, &bar);
+    for (kel_img* p : {m->pointer1, m->pointer2}) {
+        ASSERT_FALSE(hidden(p));
+        lv_area_t box, holder;
+        lv_obj_get_coords(p->obj, &box);
+        lv_obj_get_coords(lv_obj_get_parent(p->obj), &holder);
+        ASSERT_GT(lv_area_get_height(&box), lv_area_get_height(&bar)) << "a pointer taller than the bar";
+        EXPECT_TRUE(_lv_area_is_in(&box, &holder, 0))
+            << "pointer rows " << box.y1 << "-" << box.y2 << " inside rows " << holder.y1 << "-" << holder.y2;
+        EXPECT_EQ(box.y1 + box.y2, bar.y1 + bar.y2) << "centred on the bar";
+        EXPECT_GE(box.x1, bar.x1);
+        EXPECT_LE(box.x2, bar.x2);
+    }
 }
 
 TEST_F(MainWaveWindow, TriggerMarkerHidesOnRollDataAndKeepsItsVisibilityWhenStopped) {

@@ -442,6 +442,48 @@ TEST_F(AnalysisWindows, InformationWindowFollowsTheAnalysisAndPausesWhenClosed) 
     m->close();
 }
 
+// The analysis switch of the settings window opens the information window at the screen's left,
+// over the settings window's captions ("Type", "Stop condition"): it opens behind the settings
+// window, which stays in front while it is open.
+TEST_F(AnalysisWindows, InformationWindowOpensBehindTheSettingsWindow) {
+    auto* m = new kel_analyze_inform_monitor(gScreen());
+    ASSERT_NE(kel_timing_analyze::new_del_instance(gScreen()), nullptr);
+    c->set_analyze_type(ANALYZE_SPI, true);
+    settle();
+    c->model().analyze_state->set(ANALYZE_ON, true);
+    settle();
+    m->refresh();
+    settle();
+    kel_analyze_inform* info = kel_analyze_inform::instance();
+    kel_timing_analyze* w = kel_timing_analyze::instance();
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(w, nullptr);
+    lv_obj_update_layout(lv_scr_act());
+    lv_area_t over;
+    lv_obj_get_coords(info->obj, &over);
+    int met = 0;
+    std::vector<lv_obj_t*> todo{w->obj};
+    while (!todo.empty()) {
+        lv_obj_t* o = todo.back();
+        todo.pop_back();
+        for (uint32_t i = 0; i < lv_obj_get_child_cnt(o); i++)
+            todo.push_back(lv_obj_get_child(o, (int32_t)i));
+        lv_area_t box, common;
+        lv_obj_get_coords(o, &box);
+        if (!lv_obj_check_type(o, &lv_label_class) || lv_obj_has_flag(o, LV_OBJ_FLAG_HIDDEN) ||
+            !_lv_area_intersect(&common, &box, &over))
+            continue;
+        met++;
+        EXPECT_GT(lv_obj_get_index(w->obj), lv_obj_get_index(info->obj))
+            << "\"" << lv_label_get_text(o) << "\" under the information window";
+    }
+    EXPECT_GT(met, 0) << "the information window lies over captions of the settings window";
+    kel_analyze_inform::close_open();
+    kel_timing_analyze::new_del_instance(nullptr);
+    m->close();
+    settle();
+}
+
 TEST_F(AnalysisWindows, OverlayMovesWhenShownTwiceAndKeepsItsVerdictWithoutOne) {
     kel_analyze_inform_win* o = kel_analyze_inform_win::show(host, 20, 300);
     settle();
