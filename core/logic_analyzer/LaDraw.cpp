@@ -18,8 +18,11 @@ constexpr std::uint32_t SELECTED = 0x0000FF, BUS0 = 0xFF7FFF, BUS1 = 0xFFFFFF, O
 constexpr int LABEL_BOX = 30;
 constexpr int DEFAULT_FONT = 16;
 constexpr int LABEL_CHARS = 11;
-// The rows at the top of the waveform area that the waveform window's frame covers.
-constexpr int kFrameRows = 3;
+// How far a name's box may start above its window: the painter sets a line's letters three rows
+// below the top of a box as high as the font plus two, and the waveform window's frame covers
+// the area's first two rows (its border and its shade), so a box from one row above the area
+// shows the first row's name whole.
+constexpr int kNameBoxAbove = 1;
 
 bool zoom_timebase() {
     XControl* x = get_x_controller();
@@ -27,9 +30,6 @@ bool zoom_timebase() {
 }
 
 bool mapping_ok(const DATA_ZOOM_INFO& d) { return d.bValid != 0 && d.Left <= 1000 && d.Right >= 0; }
-
-// The label font of a wave size: no taller than its rows (32 rows of 13 pixels at size 0).
-int font_for(int wave_size) { return wave_size == 1 ? 16 : wave_size == 2 ? 18 : 12; }
 
 void set_font(int size) { kel_draw_font_manager::instance().set_size(size); }
 
@@ -99,7 +99,7 @@ int draw_bus_values(Logic_Analyzer_System& sys, Logic_Analyzer_Control& c, wave_
     } else if ((size == 1 && !zoom) || size == 2) {
         y_bot = y_top + h - 10;
     }
-    set_font(font_for(size));
+    set_font(la_label_font(size));
     wchar_t name[8];
     std::swprintf(name, 8, L"B%d", bus + 1);
     text_in(w, r.x, y_top, r.x + LABEL_BOX, y_bot, 0x45, name, colour);
@@ -174,13 +174,41 @@ void draw_chart_columns(wave_canvas* w, const LaRect& plot, const float* codes, 
 
 } // namespace
 
+int la_label_font(int wave_size) { return wave_size == 1 ? 16 : wave_size == 2 ? 18 : 14; }
+
+namespace {
+
+// The line and wedge along the bottom of a channel's row at display position `position`.
+void draw_row_line(wave_canvas* w, const LaRect& r, int row_height, int position, std::uint32_t colour) {
+    const int bottom = r.y + (position + 1) * row_height;
+    draw_line(w, r.x, bottom, r.x + LABEL_BOX, bottom, colour);
+    for (int k = 1; k <= 3; ++k)
+        draw_line(w, r.x + 26, bottom - k, r.x + LABEL_BOX - k, bottom - k, colour);
+}
+
+void draw_name_text(wave_canvas* w, const LaRect& r, const LaLabelBox& b, const wchar_t* name,
+                    const wchar_t* label, std::uint32_t colour) {
+    text_in(w, r.x, b.y1, r.x + LABEL_BOX, b.y2, 0x45, name, colour);
+    text_in(w, r.x + LABEL_BOX, b.y1, r.x + LABEL_BOX, b.y2, 0x44, label, colour);
+}
+
+} // namespace
+
+void draw_channel_label(wave_canvas* w, const LaRect& r, int row_height, int position, const wchar_t* name,
+                        const wchar_t* label, std::uint32_t colour) {
+    draw_row_line(w, r, row_height, position, colour);
+    const int font = kel_draw_font_manager::instance().get_size();
+    for (const LaLabelBox& b : la_label_boxes({{0, position, position}}, r.y, row_height, font))
+        draw_name_text(w, r, b, name, label, colour);
+}
+
 int draw_bus_chart(wave_canvas* w, const LaRect& r, const LaBusRecord* recs, const DATA_ZOOM_INFO& main_display,
                    const LaBand& b) {
     if (!mapping_ok(main_display))
         return b.bottom;
     const int m = std::max(2, (b.bottom - b.top + 2) / 5);
     const int y_top = b.top + m;
-    set_font(font_for(b.wave_size));
+    set_font(la_label_font(b.wave_size));
     wchar_t name[8];
     std::swprintf(name, 8, L"B%d", b.bus + 1);
     const int name_bottom = b.zoom ? r.height + r.y + y_top - b.bottom : y_top + std::abs(r.height - y_top);
@@ -361,16 +389,16 @@ std::vector<LaLabelBox> la_label_boxes(std::vector<LaLabelBox> rows, int top, in
     const int fh = font + 2;
     for (LaLabelBox b : rows) {
         const int row_top = top + b.y1 * h, row_bottom = top + (b.y1 + 1) * h;
-        // A row lower than its text gets a text box as high as the font, kept inside the area and
-        // clear of the window frame over its first rows: the first row's name would be cut.
+        // A row lower than its text gets a text box as high as the font, centred on the row, so
+        // the letters keep off the row's bottom line (where the trace's low level runs too).
         int y1 = row_top, y2 = row_bottom;
         if (y2 - y1 < fh) {
             y1 = (row_top + row_bottom - fh) / 2;
             y2 = y1 + fh;
         }
-        if (y1 < top + kFrameRows) {
-            y2 += top + kFrameRows - y1;
-            y1 = top + kFrameRows;
+        if (y1 < top - kNameBoxAbove) {
+            y2 += top - kNameBoxAbove - y1;
+            y1 = top - kNameBoxAbove;
         }
         // Rows closer than the names' letters are high (many channels in a low pane, the zoom
         // view's) would stack the names over each other: a name shows only where its capitals
@@ -386,28 +414,22 @@ void draw_la_labels(Logic_Analyzer_System& sys, wave_canvas* w, const LaRect* r)
     Logic_Analyzer_Control& c = *sys.get_controller();
     if (!w || !r || !sys.data_valid() || !c.get_la_active(0))
         return;
-    set_font(font_for(c.get_wave_size(0)));
+    set_font(la_label_font(c.get_wave_size(0)));
     const int h = la_row_height(r->height, c.get_wave_size(0));
     std::vector<LaLabelBox> rows;
     for (int ch = 0; ch < 16; ++ch) {
         if (!c.get_channel_active(0, ch))
             continue;
         const int p = c.get_channel_position(0, ch);
-        const std::uint32_t colour = la_channel_colour(c, ch);
-        const int bottom = r->y + (p + 1) * h;
-        draw_line(w, r->x, bottom, r->x + LABEL_BOX, bottom, colour);
-        for (int k = 1; k <= 3; ++k)
-            draw_line(w, r->x + 26, bottom - k, r->x + LABEL_BOX - k, bottom - k, colour);
+        draw_row_line(w, *r, h, p, la_channel_colour(c, ch));
         rows.push_back({ch, p, p});
     }
-    for (const LaLabelBox& b : la_label_boxes(rows, r->y, h, font_for(c.get_wave_size(0)))) {
-        const std::uint32_t colour = la_channel_colour(c, b.ch);
+    for (const LaLabelBox& b : la_label_boxes(rows, r->y, h, la_label_font(c.get_wave_size(0)))) {
         wchar_t name[8];
         std::swprintf(name, 8, L"D%d", b.ch);
-        text_in(w, r->x, b.y1, r->x + LABEL_BOX, b.y2, 0x45, name, colour);
         wchar_t wl[LABEL_CHARS] = {};
         la_channel_label_text(c, b.ch, wl, LABEL_CHARS);
-        text_in(w, r->x + LABEL_BOX, b.y1, r->x + LABEL_BOX, b.y2, 0x44, wl, colour);
+        draw_name_text(w, *r, b, name, wl, la_channel_colour(c, b.ch));
     }
     set_font(DEFAULT_FONT);
 }

@@ -36,6 +36,12 @@ struct LaBand {
 // about their middle into the plot below the band's margin; returns the band's bottom.
 int draw_bus_chart(wave_canvas* w, const LaRect& r, const LaBusRecord* recs, const DATA_ZOOM_INFO& main_display,
                    const LaBand& band);
+// The font of the channel names and bus names at a wave size (0 small, 1 medium, 2 large).
+int la_label_font(int wave_size);
+// A channel's name and label at the left of its row (at display position `position`), with the
+// line and wedge along the row's bottom, in the painter's current font.
+void draw_channel_label(wave_canvas* w, const LaRect& r, int row_height, int position, const wchar_t* name,
+                        const wchar_t* label, std::uint32_t colour);
 // The label text shown beside a channel's name (empty for a label of more than ten characters).
 void la_channel_label_text(Logic_Analyzer_Control& c, int ch, wchar_t* out, int size);
 

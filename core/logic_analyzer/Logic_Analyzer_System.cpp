@@ -558,7 +558,10 @@ void Logic_Analyzer_System::read_la_scan(int gap, int capacity, int total, int s
     const int pos = std::min(p + static_cast<int>(words.size()), n);
     rec.scan_index = static_cast<std::uint16_t>(pos);
     m->data_valid = true;
-    a->calculate_scan_ddr_data_info(LA_RECORD_ID, &m->source_info, static_cast<std::int64_t>(m->source_info.sample) * pos);
+    // The record spans pos points of the scan FIFO, each the FIFO's decimation step of samples (as
+    // the analog channels count theirs), not the pre-sample factor the mapping keeps.
+    const std::int64_t step = a->get_fifo_sample(LA_RECORD_ID, x->get_scale_index(0, false));
+    a->calculate_scan_ddr_data_info(LA_RECORD_ID, &m->source_info, step * pos);
     a->acquire_control()->publish_source_info(LA_RECORD_ID);
     ac->set_sample_time(m->source_info.SampleTime, false);
     ac->set_memory_pkg_depth(static_cast<std::uint32_t>(a->get_acquire_depth(x->get_scale_index(0, false))), false);

@@ -6,10 +6,16 @@
 #include "board/sim/fpga/SimScanFifo.h"
 #include "tests/core/logic_analyzer/la_fixture.h"
 #include "platform/mono_clock.h"
+#include "data/lvgl_interface/kasv_font_manager.h"
+#include "tests/support/temp_root.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/draw/kel_draw_font_manager.h"
+#include "usr_lib/draw/txt_painter.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 
 #include <utility>
 
@@ -209,10 +215,11 @@ TEST(LaDraw, ATraceRisesWhereItsChannelToggles) {
 
 // D0-D7 on in the main view (424 rows: 13-row rows) and in each of the two views of the zoom
 // mode (about 200 rows: 6-row rows, the eight names stacked into the pane's top 30 rows): every
-// name shown begins its letters' height (9 rows at font 12) below the one above it, and a view
-// with room for all shows all.
+// name shown begins its letters' height (10 rows at the small size's font) below the one above
+// it, none starts more than the one row above the view that the painter's top margin leaves
+// blank, and a view with room for all shows all.
 TEST(LaDraw, ChannelNamesNeverStackOverEachOther) {
-    constexpr int kFont = 12;
+    const int kFont = la_label_font(0);
     struct Case {
         const char* what;
         int top, height;
@@ -228,7 +235,7 @@ TEST(LaDraw, ChannelNamesNeverStackOverEachOther) {
         ASSERT_GE(boxes.size(), k.shown_at_least);
         EXPECT_EQ(boxes.front().ch, 0) << "the first row's name shows";
         for (std::size_t i = 0; i < boxes.size(); ++i) {
-            EXPECT_GE(boxes[i].y1, k.top) << "D" << boxes[i].ch;
+            EXPECT_GE(boxes[i].y1, k.top - 1) << "D" << boxes[i].ch;
             if (i > 0)
                 EXPECT_GE(boxes[i].y1, boxes[i - 1].y1 + kFont * 3 / 4)
                     << "D" << boxes[i].ch << " at " << boxes[i].y1 << " under D" << boxes[i - 1].ch << " at "
@@ -333,7 +340,7 @@ TEST(LaDraw, AChartScalesItsValuesIntoThePlotBelowTheBandMargin) {
         EXPECT_EQ(c.at(400, y), colour) << "the step joins the two levels, row " << y;
     for (int x = 31; x < 1000; ++x)
         for (int y = 0; y < plain_canvas::kHeight; ++y) {
-            if (c.at(x, y) == colour) {
+            if (c.at(x, y) != 0) {
                 ASSERT_TRUE(y > y_top && y < y_top + u) << x << "," << y << " outside the plot";
             }
         }
@@ -348,4 +355,70 @@ TEST(LaDraw, AChartScalesItsValuesIntoThePlotBelowTheBandMargin) {
     d.bValid = 0;
     EXPECT_EQ(draw_bus_chart(&blank, r, recs.data(), d, band), 300);
     EXPECT_EQ(std::count(blank.px.begin(), blank.px.end(), colour), 0);
+}
+
+// ---------------------------------------------------------------- channel names
+
+namespace {
+
+class LaNames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::path p = root.host(kSystemFontFile);
+        std::filesystem::create_directories(p.parent_path());
+        std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", p);
+        kasv_font_manager::instance().reset_for_test();  // no font cached from another root
+        lv_init();
+        kel_draw_font_manager::init();
+    }
+    void TearDown() override {
+        ft_painter_cache_close();
+        kel_draw_font_manager::instance().font = nullptr;
+        kel_draw_font::instance().font = nullptr;
+        kasv_font_manager::instance().reset_for_test();
+        lv_deinit();
+    }
+    osc::test::TempRoot root;
+};
+
+// The rows of the name column (x 1..25, left of the wedge) that hold a lit pixel.
+std::pair<int, int> name_rows(const plain_canvas& c, int y0, int y1) {
+    int first = -1, last = -1;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 1; x < 26; ++x)
+            if (c.at(x, y) != 0) {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+    return {first, last};
+}
+
+} // namespace
+
+// Every name of the small wave size (32 rows of 13 pixels in the 424-row area) in the 14-pixel
+// font, its letters inside its row: below the window frame's two rows at the area's top, clear
+// of the row's bottom line (the line under the name and the trace's low level) and of the line
+// of the row above. The first row's name once sat pushed down onto its own bottom line.
+TEST_F(LaNames, EachNameKeepsInsideItsRowClearOfItsLines) {
+    constexpr std::uint32_t lit = 0x00FF00;
+    const LaRect r{0, 0, 1000, 424};
+    const int h = la_row_height(r.height, 0);
+    ASSERT_EQ(h, 13);
+    for (int wave_size : {0, 1, 2}) {
+        kel_draw_font_manager::instance().set_size(la_label_font(wave_size));
+        const int rows = la_row_height(r.height, wave_size);
+        for (int p : {0, 1, 5}) {
+            plain_canvas c;
+            draw_channel_label(&c, r, rows, p, L"D0", L"", lit);
+            const int top = p * rows, bottom = (p + 1) * rows;
+            const auto [first, last] = name_rows(c, 0, bottom);
+            SCOPED_TRACE(::testing::Message() << "wave size " << wave_size << ", row " << p);
+            EXPECT_GE(first, std::max(top + 1, 2)) << "the name's top";
+            EXPECT_LE(last, bottom - 2) << "a blank row between the name and its bottom line";
+            if (wave_size == 0) {
+                EXPECT_GE(last - first + 1, 10) << "letters of the 14-pixel font";
+            }
+        }
+    }
 }

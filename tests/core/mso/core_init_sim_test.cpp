@@ -36,6 +36,8 @@
 #include "core/logic_analyzer/LaLayers.h"
 #include "core/acquire/AcqEngineLinks.h"
 #include "core/horizontal/XControl.h"
+#include "core/horizontal/x_scale_table.h"
+#include "core/acquire/AcquireSystem.h"
 #include "plugins/cursor/kel_cursor_control.h"
 #include "plugins/timing_analyze/spi_analyzer/SPI_Analyzer.h"
 #include "core/measure/kel_meas_control.h"
@@ -283,6 +285,55 @@ TEST(CoreInitSim, SpiReportPicturesGiveTheViewBack) {
     EXPECT_EQ(x->get_depth(0, false), depth);
     EXPECT_EQ(cursors.get_cursor_on_off(), 0);
     EXPECT_EQ(cursors.get_channel_sel(), 0u);
+}
+
+// A roll read of the digital channels spans the stretch of time the analog record spans for the
+// same points: its mapping counted the points in pre-sample steps rather than in the scan
+// FIFO's decimation steps, so at 200 ms/div (a step of twice the factor) the digital traces
+// filled only the right half of the screen, running and stopped.
+TEST(CoreInitSim, ADigitalRollReadSpansWhatTheAnalogRecordSpans) {
+    started();
+    XControl* x = get_x_controller();
+    AcquireSystem* a = get_acquire_system();
+    AcquireControl* c = get_acquire_controller();
+    TriggerControl* tc = get_trigger_controller();
+    Logic_Analyzer_System* la = logic_analyzer_system_instance();
+    ASSERT_TRUE(x && a && c && tc && la);
+    Logic_Analyzer_Control& lc = *la->get_controller();
+    const int scale = x->get_scale_index(0, false);
+    const std::uint8_t roll = x->get_roll_en();
+    for (int ch = 0; ch < 4; ++ch)
+        x->set_scale_index(ch, XSCALE_200MS, false, false);
+    x->set_roll_en(1, false);
+    tc->set_trigger_mode(0, kSweepAuto, false);
+    YModel* ch1 = get_y_controller()->get_model(0);
+    const bool ch1_on = ch1->get_active();
+    ch1->set_active(true, false);
+    lc.set_active(0, true, false);
+    lc.set_channel_active(0, 0, true, false);
+
+    const std::int64_t e = a->get_scan_sample(0);
+    ASSERT_GT(e, 0);
+    const std::int64_t end = std::min<std::int64_t>(e * 1000, 25000), points = 2000;
+    AcquireModel* digital = c->get_model(16);
+    AcquireModel* analog = c->get_model(0);
+    ASSERT_TRUE(digital && analog);
+    digital->record(false).scan_index = 0;
+    acq_engine_links().la_scan_read(e, end, points, 0, false, false);
+    ASSERT_EQ(digital->record(false).scan_index, points);
+    analog->record(false).scan_index = static_cast<std::uint16_t>(points);
+    a->prepare_scan_channel(0);
+    const DATA_ZOOM_INFO& d = digital->source_info;
+    const DATA_ZOOM_INFO& s = analog->source_info;
+    EXPECT_EQ(d.End, s.End);
+    EXPECT_EQ(d.End - d.Left, s.End - s.Left) << "the digital record's first point";
+
+    lc.set_channel_active(0, 0, false, false);
+    lc.set_active(0, false, false);
+    ch1->set_active(ch1_on, false);
+    x->set_roll_en(roll, false);
+    for (int ch = 0; ch < 4; ++ch)
+        x->set_scale_index(ch, scale, false, false);
 }
 
 TEST(CoreInitSim, PassFailJoinsTheCoreDisabled) {

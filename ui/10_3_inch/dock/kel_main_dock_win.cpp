@@ -483,8 +483,13 @@ void kel_main_dock_win::on_layout() {
             miniature->stretch_width(mw);
         miniature->center();
         miniature->update();
-        if (title_label)
-            title_label->set_width((int16_t)(w * 3 / 10));
+        // The title (at x 10 in the bar) ends where the centred miniature begins: a box of
+        // w * 3 / 10 from there reached ten pixels into the bar, and a title that scrolls
+        // (a long one, or any in a window docked narrow) ran over the bar's left end.
+        if (title_label && title_label->obj) {
+            const int room = (w - miniature->get_width()) / 2 - lv_obj_get_x(title_label->obj);
+            title_label->set_width((int16_t)std::max(room, 0));
+        }
     }
     if (zoom_title)
         update_zoom_title();

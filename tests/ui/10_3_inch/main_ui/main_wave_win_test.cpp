@@ -735,6 +735,29 @@ TEST_F(MainWaveWindow, TheMiniaturePointersShowWholeOnTheBar) {
     }
 }
 
+// The title's box ends where the record miniature begins at every width the window takes (whole,
+// docked beside one or two other windows), also for a title that scrolls: the box once reached
+// ten pixels into the bar, so a long title ran over the bar's left end.
+TEST_F(MainWaveWindow, TheTitleEndsWhereTheMiniatureBegins) {
+    kel_label* title = win->get_title_label();
+    ASSERT_TRUE(title && title->obj && win->miniature->obj);
+    for (const char* text : {"Wave win", "A waveform window title far too long for its box"}) {
+        title->set_text(text);
+        for (int w : {1006, 502, 334}) {
+            root_dock_cont->set_pos_size(7, 44, (int16_t)w, 463);
+            settle();
+            lv_area_t t, m;
+            lv_obj_get_coords(title->obj, &t);
+            lv_obj_get_coords(win->miniature->obj, &m);
+            EXPECT_LT(t.x2, m.x1) << "\"" << text << "\" at width " << w;
+            EXPECT_GT(t.x2 - t.x1, 60) << "room for the title at width " << w;
+        }
+    }
+    win->update_language();
+    root_dock_cont->execute_def_pos_size();
+    settle();
+}
+
 TEST_F(MainWaveWindow, TriggerMarkerHidesOnRollDataAndKeepsItsVisibilityWhenStopped) {
     AcquireControl* a = get_acquire_controller();
     kel_trigger_depth_pos* m = win->trig_depth_pos;
