@@ -16,8 +16,6 @@ invariant on. Each key and what it lets pass:
 - "N5": bus 1 after :KEY:SINGle: not judged.
 - "N6": the FFT's span after the depth or the time base changed with the FFT on: not judged
   (its strongest mark still is).
-- "R1": a trigger level beyond the screen's edge: the level it reads is one a set of the same
-  number gives differently.
 - "R3": the zoom window's offset, scale and area while the zoom is off: their answers sent back
   set others (the offset wraps round).
 - "R6": a query refused alone in its message over VXI-11: the error it queued is gone once its
@@ -33,7 +31,7 @@ import time
 import signal_model
 from command_orders_model import Model, fft_divisor, fft_rows
 
-KNOWN_FAULTS = {"R1", "R3", "R6", "D1"}
+KNOWN_FAULTS = {"R3", "R6", "D1"}
 if "ORDERS_KNOWN" in os.environ:
     KNOWN_FAULTS = {k for k in os.environ["ORDERS_KNOWN"].split(",") if k and k != "none"}
 

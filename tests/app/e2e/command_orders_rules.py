@@ -254,8 +254,6 @@ def known_fault(keys, row, kind, line):
         mantissa = line[len(row.header()):].split()[0]
         if mantissa.lstrip("-").isdigit():
             return True
-    if "R1" in keys and p.startswith(":TRIGger") and "LEVel" in p and kind in ("negative", "huge"):
-        return True
     if "R3" in keys and p.startswith((":TIMebase:WINDow", ":TIMebase:EXTend")):
         return True
     if "R6" in keys and kind == "query":
