@@ -137,6 +137,12 @@ TEST_F(MathCmd, ScaleAnswersSentBackSetTheSameScale) {
         send(":MATH1:SCAL " + first);
         EXPECT_EQ(send(":MATH1:SCAL?\n"), first) << value;
     }
+    // The scale of a math of a 10X channel is in the volts its source shows.
+    YModel* source = get_y_controller()->get_model(0);
+    source->set_probe(10, false);
+    send(":MATH1:SOUR1 CHAN1;:MATH1:SCAL 1\n");
+    EXPECT_EQ(send(":MATH1:SCAL?\n"), "1.000000e+00\n");
+    source->set_probe(1, false);
     EXPECT_EQ(errors(), std::vector<int>{});
 }
 
