@@ -67,7 +67,7 @@ using trig_u64 = std::uint64_t;
     S(extremum_timeout, "extremum_timeout", double, 0.0, 1e10, 0.0, TRIG_FILE, PUSH_11)        \
     S(extremum_filter_en, "extremum_filter_en", trig_u8, 0, 1, 0, TRIG_FILE, PUSH_11)          \
     S(extremum_filter_level, "extremum_filter_level", trig_u8, 0, 250, 0, TRIG_FILE, PUSH_11)  \
-    S(extremum_threshold, "extremum_threshold", float, 0.0f, 8.0f, 0.0f, TRIG_FILE, PUSH_11)   \
+    S(extremum_threshold, "extremum_threshold", float, 0.0f, 8.0f, 8.0f, TRIG_FILE, PUSH_11)   \
     /* common to all types */                                                                  \
     L(trig_src_list, "trig_src_list", TRIG_FILE)                                               \
     S(level_link, "level_link", trig_u8, 0, 1, 0, TRIG_EE, PUSH_NONE)                          \

@@ -41,8 +41,11 @@ float get_yscale_entry(int index, float* divisor, float* column2) {
 float get_yscale_divisor(int index) { return row(index).divisor; }
 
 int find_yscale_index(double mv) {
+    // The rows hold single-precision values: compared at that precision, a row's own value
+    // (2e-6 mV, read back as volts and sent again) finds its row, not the next one above it.
+    const float wanted = static_cast<float>(mv);
     for (int i = 0; i < kRowCount; ++i)
-        if (kRows[i].mv >= mv)
+        if (kRows[i].mv >= wanted)
             return i + kYScaleMin;
     return kYScaleMax;
 }

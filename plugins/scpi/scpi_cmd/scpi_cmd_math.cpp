@@ -183,8 +183,10 @@ int scpi_math_scale(scpi_context_t* ctx, int op, scpi_value_t* value) {
     if (!t.m)
         return -1;
     if (op == 0) {
+        // In the volts per division the set takes and the screen shows: with the source's
+        // probe factor (a math of a 10X channel set to 1 V/div read 0.1).
         char text[64];
-        std::snprintf(text, sizeof text, "%e\n", static_cast<double>(t.y->get_scale_div_volt(t.ch)));
+        std::snprintf(text, sizeof text, "%e\n", t.y->get_scale_value(t.ch));
         return answer_text(value, text);
     }
     int step = -1;

@@ -8,7 +8,6 @@
 #include "core/hardware/HW_TaskManager.h"
 #include "board/api/KeyPanel.h"
 #include "core/panel_leds/PanelLedControl.h"
-#include "plugins/pass_fail/PassFailControl.h"
 #include "core/mso/UtilityOutput.h"
 #include "board/api/gpio_platform.h"
 #include "core/counter/kel_counter_control.h"
@@ -332,12 +331,14 @@ int scpi_system_square_select(scpi_context_t* ctx, int op, scpi_value_t* value) 
     return UtilityOutput::instance().set_square_sel(output, static_cast<std::uint8_t>(v), true) ? 1 : -1;
 }
 
+// The rear AUX output: trigger, pass/fail or voltmeter, the three states of the rear panel's
+// own mode setting, which switches the pass/fail output and the voltmeter's AUX switch to
+// match. The pass/fail output switch alone has no voltmeter state: DVM set there was taken
+// and read back as PF.
 int scpi_system_output_select(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    if (!PassFailControl::instance())
-        return -1;
-    return setting_row(ctx, op, value, __func__, [] { return PassFailControl::instance()->get_aux_output(); },
+    return setting_row(ctx, op, value, __func__, [] { return utility().get_aux_out_mode(); },
                        [](int v) {
-                           PassFailControl::instance()->set_aux_output(v);
+                           utility().set_aux_out_mode(static_cast<std::uint8_t>(v), true);
                            return true;
                        });
 }

@@ -620,6 +620,16 @@ double source_scale(int source) {
     return source >= 0 && source <= 3 && y ? y->get_scale_value(source) : 0.0;
 }
 
+// The probe factor of CH1..CH4 (1 for every other source). The trigger core keeps a channel's
+// levels in volts at the input, before the probe; a set is given, and a query answers, in the
+// volts the channel's scale shows, as the level's label on the screen does.
+double source_probe(int source) {
+    YControl* y = get_y_controller();
+    YModel* m = source >= 0 && source <= 3 && y ? y->get_model(source) : nullptr;
+    const double probe = m ? m->get_probe() : 1.0;
+    return probe > 0 ? probe : 1.0;
+}
+
 int level_handler(TC& tc, scpi_context_t* ctx, int op, scpi_value_t* value, int level, int row) {
     if (!count_is(ctx, op == 0 ? 0 : 1))
         return -1;
@@ -628,7 +638,9 @@ int level_handler(TC& tc, scpi_context_t* ctx, int op, scpi_value_t* value, int 
     const int lvl = row >= 0 && (type == TRIG_TYPE_DELAY || type == TRIG_TYPE_SETUPHOLD) ? 0 : level;
     const int src = tc.get_trigger_src(0, r);
     if (op == 0) {
-        scpi_value_set_double(value, lvl == 0 ? tc.get_voltage0(src, r) : tc.get_voltage1(0, r), 0);
+        // A digital source's level 0 is its group's threshold, which no probe scales.
+        const double volts = lvl == 0 ? tc.get_voltage0(src, r) : tc.get_voltage1(0, r);
+        scpi_value_set_double(value, volts * source_probe(src), 0);
         return 1;
     }
     double volts = 0.0;

@@ -16,19 +16,11 @@ invariant on. Each key and what it lets pass:
 - "N5": bus 1 after :KEY:SINGle: not judged.
 - "N6": the FFT's span after the depth or the time base changed with the FFT on: not judged
   (its strongest mark still is).
-- "R1": a trigger level beyond the screen's edge: the level it reads is one a set of the same
-  number gives differently.
-- "R2": the math channel's scale: its answer sent back sets another scale.
 - "R3": the zoom window's offset, scale and area while the zoom is off: their answers sent back
   set others (the offset wraps round).
-- "R4": the extremum trigger's threshold and the 1-Wire trigger's gap read their stored default
-  (0), under the least value their sets take (0.1, 1), as the settings table has it.
-- "R5": the FFT's frequency range reads a stop its set does not take back.
 - "R6": a query refused alone in its message over VXI-11: the error it queued is gone once its
   empty reply is read (asked with ";:SYSTem:ERRor?" in the same message it is there, and is
   judged so).
-- "R7": the rear output set to the voltmeter reads the pass/fail output (the set goes to the
-  pass/fail test's on/off output switch, which has no third state).
 - "D1": bus 1 at the depths of 50M and 100M points: the list is empty (50M) or holds other
   characters than the frames sent (100M): not judged there.
 ORDERS_KNOWN (comma-separated keys, or "none") replaces the set, to see what a gate hides."""
@@ -39,7 +31,7 @@ import time
 import signal_model
 from command_orders_model import Model, fft_divisor, fft_rows
 
-KNOWN_FAULTS = {"R1", "R2", "R3", "R4", "R5", "R6", "R7", "D1"}
+KNOWN_FAULTS = {"R3", "R6", "D1"}
 if "ORDERS_KNOWN" in os.environ:
     KNOWN_FAULTS = {k for k in os.environ["ORDERS_KNOWN"].split(",") if k and k != "none"}
 

@@ -15,6 +15,10 @@ from command_orders_registry import SET_KINDS
 NO_VALUE = 3.4e38
 # The neighbours of a row read before and after a refused set: at most this many of its node.
 NEIGHBOURS = 10
+# Rows whose setting may lie under the least value their remote set takes, by design: the 1-Wire
+# trigger's gap is 0 to 255 on the panel (0 its default), while the remote set raises anything
+# under 1 to 1. Such a row reads its setting; its answer sent back reads the floor.
+SET_FLOORS = ((":TRIGger:ONEWire:CUSTom:GAP", 1),)
 # The settings of the model read around every refused set too.
 CORE = (":TIMebase:SCALe", ":ACQuire:MEMory:DEPTh", ":ACQuire:TYPE", ":CHANnel1:DISPlay", ":CHANnel2:DISPlay",
         ":CHANnel1:SCALe", ":CHANnel2:SCALe", ":TRIGger:SWEep")
@@ -26,6 +30,13 @@ def number_of(text):
         return float(text.split(",")[0].split()[0])
     except (ValueError, IndexError):
         return None
+
+
+def raised_to_floor(row, before, after):
+    """Whether the row read a setting under its remote set's floor and now reads the floor."""
+    floor = next((f for h, f in SET_FLOORS if row.pattern.startswith(h + "[")), None)
+    a, b = number_of(before), number_of(after)
+    return floor is not None and a is not None and b is not None and a < floor and close(b, floor)
 
 
 def said(errs):
@@ -193,7 +204,7 @@ class Rules:
                 self.fail("%s taken with no error, yet the row reads %r (choice %r)" % (line, after, want))
         elif kind in ("same", "unit", "unit blank"):
             if x is None or not close(x, number_of(before)):
-                if self.known(row, kind, line):
+                if self.known(row, kind, line) or raised_to_floor(row, before, after):
                     return
                 self.fail("%s (what it read, %s) taken, yet it then reads %r (was %r)" % (line, kind, after, before))
         elif kind in ("huge", "negative", "zero", "block"):
@@ -215,7 +226,7 @@ class Rules:
         errs = self.errors_of(link)
         now, _ = self.read_row(link, row)
         if not self.same_setting(row, before, now):
-            if self.known(row, kind, line):
+            if self.known(row, kind, line) or raised_to_floor(row, before, now):
                 return
             self.fail("%s (the row's own answer sent back): %r queued, it reads %r" % (line, errs, now))
         note(row)
@@ -243,19 +254,9 @@ def known_fault(keys, row, kind, line):
         mantissa = line[len(row.header()):].split()[0]
         if mantissa.lstrip("-").isdigit():
             return True
-    if "R1" in keys and p.startswith(":TRIGger") and "LEVel" in p and kind in ("negative", "huge"):
-        return True
-    if "R2" in keys and p.startswith(":MATH#:SCALe"):
-        return True
     if "R3" in keys and p.startswith((":TIMebase:WINDow", ":TIMebase:EXTend")):
         return True
-    if "R4" in keys and p.startswith((":TRIGger:EXTRemum:THReshold", ":TRIGger:ONEWire:CUSTom:GAP")):
-        return True
-    if "R5" in keys and p.startswith(":FFT#:FREQuency"):
-        return True
     if "R6" in keys and kind == "query":
-        return True
-    if "R7" in keys and p.startswith(":SYSTem:OUTPut:SELect"):
         return True
     return False
 

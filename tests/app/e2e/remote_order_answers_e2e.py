@@ -12,6 +12,9 @@ the right answer or a clear error, never a wrong one that reads as data:
 3. A whole number, a blank, then its unit, where the number is also a choice name of the row:
    :FFT1:SCALe 500 MV is 500 mV/div, :FFT1:SCALe 2 S is refused with the scale kept,
    :CURSor:CAX 1 MS,CHANnel1 is 1 ms; :CHANnel1:PROBe 10X is a factor of 10.
+4. The rear AUX output: :SYSTem:OUTPut:SELect DVM hands it to the voltmeter and reads DVM (the
+   pass/fail output off, the voltmeter's on); PF and TRIGger read as set, with the two switches
+   following.
 
 usage: remote_order_answers_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -129,6 +132,19 @@ def unit_after_a_blank(inst):
     inst.write(":CHANnel1:PROBe 1")
 
 
+def rear_output(inst):
+    reset(inst)
+    # (choice, the pass/fail output switch, the voltmeter's AUX switch)
+    for choice, pass_fail, voltmeter in (("DVM", "0", "1"), ("PF", "1", "0"), ("DVM", "0", "1"), ("TRIGger", "0", "0")):
+        inst.write(":SYSTem:OUTPut:SELect " + choice)
+        err = error(inst)
+        got = (inst.query(":SYSTem:OUTPut:SELect?").strip(), inst.query(":PF:OUTPut:ENABle?").strip(),
+               inst.query(":DVM:OUTPut:ENABle?").strip())
+        check(err.startswith("0,") and got == (choice, pass_fail, voltmeter),
+              ":SYSTem:OUTPut:SELect %s reads %s with the pass/fail output %s and the voltmeter's %s: %r (%s)"
+              % (choice, choice, pass_fail, voltmeter, got, err))
+
+
 def main():
     turn, missing = vxi11_turn(SRC)
     if turn is None:
@@ -143,6 +159,7 @@ def main():
             peak_detect_period(inst)
             fft_at_a_stop(inst)
             unit_after_a_blank(inst)
+            rear_output(inst)
             inst.close()
     finally:
         if proc:

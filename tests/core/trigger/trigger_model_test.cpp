@@ -90,6 +90,9 @@ TEST_F(TriggerTest, FreshSetsAndLoadedDefaults) {
     for (unsigned char c : codes)
         EXPECT_EQ(c, 2);
     EXPECT_EQ(m.get_trig_time_width(0, 2), 0u) << "no third bound";
+    // The extremum threshold starts where its setter can put it (it raises anything below
+    // 0.1): a start at 0 read back a value no set gives.
+    EXPECT_FLOAT_EQ(m.get_extremum_threshold(), 8.0f);
     EXPECT_FALSE(m.get_digital_code(codes, sizeof codes - 1)) << "buffer too small";
 }
 

@@ -8,6 +8,8 @@
 #include "core/vertical/y_scale_table.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 TEST(YScaleTable, FindsAndClampsRows) {
@@ -15,8 +17,17 @@ TEST(YScaleTable, FindsAndClampsRows) {
         double mv;
         int index;
     };
-    for (Case c : {Case{0.3, -1}, Case{300, 8}, Case{1, 0}, Case{6e6, 20}, Case{500, 8}, Case{0, -18}})
+    for (Case c : {Case{0.3, -1}, Case{300, 8}, Case{1, 0}, Case{6e6, 20}, Case{500, 8}, Case{0, -18},
+                   Case{2.1e-6, -16}, Case{1.001, 1}})
         EXPECT_EQ(find_yscale_index(c.mv), c.index) << c.mv;
+    // A scale read as volts per division ("%e") and sent back is the row it was read from:
+    // 2e-9 V/div (2e-6 mV) found the 5e-9 row, and 10 uV/div the 20 uV one.
+    for (int i = kYScaleMin; i <= kYScaleMax; ++i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%e", static_cast<double>(get_yscale_volt(i) / 1000.0f));
+        EXPECT_EQ(find_yscale_index(std::strtod(text, nullptr) * 1000.0), i) << text;
+        EXPECT_EQ(find_yscale_index(get_yscale_volt(i)), i) << i;
+    }
     EXPECT_FLOAT_EQ(get_yscale_volt(-30), 1e-6f);
     EXPECT_FLOAT_EQ(get_yscale_volt(25), 5e6f);
     float d = 1, c2 = 1;

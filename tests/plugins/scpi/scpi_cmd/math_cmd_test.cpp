@@ -128,6 +128,24 @@ TEST_F(MathCmd, ScaleStepsAndNumbers) {
     EXPECT_EQ(errors(), std::vector<int>{});
 }
 
+// A scale at or beyond the table's edges reads the edge, and every answer sent back sets the
+// scale it read: the lowest (2e-9 V/div) went to 5e-9 and 10 uV/div to 20 uV/div.
+TEST_F(MathCmd, ScaleAnswersSentBackSetTheSameScale) {
+    for (const char* value : {"0", "-9e15", "9e15", "1e-5", "2e-9", "0.5"}) {
+        send(std::string(":MATH1:SCAL ") + value + "\n");
+        const std::string first = send(":MATH1:SCAL?\n");
+        send(":MATH1:SCAL " + first);
+        EXPECT_EQ(send(":MATH1:SCAL?\n"), first) << value;
+    }
+    // The scale of a math of a 10X channel is in the volts its source shows.
+    YModel* source = get_y_controller()->get_model(0);
+    source->set_probe(10, false);
+    send(":MATH1:SOUR1 CHAN1;:MATH1:SCAL 1\n");
+    EXPECT_EQ(send(":MATH1:SCAL?\n"), "1.000000e+00\n");
+    source->set_probe(1, false);
+    EXPECT_EQ(errors(), std::vector<int>{});
+}
+
 TEST_F(MathCmd, FilterCutOffIsKeptAsAWholePercentage) {
     const double ref = mc->get_filter_nyquist();
     ASSERT_GT(ref, 0);

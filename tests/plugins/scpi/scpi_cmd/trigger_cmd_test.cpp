@@ -191,6 +191,41 @@ TEST_F(TriggerCmd, LevelOfAChannelStaysOnTheScreen) {
     EXPECT_NEAR(std::stod(send(":TRIG:EDG:LEV?\n")), 4 * y->get_scale_text(0), 1e-6) << "four divisions up";
 }
 
+// A channel's level is given and answered in the volts its scale shows, probe included: the
+// core keeps it before the probe, and a 10X probe read a level set at 5 V as 0.5 V, the screen's
+// edge (40 V at 10 V/div) as 4 V, which sent back set 4 V.
+TEST_F(TriggerCmd, LevelOfAChannelReadsBackThroughItsProbe) {
+    if (!get_y_controller())
+        create_y_controller();
+    YControl* y = get_y_controller();
+    ASSERT_NE(y, nullptr);
+    tc->set_level_links(trigger_core_links(y));
+    constexpr std::int8_t kScale1V = 9;
+    y->get_model(0)->set_scale(kScale1V, false);
+    y->get_model(0)->set_position(0, false);
+    struct Case {
+        float probe;
+        const char* level;
+        double reads;
+    };
+    for (const Case& c : {Case{10, "5", 5.0}, Case{10, "9e15", 40.0}, Case{10, "-9e15", -40.0}, Case{1, "-9e15", -4.0},
+                          Case{3, "1", 1.0}, Case{0.1f, "-0.2", -0.2}}) {
+        y->get_model(0)->set_probe(c.probe, false);
+        const double resolution = y->get_scale_value(0) / 500;
+        send(std::string(":TRIG:SOUR CHAN1;:TRIG:EDG:LEV ") + c.level + "\n");
+        const double first = std::stod(send(":TRIG:EDG:LEV?\n"));
+        EXPECT_NEAR(first, c.reads, resolution) << c.probe << "X, " << c.level;
+        // What it read, sent back, reads the same.
+        char again[64];
+        std::snprintf(again, sizeof again, ":TRIG:EDG:LEV %.9g\n", first);
+        send(again);
+        EXPECT_NEAR(std::stod(send(":TRIG:EDG:LEV?\n")), first, 1e-6 * std::fabs(first)) << c.probe << "X, " << c.level;
+        EXPECT_TRUE(errors().empty());
+    }
+    y->get_model(0)->set_probe(1, false);
+    tc->set_level_links(trigger_base_links());
+}
+
 TEST_F(TriggerCmd, SetHeldOffTheLockFailsAndChangesNothing) {
     osc::ScopedFakeClock clock;
     std::promise<void> held, release;
