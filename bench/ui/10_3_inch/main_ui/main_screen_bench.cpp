@@ -10,7 +10,9 @@
 //
 // The three are timed in rounds, one batch of each per round in turn, so that the memset floor
 // is measured beside the draws it is compared with: a machine that gets busier slows all three
-// alike. Printed: min/median/max of the per-call times, and per draw the median over the rounds
+// alike. Each batch follows untimed calls of its own kind (for the trace frame a turn of the
+// frame ring's blocks), so that it times the steady cost of what it measures rather than the
+// caches the other two left behind. Printed: min/median/max of the per-call times, and per draw the median over the rounds
 // of its ratio to the same round's memset, with the load average.
 // usage: main_screen_bench [rounds, default 41] [picture.png: the screen as scan-out shows it]
 // (pin it to one core for steady figures: taskset -c N main_screen_bench)
@@ -65,8 +67,10 @@ Figures figures(std::vector<double> v) {
     return {v.front(), v[v.size() / 2], v.back()};
 }
 
-// Per-call microseconds of one batch of `calls` calls of `step`.
-double batch_us(int calls, const std::function<void()>& step) {
+// Per-call microseconds of one batch of `calls` calls of `step`, after `warm` untimed ones.
+double batch_us(int warm, int calls, const std::function<void()>& step) {
+    for (int i = 0; i < warm; ++i)
+        step();
     const auto t0 = Clock::now();
     for (int i = 0; i < calls; ++i)
         step();
@@ -186,15 +190,15 @@ int main(int argc, char** argv) {
         kel_obj::exeListUpdate();
         lv_timer_handler();
     };
-    // One untimed round first: caches, the pictures' first decoding, the glyph cache.
-    batch_us(20, memset_frame);
-    batch_us(4, full_redraw);
-    batch_us(10, trace_frame);
+    // One untimed round first: the pictures' first decoding, the glyph cache.
+    batch_us(0, 20, memset_frame);
+    batch_us(0, 4, full_redraw);
+    batch_us(0, 10, trace_frame);
     std::vector<double> ref_us, full_us, trace_us, full_ratio, trace_ratio;
     for (int r = 0; r < rounds; ++r) {
-        ref_us.push_back(batch_us(40, memset_frame));
-        full_us.push_back(batch_us(4, full_redraw));
-        trace_us.push_back(batch_us(10, trace_frame));
+        ref_us.push_back(batch_us(4, 40, memset_frame));
+        full_us.push_back(batch_us(1, 4, full_redraw));
+        trace_us.push_back(batch_us(FrameRing::kNodes + 1, 10, trace_frame));
         full_ratio.push_back(full_us.back() / ref_us.back());
         trace_ratio.push_back(trace_us.back() / ref_us.back());
     }
