@@ -97,15 +97,43 @@ inline bool sixteen_are(const lv_color_t* p, RunKind kind) {
 }
 
 // Copies the run of pixels of the kind that begins with a group known to be one (x: its
-// start): the run is followed sixteen pixels at a time; the new x, past the run.
+// start): the run is followed sixteen pixels at a time, each step stored as soon as it is
+// tested (the pixels are read once); the new x, past the run.
 inline int32_t copy_run(lv_color_t* drow, const lv_color_t* srow, int32_t x, int32_t w, RunKind kind) {
+    memcpy(drow + x, srow + x, sizeof(lv_color_t) * kGroup);
     int32_t end = x + kGroup;
+#if defined(__SSE2__)
+    const int alpha_bits = 0x8888;
+    const __m128i ones = _mm_set1_epi8((char)0xFF), zero = _mm_setzero_si128();
+    while (end + 2 * kGroup <= w) {
+        const lv_color_t* p = srow + end;
+        const __m128i a = _mm_loadu_si128((const __m128i*)p);
+        const __m128i b = _mm_loadu_si128((const __m128i*)(p + 4));
+        const __m128i c = _mm_loadu_si128((const __m128i*)(p + 8));
+        const __m128i d = _mm_loadu_si128((const __m128i*)(p + 12));
+        bool of_kind;
+        if (kind == RunKind::opaque) {
+            const __m128i all = _mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d));
+            of_kind = (_mm_movemask_epi8(_mm_cmpeq_epi8(all, ones)) & alpha_bits) == alpha_bits;
+        } else {
+            const __m128i low = _mm_min_epu8(_mm_min_epu8(a, b), _mm_min_epu8(c, d));
+            of_kind = (_mm_movemask_epi8(_mm_cmpeq_epi8(low, zero)) & alpha_bits) == 0;
+        }
+        if (!of_kind)
+            break;
+        __m128i* q = (__m128i*)(drow + end);
+        _mm_storeu_si128(q, a);
+        _mm_storeu_si128(q + 1, b);
+        _mm_storeu_si128(q + 2, c);
+        _mm_storeu_si128(q + 3, d);
+        end += 2 * kGroup;
+    }
+#else
+    const int32_t from = end;
     while (end + 2 * kGroup <= w && sixteen_are(srow + end, kind))
         end += 2 * kGroup;
-    if (end == x + kGroup)
-        memcpy(drow + x, srow + x, sizeof(lv_color_t) * kGroup);
-    else
-        memcpy(drow + x, srow + x, sizeof(lv_color_t) * (size_t)(end - x));
+    memcpy(drow + from, srow + from, sizeof(lv_color_t) * (size_t)(end - from));
+#endif
     return end;
 }
 
