@@ -36,8 +36,9 @@ inline uint64_t spread_channels(uint32_t px) {
 // Mixes one colour at one alpha into runs of pixels, with the same result as blend_px on
 // each pixel.
 //
-// Over opaque pixels (the usual case) the colour's share is precomputed and blue, green and
-// red are mixed side by side in 16-bit lanes: every lane stays below 65536, where
+// Over transparent pixels the colour is stored with the alpha. Over opaque pixels (the usual
+// case) the colour's share is precomputed and blue, green and red are mixed side by side in
+// 16-bit lanes: every lane stays below 65536, where
 // (v + 1 + ((v + 1) >> 8)) >> 8 equals v / 255, so no lane carries into the next.
 class RunMixer {
   public:
@@ -50,6 +51,7 @@ class RunMixer {
         v_share_ = _mm_set_epi16(0, (short)(share_ >> 32), (short)(share_ >> 16), (short)share_, 0,
                                  (short)(share_ >> 32), (short)(share_ >> 16), (short)share_);
         v_ia_ = _mm_set1_epi16((short)ia_);
+        v_over_clear_ = _mm_set1_epi32((int)((opaque_ & 0x00FFFFFFu) | (a > 255 ? 255u : a) << 24));
 #endif
     }
 
@@ -85,7 +87,13 @@ class RunMixer {
         const __m128i zero = _mm_setzero_si128();
         for (; x + 4 <= n; x += 4) {
             __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, v_alpha), v_alpha)) != 0xFFFF) {
+            const __m128i alpha = _mm_and_si128(v, v_alpha);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, v_alpha)) != 0xFFFF) {
+                // Over fully transparent pixels the colour is stored with the alpha as its own.
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), v_over_clear_);
+                    continue;
+                }
                 for (int k = 0; k < 4; k++)
                     mix(d + x + k);
                 continue;
@@ -120,6 +128,7 @@ class RunMixer {
     uint64_t share_;
 #if defined(__SSE2__)
     __m128i v_share_, v_ia_;
+    __m128i v_over_clear_; // the colour at the alpha, as it lands on a transparent pixel
 #endif
 };
 

@@ -31,8 +31,9 @@ tk_img_row_blend_cb_t g_row_blend = builtin_row_blend;
 // Pictures are mostly runs of fully opaque or fully transparent pixels (a bar's face, the
 // see-through middle of a frame). At full opacity such a run needs no per-pixel mixing: the
 // rows are walked eight pixels at a time, a run that begins with an opaque group is followed
-// sixteen pixels at a time (one test for four loads) and copied in one piece, a transparent
-// group is left alone, and only a mixed group goes pixel by pixel. Each group ends as the pixel steps would leave it, bit for bit.
+// sixteen pixels at a time (one test for four loads) and copied in one piece, a run that begins
+// with a transparent group is passed over sixteen pixels at a time as well, and only a mixed
+// group goes pixel by pixel. Each group ends as the pixel steps would leave it, bit for bit.
 constexpr int32_t kGroup = 8;
 
 struct GroupAlpha {
@@ -65,8 +66,8 @@ inline GroupAlpha group_alpha(const lv_color_t* p) {
 #endif
 }
 
-// What a run of pixels must be to be copied whole.
-enum class RunKind { opaque, none_clear };
+// What a run of pixels must be to be copied whole (or, clear, to be passed over).
+enum class RunKind { opaque, none_clear, clear };
 
 // Whether the sixteen pixels from p are all of the kind.
 inline bool sixteen_are(const lv_color_t* p, RunKind kind) {
@@ -80,25 +81,68 @@ inline bool sixteen_are(const lv_color_t* p, RunKind kind) {
         const __m128i all = _mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d));
         return (_mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_set1_epi8((char)0xFF))) & alpha_bits) == alpha_bits;
     }
+    if (kind == RunKind::clear) {
+        const __m128i any = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+        return (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) & alpha_bits) == alpha_bits;
+    }
     // An alpha byte of 0 anywhere: its byte of the minimum of the four is 0.
     const __m128i low = _mm_min_epu8(_mm_min_epu8(a, b), _mm_min_epu8(c, d));
     return (_mm_movemask_epi8(_mm_cmpeq_epi8(low, _mm_setzero_si128())) & alpha_bits) == 0;
 #else
     const GroupAlpha g = group_alpha(p), h = group_alpha(p + kGroup);
+    if (kind == RunKind::clear)
+        return g.all_clear && h.all_clear;
     return kind == RunKind::opaque ? g.all_opaque && h.all_opaque : g.none_clear && h.none_clear;
 #endif
 }
 
 // Copies the run of pixels of the kind that begins with a group known to be one (x: its
-// start): the run is followed sixteen pixels at a time; the new x, past the run.
+// start): the run is followed sixteen pixels at a time, each step stored as soon as it is
+// tested (the pixels are read once); the new x, past the run.
 inline int32_t copy_run(lv_color_t* drow, const lv_color_t* srow, int32_t x, int32_t w, RunKind kind) {
+    memcpy(drow + x, srow + x, sizeof(lv_color_t) * kGroup);
     int32_t end = x + kGroup;
+#if defined(__SSE2__)
+    const int alpha_bits = 0x8888;
+    const __m128i ones = _mm_set1_epi8((char)0xFF), zero = _mm_setzero_si128();
+    while (end + 2 * kGroup <= w) {
+        const lv_color_t* p = srow + end;
+        const __m128i a = _mm_loadu_si128((const __m128i*)p);
+        const __m128i b = _mm_loadu_si128((const __m128i*)(p + 4));
+        const __m128i c = _mm_loadu_si128((const __m128i*)(p + 8));
+        const __m128i d = _mm_loadu_si128((const __m128i*)(p + 12));
+        bool of_kind;
+        if (kind == RunKind::opaque) {
+            const __m128i all = _mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d));
+            of_kind = (_mm_movemask_epi8(_mm_cmpeq_epi8(all, ones)) & alpha_bits) == alpha_bits;
+        } else {
+            const __m128i low = _mm_min_epu8(_mm_min_epu8(a, b), _mm_min_epu8(c, d));
+            of_kind = (_mm_movemask_epi8(_mm_cmpeq_epi8(low, zero)) & alpha_bits) == 0;
+        }
+        if (!of_kind)
+            break;
+        __m128i* q = (__m128i*)(drow + end);
+        _mm_storeu_si128(q, a);
+        _mm_storeu_si128(q + 1, b);
+        _mm_storeu_si128(q + 2, c);
+        _mm_storeu_si128(q + 3, d);
+        end += 2 * kGroup;
+    }
+#else
+    const int32_t from = end;
     while (end + 2 * kGroup <= w && sixteen_are(srow + end, kind))
         end += 2 * kGroup;
-    if (end == x + kGroup)
-        memcpy(drow + x, srow + x, sizeof(lv_color_t) * kGroup);
-    else
-        memcpy(drow + x, srow + x, sizeof(lv_color_t) * (size_t)(end - x));
+    memcpy(drow + from, srow + from, sizeof(lv_color_t) * (size_t)(end - from));
+#endif
+    return end;
+}
+
+// Passes over the run of fully transparent pixels that begins with a group known to be one
+// (x: its start), sixteen pixels at a time: the new x, past the run. Nothing is drawn there.
+inline int32_t skip_clear_run(const lv_color_t* srow, int32_t x, int32_t w) {
+    int32_t end = x + kGroup;
+    while (end + 2 * kGroup <= w && sixteen_are(srow + end, RunKind::clear))
+        end += 2 * kGroup;
     return end;
 }
 
@@ -111,9 +155,12 @@ void over_row_opaque(lv_color_t* drow, const lv_color_t* srow, int32_t w) {
             x = copy_run(drow, srow, x, w, RunKind::opaque);
             continue;
         }
-        if (!g.all_clear)
-            for (int32_t k = x; k < x + kGroup; k++)
-                blend_px(drow + k, srow[k], srow[k].ch.alpha);
+        if (g.all_clear) {
+            x = skip_clear_run(srow, x, w);
+            continue;
+        }
+        for (int32_t k = x; k < x + kGroup; k++)
+            blend_px(drow + k, srow[k], srow[k].ch.alpha);
         x += kGroup;
     }
     for (; x < w; x++)
@@ -130,10 +177,13 @@ void replace_row_opaque(lv_color_t* drow, const lv_color_t* srow, int32_t w) {
             x = copy_run(drow, srow, x, w, RunKind::none_clear);
             continue;
         }
-        if (!g.all_clear)
-            for (int32_t k = x; k < x + kGroup; k++)
-                if (srow[k].ch.alpha)
-                    drow[k] = srow[k];
+        if (g.all_clear) {
+            x = skip_clear_run(srow, x, w);
+            continue;
+        }
+        for (int32_t k = x; k < x + kGroup; k++)
+            if (srow[k].ch.alpha)
+                drow[k] = srow[k];
         x += kGroup;
     }
     for (; x < w; x++)

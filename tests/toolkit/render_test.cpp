@@ -205,7 +205,7 @@ TEST_F(RenderTest, TrueColorCoversWhateverItsAlphaBytesTrueColorAlphaBlends) {
 // column at a time (every pixel on its own), in both blend modes at full opacity and at a
 // partial one: rows of opaque, clear and mixed groups, a tail shorter than a group, long
 // opaque runs broken by one partial or clear pixel at different places of a sixteen-pixel
-// step, over transparent, half-transparent and opaque ground. Every pixel must come out the
+// step, long clear runs broken by one opaque or partial pixel likewise, over transparent, half-transparent and opaque ground. Every pixel must come out the
 // same.
 TEST_F(RenderTest, APictureDrawnWholeMatchesItDrawnPixelByPixel) {
     struct Columns {
@@ -236,7 +236,7 @@ TEST_F(RenderTest, APictureDrawnWholeMatchesItDrawnPixelByPixel) {
         return o;
     };
     // 57 columns: seven whole groups of eight and a tail of one.
-    Picture pic(57, 9, LV_IMG_CF_TRUE_COLOR_ALPHA, 0xFF3080C0);
+    Picture pic(57, 11, LV_IMG_CF_TRUE_COLOR_ALPHA, 0xFF3080C0);
     for (int x = 0; x < 57; x++) {
         pic.at(x, 1).full = x < 16 ? 0x00102030u : 0xFF405060u;                     // clear, then opaque
         pic.at(x, 2).full = (x % 3 == 0 ? 0x00000000u : 0xFF000000u) | 0x00A0B0C0u; // mixed 0 / 255
@@ -246,13 +246,15 @@ TEST_F(RenderTest, APictureDrawnWholeMatchesItDrawnPixelByPixel) {
         pic.at(x, 6).full = x == 13 ? 0x80405060u : 0xFF405060u;                    // opaque, one partial
         pic.at(x, 7).full = x == 38 ? 0x00405060u : 0xFF405060u;                    // opaque, one clear
         pic.at(x, 8).full = x == 30 || x == 47 ? 0x40405060u : 0xFF405060u;         // two partial
+        pic.at(x, 9).full = x == 29 ? 0xFF405060u : 0x00405060u;                    // clear, one opaque
+        pic.at(x, 10).full = x == 44 || x == 55 ? 0x80405060u : 0x00102030u;        // clear, two partial
     }
     for (lv_blend_mode_t mode :
          {(lv_blend_mode_t)LV_BLEND_MODE_NORMAL, (lv_blend_mode_t)LV_BLEND_MODE_REPLACE})
         for (lv_opa_t opa : {(lv_opa_t)LV_OPA_COVER, (lv_opa_t)200}) {
             std::vector<uint32_t> frames[2];
             for (int by_column = 0; by_column < 2; by_column++) {
-                make_display(60, 30, false, 0);
+                make_display(60, 32, false, 0);
                 lv_obj_t* half = rect(scr_, 0, 0, 60, 10, 0x204060);
                 lv_obj_set_style_bg_opa(half, LV_OPA_50, 0);
                 rect(scr_, 0, 20, 60, 10, 0xF0E0D0);
@@ -265,7 +267,7 @@ TEST_F(RenderTest, APictureDrawnWholeMatchesItDrawnPixelByPixel) {
                 for (lv_coord_t y : {4, 8, 20})
                     column_obj(scr_, 3, y, &c);
                 refresh();
-                for (lv_coord_t y = 0; y < 30; y++)
+                for (lv_coord_t y = 0; y < 32; y++)
                     for (lv_coord_t x = 0; x < 60; x++)
                         frames[by_column].push_back(px(x, y).full);
             }

@@ -330,14 +330,15 @@ struct Rng {
 };
 
 // What lies under the shapes: opaque, transparent and half-transparent pixels side by side,
-// so every way of mixing a pixel is taken.
+// so every way of mixing a pixel is taken, and stretches of transparent ground (the screen
+// where nothing was drawn yet).
 void paint_background(std::vector<lv_color_t>& px, uint32_t seed) {
     Rng g{seed * 2654435761u + 1};
     static const uint8_t alphas[] = {255, 255, 0, 128, 255, 40, 255, 200};
     for (size_t i = 0; i < px.size(); i++) {
         uint32_t v = g.next();
         px[i].full = v & 0x00FFFFFFu;
-        px[i].ch.alpha = alphas[(i / 3 + (v >> 24)) % 8];
+        px[i].ch.alpha = (i / 29 + seed) % 5 == 0 ? 0 : alphas[(i / 3 + (v >> 24)) % 8];
     }
 }
 

@@ -39,6 +39,14 @@ float sane_step(float step) {
     return step > 0.0f && std::isfinite(step) ? step : 1.0f;
 }
 
+// get_pix_ptr with the buffer's address taken once for a whole primitive: the same pixel for
+// an offset inside the buffer, null outside it (the caller then asks get_pix_ptr, which
+// reports the offset as usual).
+inline std::uint32_t* pixel_in(std::uint32_t* buf, int x, int y) {
+    const int offset = int(std::int16_t(x)) + int(std::int16_t(y)) * kScreenWidth;
+    return offset >= 0 && offset <= kScreenPixels - 1 ? buf + offset : nullptr;
+}
+
 } // namespace
 
 std::uint32_t* get_screen_buffer() {
@@ -141,9 +149,13 @@ template <class Put> bool dotted(int from, int to, float step, int limit, Put pu
     from = std::clamp(from, 0, limit);
     to = std::clamp(to, 0, limit);
     step = sane_step(step);
+    // The k-th point lies floor(k * step) from the start. For a whole step below the extent
+    // every product k * step up to the limit is exact in float: the points are step apart.
+    const bool whole = step <= float(limit) && step == std::floor(step);
+    const int istep = whole ? int(step) : 0;
     if (to < from) {
         for (long k = 0;; ++k) {
-            int p = from - static_cast<int>(std::floor(float(k) * step));
+            int p = from - (whole ? int(k) * istep : static_cast<int>(std::floor(float(k) * step)));
             if (p < to)
                 p = to;
             if (!put(p))
@@ -154,7 +166,7 @@ template <class Put> bool dotted(int from, int to, float step, int limit, Put pu
     }
     if (to > from) {
         for (long k = 0;; ++k) {
-            const int p = from + static_cast<int>(std::floor(float(k) * step));
+            const int p = from + (whole ? int(k) * istep : static_cast<int>(std::floor(float(k) * step)));
             if (p >= to)
                 break;
             if (!put(p))
@@ -169,13 +181,14 @@ template <class Put> bool dotted(int from, int to, float step, int limit, Put pu
 
 bool draw_hline(int from, int to, int y, std::uint32_t colour, float step) {
     y = std::min(y, kScreenHeight - 1);
+    std::uint32_t* const buf = get_screen_buffer();
     return dotted(from, to, step, kScreenWidth, [&](int x) {
         // Column 1000 (a line drawn leftwards from the right edge) would land on the next
         // row's first pixel: it is not part of this row and is left out.
         if (x > kScreenWidth - 1)
             return true;
-        std::uint32_t* p = get_pix_ptr(std::int16_t(x), std::int16_t(y));
-        if (!p)
+        std::uint32_t* p = buf ? pixel_in(buf, x, y) : nullptr;
+        if (!p && !(p = get_pix_ptr(std::int16_t(x), std::int16_t(y))))
             return false;
         *p = colour;
         return true;
@@ -184,9 +197,10 @@ bool draw_hline(int from, int to, int y, std::uint32_t colour, float step) {
 
 bool draw_vline(int from, int to, int x, std::uint32_t colour, float step) {
     x = std::min(x, kScreenWidth - 1);
+    std::uint32_t* const buf = get_screen_buffer();
     return dotted(from, to, step, kScreenHeight, [&](int y) {
-        std::uint32_t* p = get_pix_ptr(std::int16_t(x), std::int16_t(y));
-        if (!p)
+        std::uint32_t* p = buf ? pixel_in(buf, x, y) : nullptr;
+        if (!p && !(p = get_pix_ptr(std::int16_t(x), std::int16_t(y))))
             return false;
         *p = colour;
         return true;
@@ -270,27 +284,41 @@ void line_wave(WaveWindow*, const float* src, long start, std::uint32_t colour, 
     const float* maxs = cols + c;
 
     const long i0 = n > 0 ? ((start * c / n) % c + c) % c : 0;
-    float prev_max = maxs[i0], prev_min = mins[i0];
     const int h = rect.height;
-    for (int k = 0; k < c; ++k) {
-        const long i = (i0 + k) % c;
+    // Each column's ends are drawn from the rows of its own minimum and maximum and of its
+    // neighbour's: every value's row is taken once, side by side (the division vectorises).
+    int row_lo[kScreenWidth], row_hi[kScreenWidth];
+    for (int i = 0; i < c; ++i) {
+        row_lo[i] = row_of(std::min(mins[i], maxs[i]), h);
+        row_hi[i] = row_of(std::max(mins[i], maxs[i]), h);
+    }
+    const int rail_lo = row_of(0.0f, h), rail_hi = row_of(4096.0f, h);
+    float prev_max = maxs[i0], prev_min = mins[i0];
+    int prev_max_row = row_of(prev_max, h), prev_min_row = row_of(prev_min, h);
+    std::uint32_t* const buf = get_screen_buffer();
+    std::uint32_t* const end = buf ? buf + kScreenPixels : nullptr;
+    long i = i0;
+    for (int k = 0; k < c; ++k, i = i + 1 == c ? 0 : i + 1) {
         if (maxs[i] == kInvalidSample || mins[i] == kInvalidSample) {
             prev_min = 0.0f;
             prev_max = 4096.0f;
+            prev_min_row = rail_lo;
+            prev_max_row = rail_hi;
             continue;
         }
         const float lo = std::min(mins[i], maxs[i]);
         const float hi = std::max(mins[i], maxs[i]);
-        int bottom = row_of(std::min(prev_max, lo), h);
-        int top = row_of(prev_max < lo ? hi : std::max(hi, prev_min), h);
+        // The rows of std::min(prev_max, lo) and of the top value, the same values picked.
+        int bottom = lo < prev_max ? row_lo[i] : prev_max_row;
+        int top = prev_max < lo ? row_hi[i] : (hi < prev_min ? prev_min_row : row_hi[i]);
         if (bottom <= 0)
             bottom = 1;
         if (top <= 0)
             top = 1;
         bottom = std::min(bottom, h - 1);
         top = std::min(top, h - 1);
-        std::uint32_t* p = get_pix_ptr(std::int16_t(rect.x + k), std::int16_t(rect.y + top));
-        if (!p) {
+        std::uint32_t* p = buf ? pixel_in(buf, rect.x + k, rect.y + top) : nullptr;
+        if (!p && !(p = get_pix_ptr(std::int16_t(rect.x + k), std::int16_t(rect.y + top)))) {
             log_error("get_pix_ptr error\r\n");
             return;
         }
@@ -298,10 +326,11 @@ void line_wave(WaveWindow*, const float* src, long start, std::uint32_t colour, 
         if (rows < 1)
             rows = 1;
         // The column's last row must stay inside the buffer as well.
-        std::uint32_t* const end = get_screen_buffer() + kScreenPixels;
         for (int r = 0; r < rows && p < end; ++r, p += kScreenWidth)
             *p = colour;
         prev_min = lo;
         prev_max = hi;
+        prev_min_row = row_lo[i];
+        prev_max_row = row_hi[i];
     }
 }

@@ -3,7 +3,9 @@
 #include "usr_lib/draw/txt_painter.h"
 #include "tests/core/wave_display/wave_fixture.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <set>
 
 namespace {
@@ -197,4 +199,44 @@ TEST_F(WaveDrawTest, GlyphsAreTheTriangleAndItsOutline) {
     EXPECT_EQ(px(21, 3), kC); // outline row 3: columns 1 and 7
     EXPECT_EQ(px(24, 3), 0u);
     EXPECT_EQ(px(4, 3), kC); // filled
+}
+
+// Traces and lines the way a frame draws them, where the painters' direct addressing meets the
+// buffer's edges: steep and wrapping traces in offset and low rectangles, columns clamped to
+// the first and last row, lines with whole and fractional steps in both directions, reaching
+// the last row and column. The golden image is the one the per-pixel checks drew.
+TEST_F(WaveDrawTest, TracesAndLinesAtTheBufferEdgesMatchTheirGoldenImage) {
+    std::vector<float> steep(2000), wide(1200);
+    for (int i = 0; i < 1000; ++i) {
+        const float a = 2048 + 2600 * std::sin(float(i) * 0.09f); // past both rails
+        const float b = 2048 + 2600 * std::sin(float(i + 1) * 0.09f);
+        steep[i] = std::min(a, b);
+        steep[1000 + i] = i % 97 == 13 ? kInvalidSample : std::max(a, b);
+    }
+    for (int i = 0; i < 600; ++i)
+        wide[i] = wide[600 + i] = 2048 + 1500 * std::sin(float(i) * 0.05f);
+    line_wave(nullptr, steep.data(), 0, 0x00FF0000, 1000, {0, 0, 1000, 424});
+    line_wave(nullptr, steep.data(), 377, 0x0000FF00, 1000, {13, 300, 700, 124});
+    line_wave(nullptr, wide.data(), -41, 0x000000FF, 600, {300, 5, 333, 90});
+    line_wave(nullptr, wide.data(), 0, 0x00FFFFFF, 600, {990, 410, 10, 14});
+    const struct {
+        bool horizontal;
+        int from, to, at;
+        float step;
+    } lines[] = {
+        {true, 0, 1000, 0, 1.0f},    {true, 1000, 0, 423, 1.0f}, {true, 500, 0, 200, 2.0f},
+        {true, 500, 1000, 201, 25.0f}, {true, 500, 0, 202, 10.6f}, {true, 999, 3, 500, 3.3f},
+        {false, 0, 424, 0, 1.0f},    {false, 423, 0, 999, 1.0f}, {false, 212, 0, 500, 2.0f},
+        {false, 212, 424, 501, 10.6f}, {false, 423, 1, 502, 7.0f}, {false, 0, 424, 1200, 4.0f},
+    };
+    for (const auto& l : lines)
+        EXPECT_TRUE(l.horizontal ? draw_hline(l.from, l.to, l.at, kC, l.step)
+                                 : draw_vline(l.from, l.to, l.at, kC, l.step))
+            << l.from << ".." << l.to << " at " << l.at;
+    // Row 424 lies past the buffer: the line down from it is refused at its first pixel.
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(draw_vline(424, 0, 998, kC, 1.0f));
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("offset = 424998"), std::string::npos);
+    const std::string diff = compare_golden("edges", get_screen_buffer(), {0, 0, 1000, 424});
+    EXPECT_TRUE(diff.empty()) << diff;
 }

@@ -8,9 +8,14 @@
 //                display buffers into the frame ring and handed over, then one UI timer pass
 //                (what the screen repaints on its own between two frames)
 //
-// Each is timed in batches; min/median/max of the per-call times and the ratios of the medians
-// to the memset are printed with the load average.
-// usage: main_screen_bench [batches, default 15] [picture.png: the screen as scan-out shows it]
+// The three are timed in rounds, one batch of each per round in turn, so that the memset floor
+// is measured beside the draws it is compared with: a machine that gets busier slows all three
+// alike. Each batch follows untimed calls of its own kind (for the trace frame a turn of the
+// frame ring's blocks), so that it times the steady cost of what it measures rather than the
+// caches the other two left behind. Printed: min/median/max of the per-call times, and per draw the median over the rounds
+// of its ratio to the same round's memset, with the load average.
+// usage: main_screen_bench [rounds, default 41] [picture.png: the screen as scan-out shows it]
+// (pin it to one core for steady figures: taskset -c N main_screen_bench)
 #include "bench/bench_ui_root.h"
 #include "tests/support/sim_core_board.h"
 
@@ -57,27 +62,29 @@ struct Figures {
     double min, med, max;
 };
 
-// Per-call microseconds of `step` over `batches` batches of `calls` calls.
-Figures time_it(int batches, int calls, const std::function<void()>& step) {
-    std::vector<double> us;
-    for (int b = 0; b < batches; ++b) {
-        const auto t0 = Clock::now();
-        for (int i = 0; i < calls; ++i)
-            step();
-        us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / calls);
-    }
-    std::sort(us.begin(), us.end());
-    return {us.front(), us[us.size() / 2], us.back()};
+Figures figures(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2], v.back()};
 }
 
-void print(const char* name, const Figures& f, double ref) {
-    std::printf("%-14s %9.1f %9.1f %9.1f us   %6.1fx the memset\n", name, f.min, f.med, f.max, f.med / ref);
+// Per-call microseconds of one batch of `calls` calls of `step`, after `warm` untimed ones.
+double batch_us(int warm, int calls, const std::function<void()>& step) {
+    for (int i = 0; i < warm; ++i)
+        step();
+    const auto t0 = Clock::now();
+    for (int i = 0; i < calls; ++i)
+        step();
+    return std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / calls;
+}
+
+void print(const char* name, const Figures& f, double ratio) {
+    std::printf("%-14s %9.1f %9.1f %9.1f us   %6.2fx the memset\n", name, f.min, f.med, f.max, ratio);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const int batches = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
+    const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 41;
     // The board's and the screen's start-up chatter stays out of the figures.
     std::fflush(stdout);
     const int out = dup(1);
@@ -167,22 +174,35 @@ int main(int argc, char** argv) {
 
     std::vector<std::uint32_t> frame(std::size_t(kUiHorRes) * kUiVerRes);
     int fill = 0;
-    const Figures ref = time_it(batches, 200, [&] {
+    auto memset_frame = [&] {
         std::memset(frame.data(), ++fill & 0xFF, frame.size() * sizeof(frame[0]));
         asm volatile("" : : "r"(frame.data()) : "memory");
-    });
-    const Figures full = time_it(batches, 10, [&] {
+    };
+    auto full_redraw = [&] {
         std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
         lv_obj_invalidate(lv_scr_act());
         lv_refr_now(disp);
-    });
-    const Figures trace = time_it(batches, 50, [&] {
+    };
+    auto trace_frame = [&] {
         wave_window_disp(true, true);
         ring->consume();
         std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
         kel_obj::exeListUpdate();
         lv_timer_handler();
-    });
+    };
+    // One untimed round first: the pictures' first decoding, the glyph cache.
+    batch_us(0, 20, memset_frame);
+    batch_us(0, 4, full_redraw);
+    batch_us(0, 10, trace_frame);
+    std::vector<double> ref_us, full_us, trace_us, full_ratio, trace_ratio;
+    for (int r = 0; r < rounds; ++r) {
+        ref_us.push_back(batch_us(4, 40, memset_frame));
+        full_us.push_back(batch_us(1, 4, full_redraw));
+        trace_us.push_back(batch_us(FrameRing::kNodes + 1, 10, trace_frame));
+        full_ratio.push_back(full_us.back() / ref_us.back());
+        trace_ratio.push_back(trace_us.back() / ref_us.back());
+    }
+    const Figures ref = figures(ref_us), full = figures(full_us), trace = figures(trace_us);
     if (argc > 2) {
         // The UI plane over the last waveform frame at (10, 80), as the panel shows them.
         const std::uint32_t* ui = ui_plane_pixels();
@@ -212,11 +232,11 @@ int main(int argc, char** argv) {
             load = 0;
         std::fclose(f);
     }
-    std::printf("main screen, CH1+CH2, result strip, both bars; %d batches; load %.2f\n", batches, load);
+    std::printf("main screen, CH1+CH2, result strip, both bars; %d rounds; load %.2f\n", rounds, load);
     std::printf("%-14s %9s %9s %9s\n", "", "min", "median", "max");
-    print("memset frame", ref, ref.med);
-    print("full redraw", full, ref.med);
-    print("trace frame", trace, ref.med);
+    print("memset frame", ref, 1.0);
+    print("full redraw", full, figures(full_ratio).med);
+    print("trace frame", trace, figures(trace_ratio).med);
     std::fflush(stdout);
     std::_Exit(0); // the core objects live for the process, as in the program
 }
