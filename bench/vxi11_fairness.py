@@ -14,6 +14,9 @@
   the same each in a session of its own, then as threads of one process) against one client
   alone: the total as a multiple of the one
   client's rate, and the spread between the busiest and the quietest client;
+- sixteen such clients, each a process in a session of its own, all on one core of their own
+  with the program's threads kept off it (pinned): the spread between the busiest and the
+  quietest then comes from the server alone;
 - settings that wait for the main lock while the acquisition runs with CH1 and CH2 on: CLIENTS
   clients at once, each in a process of its own, send ":CHANnel1:OFFSet 0;*OPC?" for
   CLIENT_SECONDS; each round trip (min/median/90th/max over all clients and rounds), the
@@ -21,8 +24,8 @@
 
 Run it in a network of its own (the program registers with the portmapper there):
   python3 tests/support/private_net.py /usr/bin/python3 bench/vxi11_fairness.py <src> <build> [parts]
-where parts is a comma-separated choice of alone, fill, udp, long, auto, setup, clients, main
-(default: all).
+where parts is a comma-separated choice of alone, fill, udp, long, auto, setup, clients, pinned,
+main (default: all).
 CLIENTS (4) and CLIENT_SECONDS (5) set the size of the clients part; it runs ROUNDS (3) times
 and reports min/median/max. PIN_CLIENTS (a comma-separated list of cores) keeps each client on one
 of them: clients that share one core get its time in equal shares, so a spread left between them
@@ -47,7 +50,7 @@ import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 PARTS = sys.argv[3].split(",") if len(sys.argv) > 3 else ["alone", "fill", "udp", "long", "auto", "setup", "clients",
-                                                          "main"]
+                                                          "pinned", "main"]
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import open_vxi11, start_instrument, stop  # noqa: E402
 
@@ -168,6 +171,10 @@ def main():
             # The clients may take every link the server has: this one is given back meanwhile.
             inst.close()
             many_clients()
+            inst = open_vxi11(60, 60000)
+        if "pinned" in PARTS:
+            inst.close()
+            pinned_clients(proc.pid)
             inst = open_vxi11(60, 60000)
         if "main" in PARTS:
             main_lock_clients(inst)
@@ -290,7 +297,7 @@ def setup_in_one_message(inst):
            inst.query(":SYST:ERR?").strip()), flush=True)
 
 
-def counting_client(seconds, ready, out, own_session=False):
+def counting_client(seconds, ready, out, own_session=False, pin=None):
     """Opens its own link, waits until every client has one (a client that is still starting
     on a loaded machine would otherwise count nothing), then counts *IDN? answers for the given
     seconds. A client process of its own session is scheduled as a separate user's program
@@ -298,7 +305,8 @@ def counting_client(seconds, ready, out, own_session=False):
     the machine, however many they are)."""
     if own_session:
         os.setsid()
-    pin = [int(c) for c in os.environ.get("PIN_CLIENTS", "").split(",") if c.strip()]
+    if pin is None:
+        pin = [int(c) for c in os.environ.get("PIN_CLIENTS", "").split(",") if c.strip()]
     if pin:
         # Clients that share the cores named are scheduled by one core's fair share alone.
         os.sched_setaffinity(0, {pin[threading.get_native_id() % len(pin)]})
@@ -321,14 +329,14 @@ def counting_client(seconds, ready, out, own_session=False):
     inst.close()
 
 
-def rates_of(count, seconds, threads, own_session=False):
+def rates_of(count, seconds, threads, own_session=False, pin=None):
     import multiprocessing
     import queue
     context = multiprocessing.get_context("fork")
     out = queue.Queue() if threads else context.Queue()
     ready = threading.Barrier(count) if threads else context.Barrier(count)
     make = threading.Thread if threads else context.Process
-    workers = [make(target=counting_client, args=(seconds, ready, out, own_session and not threads))
+    workers = [make(target=counting_client, args=(seconds, ready, out, own_session and not threads, pin))
                for _ in range(count)]
     for w in workers:
         w.start()
@@ -371,8 +379,11 @@ def server_counts(before, count):
     return [{k: float(f[f.index(k) + 1]) for k in ("calls", "ready", "rounds", "most", "place")} for _, f in lines]
 
 
-def many_clients():
-    count = int(os.environ.get("CLIENTS", "4"))
+def many_clients(count=None, pin=None, kinds=((False, False), (False, True), (True, False)), where=""):
+    """The clients part: count clients (CLIENTS, 4 unless given), of each kind (processes,
+    processes each in a session of its own, threads), on the cores pin names (PIN_CLIENTS unless
+    given); where is said in the rows."""
+    count = count or int(os.environ.get("CLIENTS", "4"))
     seconds = float(os.environ.get("CLIENT_SECONDS", "5"))
     rounds = int(os.environ.get("ROUNDS", "3"))
 
@@ -381,13 +392,13 @@ def many_clients():
             return "-"
         values = sorted(values)
         return "%.2f/%.2f/%.2f" % (values[0], values[len(values) // 2], values[-1])
-    for threads, own_session in ((False, False), (False, True), (True, False)):
+    for threads, own_session in kinds:
         ratios, unfair, totals, ones = [], [], [], []
         server_unfair, most, places = [], [], []
         for _ in range(rounds):
-            one = rates_of(1, seconds, threads, own_session)[0]
+            one = rates_of(1, seconds, threads, own_session, pin)[0]
             before = len(report_lines())
-            rates = rates_of(count, seconds, threads, own_session)
+            rates = rates_of(count, seconds, threads, own_session, pin)
             if one is None or None in rates:
                 print("a client got no link: the round gives no figure", flush=True)
                 continue
@@ -401,10 +412,10 @@ def many_clients():
             totals.append(sum(rates))
             ratios.append(sum(rates) / one)
             unfair.append(max(rates) / max(min(rates), 1e-9))
-        print("%d clients as %s (min/median/max of %d rounds, load %.1f): one alone %s q/s, together %s q/s, "
+        print("%d clients as %s%s (min/median/max of %d rounds, load %.1f): one alone %s q/s, together %s q/s, "
               "total/one %s, busiest/quietest %s" %
               (count, "threads" if threads else "processes, each its own session" if own_session else "processes",
-               rounds, os.getloadavg()[0], spread(ones),
+               where, rounds, os.getloadavg()[0], spread(ones),
                spread(totals), spread(ratios), spread(unfair)), flush=True)
         if server_unfair:
             print("  the server's counts: busiest/quietest link by calls answered %s, most calls of one link in "
@@ -412,6 +423,32 @@ def many_clients():
                   (spread(server_unfair), max(most), ", ".join(places)), flush=True)
         else:
             print("  the server's counts: no link report (a program without it)", flush=True)
+
+
+def pinned_clients(pid):
+    """Sixteen clients, each a process in a session of its own, all on one core of their own (the
+    last this script may use), the program's threads kept off it: the clients share that core's
+    time alike, so a spread left between them is the server's."""
+    cores = sorted(os.sched_getaffinity(0))
+    if len(cores) < 2:
+        print("16 clients on a core of their own: one core only, no figure", flush=True)
+        return
+    core = cores[-1]
+    rest = set(cores[:-1])
+    # The threads a running thread starts take its cores: the server's link workers too.
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            os.sched_setaffinity(int(task), rest)
+        except OSError:
+            pass
+    try:
+        many_clients(16, [core], ((False, True),), " on core %d of their own (the program off it)" % core)
+    finally:
+        for task in os.listdir("/proc/%d/task" % pid):
+            try:
+                os.sched_setaffinity(int(task), set(cores))
+            except OSError:
+                pass
 
 
 MAIN_LOCK_SETTING = ":CHANnel1:OFFSet 0;*OPC?"

@@ -233,13 +233,14 @@ bool main_function() {
     const bool caught_up = g_state.irq_caught_up;
     g_state.irq_caught_up = false;
     run_tasks(0);
+    // Stopped and caught up, no acquisition can complete: the pass goes on at once instead
+    // of waiting for one (a request that waits for the pass is answered sooner), whether it
+    // has hardware commands to send (a setting changed remotely) or not.
+    const bool nothing_due = caught_up && !running() && record_state() != 1;
 
     enum class Next { read, post, phase1, end } next;
     if (idle) {
         // A
-        // Stopped and caught up, no acquisition can complete: the pass goes on at once instead
-        // of waiting for one (a request that waits for the pass is answered sooner).
-        const bool nothing_due = caught_up && !running() && record_state() != 1;
         if (scan_running()) {
             next = Next::read;
         } else if (wait_acq(nothing_due ? 0 : 20)) {
@@ -256,7 +257,7 @@ bool main_function() {
         force_trigger_reset(true, 0);
         g_state.redraw_deferred = false;
         next = Next::post;
-    } else if (enable_and_wait(2)) {
+    } else if (enable_and_wait(nothing_due ? 0 : 2)) {
         // C1
         read(running());
         set_acq_en(running());

@@ -98,16 +98,17 @@ bool DecodeSystem::check_decode_sample_rate(int bus) const {
 
 void DecodeSystem::notify_bus(int bus) { control_->set_decode_list(bus, 0, true); }
 
-void DecodeSystem::note_readout(int bus, const char* outcome) {
+bool DecodeSystem::note_readout(int bus, const char* outcome) {
     if (!DecodeModel::bus_ok(bus))
-        return;
+        return false;
     {
         std::lock_guard<std::mutex> lk(readout_mtx_);
         if (last_readout_[bus] == outcome)
-            return;
+            return false;
         last_readout_[bus] = outcome;
     }
     DEBUG_PRINT("decode bus %d: read-out %s\n", bus, outcome);
+    return true;
 }
 
 int DecodeSystem::read_decode_data(DecodeRecordStore* store, int bus) {
@@ -116,7 +117,11 @@ int DecodeSystem::read_decode_data(DecodeRecordStore* store, int bus) {
     store->publish(bus, {});
     const DecodeLinks& l = control_->links();
     if (control_->get_bus_switch(bus) != DECODE_ON || (l.scan_running && l.scan_running())) {
-        note_readout(bus, control_->get_bus_switch(bus) != DECODE_ON ? "off" : "off in scan mode");
+        // The list of a bus found off is told once, with the read-out that found it so: told
+        // again on every pass, the pass (holding "mtxMainThread") waited each time for the
+        // screen's drawing to give "mtx_lvgl" back, once for every bus that is off.
+        if (!note_readout(bus, control_->get_bus_switch(bus) != DECODE_ON ? "off" : "off in scan mode"))
+            return 0;
         named_lock lock(mtx_lvgl, "mtx_lvgl", "read_decode_data");
         notify_bus(bus);
         return 0;

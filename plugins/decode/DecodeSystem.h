@@ -139,8 +139,9 @@ private:
     bool log_changed(std::uint32_t key, std::uint32_t value);
 
     // Logs the outcome of a bus's read-out when it differs from that bus's last one: the log
-    // tells when and why a bus's list went empty (or came back) without a line per pass.
-    void note_readout(int bus, const char* outcome);
+    // tells when and why a bus's list went empty (or came back) without a line per pass. True
+    // when it differs.
+    bool note_readout(int bus, const char* outcome);
 
     DecodeControl* control_;
     hw_interface* hw_;

@@ -162,6 +162,16 @@ SimCaptureRun::Thinned SimCaptureRun::fed_search(std::int64_t first, std::int64_
 template <class T>
 void SimPointMaker::sample_codes(int ch, std::int64_t sample0, std::int64_t step, std::int64_t lane_origin,
                                  std::size_t n, T* out) const {
+    sample_codes_run(ch, sample0, step, lane_origin, n, out, false);
+}
+
+// With `mark`, a code gets kMayDiffer unless its level is clear of every rounding boundary by
+// twice the guard: then the same point a whole period on, whose phase differs from this one's
+// by the clock's rounding alone (far inside the guard), rounds alike.
+template <class T>
+void SimPointMaker::sample_codes_run(int ch, std::int64_t sample0, std::int64_t step, std::int64_t lane_origin,
+                                     std::size_t n, T* out, bool mark) const {
+    const T unsure = mark ? static_cast<T>(kMayDiffer) : T{0};
     const SimAdcTransfer& tr = transfer_[static_cast<std::size_t>(ch)];
     const double m = mean_v_[static_cast<std::size_t>(ch)];
     double gain = 0.0, level_offset = 0.0;
@@ -192,7 +202,7 @@ void SimPointMaker::sample_codes(int ch, std::int64_t sample0, std::int64_t step
             signals_.volts_run(ch, s0, step, s0 - lane_origin, sample_ps_, tr.lane_skew_s, len, volts);
             for (std::size_t j = 0; j < len; ++j) {
                 const std::int64_t lane = s0 + static_cast<std::int64_t>(j) * step - lane_origin;
-                out[k0 + j] = static_cast<T>(SimAdcCodeModel::code(tr, volts[j] - m, m, lane));
+                out[k0 + j] = static_cast<T>(SimAdcCodeModel::code(tr, volts[j] - m, m, lane) | unsure);
             }
             continue;
         }
@@ -212,31 +222,68 @@ void SimPointMaker::sample_codes(int ch, std::int64_t sample0, std::int64_t step
         if (lanes_ok) {
             // The levels first, in a loop of sums alone (one lane throughout when the step is a
             // whole word of lanes), then rounded.
+            // The lanes repeat every eight samples: their gains and offsets are taken from a
+            // table of eight, and the volts scale by one product (the guard is far above the
+            // rounding this changes).
             double* level = volts;
-            if (lane_step == 0) {
-                const auto l = static_cast<std::size_t>(lane);
-                for (std::size_t j = 0; j < len; ++j)
-                    level[j] = SimAdcCodeModel::level(tr, volts[j] - m, m, l);
-            } else {
-                for (std::size_t j = 0; j < len; ++j)
-                    level[j] = SimAdcCodeModel::level(
-                        tr, volts[j] - m, m, static_cast<std::size_t>((lane + static_cast<std::int64_t>(j) * lane_step) & 7));
+            double gain8[8], offset8[8];
+            for (std::int64_t q = 0; q < 8; ++q) {
+                const auto l = static_cast<std::size_t>((lane + q * lane_step) & 7);
+                gain8[q] = tr.lane_gain[l];
+                offset8[q] = tr.lane_offset[l];
             }
-            // A level like the one before rounds alike (a square's flat stretches): rounded once.
+            const double dc = tr.ac ? 0.0 : m;
+            const double codes_per_v = 500.0 / tr.volts_per_div;
+            double g = guard;
+            if (!(g > 0.0)) {
+                // Exact volts: the guard covers the product's rounding alone.
+                double peak = 0.0;
+                for (std::size_t j = 0; j < len; ++j)
+                    peak = std::max(peak, std::fabs(volts[j]));
+                g = 1e-9 * (2048.0 + std::fabs(tr.zero_codes) * gain + (peak + 2.0 * std::fabs(m)) * codes_per_volt +
+                            level_offset);
+            }
+            std::size_t j = 0;
+            for (; j + 8 <= len; j += 8)
+                for (std::size_t q = 0; q < 8; ++q)
+                    level[j + q] =
+                        2048.0 + (tr.zero_codes + ((volts[j + q] - m) + dc) * codes_per_v) * gain8[q] + offset8[q];
+            for (; j < len; ++j)
+                level[j] =
+                    2048.0 + (tr.zero_codes + ((volts[j] - m) + dc) * codes_per_v) * gain8[j & 7] + offset8[j & 7];
+            // A level clear of the clamps and of a rounding boundary rounds at once; a level like
+            // the one before rounds alike (a square's flat stretches): rounded once.
+            const double low_clear = g < 0.25 ? 0.5 + g : std::numeric_limits<double>::infinity();
+            const double high_clear = 4094.5 - g;
             double last_level = 0.0;
             int last_code = 0;
             bool last_rounded = false;
             for (std::size_t j = 0; j < len; ++j) {
                 int c;
-                if (last_rounded && level[j] == last_level) {
+                const double lv = level[j];
+                if (lv > low_clear && lv < high_clear) {
+                    // Half away from zero for a positive level: the whole part of level + 0.5,
+                    // whose sum lies more than the guard from a whole number (far above its
+                    // rounding) unless the level is near a boundary. No branch on the fraction,
+                    // which would go either way at random.
+                    const double up = lv + 0.5;
+                    const int c_up = static_cast<int>(up);
+                    const double over = up - static_cast<double>(c_up);
+                    if (over > g && over < 1.0 - g) {
+                        const bool clear = !mark || (over > 2.0 * g && over < 1.0 - 2.0 * g);
+                        out[k0 + j] = static_cast<T>(clear ? c_up : (c_up | unsure));
+                        continue;
+                    }
+                }
+                if (last_rounded && lv == last_level) {
                     c = last_code;
-                } else if ((last_rounded = SimAdcCodeModel::round_level(level[j], guard, &c))) {
+                } else if ((last_rounded = SimAdcCodeModel::round_level(lv, g, &c))) {
                     last_level = level[j];
                     last_code = c;
                 } else {
                     c = code(ch, s0 + static_cast<std::int64_t>(j) * step, lane_origin);
                 }
-                out[k0 + j] = static_cast<T>(c);
+                out[k0 + j] = static_cast<T>(c | unsure);
             }
             continue;
         }
@@ -248,9 +295,77 @@ void SimPointMaker::sample_codes(int ch, std::int64_t sample0, std::int64_t step
                 c = SimAdcCodeModel::code(tr, 0.0, m, sample - lane_origin);
             else if (!SimAdcCodeModel::round_level(SimAdcCodeModel::level(tr, volts[j] - m, m, l), guard, &c))
                 c = code(ch, sample, lane_origin);
-            out[k0 + j] = static_cast<T>(c);
+            out[k0 + j] = static_cast<T>(c | unsure);
         }
     }
+}
+
+std::int64_t SimPointMaker::repeat_points(int ch) const {
+    const SimAdcTransfer& tr = transfer_[static_cast<std::size_t>(ch)];
+    const SignalSpec* shape = signals_.plain_shape(ch);
+    // A sine alone: its levels are known to within the guard, and a point near a boundary is
+    // told as such. A square's step lies between two samples exactly, where the clock's rounding
+    // alone decides.
+    if (!shape || shape->kind != SignalKind::sine || !(shape->frequency_hz > 0) || tr.dead || !tr.live ||
+        !std::all_of(tr.lane_ok.begin(), tr.lane_ok.end(), [](bool ok) { return ok; }) || s_.mode == 1 ||
+        s_.mode == 4 || s_.decimation == 0 || sample_ps_ <= 0)
+        return 0;
+    const double f = shape->frequency_hz;
+    const double period_ps = std::round(1e12 / f);
+    if (!(period_ps > 0 && period_ps < 1e15 && period_ps * f == 1e12))
+        return 0;
+    const auto whole_ps = static_cast<std::int64_t>(period_ps);
+    if (whole_ps % sample_ps_ != 0)
+        return 0;
+    // The samples a period and the lane words: the shift that keeps both, then the points
+    // (decimation samples apart) that make it.
+    const std::int64_t samples = std::lcm(whole_ps / sample_ps_, std::int64_t{8});
+    const auto d = static_cast<std::int64_t>(s_.decimation);
+    const std::int64_t points = samples / std::gcd(samples, d);
+    return points <= kPeriodTablePoints ? points : 0;
+}
+
+bool SimPointMaker::period_points(int ch, std::int64_t origin, std::int64_t k0, std::size_t n,
+                                  std::uint16_t* out) const {
+    PeriodTable& t = tables_[static_cast<std::size_t>(ch)];
+    std::lock_guard<std::mutex> lk(t.m);
+    if (!t.tried) {
+        t.tried = true;
+        t.origin = origin;
+        t.period = repeat_points(ch);
+    }
+    const std::int64_t p = t.period;
+    if (p == 0 || origin != t.origin || k0 < 0)
+        return false;
+    // The table grows only by reads that continue it.
+    if (k0 % p > t.made)
+        return false;
+    const auto d = static_cast<std::int64_t>(s_.decimation);
+    const std::int64_t end = k0 + static_cast<std::int64_t>(n);
+    for (std::int64_t k = k0; k < end;) {
+        const std::int64_t j = k % p;
+        if (j == t.made) {
+            if (!t.codes)
+                t.codes.reset(new std::uint16_t[static_cast<std::size_t>(p)]);
+            const std::int64_t m = std::min(end - k, p - j);
+            sample_codes_run(ch, origin + j * d, d, origin, static_cast<std::size_t>(m), t.codes.get() + j, true);
+            t.made += m;
+        }
+        const std::int64_t run = std::min(end - k, t.made - j);
+        const std::uint16_t* from = t.codes.get() + j;
+        std::uint16_t* to = out + (k - k0);
+        if (k < p) {
+            // The table's own points.
+            for (std::int64_t i = 0; i < run; ++i)
+                to[i] = static_cast<std::uint16_t>(from[i] & ~kMayDiffer);
+        } else {
+            for (std::int64_t i = 0; i < run; ++i)
+                to[i] = (from[i] & kMayDiffer) ? static_cast<std::uint16_t>(code(ch, origin + (k + i) * d, origin))
+                                               : from[i];
+        }
+        k += run;
+    }
+    return true;
 }
 
 template <class T>
@@ -314,7 +429,10 @@ void SimPointMaker::points(int ch, std::int64_t trigger_sample, std::int64_t fir
 void SimPointMaker::points_strided(int ch, std::int64_t trigger_sample, std::int64_t first, std::int64_t span,
                                    std::int64_t k0, std::int64_t stride, std::size_t n, std::uint16_t* out) const {
     if ((stride == 1 && n > 1) || n == 0) {
-        points(ch, trigger_sample, first, span, k0, n, out);
+        const std::int64_t origin =
+            trigger_sample + (first - s_.trigger_index) * static_cast<std::int64_t>(s_.decimation);
+        if (n == 0 || !period_points(ch, origin, k0, n, out))
+            points(ch, trigger_sample, first, span, k0, n, out);
         return;
     }
     if (s_.mode == 1 || s_.mode == 4) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace osc::sim {
@@ -95,13 +96,39 @@ public:
     void set_cancel(std::function<bool()> cancelled) { cancelled_ = std::move(cancelled); }
     bool cancelled() const { return cancelled_ && cancelled_(); }
 
+    // The longest period a record's table holds, in points.
+    static constexpr std::int64_t kPeriodTablePoints = std::int64_t{1} << 21;
+
 private:
+    template <class T>
+    void sample_codes_run(int ch, std::int64_t sample0, std::int64_t step, std::int64_t lane_origin, std::size_t n,
+                          T* out, bool mark) const;
+    // A sine whose period is a whole number of samples, and of lane words, repeats its points:
+    // a record read from its beginning point after point (a remote client's pages) keeps one
+    // period of them, and the points a period on are copied from it. Points k0 .. k0 + n - 1 of
+    // the record whose first sample is `origin`; false when the channel's wave does not repeat
+    // so, or the read does not continue what the table holds.
+    bool period_points(int ch, std::int64_t origin, std::int64_t k0, std::size_t n, std::uint16_t* out) const;
+    struct PeriodTable {
+        std::mutex m;
+        bool tried = false;
+        std::int64_t origin = 0;
+        std::int64_t period = 0;  // in points; 0: the wave does not repeat so
+        std::int64_t made = 0;    // points 0 .. made - 1 are held
+        // A code with kMayDiffer set is the code of its own point, but one a period on may
+        // differ (its level lies near a rounding boundary): that one is worked out itself.
+        std::unique_ptr<std::uint16_t[]> codes;
+    };
+    static constexpr std::uint16_t kMayDiffer = 0x8000;
+    std::int64_t repeat_points(int ch) const;
+
     SimCaptureSettings s_;
     SimBoardSignals signals_;
     std::int64_t sample_ps_ = 800;
     std::array<double, 4> mean_v_{};
     std::array<SimAdcTransfer, 4> transfer_{};  // the front end as it stood when armed
     std::function<bool()> cancelled_;
+    mutable std::array<PeriodTable, 4> tables_;
 };
 
 class SimCaptureRun {

@@ -112,6 +112,7 @@ inline double sin_turns(double c) {
 // short, off the time line's start, across a whole second (the clock's fractions jump there), or
 // too fast a wave for the bound to stay small.
 constexpr std::size_t kTurnRun = 64;
+constexpr std::size_t kTurnChains = 8;
 
 double turned_sine_run(CycleClock& clock, double f, double phase_turns, std::int64_t sample0, std::int64_t step,
                        std::int64_t lane0, std::int64_t sample_ps, const std::array<double, 8>& lane_skew_s,
@@ -143,19 +144,61 @@ double turned_sine_run(CycleClock& clock, double f, double phase_turns, std::int
     if (!(bound < 1e-9))
         return -1.0;
     const std::int64_t first_lane = ((lane0 % 8) + 8) % 8;
+    const auto stride = static_cast<std::size_t>(lanes);
+    // Each turn waits for the one before it: a chain of them runs at the speed of its
+    // multiplications' latency. So kTurnChains chains (a lane's runs, kTurnRun samples each)
+    // turn side by side, each exactly as it would alone; the runs cut short at the end turn
+    // one by one.
+    std::size_t start[kTurnChains];
+    double sv[kTurnChains], cv[kTurnChains];
+    std::size_t chains = 0;
+    const auto begin_chain = [&](std::size_t k, std::size_t lane, double* s, double* cc) {
+        const std::int64_t sample = sample0 + static_cast<std::int64_t>(k) * step;
+        const double c = clock.at(sample * sample_ps, lane_skew_s[lane]);
+        *s = sin_turns(c);
+        *cc = sin_turns(c + 0.25 < 1.0 ? c + 0.25 : c - 0.75);
+    };
+    const auto turn_all = [&] {
+        for (std::size_t j = 0; j < kTurnRun; ++j) {
+            const std::size_t at = j * stride;
+            for (std::size_t g = 0; g < kTurnChains; ++g) {
+                out[start[g] + at] = offset + half * sv[g] + 0.0;
+                const double next = sv[g] * turn_c + cv[g] * turn_s;
+                cv[g] = cv[g] * turn_c - sv[g] * turn_s;
+                sv[g] = next;
+            }
+        }
+        chains = 0;
+    };
+    const std::size_t whole_run = kTurnRun * stride;
     for (std::int64_t r = 0; r < lanes && r < static_cast<std::int64_t>(n); ++r) {
         const auto lane = static_cast<std::size_t>((first_lane + r * lane_step) % 8);
-        for (auto k = static_cast<std::size_t>(r); k < n;) {
-            const std::int64_t sample = sample0 + static_cast<std::int64_t>(k) * step;
-            const double c = clock.at(sample * sample_ps, lane_skew_s[lane]);
-            double sv = sin_turns(c);
-            double cv = sin_turns(c + 0.25 < 1.0 ? c + 0.25 : c - 0.75);
-            for (std::size_t j = 0; j < kTurnRun && k < n; ++j, k += static_cast<std::size_t>(lanes)) {
-                out[k] = offset + half * sv + 0.0;
-                const double next = sv * turn_c + cv * turn_s;
-                cv = cv * turn_c - sv * turn_s;
-                sv = next;
+        for (auto k = static_cast<std::size_t>(r); k < n; k += whole_run) {
+            if (k + (kTurnRun - 1) * stride < n) {
+                start[chains] = k;
+                begin_chain(k, lane, &sv[chains], &cv[chains]);
+                if (++chains == kTurnChains)
+                    turn_all();
+                continue;
             }
+            double s1 = 0.0, c1 = 0.0;
+            begin_chain(k, lane, &s1, &c1);
+            for (std::size_t i = k; i < n; i += stride) {
+                out[i] = offset + half * s1 + 0.0;
+                const double next = s1 * turn_c + c1 * turn_s;
+                c1 = c1 * turn_c - s1 * turn_s;
+                s1 = next;
+            }
+        }
+    }
+    // The whole runs left over from the last group of chains.
+    for (std::size_t g = 0; g < chains; ++g) {
+        double s1 = sv[g], c1 = cv[g];
+        for (std::size_t j = 0, i = start[g]; j < kTurnRun; ++j, i += stride) {
+            out[i] = offset + half * s1 + 0.0;
+            const double next = s1 * turn_c + c1 * turn_s;
+            c1 = c1 * turn_c - s1 * turn_s;
+            s1 = next;
         }
     }
     return bound;

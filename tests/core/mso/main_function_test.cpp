@@ -268,6 +268,19 @@ TEST_F(MainIteration, TheIdlePassAfterAReadWaitsOnlyForWhatCanStillCome) {
     }
 }
 
+// A setting changed on a stopped record after the pass that read its interrupt (a remote
+// command between two queries): no acquisition can complete, so the pass sends its commands
+// without first waiting 2 ms for one; it still waits for the interrupt of the redraw it pulses.
+TEST_F(MainIteration, CommandsOnAStoppedRecordAlreadyReadDoNotWaitForAnAcquisition) {
+    reset_main_iteration_state();
+    fresh_interrupt();
+    const std::vector<std::string> read = iterate();
+    ASSERT_TRUE(std::any_of(read.begin(), read.end(), [](const std::string& e) { return e.rfind("read", 0) == 0; }));
+    change_a_setting(0);
+    EXPECT_EQ(iterate(), kC2Pulse);
+    EXPECT_EQ(elapsed, 50) << "the redraw's 50 ms wait alone";
+}
+
 TEST_F(MainIteration, ADeferredActionRunsUnderTheMainLockWithinOneIteration) {
     fakes.install(mso_loop_hooks().stand_ins.need_process, nullptr);
     EXPECT_FALSE(main_function());

@@ -14,8 +14,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/global_mutexes.h"
+#include "base/named_lock.h"
+
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -101,6 +109,57 @@ TEST_F(DecodeReadout, RecordsComeFromTheDecoderFifoInRecordCoordinates) {
     EXPECT_EQ((*recs)[2].data, 0x43u);
     EXPECT_EQ(drain_updates_for(&view), 1) << "the event list is told";
     EXPECT_EQ(hw_rig().reads.decoder_bytes_waiting(), 0u);
+}
+
+// A bus that is off is emptied by every read-out, but its list is told once, by the read-out
+// that found it off: the read-outs after it, in passes that hold "mtxMainThread", do not wait
+// for the screen's "mtx_lvgl" to tell a list that stays empty. Switched on and off again, the
+// list is told again.
+TEST_F(DecodeReadout, ABusFoundOffTellsItsListOnce) {
+    TestView view;
+    dc->bind_decode_list(0, &view);
+    store.publish(0, DecodeRecordList(2));
+    dc->set_decode_bus_switch(0, false, false);
+    drain_updates_for(&view);
+    EXPECT_EQ(sys->read_decode_data(&store, 0), 0);
+    EXPECT_TRUE(store.records(0)->empty());
+    EXPECT_EQ(drain_updates_for(&view), 1) << "the list empties";
+
+    std::mutex m;
+    std::condition_variable cv;
+    bool held = false, release = false;
+    std::atomic<bool> given_back{false};
+    std::thread screen([&] {
+        named_lock<timed_recursive_mutex> lk(mtx_lvgl, "mtx_lvgl", "the screen's drawing");
+        std::unique_lock<std::mutex> g(m);
+        held = true;
+        cv.notify_all();
+        cv.wait_for(g, std::chrono::seconds(30), [&] { return release; });
+        given_back = true;
+    });
+    {
+        std::unique_lock<std::mutex> g(m);
+        cv.wait(g, [&] { return held; });
+    }
+    store.publish(0, DecodeRecordList(1));
+    EXPECT_EQ(sys->read_decode_data(&store, 0), 0);
+    EXPECT_FALSE(given_back.load()) << "the read-out waited for the screen's lock";
+    {
+        std::lock_guard<std::mutex> g(m);
+        release = true;
+    }
+    cv.notify_all();
+    screen.join();
+    EXPECT_TRUE(store.records(0)->empty());
+    EXPECT_EQ(drain_updates_for(&view), 0);
+
+    dc->set_decode_bus_switch(0, true, false);
+    feed({});
+    EXPECT_GE(sys->read_decode_data(&store, 0), 0);
+    dc->set_decode_bus_switch(0, false, false);
+    drain_updates_for(&view);
+    EXPECT_EQ(sys->read_decode_data(&store, 0), 0);
+    EXPECT_EQ(drain_updates_for(&view), 1) << "switched off again, the list is told again";
 }
 
 TEST_F(DecodeReadout, BusesThatCannotBeDecodedStayEmpty) {

@@ -319,6 +319,61 @@ TEST(SimRecordData, ASlicedRecordReadsAsItsPointsComparedOneByOne) {
     }
 }
 
+// A sine whose period is a whole number of samples repeats its points: a record read from its
+// beginning in pages (a remote client's) copies those a period on from the first period. Every
+// point must still be the code of its own sample, with each lane's gain, level and sampling
+// time, however the pages fall: a page read again, one that jumps ahead of the first period,
+// and a wave that does not repeat.
+TEST(SimPointMaker, PagesReadPastTheSinesPeriodAreTheCodesOfTheirSamples) {
+    SignalSpec clipped = sine(2.5e6, 9.0);
+    clipped.offset_v = 1.5;
+    const struct {
+        const char* name;
+        SignalSpec spec;
+        std::uint16_t flow;  // flow code: 1, 2, 4, 8, 16 step 1, 2, 4, 5, 8 samples
+    } cases[] = {
+        {"1 MHz sine, every lane in turn", sine(1e6, 2.0), 1},
+        {"sine with offset and phase, five samples a point", wave(SignalKind::sine, 2e6, 1.7, 0.3, 33.0, 50), 8},
+        {"sine clipped at both ends", clipped, 2},
+        {"sine of no whole number of samples", sine(1.1e6, 2.0), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bench b;
+        add_lane_errors(b);
+        SimAdcCodeModel model(b.fe, &b.adc);
+        add_lane_skews(model);
+        b.signals(c.spec);
+        b.record(200000, 62, c.flow, 1);
+        const SimCaptureSettings s = read_capture_settings(b.fpga, b.adc);
+        const auto maker = std::make_shared<const SimPointMaker>(s, b.acq.signals(), model);
+        const std::int64_t span = s.record_points(), at = 987654321;
+        const auto d = static_cast<std::int64_t>(s.decimation);
+        const std::int64_t origin = at - static_cast<std::int64_t>(s.trigger_index) * d;
+        const std::int64_t page = 25000;
+        struct Read {
+            std::int64_t first, n;
+        };
+        std::vector<Read> reads;
+        reads.push_back({span / 2, 999});  // ahead of what the first period holds: made on its own
+        for (std::int64_t k = 0; k + page <= span; k += page)
+            reads.push_back({k, page});
+        reads.push_back({3 * page + 17, page});  // read again
+        int differ = 0;
+        for (const Read& r : reads) {
+            std::vector<std::uint16_t> got(static_cast<std::size_t>(r.n));
+            maker->points_strided(0, at, 0, span, r.first, 1, got.size(), got.data());
+            for (std::int64_t i = 0; i < r.n; ++i) {
+                const int want = maker->code(0, origin + (r.first + i) * d, origin);
+                if (got[static_cast<std::size_t>(i)] != want && ++differ <= 5)
+                    ADD_FAILURE() << "point " << r.first + i << ": " << got[static_cast<std::size_t>(i)]
+                                  << ", its sample's code is " << want;
+            }
+        }
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 // A record made as it is read draws the picture its stored copy draws, and reads the same.
 TEST(SimAcquisitionBoard, AMadeRecordDrawsAndReadsAsItsStoredCopy) {
     struct Joined : Bench {
