@@ -150,9 +150,6 @@ public:
     int get_fft_freqmode(int ch);
     double get_fft_startfreq(int ch);
     double get_fft_endfreq(int ch);
-    // The stop the window has at the engine's present rate: the stored stop, cut to the highest
-    // stop a set takes there.
-    double get_fft_window_end(int ch);
     double get_fft_centerfreq(int ch);
     double get_fft_freqbw(int ch);
     int get_fft_win(int ch);

@@ -25,17 +25,6 @@ FFT_MODEL_GET(int, fft_mark_list)
 FFT_MODEL_GET(float, fft_mark_threshold)
 #undef FFT_MODEL_GET
 
-// A closed FFT keeps the stop of the whole band at the fastest rate until its first record cuts
-// it, while the engine already follows the rate of the records on the screen: 625 MHz was read
-// at 5 ms/div, and that stop sent back set the Nyquist frequency of the rate held (39 MHz).
-double FFTControl::get_fft_window_end(int ch) {
-    if (!valid(ch))
-        return 0;
-    const double end = model(ch)->get_fft_endfreq();
-    const double limit = engine(ch)->stop_limit();
-    return limit > 0 && end > limit ? limit : end;
-}
-
 int FFTControl::get_fft_draw_count(int ch) { return valid(ch) ? model(ch)->get_draw_count() : 0; }
 int FFTControl::get_fft_refresh(int ch) { return valid(ch) ? model(ch)->get_refresh() : 0; }
 

@@ -132,11 +132,6 @@ public:
     double get_sample_rate() const { return sample_rate_; }
     void set_divisor(int d);
     int get_divisor() const { return divisor_; }
-    // The highest stop the window takes at the rate and divisor held (what a step limits it to).
-    double stop_limit() const {
-        std::lock_guard<std::recursive_mutex> g(info_mtx_);
-        return divisor_ > 0 ? sample_rate_ / divisor_ * 0.5 : 0;
-    }
     // Bit 0 always, bit 1 average on, bit 2 max-hold on, bit 3 min-hold on.
     int get_trace_mask() const;
 

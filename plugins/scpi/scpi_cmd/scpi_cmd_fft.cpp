@@ -353,12 +353,10 @@ int scpi_fft_startfreq(scpi_context_t* ctx, int op, scpi_value_t* value) {
         });
 }
 
-// The stop is at least one frequency bin, then through the engine's limits. The query answers
-// the stop at the rate the engine holds, as the panel's stop box shows it: the answer sent back
-// sets it again.
+// The stop is at least one frequency bin, then through the engine's limits.
 int scpi_fft_endfreq(scpi_context_t* ctx, int op, scpi_value_t* value) {
     return number_setting(
-        ctx, op, value, __func__, [](int ch, scpi_value_t* r) { scpi_value_set_double(r, fc()->get_fft_window_end(ch), 0); },
+        ctx, op, value, __func__, [](int ch, scpi_value_t* r) { scpi_value_set_double(r, fc()->get_fft_endfreq(ch), 0); },
         [](scpi_context_t*, int ch, double f) {
             FFTControl* c = fc();
             f = std::max(f, c->get_fft_bin_width(ch));

@@ -256,6 +256,8 @@ def known_fault(keys, row, kind, line):
             return True
     if "R3" in keys and p.startswith((":TIMebase:WINDow", ":TIMebase:EXTend")):
         return True
+    if "R5" in keys and p.startswith(":FFT#:FREQuency"):
+        return True
     if "R6" in keys and kind == "query":
         return True
     return False

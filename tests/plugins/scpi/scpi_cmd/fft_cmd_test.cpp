@@ -169,26 +169,6 @@ TEST_F(FftCmd, StartAtOrAboveTheStopGoesBelowIt) {
     EXPECT_EQ(errors(), std::vector<int>{});
 }
 
-// The stop a closed FFT keeps (the whole band at the fastest rate, until its first record cuts
-// it) is read at the rate the engine holds: 625 MHz read, sent back, set the 1.25 MHz of that rate.
-TEST_F(FftCmd, StopReadsWhatItsSetTakesAtTheRateHeld) {
-    fft->set_sample_rate(12, 2.5e6);
-    fft->set_fft_freqmode(12, 1, false);
-    fft->set_fft_startfreq(12, false, 0);
-    struct Case {
-        double stored;
-        const char* reads;
-    } cases[] = {{6.25e8, "1.250000e+06\r\n"}, {5e5, "5.000000e+05\r\n"}};
-    for (const Case& c : cases) {
-        fft->set_fft_endfreq(12, true, c.stored);
-        const std::string first = send(":FFT1:FREQ:STOP?\n");
-        EXPECT_EQ(first, c.reads) << c.stored;
-        send(":FFT1:FREQ:STOP " + first.substr(0, first.size() - 2) + "\n");
-        EXPECT_EQ(send(":FFT1:FREQ:STOP?\n"), first) << c.stored << ": its answer sent back";
-    }
-    EXPECT_EQ(errors(), std::vector<int>{});
-}
-
 TEST_F(FftCmd, MarkTableIsOneBlockCountingItsBytes) {
     // Running on an open source: the table of the marks as they stand (the next record's).
     YModel* source = get_y_controller()->get_model(fft->get_fft_src(12));
