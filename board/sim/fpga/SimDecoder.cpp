@@ -523,45 +523,50 @@ void SimDecoder::run_pass() {
     const std::vector<int> sources = line_sources(r);
     std::vector<Line>& lines = lines_;
     lines.resize(sources.size());
-    std::int64_t first = 0;
-    std::size_t count = 0;
+    // The registers count record points; the lines hold the stored points of the window (every
+    // thin-th record point of a record deeper than the model keeps), so the decode runs on
+    // stored points with the bit period over the thinning, and its places are counted back in
+    // record points from the window's first point.
+    SimStoredWindow window;
     bool have = false;
     for (std::size_t line = 0; line < sources.size(); ++line) {
         const int src = sources[line];
-        std::int64_t origin = 0;
         const bool digital = src >= SimBusSignals::kFirstDigital;
-        const SimRecordPtr rec = read_path_.record_data(digital ? 4 : src, &origin);
-        const std::int64_t w0 = origin + offset;
-        const std::int64_t start = std::max<std::int64_t>(w0, 0);
-        const std::int64_t avail = rec ? rec->size() - start : 0;
-        std::size_t n = avail > 0 ? static_cast<std::size_t>(avail) : 0;
-        if (depth > 0)
-            n = std::min<std::size_t>(n, depth);
+        const SimStoredWindow w = read_path_.stored_window(digital ? 4 : src, offset, depth);
+        const SimRecordPtr& rec = w.record;
+        const std::size_t n = w.count;
         // Only the window decoded is looked at, and an analog line is sliced at its comparator
         // by the record itself: a record of millions of points made as it is read is then made
         // only about the line's edges, not point by point on every pass. Every level is written.
         Line& lv = lines[line];
         lv.resize(n);
         if (n > 0 && !digital) {
-            rec->slice(start, n, r.comparator[src & 3], lv.data());
+            rec->slice(w.start, n, r.comparator[src & 3], lv.data());
         } else if (n > 0) {
             const int bit = src - SimBusSignals::kFirstDigital;
             std::uint16_t words[4096];
             for (std::size_t k0 = 0; k0 < n; k0 += std::size(words)) {
                 const std::size_t len = std::min(std::size(words), n - k0);
-                rec->read(start + static_cast<std::int64_t>(k0), len, words);
+                rec->read(w.start + static_cast<std::int64_t>(k0), len, words);
                 for (std::size_t k = 0; k < len; ++k)
                     lv[k0 + k] = static_cast<std::uint8_t>((words[k] >> bit) & 1u);
             }
         }
         if (!have) {
-            first = w0;
-            count = n;
+            window = w;
             have = true;
         }
     }
 
-    std::vector<SimDecodedField> fields = decode(r, lines);
+    SimDecoderRegs stored = r;
+    stored.bit_samples = r.bit_samples / window.thin;
+    stored.period_raw = r.period_raw / window.thin;
+    std::vector<SimDecodedField> fields = decode(stored, lines);
+    for (SimDecodedField& f : fields) {
+        const double end = window.window_points(static_cast<double>(f.end) + 1);
+        f.start = at(window.window_points(f.start));
+        f.end = std::max(at(end), f.start + 1) - 1;
+    }
     const bool bit_level = r.select == kUart || r.select == kI2c || r.select == kSpi || r.select == kCan || r.select == kLin;
     std::shared_ptr<const SimBusSignals> buses;
     {
@@ -570,21 +575,25 @@ void SimDecoder::run_pass() {
         ++passes_;
     }
     if (!bit_level && buses && !sources.empty()) {
-        // Scripted buses: the generator's field list, placed on the record's time line.
+        // Scripted buses: the generator's field list, placed on the record's time line
+        // (stored points point_ps apart, thin record points each).
         std::int64_t t_first = 0;
         double point = 0;
         read_path_.record_timing(&t_first, &point);
         const SimBusStream* s = buses->driving(sources[0]);
+        // The window's record points that lie on the record.
+        const double count = window.window_points(static_cast<double>(window.count));
         if (s && point > 0 && count > 0) {
-            const double w_ps = static_cast<double>(t_first) + static_cast<double>(first) * point;
-            const double end_ps = w_ps + static_cast<double>(count) * point;
+            const double record_point = point / window.thin;
+            const double w_ps = static_cast<double>(t_first) + window.first * point;
+            const double end_ps = w_ps + count * record_point;
             const std::int64_t p = s->period_ps;
             for (auto pass = static_cast<std::int64_t>(std::floor(w_ps / static_cast<double>(p)));
                  static_cast<double>(pass * p) < end_ps; ++pass)
                 for (const SimBusField& f : s->fields) {
-                    const double a = (static_cast<double>(pass * p + f.start_ps) - w_ps) / point;
-                    const double b = (static_cast<double>(pass * p + f.end_ps) - w_ps) / point;
-                    if (a < 0 || b >= static_cast<double>(count))
+                    const double a = (static_cast<double>(pass * p + f.start_ps) - w_ps) / record_point;
+                    const double b = (static_cast<double>(pass * p + f.end_ps) - w_ps) / record_point;
+                    if (a < 0 || b >= count)
                         continue;
                     fields.push_back({f.code, f.flag, f.value, at(a), at(b)});
                 }

@@ -76,6 +76,29 @@ SimRecordPtr SimReadPath::record_data(int ch, std::int64_t* origin) const {
     return records_[ch];
 }
 
+SimStoredWindow SimReadPath::stored_window(int ch, std::int64_t offset, std::uint64_t length) const {
+    SimStoredWindow w;
+    {
+        std::lock_guard<std::mutex> lk(mtx_);
+        if (ch < 0 || ch >= kRecords)
+            return w;
+        w.record = records_[ch];
+        w.thin = thin_;
+        w.first = static_cast<double>(origins_[ch]) + static_cast<double>(offset) / thin_;
+    }
+    if (!w.record)
+        return w;
+    // The stored points within the window: from the first at or after its first point to the
+    // last before its end.
+    w.start = std::max<std::int64_t>(static_cast<std::int64_t>(std::ceil(w.first)), 0);
+    std::int64_t stop = w.record->size();
+    if (length > 0)
+        stop = std::min<std::int64_t>(static_cast<std::int64_t>(std::ceil(w.first + static_cast<double>(length) / w.thin)),
+                                      stop);
+    w.count = stop > w.start ? static_cast<std::size_t>(stop - w.start) : 0;
+    return w;
+}
+
 std::vector<std::uint16_t> SimReadPath::record(int ch, std::int64_t* origin) const {
     const SimRecordPtr r = record_data(ch, origin);
     if (!r)

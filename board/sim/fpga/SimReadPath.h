@@ -31,6 +31,20 @@
 
 namespace osc::sim {
 
+// The stored points behind a window of record points that starts `offset` record points from
+// a record's trigger point (a decode or search pass's read offset and length). A record
+// deeper than the model keeps is stored thinned, every thin-th point: the window then covers
+// thin times fewer stored points and starts between two of them.
+struct SimStoredWindow {
+    SimRecordPtr record;     // null: no record
+    std::int64_t start = 0;  // the first stored point read (never before the record)
+    std::size_t count = 0;   // stored points read (never past the record)
+    double first = 0;        // the stored position of the window's first record point
+    std::uint32_t thin = 1;  // record points per stored point
+    // Record points from the window's first point to stored position start + k.
+    double window_points(double k) const { return (static_cast<double>(start) + k - first) * thin; }
+};
+
 struct SimReadWindow {
     std::int64_t offset = 0;       // as latched (interpolating reads: in offset units)
     std::uint32_t step_code = 16;
@@ -64,6 +78,10 @@ public:
     std::vector<std::uint16_t> record(int ch, std::int64_t* origin) const;
     // The record itself (null when there is none), without a copy of its points.
     SimRecordPtr record_data(int ch, std::int64_t* origin) const;
+    // The stored stretch of record ch (0..3 analog, 4 digital) behind `length` record points
+    // from `offset` record points after its trigger point (0: to the record's end), record and
+    // thinning taken together.
+    SimStoredWindow stored_window(int ch, std::int64_t offset, std::uint64_t length) const;
     // Where the records lie on the board's time line: record index 0 at first_ps, point_ps
     // apart (the decoder places scripted fields with it).
     void set_record_timing(std::int64_t first_ps, double point_ps);

@@ -6,6 +6,7 @@
 #include "platform/fpga_registers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace osc::sim {
@@ -345,19 +346,24 @@ void SimSearchEngine::run_pass() {
 
     // Only the sources the condition looks at are read, and an analog line is sliced at its
     // comparators by the record itself: a record of millions of points made as it is read is
-    // then made only about the line's edges, not point by point on every pass.
+    // then made only about the line's edges, not point by point on every pass. The registers
+    // count record points; a record deeper than the model keeps holds every thin-th of them,
+    // so the lines are of stored points, the time limits are taken over the thinning and the
+    // events are placed back in record points.
     std::vector<SimSearchLine> lines(kSources);
+    SimStoredWindow window;
     const std::uint32_t used = used_sources(r);
     for (int s = 0; s < kSources; ++s) {
         if (!((used >> s) & 1u))
             continue;
         const bool is_digital = s >= SimBusSignals::kFirstDigital;
-        std::int64_t origin = 0;
-        const SimRecordPtr rec = read_path_.record_data(is_digital ? 4 : s, &origin);
-        const std::int64_t first = origin + offset;
-        if (!rec || first < 0 || first >= rec->size())
+        const SimStoredWindow w = read_path_.stored_window(is_digital ? 4 : s, offset, length);
+        const SimRecordPtr& rec = w.record;
+        if (!rec || length == 0 || w.first < 0 || w.count == 0)
             continue;
-        const std::size_t n = std::min<std::size_t>(length, static_cast<std::size_t>(rec->size() - first));
+        window = w;
+        const std::int64_t first = w.start;
+        const std::size_t n = w.count;
         SimSearchLine& l = lines[static_cast<std::size_t>(s)];
         l.level.resize(n);
         if (is_digital) {
@@ -382,7 +388,20 @@ void SimSearchEngine::run_pass() {
         }
     }
 
-    const std::vector<SimSearchEvent> events = detect(r, lines);
+    SimSearchRegs stored = r;
+    if (window.thin > 1) {
+        // A limit of some points stays one of at least one stored point.
+        const auto over = [&](std::uint32_t v) {
+            return v == 0 ? 0u : std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::lround(static_cast<double>(v) / window.thin)));
+        };
+        stored.time_min = over(r.time_min);
+        stored.time_max = over(r.time_max);
+    }
+    std::vector<SimSearchEvent> events = detect(stored, lines);
+    for (SimSearchEvent& e : events) {
+        e.start = static_cast<std::uint32_t>(std::llround(window.window_points(e.start)));
+        e.end = static_cast<std::uint32_t>(std::llround(window.window_points(e.end)));
+    }
     int garbage = 0;
     {
         std::lock_guard<std::mutex> lk(mtx_);

@@ -145,11 +145,17 @@ def fft_against_numpy(inst, what, points):
         depth = int(inst.query(":WAVeform:STOP?"))
         divisor = fft_divisor(points, depth)
         if not 0 < xinc < 1e37:
-            # Now and then the stopped record reads a time step of 0 here (a fault of its own,
-            # not this check's): counted, and the record taken again.
-            seen["zero time steps"] = seen.get("zero time steps", 0) + 1
-            inst.write(":WAVeform:MODE NORMal;:RUN")
-            return False
+            queued = errors(inst)
+            if xinc > 1e37 and any(e.startswith("-230") for e in queued):
+                # No record held: the stop came before the first record of the last change (a
+                # time base of 50 ms/div takes most of a second for one), and the answer says so
+                # with the no-value marker and the error queued. The record is taken again.
+                seen["stops before a record"] = seen.get("stops before a record", 0) + 1
+                inst.write(":WAVeform:MODE NORMal;:RUN")
+                return False
+            # Any other answer (a step of 0 above all) is a fault: it ends the wait.
+            seen["bad time step"] = (xinc, queued)
+            return True
         nyquist = 1 / xinc / divisor / 2
         seen.update(window=(start, end), nyquist=nyquist, depth=depth, divisor=divisor, marks=rows[:3])
         # The marks of a rendered spectrum (a cleared list holds zeros).
@@ -160,6 +166,11 @@ def fft_against_numpy(inst, what, points):
         return False
     if not wait_for(same_record, CEILING, step=1):
         check(False, "%s: the FFT's window is 0 .. the record's Nyquist frequency over its divisor: %r" % (what, seen))
+        inst.write(":WAVeform:MODE NORMal;:RUN")
+        return
+    if "bad time step" in seen:
+        check(False, "%s: a stopped RAW record reads a positive time step, or the no-value marker with -230 "
+                     "queued when none is held: %r (errors %r)" % ((what,) + seen["bad time step"]))
         inst.write(":WAVeform:MODE NORMal;:RUN")
         return
     divisor, nyquist = seen["divisor"], seen["nyquist"]

@@ -25,8 +25,6 @@ invariant on. Each key and what it lets pass:
 - "R6": a query refused alone in its message over VXI-11: the error it queued is gone once its
   empty reply is read (asked with ";:SYSTem:ERRor?" in the same message it is there, and is
   judged so).
-- "D1": bus 1 at the depths of 50M and 100M points: the list is empty (50M) or holds other
-  characters than the frames sent (100M): not judged there.
 ORDERS_KNOWN (comma-separated keys, or "none") replaces the set, to see what a gate hides."""
 import itertools
 import os
@@ -35,7 +33,7 @@ import time
 import signal_model
 from command_orders_model import Model, fft_divisor, fft_rows
 
-KNOWN_FAULTS = {"R3", "R5", "R6", "D1"}
+KNOWN_FAULTS = {"R3", "R5", "R6"}
 if "ORDERS_KNOWN" in os.environ:
     KNOWN_FAULTS = {k for k in os.environ["ORDERS_KNOWN"].split(",") if k and k != "none"}
 
@@ -961,8 +959,6 @@ def make_machine(rig, signals, steps, registry=None):
             if not m.bus_on or not rig.digital_on or m.screen_time() < 20e-3 or not self.judged_record():
                 return
             if m.last_run == "SINGLE" and "N5" in KNOWN_FAULTS:
-                return
-            if m.depth in ("50M", "100M") and "D1" in KNOWN_FAULTS:
                 return
             from osc_program import bus_rows, bus_text
             judged("decode")

@@ -199,6 +199,59 @@ TEST(SimDecoder, APassThroughTheRegistersLeavesPaddedRecordsAndTheDoneBit) {
     EXPECT_EQ(std::count(got.begin() + 40, got.end(), 0), 8);
 }
 
+// A record deeper than the model keeps is stored thinned (every thin-th point); the program
+// still programs the decoder in record points: its bit period (here 16 x thin record points, past
+// 16 bits at the deepest), read offset and depth. The pass decodes the characters and reports
+// their places in record points from the window's first point, whatever the thinning.
+TEST(SimDecoder, AThinnedRecordIsDecodedInRecordPoints) {
+    const SimBusStream s = stream_of(R"({"protocol":"uart","inputs":["D0"],"rate":9600,"text":"AB"})");
+    const double stored_ps = 1e12 / s.rate / 16;
+    const auto lines = sample(s, stored_ps);
+    for (const std::uint32_t thin : {1u, 6u, 5000u}) {
+        SCOPED_TRACE(thin);
+        SimFpga fpga;
+        SimReadPath reads(fpga);
+        SimDecoder decoder(fpga, reads);
+        std::vector<std::uint16_t> words(lines[0].size() + 100);
+        for (std::size_t k = 0; k < lines[0].size(); ++k)
+            words[k + 100] = lines[0][k];  // D0
+        reads.set_digital_record(words, 50);  // the trigger point stored at index 50
+        reads.set_record_thin(thin);
+        const std::uint32_t period = 16 * thin * 1024;
+        const std::uint64_t offset = 50ull * thin;  // the window starts at stored point 100
+        const std::uint32_t depth = static_cast<std::uint32_t>(lines[0].size()) * thin;
+        fpga.write(2602, 0);
+        fpga.write(2608, static_cast<std::uint16_t>(period));
+        fpga.write(2610, static_cast<std::uint16_t>(period >> 16));
+        fpga.write(2962, 8 << 2 | 4 << 8);  // 8 data bits, source D0
+        fpga.write(286, static_cast<std::uint16_t>(offset));
+        fpga.write(288, static_cast<std::uint16_t>(offset >> 16));
+        fpga.write(304, static_cast<std::uint16_t>(offset >> 32));
+        fpga.write(2590, 1);
+        fpga.write(2586, 1);
+        fpga.write(2588, 0);
+        fpga.write(2582, static_cast<std::uint16_t>(depth));
+        fpga.write(2584, static_cast<std::uint16_t>(depth >> 16));
+        ASSERT_EQ(decoder.passes(), 1u);
+        ASSERT_EQ(reads.decoder_bytes_waiting(), 48u) << "two records padded to three 16-byte units";
+        fpga.write(170, 12 << 8 | 12);
+        std::vector<std::uint8_t> got(48);
+        ASSERT_EQ(fpga.bulk_request(48, 48), 0);
+        ASSERT_GE(fpga.bulk_fetch(got.data(), got.size()), 48);
+        const double record_ps = stored_ps / thin;
+        for (int k = 0; k < 2; ++k) {
+            std::uint32_t start = 0, data = 0, end = 0;
+            std::memcpy(&start, &got[20 * k + 4], 4);
+            std::memcpy(&data, &got[20 * k + 12], 4);
+            std::memcpy(&end, &got[20 * k + 16], 4);
+            EXPECT_EQ(data, 0x41u + static_cast<std::uint32_t>(k));
+            const SimBusField& f = s.fields[static_cast<std::size_t>(k)];
+            EXPECT_NEAR(start, f.start_ps / record_ps, 16.0 * thin) << "counted in record points";
+            EXPECT_NEAR(end, f.end_ps / record_ps, 16.0 * thin);
+        }
+    }
+}
+
 // A channel's record made as it is read (a capture of millions of points): the decoder reads
 // the window it decodes and leaves the record unmade, as the record stays the channel's for
 // as long as the capture does.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace osc::sim;
@@ -122,5 +123,70 @@ TEST(SimSearchEngine, AMadeRecordIsSearchedAsItsStoredCopyAndOnlyAboutItsEdges) 
         EXPECT_LT(ch1.made, kPoints / 4) << "only the points about the edges are made";
         EXPECT_FALSE(ch1.record->is_whole());
         EXPECT_EQ(ch2.made, 0) << "a channel the condition does not look at is not read";
+    }
+}
+
+// A record deeper than the model keeps is stored thinned (every thin-th point), while the
+// program counts the read offset, the length and the time limits in record points: the events
+// come back where the program looks for them, and a width limit measures record points.
+TEST(SimSearchEngine, AThinnedRecordIsSearchedInRecordPoints) {
+    constexpr std::int64_t kStored = 2000, kOrigin = 10, kFirst = 20;
+    std::vector<std::uint16_t> d0(kStored, 0);
+    std::vector<std::int64_t> rises;
+    for (std::int64_t at = 100; at + 50 < kStored; at += 400) {
+        std::fill(d0.begin() + at, d0.begin() + at + 50, 1);  // a high pulse of 50 stored points
+        rises.push_back(at);
+    }
+    struct Row {
+        const char* name;
+        std::uint16_t type;
+        std::uint32_t min_stored;  // the width limit in stored points (the program's over thin)
+        bool found;
+    };
+    const Row rows[] = {
+        {"rising edge", 0, 0, true},
+        {"high pulse over 40 stored points", 1, 40, true},
+        {"high pulse over 60 stored points", 1, 60, false},
+    };
+    for (const std::uint32_t thin : {1u, 6u}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + ", thin " + std::to_string(thin));
+            Board b;
+            b.reads.set_digital_record(d0, kOrigin);
+            b.reads.set_record_thin(thin);
+            const std::uint64_t offset = static_cast<std::uint64_t>(kFirst - kOrigin) * thin;
+            const std::uint32_t length = static_cast<std::uint32_t>(kStored - kFirst) * thin;
+            const std::uint32_t min = row.min_stored * thin;
+            b.fpga.write(2602, SimSearchEngine::kSelectCode);
+            b.fpga.write(2962, 4 << 8);  // source D0
+            b.fpga.write(3020, row.type);
+            b.fpga.write(3022, 0);        // rising edge / a high pulse wider than the limit
+            b.fpga.write(3028, static_cast<std::uint16_t>(min));
+            b.fpga.write(3030, static_cast<std::uint16_t>(min >> 16));
+            b.fpga.write(286, static_cast<std::uint16_t>(offset));
+            b.fpga.write(288, static_cast<std::uint16_t>(offset >> 16));
+            b.fpga.write(304, 0);
+            b.fpga.write(2590, 1);
+            b.fpga.write(2582, static_cast<std::uint16_t>(length));
+            b.fpga.write(2584, static_cast<std::uint16_t>(length >> 16));
+            b.fpga.write(2586, 1);
+            b.fpga.write(2588, 0);
+            std::vector<std::uint8_t> got(b.reads.decoder_bytes_waiting());
+            b.fpga.write(170, 12 << 8 | 12);
+            if (!got.empty()) {
+                ASSERT_EQ(b.fpga.bulk_request(static_cast<std::uint32_t>(got.size()), static_cast<std::uint32_t>(got.size())), 0);
+                ASSERT_GE(b.fpga.bulk_fetch(got.data(), got.size()), static_cast<int>(got.size()));
+            }
+            std::vector<std::int64_t> starts;
+            for (std::size_t k = 0; k + 20 <= got.size() && got[k] == 0xAA; k += 20)
+                starts.push_back(got[k + 4] | got[k + 5] << 8 | got[k + 6] << 16 | static_cast<std::int64_t>(got[k + 7]) << 24);
+            if (!row.found) {
+                EXPECT_TRUE(starts.empty());
+                continue;
+            }
+            ASSERT_EQ(starts.size(), rises.size());
+            for (std::size_t k = 0; k < rises.size(); ++k)
+                EXPECT_NEAR(starts[k], (rises[k] - kFirst) * static_cast<std::int64_t>(thin), thin) << "in record points";
+        }
     }
 }
