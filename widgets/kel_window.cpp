@@ -285,7 +285,9 @@ void kel_window::drag_pressing(kas_event_t*) {
     lv_point_t p;
     lv_indev_get_point(in, &p);
     // The window stays on the screen, so that a drag cannot hide its title (and its close
-    // button) past an edge: the move stops at the edge it would pass.
+    // button) past an edge: the move stops at the edge it would pass. Held to where the last
+    // step put it: the pointer's steps may come before that move has been laid out.
+    lv_obj_update_layout(obj);
     lv_area_t a;
     lv_obj_get_coords(obj, &a);
     auto keep_on = [](int delta, int lo, int hi, int size) {

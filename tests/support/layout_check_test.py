@@ -13,6 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from PIL import Image, ImageDraw  # noqa: E402
 
 from osc_layout_check import Report, low_contrast_labels  # noqa: E402
+from osc_text_check import Painted, under_window  # noqa: E402
 
 failures = []
 
@@ -66,7 +67,25 @@ def shown_labels_cases():
     check(r.uncovered_labels() == [], "a report whose label windows do not match its labels shows none")
 
 
+def under_window_cases():
+    # A text painted at (8, 6) of a pane whose plane rectangle is (0, 0, 496, 200): on the screen
+    # at (18, 86), the pane at (10, 80, 506, 280), docked in its window (7, 44, 509, 283).
+    p = Painted(["8,6,20,14", "0,0,496,200", "#00ffff", "45", "45", "45", "D3"])
+    pane, full, float_over, aside = (7, 44, 509, 283), (0, 0, 1023, 599), (0, 60, 200, 300), (600, 60, 900, 300)
+    # (case, opened, docked, under)
+    cases = [
+        ("the pane's own docked window shows the plane", [pane], [pane], False),
+        ("a full-screen window over the pane hides it", [pane, full], [pane], True),
+        ("a window holding the pane that is not docked hides it", [full], [], True),
+        ("a float over the text hides it", [float_over], [], True),
+        ("a window away from the text does not", [aside], [], False),
+    ]
+    for name, opened, docked, under in cases:
+        check(under_window(p, opened, docked) == under, "%s: %s" % (name, "under" if under else "shown"))
+
+
 contrast_cases()
 shown_labels_cases()
+under_window_cases()
 print("%d failure(s)" % len(failures))
 sys.exit(1 if failures else 0)

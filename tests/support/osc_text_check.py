@@ -79,25 +79,28 @@ def shown_pixels(img, p):
     return n
 
 
-def under_window(p, opened):
+def under_window(p, opened, docked=()):
     """Whether a window opened over the main screen (a settings window, a menu) lies over the
     painted text p: such a window covers the waveform area's plane by design, and what it hides is
-    no fault of the painter. A window that holds p's whole pane (a pane docked in the waveform
-    area shows the plane through it) is not one. opened: the windows' boxes (x1, y1, x2, y2)."""
+    no fault of the painter. A pane docked in the waveform area that holds p's whole pane shows the
+    plane through it, so it is not one; a window that holds the pane only because it covers the
+    whole screen (a full-screen window) is. opened: the windows' boxes (x1, y1, x2, y2); docked:
+    the boxes among them that are panes docked in the waveform area."""
     x1, y1, x2, y2 = p.screen_box()
     ox, oy = WAVE_PLANE_ORIGIN
     wx1, wy1, wx2, wy2 = p.window
     wx1, wy1, wx2, wy2 = wx1 + ox, wy1 + oy, wx2 + ox, wy2 + oy
     return any(b[0] <= x2 and x1 <= b[2] and b[1] <= y2 and y1 <= b[3] and
-               not (b[0] <= wx1 and b[1] <= wy1 and wx2 <= b[2] and wy2 <= b[3]) for b in opened)
+               not (tuple(b) in docked and b[0] <= wx1 and b[1] <= wy1 and wx2 <= b[2] and wy2 <= b[3])
+               for b in opened)
 
 
-def text_faults(img, report, opened=()):
+def text_faults(img, report, opened=(), docked=()):
     """The painted texts of the report's last frame that do not reach the screen whole:
     [(kind, text, screen box, detail)], kind "not drawn", "drawn over" or "hidden". img: a
     screenshot taken after the report (None: the frame's own readings only). opened: the boxes of
-    the windows opened over the main screen; a text under one is not read as hidden
-    (under_window)."""
+    the windows opened over the main screen, docked: those of them that are panes docked in the
+    waveform area; a text under an opened window is not read as hidden (under_window)."""
     out = []
     for p in painted_texts(report):
         if p.glyph < LEAST_PIXELS or not p.inside() or not p.text.strip():
@@ -106,7 +109,8 @@ def text_faults(img, report, opened=()):
             out.append(("not drawn", p.text, p.screen_box(), "%d of %d glyph pixels" % (p.written, p.glyph)))
         elif p.kept < KEPT_SHARE * p.written:
             out.append(("drawn over", p.text, p.screen_box(), "%d of %d glyph pixels kept" % (p.kept, p.written)))
-        elif img is not None and shown_pixels(img, p) < SHOWN_SHARE * p.kept and not under_window(p, opened):
+        elif img is not None and shown_pixels(img, p) < SHOWN_SHARE * p.kept and \
+                not under_window(p, opened, docked):
             out.append(("hidden", p.text, p.screen_box(), "%d of %d glyph pixels on the screen" %
                         (shown_pixels(img, p), p.kept)))
     return out
@@ -135,16 +139,16 @@ def describe(fault):
     return "painted text %r %s at %s (%s)" % (text, kind, "%d,%d,%d,%d" % box, detail)
 
 
-def screen_text_faults(report, screen, opened=()):
+def screen_text_faults(report, screen, opened=(), docked=()):
     """text_faults on a fresh report and screenshot of the panel (PanelScreen), as descriptions,
     texts under a channel's marker (under_channel_marker) or under a window opened over the main
-    screen (opened: those windows' boxes, as for text_faults) aside. A running screen moves on
+    screen (opened and docked: windows' boxes, as for text_faults) aside. A running screen moves on
     between the report and the screenshot: a text found hidden is read again on a second pair, and
     only what both show is a fault."""
     def once():
         img = screen.image()
         report.take()
-        return {(k, t, b): d for k, t, b, d in text_faults(img, report, opened)
+        return {(k, t, b): d for k, t, b, d in text_faults(img, report, opened, docked)
                 if not under_channel_marker((k, t, b, d), report.labels)}
     first = once()
     if not first:

@@ -15,19 +15,42 @@ from osc_layout_check import axis_scale, trace_columns, yellow
 
 class Pane:
     """A pane of the waveform area: the box its trace is drawn in, the column of its level labels
-    and the row of its time labels (each x1, y1, x2, y2), and the rows a trace may lie off its
-    level there (its own width, and in a pane of the split area the display image's rows, each
-    two screen rows high)."""
+    and the row of its time labels (each x1, y1, x2, y2), the rows a trace may lie off its level
+    there (its own width, the display image's rows, each about two screen rows high), and the
+    layer the trace is drawn in (its top screen row and its height).
 
-    def __init__(self, name, trace, levels, times, slack):
+    The trace and the level labels map a level to rows each in its own way. The image is scaled
+    to the layer's height h, eight divisions of h / 8 rows about the layer's middle, and the
+    waveform window copies it down by image_row_offset rows (2 for the 424-row window); the
+    labels stand trunc(h / 8) apart, label k of seven on row (k + 1) x trunc(h / 8). In the
+    424-row pane the two differ by the copy's 2 rows alone; in a 197-row pane of the zoom layout
+    the labels' step is 24 where the trace's is 24.625, so the trace lies 2 to 7 rows below
+    the labels' reading, most at the pane's foot. The oracle reads the level at a row the
+    trace's way (expected_row), so its allowance is the trace's own width and the image's rows."""
+
+    def __init__(self, name, trace, levels, times, slack, layer):
         self.name, self.trace, self.levels, self.times, self.slack = name, trace, levels, times, slack
+        self.layer = layer
+
+    def expected_row(self, label_row):
+        """The row the trace takes for the level the labels put at label_row."""
+        top, h = self.layer
+        step = h // 8
+        middle = top + 4 * step
+        return top + h / 2.0 + COPY_ROWS + (label_row - middle) * (h / 8.0) / step
 
 
 # The main pane and the zoom pane of the waveform area with the zoom view on, and the main
-# pane alone.
-ZOOM_MAIN = Pane("main", (40, 84, 935, 262), (940, 84, 1012, 262), (10, 258, 1010, 278), 6)
-ZOOM_VIEW = Pane("zoom", (40, 312, 935, 480), (940, 312, 1012, 480), (10, 482, 1010, 505), 6)
-MAIN = Pane("main", (40, 84, 935, 478), (940, 80, 1012, 505), (10, 480, 1010, 505), 4)
+# pane alone. SLACK: the rows a column's trace may lie off the row it is expected on (the image's
+# rows are about two screen rows each).
+SLACK = 2
+# The layers (a 424-row waveform window at screen row 80): the whole window, or with the zoom
+# on the main layer's floor(424 / 2 - 15) = 197 rows at its top and the zoom layer's 197 from
+# floor(424 / 2 + 15) = 227 rows below it.
+COPY_ROWS = 2
+ZOOM_MAIN = Pane("main", (40, 84, 935, 262), (940, 84, 1012, 262), (10, 258, 1010, 278), SLACK, (80, 197))
+ZOOM_VIEW = Pane("zoom", (40, 312, 935, 480), (940, 312, 1012, 480), (10, 482, 1010, 505), SLACK, (307, 197))
+MAIN = Pane("main", (40, 84, 935, 478), (940, 80, 1012, 505), (10, 480, 1010, 505), SLACK, (80, 424))
 
 
 class Verdict:
@@ -76,7 +99,7 @@ def judge_pane(img, labels, pane, signal, is_trace, share=0.9, least=0.3):
         t0, t1 = ta * (x - 0.5) + tb, ta * (x + 0.5) + tb
         # The levels the signal takes over the column's time, as rows.
         samples = [level_at(signal, t0 + (t1 - t0) * k / 8.0) for k in range(9)]
-        want = sorted((v - lb) / la for v in samples)
+        want = sorted(pane.expected_row((v - lb) / la) for v in samples)
         lo, hi = rows[0] - pane.slack, rows[-1] + pane.slack
         if want[-1] < lo or want[0] > hi:
             bad.append(x)

@@ -159,6 +159,23 @@ TEST_F(KeyboardTest, ADraggedWindowKeepsItsPlaceAtTheNextLayout) {
     }
 }
 
+// A drag toward an edge stops there, also when the pointer moves on in steps that come before
+// the window's last move has been laid out: each step is held to where the window is now.
+TEST_F(KeyboardTest, ADragInStepsStopsAtTheScreensEdge) {
+    auto* w = new Win();
+    w->set_size(840, 550);
+    w->set_pos(92, 25);
+    w->enable_title_drag();
+    lv_obj_update_layout(lv_disp_get_scr_act(disp));
+    read(800, 43, true);
+    for (int y = 47; y <= 71; y += 4)
+        read(800, y, true);
+    read(800, 71, false);
+    lv_obj_update_layout(lv_disp_get_scr_act(disp));
+    EXPECT_EQ(w->get_y(), 600 - 550) << "the window's foot stops at the screen's last row";
+    w->close();
+}
+
 TEST_F(WindowTest, SettingButtonPlaces) {
     struct Case {
         bool close, help;

@@ -92,7 +92,9 @@ SimCaptureSettings read_capture_settings(const SimFpga& f, const SimAdcBridge& a
         s.sweep = SimSweep::single;
     else if (f.peek(kRegNormal) != 0)
         s.sweep = SimSweep::normal;
-    s.force = f.peek(kRegForce) != 0;
+    // Bit 0 forces the captures while it is set (the firmware holds it at 1 for a free-running
+    // capture); the force key writes 3 and then 2, a pulse of bit 0 that leaves it clear.
+    s.force = (f.peek(kRegForce) & 1u) != 0;
     s.la_groups = f.peek(kRegLaGroups) & 3u;
     return s;
 }
@@ -102,7 +104,7 @@ SimAcquisition::SimAcquisition(SimFpga& fpga, SimReadPath& read_path, SimAdcBrid
     : fpga_(fpga), read_path_(read_path), adc_(adc), codes_(codes), trigger_(fpga) {
     auto wr = [this](std::uint16_t a, std::uint16_t v) { on_write(a, v); };
     auto rd = [this](std::uint16_t a) { return on_read(a); };
-    for (std::uint16_t r : {kRegSysRst, kRegAcqEn, kRegClean, kRegRestart, kRegFirDin, kRegFirValid})
+    for (std::uint16_t r : {kRegSysRst, kRegAcqEn, kRegClean, kRegRestart, kRegFirDin, kRegFirValid, kRegForce})
         fpga_.claim(r, r, nullptr, wr);
     fpga_.claim(kRegTrigState, kRegTrigState, rd, nullptr);
     fpga_.claim(kRegNewAcq, kRegNewAcq, rd, nullptr);
@@ -215,6 +217,10 @@ void SimAcquisition::on_write(std::uint16_t addr, std::uint16_t value) {
             if (loading_)
                 loading_taps_.push_back(value);
             break;
+        case kRegForce:
+            if (value & 1u)
+                force_pulse_ = true;
+            break;
         default:
             break;
         }
@@ -306,6 +312,10 @@ bool SimAcquisition::attempt(std::int64_t search_ps) {
             return false;
         }
         gen = generation_;
+        if (!replay && force_pulse_) {
+            settings.force = true;
+            force_pulse_ = false;
+        }
         start_ps = replay ? replay->start_ps : now_ps_;
         replay_.reset();
         taps = taps_;

@@ -260,6 +260,9 @@ private:
     bool done_ = false;
     bool single_done_ = false;
     std::uint16_t trig_bits_ = 0;
+    // A write of the force register with its force bit set asks for one forced capture, also
+    // when the bit is cleared again before that capture comes (the force key pulses it).
+    bool force_pulse_ = false;
     std::uint16_t fine_pos_ = 0;
     // Each channel's levels (mean, max, min registers): those of the last capture that
     // recorded it, worked out from its record when first read (the record is kept till then).

@@ -9,7 +9,10 @@ program in its panel window, in the order a user takes the steps:
    not at -20 us); then the area at -520..-480 us (100 times): the pane shows the sine there,
    not nothing;
 2. a fresh start, `:TIMebase:SCALe 0.0005`, keys 1, 2, 3 (CH3 selected), `:STOP`, key 3 (CH3
-   off while stopped): CH2's square is drawn again in its own cyan, not in CH1's yellow.
+   off while stopped): CH2's square is drawn again in its own cyan, not in CH1's yellow;
+3. a fresh start, key 1, `:TRIGger:SWEep NORMal`, `:TRIGger:FORCe`, `:TRIGger:SWEep AUTO`: the
+   force took one record, and the main pane's trace lies on the trigger point again (the
+   sine through 0 V rising at 0 s), not an untriggered record after another.
 
 usage: pane_record_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -124,7 +127,23 @@ def stopped_colours(panel):
     check(edges >= 6, "stopped with CH3 off, CH2's edges are drawn again in cyan (%d columns)" % edges)
 
 
+def after_a_force(panel):
+    s, inst = panel.screen, panel.inst
+    s.settle()
+    check(press_until(panel, "1", lambda: on(panel, 1)), "the CH1 key switches CH1 on")
+    signal = board_signals(panel.root)["CH1"]
+    inst.write(":TRIGger:SWEep NORMal")
+    check(wait_for(lambda: query(panel, ":TRIGger:SWEep?") == "NORMal", 60, 0.3), "the sweep is Normal")
+    inst.write(":TRIGger:FORCe")
+    inst.write(":TRIGger:SWEep AUTO")
+    check(wait_for(lambda: query(panel, ":TRIGger:SWEep?") == "AUTO", 60, 0.3), "the sweep is Auto again")
+    verdict = judged(panel, MAIN, signal, yellow)
+    save(panel, "after-force")
+    check(verdict.ok, "after a forced trigger the main pane's trace lies on the trigger point: " + verdict.detail)
+    check(wait_for(lambda: query(panel, ":TRIGger:STATus?") == "TRIGED", 60, 0.3), "and the status reads TRIGED")
+
+
 if __name__ == "__main__":
     runs = [run_remote_panel(SRC, BUILD, "osc-pane-record-%s-" % name, body)
-            for name, body in (("zoom", zoom_window), ("colour", stopped_colours))]
+            for name, body in (("zoom", zoom_window), ("colour", stopped_colours), ("force", after_a_force))]
     sys.exit(77 if 77 in runs else max(runs))

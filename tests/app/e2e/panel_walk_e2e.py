@@ -425,7 +425,8 @@ def judge(panel, base, step, n, before):
     opened = [box_of(b) for b, name in windows if (b, name) not in base and not is_bar(b) and
               box_of(b)[2] >= box_of(b)[0]]
     # Panes docked beside the main waveform window are parts of the main screen.
-    base = list(base) + docked_windows(windows, base)
+    docked = docked_windows(windows, base)
+    base = list(base) + docked
     for f in faults or []:
         if level_marker_at_edge(f, windows) or position_marker_at_edge(f) or cursor_handle_at_edge(f) or \
                 zoom_handle_at_edge(f) or trigger_marker_at_edge(f) or measurement_name_scrolls(f):
@@ -442,7 +443,8 @@ def judge(panel, base, step, n, before):
         out.append("step %d %r: window %s over a bar it fits between" % (n, step, b))
     for name in under_bars(windows, base):
         out.append("step %d %r: window %s under a bar" % (n, step, name))
-    out += ["step %d %r: %s" % (n, step, f) for f in screen_text_faults(panel.report, panel.screen, opened)]
+    panes = [box_of(b) for b, _name in docked]
+    out += ["step %d %r: %s" % (n, step, f) for f in screen_text_faults(panel.report, panel.screen, opened, panes)]
     return out
 
 

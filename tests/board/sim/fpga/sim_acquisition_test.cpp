@@ -317,6 +317,38 @@ TEST(SimAcquisition, SweepModes) {
     }
 }
 
+// The force key writes 3 and then 2: one capture is forced, and the sweep waits for its trigger
+// again after it. Held at 1 the bit forces every capture until it is cleared.
+TEST(SimAcquisition, AForcePulseForcesOneCaptureAndABitHeldForcesThemAll) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint16_t> writes;
+        std::uint16_t normal;
+        int level;  // 4000: the signal never gets there
+        bool second_completes;
+        std::uint16_t second_bits;
+    } cases[] = {
+        {"auto after a pulse triggers again", {3, 2}, 0, 2048, true, 2},
+        {"normal after a pulse waits again", {3, 2}, 1, 4000, false, 4},
+        {"normal with the bit held stays forced", {1}, 1, 4000, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bench b;
+        b.signals(sine(1000, 2.0));
+        b.record(1000, 62, 1, 1);
+        b.trigger(0, c.level);
+        b.fpga.write(284, c.normal);
+        for (std::uint16_t v : c.writes)
+            b.fpga.write(250, v);
+        EXPECT_TRUE(b.acq.complete_acquisition());
+        EXPECT_EQ(b.fpga.read(4908), 1) << "the first capture is forced";
+        b.pulse(780, 1, 0);
+        EXPECT_EQ(b.acq.complete_acquisition(), c.second_completes);
+        EXPECT_EQ(b.fpga.read(4908), c.second_bits);
+    }
+}
+
 TEST(SimAcquisition, SingleSweepStopsAfterOneUntilTheResetReleases) {
     Bench b;
     b.signals(sine(1000, 2.0));
