@@ -155,9 +155,12 @@ template <class Base = XLinks> class WithAcquireXLinks : public Base {
         *out = c()->published_zoom_disp_info(ch);
         return true;
     }
+    // The scale the channel's record was taken at. A channel that holds no record (none taken
+    // since it was opened, or cleared since) has no such scale: the index its model starts with
+    // or keeps from a record gone is none, and read as one it held the zoom at the fastest scale.
     int get_data_xscale_index(int ch, bool zoom) override {
         const AcquireModel* m = c() ? c()->get_model(ch) : nullptr;
-        return m ? m->record(zoom).data_xscale_index : Base::get_data_xscale_index(ch, zoom);
+        return m && m->data_valid ? m->record(zoom).data_xscale_index : Base::get_data_xscale_index(ch, zoom);
     }
 
   private:

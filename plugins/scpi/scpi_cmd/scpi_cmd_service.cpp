@@ -9,6 +9,7 @@
 #include "board/api/TEMPRATURE_Read.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
 #include "board/api/input_queues.h"
 #include "platform/mono_clock.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
@@ -43,6 +44,13 @@ std::int16_t scpi_trigger_level_position(double volts, int source, double channe
     return static_cast<std::int16_t>(p);
 }
 
+double scpi_trigger_source_probe(int source) {
+    YControl* y = get_y_controller();
+    YModel* m = source >= 0 && source <= 3 && y ? y->get_model(source) : nullptr;
+    const double probe = m ? m->get_probe() : 1.0;
+    return probe > 0 ? probe : 1.0;
+}
+
 int scpi_management_trigger_position(scpi_context_t* ctx, int op, scpi_value_t* result) {
     if (!count_is(ctx, op == 0 ? 1 : 2))
         return -1;
@@ -62,7 +70,7 @@ int scpi_management_trigger_position(scpi_context_t* ctx, int op, scpi_value_t* 
     const int level = per_row ? 0 : (index >= 1 ? 1 : 0);
     if (op == 0) {
         const double v = level == 0 ? tc->get_voltage0(set, row) : tc->get_voltage1(set, row);
-        scpi_value_set_double(result, v, 0);
+        scpi_value_set_double(result, v * scpi_trigger_source_probe(tc->get_trigger_src(set, row)), 0);
         return 1;
     }
     double volts = 0.0;

@@ -20,6 +20,10 @@ constexpr std::uint32_t SCPI_FRAME_HEADER_SIZE = 96;
 // channel scale is scale: sources 0..3 use the scale, 20 (EXT) 3.306, any other 16.53;
 // rounded half away from zero.
 std::int16_t scpi_trigger_level_position(double volts, int source, double channel_scale);
+// The probe factor of CH1..CH4 (1 for every other source). The trigger core keeps a channel's
+// levels in volts at the input, before the probe; a set is given, and a query answers, in the
+// volts the channel's scale shows, as the level's label on the screen does.
+double scpi_trigger_source_probe(int source);
 
 // Handlers of the group (typed handlers: context, op 0 query / 1 set, result).
 int scpi_opc(scpi_context_t* ctx, const scpi_cmd_entry_t* entry);

@@ -300,6 +300,10 @@ int zoom_factor(scpi_context_t* ctx, int op, scpi_value_t* value) {
     double v = 0;
     if (step == 0 && !read_number(ctx, &v))
         return -1;
+    // A factor shows a part of the screen: 1 the whole of it, nothing below. Taken, a factor
+    // under 1 (a negative one too) laid the window's edges past each other.
+    if (step == 0 && !(v >= 1))
+        return refuse(ctx, kErrDataOutOfRange);
     scpi_main_lock lk(__func__);
     if (!lk.owns_lock())
         return -1;

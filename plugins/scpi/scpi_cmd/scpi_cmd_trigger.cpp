@@ -620,16 +620,6 @@ double source_scale(int source) {
     return source >= 0 && source <= 3 && y ? y->get_scale_value(source) : 0.0;
 }
 
-// The probe factor of CH1..CH4 (1 for every other source). The trigger core keeps a channel's
-// levels in volts at the input, before the probe; a set is given, and a query answers, in the
-// volts the channel's scale shows, as the level's label on the screen does.
-double source_probe(int source) {
-    YControl* y = get_y_controller();
-    YModel* m = source >= 0 && source <= 3 && y ? y->get_model(source) : nullptr;
-    const double probe = m ? m->get_probe() : 1.0;
-    return probe > 0 ? probe : 1.0;
-}
-
 int level_handler(TC& tc, scpi_context_t* ctx, int op, scpi_value_t* value, int level, int row) {
     if (!count_is(ctx, op == 0 ? 0 : 1))
         return -1;
@@ -640,7 +630,7 @@ int level_handler(TC& tc, scpi_context_t* ctx, int op, scpi_value_t* value, int 
     if (op == 0) {
         // A digital source's level 0 is its group's threshold, which no probe scales.
         const double volts = lvl == 0 ? tc.get_voltage0(src, r) : tc.get_voltage1(0, r);
-        scpi_value_set_double(value, volts * source_probe(src), 0);
+        scpi_value_set_double(value, volts * scpi_trigger_source_probe(src), 0);
         return 1;
     }
     double volts = 0.0;

@@ -465,3 +465,49 @@ TEST_F(AcquireE2E, TimebaseChangeProgramsThePreTriggerRegistersFromTheAcquisitio
     x->set_time(0, false, true, 0);
     settle();
 }
+
+// The zoom is held no slower than the scale the channel's record was taken at. A channel that
+// holds no record (every channel closed, as a fresh instrument starts, or closed since its last
+// record) is held by the main scale alone, running or stopped: the scale of a record gone, or
+// the index of none yet, is no limit.
+TEST_F(AcquireE2E, ZoomScaleIsHeldByTheRecordTakenAndByNoneWithoutOne) {
+    // A record at 1 us/div, then every channel closed and a frame taken without them.
+    x->set_scale_index(0, XSCALE_1US, false, true);
+    settle();
+    ASSERT_TRUE(acquire());
+    for (int ch = 0; ch < 4; ++ch)
+        y->get_model(ch)->set_active(false, true);
+    x->set_scale_index(0, XSCALE_500US, false, true);
+    settle();
+    acquire();
+    ASSERT_FALSE(ctl->is_data_valid(0));
+    for (bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped" : "running");
+        if (stopped)
+            ctl->stop();
+        for (int asked : {XSCALE_100US, XSCALE_500US}) {
+            x->set_scale_index(0, asked, true, true);
+            EXPECT_EQ(x->get_scale_index(0, true), asked);
+        }
+        x->set_scale_index(0, XSCALE_10US, true, true);
+    }
+
+    // CH1's record at 500 us/div, held by a stop, and the main scale slower since: the zoom
+    // takes the record's scale, and nothing slower.
+    ctl->run(6);
+    y->get_model(0)->set_active(true, true);
+    settle();
+    ASSERT_TRUE(acquire());
+    ASSERT_TRUE(ctl->is_data_valid(0));
+    ctl->stop();
+    settle();
+    x->set_scale_index(0, XSCALE_2MS, false, true);
+    ASSERT_EQ(x->get_scale_index(0, false), XSCALE_2MS);
+    x->set_scale_index(0, XSCALE_500US, true, true);
+    EXPECT_EQ(x->get_scale_index(0, true), XSCALE_500US);
+    x->set_scale_index(0, XSCALE_1MS, true, true);
+    EXPECT_LE(x->get_scale_index(0, true), XSCALE_500US);
+    x->set_scale_index(0, XSCALE_500US, false, true);
+    ctl->run(6);
+    settle();
+}

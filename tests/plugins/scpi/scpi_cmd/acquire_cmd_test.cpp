@@ -292,6 +292,19 @@ TEST_F(AcquireCmd, ZoomAreaAndFactors) {
     send(":TIM:EXT:Y:SCAL 4\n");
     EXPECT_DOUBLE_EQ(number(":TIM:EXT:Y:SCAL?\n"), 4);
     EXPECT_TRUE(errors().empty());
+
+    // A factor under 1 is refused and leaves the window as it was.
+    const std::string area = send(":TIM:EXT:ARE?\n");
+    const std::string hor = send(":TIM:EXT:X:SCAL?\n"), ver = send(":TIM:EXT:Y:SCAL?\n");
+    for (const char* factor : {"-9e15", "0", "0.5"}) {
+        for (const char* axis : {"X", "Y"}) {
+            send(std::string(":TIM:EXT:") + axis + ":SCAL " + factor + "\n");
+            EXPECT_EQ(errors(), std::vector<int>{-222}) << axis << " " << factor;
+        }
+        EXPECT_EQ(send(":TIM:EXT:X:SCAL?\n"), hor) << factor;
+        EXPECT_EQ(send(":TIM:EXT:Y:SCAL?\n"), ver) << factor;
+        EXPECT_EQ(send(":TIM:EXT:ARE?\n"), area) << factor;
+    }
 }
 
 // While a recording runs the timebase refuses zoom, mode, position and scale changes: each

@@ -226,6 +226,35 @@ TEST_F(TriggerCmd, LevelOfAChannelReadsBackThroughItsProbe) {
     tc->set_level_links(trigger_base_links());
 }
 
+// The trigger-position row takes and answers a channel's level in the same volts as the level
+// rows, probe included: with a 10X probe a level set at 5 V read 0.5 V.
+TEST_F(TriggerCmd, TriggerPositionRowReadsTheLevelThroughItsProbe) {
+    if (!get_y_controller())
+        create_y_controller();
+    YControl* y = get_y_controller();
+    ASSERT_NE(y, nullptr);
+    tc->set_level_links(trigger_core_links(y));
+    constexpr std::int8_t kScale1V = 9;
+    y->get_model(0)->set_scale(kScale1V, false);
+    y->get_model(0)->set_position(0, false);
+    send(":TRIG:SOUR CHAN1\n");
+    struct Case {
+        float probe;
+        const char* level;
+        double reads;
+    };
+    for (const Case& c : {Case{10, "5", 5.0}, Case{3, "-1", -1.0}, Case{0.1f, "0.2", 0.2}, Case{1, "1.5", 1.5}}) {
+        y->get_model(0)->set_probe(c.probe, false);
+        const double resolution = y->get_scale_value(0) / 500;
+        send(std::string(":TRIGger1:POSition ") + c.level + "\n");
+        EXPECT_NEAR(std::stod(send(":TRIGger1:POSition?\n")), c.reads, resolution) << c.probe << "X, " << c.level;
+        EXPECT_NEAR(std::stod(send(":TRIG:EDG:LEV?\n")), c.reads, resolution) << c.probe << "X, " << c.level;
+        EXPECT_TRUE(errors().empty());
+    }
+    y->get_model(0)->set_probe(1, false);
+    tc->set_level_links(trigger_base_links());
+}
+
 TEST_F(TriggerCmd, SetHeldOffTheLockFailsAndChangesNothing) {
     osc::ScopedFakeClock clock;
     std::promise<void> held, release;
