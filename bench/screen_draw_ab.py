@@ -8,7 +8,8 @@ trace frame in alternating rounds and prints each draw's median ratio to the mem
 own rounds. The two programs run one after the other, `--runs` times each (pinned to core N
 with taskset when --cpu is given), so that a change in the machine's load falls on both
 alike. Printed per build: the median over the runs of each ratio and of each per-call time,
-and the spread of the ratios.
+and the spread of the ratios; then, per draw, the median and quartiles of each new run's
+time and ratio over those of the old run beside it.
 """
 import argparse
 import os
@@ -62,6 +63,13 @@ def main():
             ratios = sorted(r[row][1] for r in got[k])
             print("  %-13s %8.1f us   %6.2fx the memset (runs %.2f .. %.2f)"
                   % (row, us, statistics.median(ratios), ratios[0], ratios[-1]))
+    # Each new run against the old run next to it: a load that drifts over the script's run
+    # falls on both of a pair alike.
+    print("new over old, run by run (median, quartiles):")
+    for row in ROWS[1:]:
+        for i, what in ((0, "time"), (1, "ratio")):
+            q = statistics.quantiles([n[row][i] / o[row][i] for o, n in zip(got["old"], got["new"])], n=4)
+            print("  %-13s %-5s %.3f (%.3f .. %.3f)" % (row, what, q[1], q[0], q[2]))
 
 
 if __name__ == "__main__":

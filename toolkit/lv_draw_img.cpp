@@ -1,4 +1,5 @@
 // Pictures: drawn from their pixel memory at every draw.
+#include <algorithm>
 #include <cmath>
 
 #if defined(__SSE2__)
@@ -7,6 +8,7 @@
 
 #include "toolkit/lv_draw_sw.h"
 #include "toolkit/lv_image_decoder.h"
+#include "toolkit/lv_img_runs.h"
 #include "toolkit/lv_log.h"
 
 using namespace tk_sw;
@@ -190,6 +192,27 @@ void replace_row_opaque(lv_color_t* drow, const lv_color_t* srow, int32_t w) {
         if (srow[x].ch.alpha)
             drow[x] = srow[x];
 }
+
+// Columns [x0, x1) of picture row y drawn at full opacity from the picture's run index into
+// drow (which takes column x0): the opaque runs copied, the partly transparent ones mixed (or,
+// replacing, copied too), the fully transparent pixels between them never read. The same
+// pixels as the row walks above, bit for bit.
+void runs_row_opaque(lv_color_t* drow, const lv_color_t* prow, const tk_img_runs& idx, int32_t y,
+                     int32_t x0, int32_t x1, bool replace) {
+    const tk_img_run* r = idx.runs + idx.row[y];
+    const tk_img_run* end = idx.runs + idx.row[y + 1];
+    if (x0 > 0)
+        r = std::partition_point(r, end, [x0](const tk_img_run& run) { return run.x1 <= x0; });
+    for (; r != end && r->x0 < x1; r++) {
+        const int32_t s = LV_MAX((int32_t)r->x0, x0), e = LV_MIN((int32_t)r->x1, x1);
+        if (r->opaque || replace) {
+            memcpy(drow + (s - x0), prow + s, sizeof(lv_color_t) * (size_t)(e - s));
+            continue;
+        }
+        for (int32_t x = s; x < e; x++)
+            blend_px(drow + (x - x0), prow[x], prow[x].ch.alpha);
+    }
+}
 } // namespace
 
 void tk_draw_set_img_row_blend(tk_img_row_blend_cb_t cb) {
@@ -248,6 +271,15 @@ void lv_draw_img(const lv_area_t* coords, const lv_area_t* clip, const void* src
         if (!_lv_area_intersect(&a, &pic, &c))
             return;
         int32_t w = lv_area_get_width(&a);
+        tk_img_runs idx;
+        if (dsc->opa == LV_OPA_COVER && has_alpha && _tk_img_runs_get(src, view, &idx)) {
+            const bool replace = dsc->blend_mode == LV_BLEND_MODE_REPLACE;
+            const int32_t x0 = a.x1 - coords->x1;
+            for (int32_t y = a.y1; y <= a.y2; y++)
+                runs_row_opaque(px_at(a.x1, (lv_coord_t)y), pixels + (size_t)(y - coords->y1) * stride, idx,
+                                y - coords->y1, x0, x0 + w, replace);
+            return;
+        }
         for (int32_t y = a.y1; y <= a.y2; y++) {
             const lv_color_t* srow = pixels + (size_t)(y - coords->y1) * stride + (a.x1 - coords->x1);
             lv_color_t* drow = px_at(a.x1, (lv_coord_t)y);

@@ -9,6 +9,7 @@
 #include "base/console_log.h"
 #include "thirdpart/lvgl/port/lv_port_picture.h"
 #include "data/lvgl_interface/scale_bilinear.h"
+#include "toolkit/lv_img_runs.h"
 
 namespace {
 bool side_ok(int v) { return v >= 1 && v <= kImgMaxSide; }
@@ -31,12 +32,14 @@ lv_img_dsc_t* kel_img_data::new_dsc(int w, int h, uint8_t cf, bool clear) {
     d->header.h = (uint32_t)h;
     d->data_size = (uint32_t)n;
     d->data = (const uint8_t*)px;
+    lv_img_runs_track(d);
     return d;
 }
 
 void kel_img_data::free_dsc(lv_img_dsc_t* d) {
     if (!d)
         return;
+    lv_img_runs_untrack(d);
     std::free((void*)d->data);
     std::free(d);
 }
@@ -45,6 +48,21 @@ kel_img_data::kel_img_data(const char* path) {
     dsc = (lv_img_dsc_t*)std::calloc(1, sizeof(lv_img_dsc_t));
     if (dsc && (!path || !load_picture(dsc, path)))
         ERROR_PRINT("false == load_file(%s)\n", path ? path : "NULL");
+    lv_img_runs_track(dsc);
+}
+
+void kel_img_data::changed() const { lv_img_runs_changed(dsc); }
+
+uint32_t* kel_img_data::edit_pixels() {
+    changed();
+    return dsc ? (uint32_t*)dsc->data : nullptr;
+}
+
+void kel_img_data::set_format(uint8_t cf) {
+    if (!dsc)
+        return;
+    dsc->header.cf = cf;
+    changed();
 }
 
 kel_img_data::kel_img_data(const kel_img_data& o) {
@@ -72,7 +90,7 @@ kel_img_data* kel_img_data::fill(int w, int h, uint32_t colour) {
     auto* b = new kel_img_data();
     b->dsc = new_dsc(w, h, LV_IMG_CF_TRUE_COLOR, false);
     if (b->dsc) {
-        uint32_t* p = b->pixels();
+        uint32_t* p = b->edit_pixels();
         for (size_t i = 0; i < (size_t)w * h; i++)
             p[i] = colour;
     }
@@ -82,7 +100,7 @@ kel_img_data* kel_img_data::fill(int w, int h, uint32_t colour) {
 bool kel_img_data::set_color(uint32_t rgb) {
     if (!valid())
         return false;
-    uint32_t* p = pixels();
+    uint32_t* p = edit_pixels();
     for (size_t i = 0; i < (size_t)width() * height(); i++)
         p[i] = (p[i] & 0xFF000000u) | (rgb & 0xFFFFFF);
     return true;
@@ -91,7 +109,7 @@ bool kel_img_data::set_color(uint32_t rgb) {
 bool kel_img_data::set_color_by_mask(const kel_img_data& mask, uint32_t rgb) {
     if (!valid() || !mask.valid() || mask.width() < width() || mask.height() < height())
         return false;
-    uint32_t* p = pixels();
+    uint32_t* p = edit_pixels();
     const uint32_t* m = mask.pixels();
     for (int y = 0; y < height(); y++)
         for (int x = 0; x < width(); x++)
@@ -108,6 +126,7 @@ void kel_img_data::replace_pixels(uint32_t* px, int w, int h) {
     dsc->header.w = (uint32_t)w;
     dsc->header.h = (uint32_t)h;
     dsc->data_size = (uint32_t)((size_t)w * h * 4);
+    changed();
 }
 
 int kel_img_data::stretch_width(int n) {
@@ -194,17 +213,17 @@ int kel_img_data::resize(int w, int h) {
 
 void kel_img_data::clear() {
     if (valid())
-        std::memset((void*)dsc->data, 0, dsc->data_size);
+        std::memset(edit_pixels(), 0, dsc->data_size);
 }
 
 void kel_img_data::fill_white() {
     if (valid())
-        std::memset((void*)dsc->data, 0xFF, dsc->data_size);
+        std::memset(edit_pixels(), 0xFF, dsc->data_size);
 }
 
 void kel_img_data::set_pixel(int x, int y, uint32_t colour) {
     if (valid() && x >= 0 && y >= 0 && x < width() && y < height())
-        pixels()[(size_t)y * width() + x] = colour;
+        edit_pixels()[(size_t)y * width() + x] = colour;
 }
 
 void kel_img_data::fill_rect(int x1, int y1, int x2, int y2, uint32_t colour) {
@@ -214,15 +233,16 @@ void kel_img_data::fill_rect(int x1, int y1, int x2, int y2, uint32_t colour) {
     auto in = [](int v, int n) { return v >= 0 && v < n; };
     if (!in(x1, w) || !in(x2, w) || !in(y1, h) || !in(y2, h))
         return;
+    uint32_t* p = edit_pixels();
     for (int y = y1; y <= y2; y++)
         for (int x = x1; x <= x2; x++)
-            pixels()[(size_t)y * w + x] = colour;
+            p[(size_t)y * w + x] = colour;
 }
 
 void kel_img_data::set_alpha(uint8_t a) {
     if (!valid())
         return;
-    uint32_t* p = pixels();
+    uint32_t* p = edit_pixels();
     for (size_t i = 0; i < (size_t)width() * height(); i++)
         p[i] = (p[i] & 0xFFFFFF) | ((uint32_t)a << 24);
 }

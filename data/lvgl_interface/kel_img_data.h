@@ -1,7 +1,9 @@
 #pragma once
 // An owned 32-bit picture buffer in the toolkit's descriptor form (pixels read as 0xAARRGGBB),
 // with the operations that recolour, stretch, scale and draw into it. Sizes stay within
-// 1..2047 (the descriptor's 11-bit fields).
+// 1..2047 (the descriptor's 11-bit fields). The renderer keeps an index of the picture's
+// transparent runs: every change goes through the methods below (or edit_pixels), which tell
+// it; dsc is for reading and for handing to the toolkit.
 #include <cstdint>
 
 #include "toolkit/lvgl.h"
@@ -20,7 +22,12 @@ public:
     bool valid() const { return dsc && dsc->data; }
     int width() const { return dsc ? (int)dsc->header.w : 0; }
     int height() const { return dsc ? (int)dsc->header.h : 0; }
-    uint32_t* pixels() const { return dsc ? (uint32_t*)dsc->data : nullptr; }
+    const uint32_t* pixels() const { return dsc ? (const uint32_t*)dsc->data : nullptr; }
+    // The pixels to change in place: the picture counts as changed from this call on (the
+    // renderer forgets what it knew of it), so take it again for every change.
+    uint32_t* edit_pixels();
+    // Whether the alpha bytes count (LV_IMG_CF_TRUE_COLOR_ALPHA) or not (LV_IMG_CF_TRUE_COLOR).
+    void set_format(uint8_t cf);
 
     bool set_color(uint32_t rgb);
     // Pixels whose mask pixel is opaque take rgb; false when the mask is smaller or empty.
@@ -46,6 +53,8 @@ private:
     static lv_img_dsc_t* new_dsc(int w, int h, uint8_t cf, bool clear);
     static void free_dsc(lv_img_dsc_t* d);
     void replace_pixels(uint32_t* px, int w, int h);
+    // Every change of the pixels, the size, the format or the data pointer ends here.
+    void changed() const;
 };
 
 inline constexpr int kImgMaxSide = 2047;

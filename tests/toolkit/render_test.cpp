@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/toolkit/render_fixture.h"
+#include "toolkit/lv_img_runs.h"
 
 namespace osc::test {
 namespace {
@@ -206,7 +207,7 @@ TEST_F(RenderTest, TrueColorCoversWhateverItsAlphaBytesTrueColorAlphaBlends) {
 // partial one: rows of opaque, clear and mixed groups, a tail shorter than a group, long
 // opaque runs broken by one partial or clear pixel at different places of a sixteen-pixel
 // step, long clear runs broken by one opaque or partial pixel likewise, over transparent, half-transparent and opaque ground. Every pixel must come out the
-// same.
+// same, and the same again when the picture is drawn from its run index, whole and by columns.
 TEST_F(RenderTest, APictureDrawnWholeMatchesItDrawnPixelByPixel) {
     struct Columns {
         ImgDraw draw;
@@ -252,8 +253,13 @@ TEST_F(RenderTest, APictureDrawnWholeMatchesItDrawnPixelByPixel) {
     for (lv_blend_mode_t mode :
          {(lv_blend_mode_t)LV_BLEND_MODE_NORMAL, (lv_blend_mode_t)LV_BLEND_MODE_REPLACE})
         for (lv_opa_t opa : {(lv_opa_t)LV_OPA_COVER, (lv_opa_t)200}) {
-            std::vector<uint32_t> frames[2];
-            for (int by_column = 0; by_column < 2; by_column++) {
+            // Drawn from the pixels whole and by columns, then from the picture's run index
+            // (built on its second draw) whole and by columns.
+            std::vector<uint32_t> frames[4];
+            for (int way = 0; way < 4; way++) {
+                const int by_column = way % 2;
+                if (way == 2)
+                    lv_img_runs_track(&pic.dsc);
                 make_display(60, 32, false, 0);
                 lv_obj_t* half = rect(scr_, 0, 0, 60, 10, 0x204060);
                 lv_obj_set_style_bg_opa(half, LV_OPA_50, 0);
@@ -267,14 +273,26 @@ TEST_F(RenderTest, APictureDrawnWholeMatchesItDrawnPixelByPixel) {
                 for (lv_coord_t y : {4, 8, 20})
                     column_obj(scr_, 3, y, &c);
                 refresh();
+                for (int again = 0; way >= 2 && again < 2; again++) {
+                    lv_obj_invalidate(scr_);
+                    refresh();
+                }
                 for (lv_coord_t y = 0; y < 32; y++)
                     for (lv_coord_t x = 0; x < 60; x++)
-                        frames[by_column].push_back(px(x, y).full);
+                        frames[way].push_back(px(x, y).full);
             }
-            ASSERT_EQ(frames[0].size(), frames[1].size());
-            for (size_t i = 0; i < frames[0].size(); i++)
-                ASSERT_EQ(frames[0][i], frames[1][i]) << "mode " << int(mode) << " opa " << int(opa)
-                                                      << " at (" << i % 60 << ", " << i / 60 << ")";
+            tk_img_view_t view;
+            tk_img_runs idx;
+            const bool indexed = _tk_img_view(&pic.dsc, &view) && _tk_img_runs_get(&pic.dsc, view, &idx);
+            lv_img_runs_untrack(&pic.dsc);
+            if (opa == LV_OPA_COVER)
+                ASSERT_TRUE(indexed) << "the last two ways drew from the index";
+            for (int way = 1; way < 4; way++) {
+                ASSERT_EQ(frames[0].size(), frames[way].size());
+                for (size_t i = 0; i < frames[0].size(); i++)
+                    ASSERT_EQ(frames[0][i], frames[way][i]) << "mode " << int(mode) << " opa " << int(opa) << " way "
+                                                            << way << " at (" << i % 60 << ", " << i / 60 << ")";
+            }
         }
 }
 

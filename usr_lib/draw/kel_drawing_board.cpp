@@ -6,7 +6,7 @@
 kel_drawing_board::kel_drawing_board(kel_obj* parent, int width, int height) : kel_img(parent, width, height, 0) {
     // The canvas blends its alpha: what is not drawn shows the waveform beneath.
     if (data && data->dsc) {
-        data->dsc->header.cf = LV_IMG_CF_TRUE_COLOR_ALPHA;
+        data->set_format(LV_IMG_CF_TRUE_COLOR_ALPHA);
         show();
     }
     clear();

@@ -1,6 +1,9 @@
 // Widget bases, wrappers of foreign objects, picture buffers, image buttons, lines and wheel.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "data/lvgl_interface/kel_btn.h"
 #include "data/lvgl_interface/kel_color_wheel.h"
@@ -177,7 +180,7 @@ TEST_F(WidgetTest, PixelOperations) {
     d->set_pixel(20, 0, 1);
     for (int i = 20; i < 100; i++)
         EXPECT_EQ(d->pixels()[i], 0u) << i;
-    d->pixels()[50] = 0x80123456;
+    d->edit_pixels()[50] = 0x80123456;
     d->set_color(0x00FF00);
     EXPECT_EQ(d->pixels()[50], 0x8000FF00u);
     std::unique_ptr<kel_img_data> small(kel_img_data::fill(10, 5, 0xFFFFFFFF));
@@ -190,6 +193,71 @@ TEST_F(WidgetTest, PixelOperations) {
     std::unique_ptr<kel_img_data> none(kel_img_data::buffer(0, 5, nullptr));
     EXPECT_EQ(none->dsc, nullptr);
     EXPECT_FALSE(none->set_color(1));
+}
+
+// The picture drawn at (1, 1) over an opaque ground of 64 x 8 pixels.
+std::vector<uint32_t> drawn(const kel_img_data& d) {
+    std::vector<lv_color_t> buf(64 * 8);
+    for (lv_color_t& c : buf)
+        c.full = 0xFF204060;
+    const tk_draw_target_t t{buf.data(), {0, 0, 63, 7}};
+    tk_draw_set_target(&t);
+    lv_draw_img_dsc_t ds;
+    lv_draw_img_dsc_init(&ds);
+    const lv_area_t at{1, 1, (lv_coord_t)d.width(), (lv_coord_t)d.height()};
+    lv_draw_img(&at, &t.area, d.dsc, &ds);
+    tk_draw_set_target(nullptr);
+    std::vector<uint32_t> out;
+    for (const lv_color_t& c : buf)
+        out.push_back(c.full);
+    return out;
+}
+
+// The renderer indexes a picture's transparent runs once it was drawn unchanged: whatever
+// changes the picture afterwards, its next draw shows the new pixels, exactly as a fresh copy
+// of it (never drawn before) is drawn. The frame: an opaque border, a half-transparent lining,
+// a see-through middle.
+TEST_F(WidgetTest, EveryChangeOfAPictureShowsInItsNextDraw) {
+    const struct {
+        const char* name;
+        std::function<void(kel_img_data&)> change;
+    } changes[] = {
+        {"set_pixel", [](kel_img_data& d) { d.set_pixel(20, 3, 0xFF00FF00); }},
+        {"fill_rect", [](kel_img_data& d) { d.fill_rect(10, 2, 30, 3, 0x80FF0000); }},
+        {"draw_hline", [](kel_img_data& d) { d.draw_hline(0, 1, 39, 0xFF0000FF); }},
+        {"draw_vline", [](kel_img_data& d) { d.draw_vline(20, 0, 5, 0x40123456); }},
+        {"set_alpha opaque", [](kel_img_data& d) { d.set_alpha(0xFF); }},
+        {"set_alpha half", [](kel_img_data& d) { d.set_alpha(0x80); }},
+        {"set_color", [](kel_img_data& d) { d.set_color(0x00FF00); }},
+        {"clear", [](kel_img_data& d) { d.clear(); }},
+        {"fill_white", [](kel_img_data& d) { d.fill_white(); }},
+        {"edit_pixels", [](kel_img_data& d) { d.edit_pixels()[2 * 40 + 20] = 0xFFABCDEF; }},
+        {"set_format", [](kel_img_data& d) { d.set_format(LV_IMG_CF_TRUE_COLOR); }},
+        {"stretch_width", [](kel_img_data& d) { d.stretch_width(50); }},
+        {"stretch_height", [](kel_img_data& d) { d.stretch_height(4); }},
+        {"resize", [](kel_img_data& d) { d.resize(30, 5); }},
+    };
+    std::vector<uint32_t> px(40 * 6, 0x00FFFFFF);
+    for (int y = 0; y < 6; y++)
+        for (int x = 0; x < 40; x++) {
+            if (y == 0 || y == 5 || x == 0 || x == 39)
+                px[y * 40 + x] = 0xFF336699;
+            else if (y == 1 || y == 4 || x == 1 || x == 38)
+                px[y * 40 + x] = 0x80C08040;
+        }
+    for (const auto& c : changes) {
+        std::unique_ptr<kel_img_data> d(kel_img_data::buffer(40, 6, px.data()));
+        d->set_format(LV_IMG_CF_TRUE_COLOR_ALPHA);
+        for (int i = 0; i < 3; i++)
+            drawn(*d);
+        c.change(*d);
+        const kel_img_data fresh(*d);
+        const std::vector<uint32_t> got = drawn(*d), want = drawn(fresh);
+        const auto diff = std::mismatch(got.begin(), got.end(), want.begin());
+        EXPECT_TRUE(diff.first == got.end()) << c.name << ": at (" << (diff.first - got.begin()) % 64 << ", "
+                                              << (diff.first - got.begin()) / 64 << ") " << std::hex << *diff.first
+                                              << " instead of " << *diff.second;
+    }
 }
 
 TEST_F(WidgetTest, ImageKeepsItsStoredStretchThroughNewPictures) {

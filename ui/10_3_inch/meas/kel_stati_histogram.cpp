@@ -70,7 +70,7 @@ void kel_stati_histogram::show_image() {
     // The picture keeps its own buffer of the same size after the first draw: copy into it.
     if (picture->data && picture->data->valid() && picture->data->width() == image->width() &&
         picture->data->height() == image->height()) {
-        std::memcpy(picture->data->pixels(), image->pixels(), (size_t)image->width() * image->height() * 4);
+        std::memcpy(picture->data->edit_pixels(), image->pixels(), (size_t)image->width() * image->height() * 4);
         if (picture->obj)
             lv_obj_invalidate(picture->obj);
     } else {
@@ -80,7 +80,7 @@ void kel_stati_histogram::show_image() {
 
 void kel_stati_histogram::draw() {
     if (image && image->valid()) {
-        std::uint32_t* px = image->pixels();
+        std::uint32_t* px = image->edit_pixels();
         std::fill(px, px + (size_t)image->width() * image->height(), kOpaqueBlack);
     }
     if (!bins.empty() && image && image->valid()) {
