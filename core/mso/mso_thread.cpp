@@ -140,7 +140,9 @@ void hand_over_frame() {
     // request or the 500 ms mark, so none of them waits for the display to take a frame (the
     // pass after it, which may be the one a query waits for, would start up to a screen
     // refresh late): the newest frame takes the place of one not shown yet.
-    const bool paced = running() || scan_running() || record_state() != 0;
+    // (record states: 1 recording, 3 playing back; a finished or paused recording makes none.)
+    const int rs = record_state();
+    const bool paced = running() || scan_running() || rs == 1 || rs == 3;
     if (stand_ins().compose)
         stand_ins().compose(sweeping, true);
     else

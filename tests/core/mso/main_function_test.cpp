@@ -353,7 +353,11 @@ TEST_F(MainIteration, WithTwoFramesWaitingOnlyPassesThatMakeFramesInARowWaitForT
         int record_state;
         bool waits;
     };
-    const Row rows[] = {{"stopped", 0, 0, false}, {"running", 1, 0, true}, {"playing back a recording", 0, 2, true}};
+    const Row rows[] = {{"stopped", 0, 0, false},
+                        {"stopped with a finished recording", 0, 2, false},
+                        {"running", 1, 0, true},
+                        {"recording", 0, 1, true},
+                        {"playing back a recording", 0, 3, true}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         status = row.status;
