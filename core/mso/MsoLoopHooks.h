@@ -54,7 +54,7 @@ struct MsoLoopStandIns {
     std::function<void()> update_math_channels;
     std::function<void(bool reset, int value)> force_trigger_reset;
     // Composes the windows; the composition calls mso_unlocked() around the copy into the
-    // write frame and FrameRing::produce.
+    // write frame and the hand-over (FrameRing::produce, or produce_newest on a stopped record).
     std::function<void(bool bode_sweeping, bool hand_over)> compose;
 
     // The hooks of the struct, for the hook report.

@@ -135,10 +135,18 @@ void hand_over_frame() {
     // "mtx_lvgl" while it waits for the window-list mutex, so drawing must never take it.
     lock_order::ForbidScope no_ui(LockRank::lvgl, "frame drawing");
     const bool sweeping = H().bode.sweeping && H().bode.sweeping();
+    // A running acquisition, a scan and a recording or its playback make frames one after
+    // another: the display's pace is theirs. A stopped record's passes come from a change, a
+    // request or the 500 ms mark, so none of them waits for the display to take a frame (the
+    // pass after it, which may be the one a query waits for, would start up to a screen
+    // refresh late): the newest frame takes the place of one not shown yet.
+    // (record states: 1 recording, 3 playing back; a finished or paused recording makes none.)
+    const int rs = record_state();
+    const bool paced = running() || scan_running() || rs == 1 || rs == 3;
     if (stand_ins().compose)
         stand_ins().compose(sweeping, true);
     else
-        wave_window_disp(sweeping, true);
+        wave_window_disp(sweeping, true, paced);
 }
 
 } // namespace

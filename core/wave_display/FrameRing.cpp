@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -56,18 +57,47 @@ std::uint32_t* FrameRing::exchange_write_pixels(std::uint32_t* pixels) {
     return old;
 }
 
-void FrameRing::produce() {
-    wait_sem(&free_);
-    write_ = write_->next;
-    sem_post(&filled_);
+void FrameRing::signal_ready() {
     int v = 0;
     if (sem_getvalue(&ready_, &v) == 0 && v == 0)
         sem_post(&ready_);
 }
 
+void FrameRing::produce() {
+    wait_sem(&free_);
+    write_ = write_->next;
+    sem_post(&filled_);
+    signal_ready();
+}
+
+void FrameRing::produce_newest() {
+    {
+        std::lock_guard<std::mutex> l(hand_over_);
+        int got;
+        while ((got = sem_trywait(&free_)) != 0 && errno == EINTR) {
+        }
+        if (got != 0) {
+            // No free slot, and the reader cannot move on meanwhile: at least one frame lies
+            // between the shown one and the write frame, and the nearest of them is the newest,
+            // still unseen. The write frame's block takes its place; the counts stay as they are.
+            std::swap(write_->pixels, write_->prev->pixels);
+            signal_ready();
+            return;
+        }
+    }
+    write_ = write_->next;
+    sem_post(&filled_);
+    signal_ready();
+}
+
+void FrameRing::advance_read() {
+    std::lock_guard<std::mutex> l(hand_over_);
+    read_ = read_.load()->next;
+}
+
 void FrameRing::consume() {
     wait_sem(&filled_);
-    read_ = read_.load()->next;
+    advance_read();
     sem_post(&free_);
 }
 
@@ -80,7 +110,7 @@ bool FrameRing::consume_for(long timeout_ms) {
             return false;
         osc::sleep_ms(1);
     }
-    read_ = read_.load()->next;
+    advance_read();
     sem_post(&free_);
     return true;
 }

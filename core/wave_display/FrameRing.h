@@ -6,6 +6,11 @@
 // never counted as free or filled. A third semaphore tells screen-capture code that at least
 // one frame was produced since its last wait.
 //
+// The wait paces a running acquisition to the screen. A writer that must not wait (a pass on
+// a stopped record serving a change or a request) hands over with produce_newest instead:
+// with two frames waiting, the new frame takes the place of the newer of them, which is then
+// never shown. Frames still reach the screen whole and in the order they were made.
+//
 // Each buffer holds 1024 x 600 words; the waveform area uses the first 1000 x 424 of them, as
 // 424 rows of 1000 pixels (32-bit colour 0x00RRGGBB).
 #include <semaphore.h>
@@ -13,6 +18,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 class FrameRing {
 public:
@@ -37,6 +43,10 @@ public:
 
     // Writer: hands the write frame over and moves on; blocks while two frames wait.
     void produce();
+    // Writer: produce() that never waits. While two frames wait, the write frame's block and
+    // that of the newer waiting frame change places (no copy): the reader shows the older
+    // one and then this one, and the writer draws on into the dropped frame's block.
+    void produce_newest();
     // Reader: takes the next filled frame (blocks until there is one) and frees a slot.
     void consume();
     // consume() that gives up after timeout_ms of the monotonic clock; false then (nothing
@@ -63,7 +73,13 @@ public:
     int filled_count();
 
 private:
+    void advance_read();
+    void signal_ready();
+
     FrameNode nodes_[kNodes];
+    // Held while the reader moves on and while produce_newest changes a waiting frame, so that
+    // the reader never reaches a frame whose block is being changed.
+    std::mutex hand_over_;
     FrameNode* write_;
     std::atomic<FrameNode*> read_;
     sem_t free_, filled_, ready_;

@@ -162,5 +162,8 @@ std::size_t wave_window_count();
 
 // The frame composition (acquisition thread, "mtxMainThread" held on entry and on return).
 void wave_window_merge(bool sweeping);
-bool wave_window_disp(bool sweeping, bool hand_over);
+// Composes the windows into the frame ring's write frame; with hand_over the frame goes to the
+// display, waiting while two frames wait (paced) or never (the newest waiting frame gives way:
+// FrameRing::produce_newest).
+bool wave_window_disp(bool sweeping, bool hand_over, bool paced = true);
 bool wave_window_init();

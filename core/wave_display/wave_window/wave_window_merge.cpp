@@ -293,14 +293,14 @@ void wave_window_merge(bool sweeping) {
 
 namespace {
 
-bool compose(bool sweeping, bool hand_over, bool release_main) {
+bool compose(bool sweeping, bool hand_over, bool paced, bool release_main) {
     FrameRing* ring = get_frame_ring();
     if (!ring) {
         log_error("pdisp is nullptr\r\n");
         return false;
     }
     wave_window_merge(sweeping);
-    auto copy_and_hand_over = [ring, hand_over] {
+    auto copy_and_hand_over = [ring, hand_over, paced] {
         {
             // A window closed on the UI thread clears the picture under the list mutex: the
             // copy takes it too, so that no frame shows a picture cleared half way.
@@ -317,8 +317,10 @@ bool compose(bool sweeping, bool hand_over, bool release_main) {
             else if (const std::uint32_t* src = get_screen_buffer())
                 std::memcpy(ring->write_buffer(), src, sizeof(std::uint32_t) * kScreenPixels);
         }
-        if (hand_over)
+        if (hand_over && paced)
             ring->produce();
+        else if (hand_over)
+            ring->produce_newest();
     };
     if (release_main && acquisition().run_unlocked)
         acquisition().run_unlocked(copy_and_hand_over);
@@ -329,8 +331,8 @@ bool compose(bool sweeping, bool hand_over, bool release_main) {
 
 } // namespace
 
-bool wave_window_disp(bool sweeping, bool hand_over) {
-    if (!compose(sweeping, hand_over, true))
+bool wave_window_disp(bool sweeping, bool hand_over, bool paced) {
+    if (!compose(sweeping, hand_over, paced, true))
         return false;
     if (acquisition().frame_shown)
         acquisition().frame_shown();
@@ -338,5 +340,5 @@ bool wave_window_disp(bool sweeping, bool hand_over) {
 }
 
 bool wave_window_init() {
-    return compose(false, true, false);
+    return compose(false, true, true, false);
 }

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstring>
 #include <future>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -37,6 +38,69 @@ TEST(FrameRing, WriterRunsAtMostTwoFramesAhead) {
     writer.get();
     EXPECT_TRUE(third_done.load());
     EXPECT_EQ(ring.free_count() + ring.filled_count(), 2);
+}
+
+// A writer that must not wait, facing a reader that takes nothing: it returns at once, and the
+// reader then shows the older waiting frame followed by the last one made; the frame between
+// them is dropped, never shown late.
+TEST(FrameRing, WithTwoFramesWaitingTheNewestTakesThePlaceOfTheNewerOneWithoutWaiting) {
+    FrameRing ring;
+    for (std::uint32_t n = 1; n <= 2; ++n) {
+        ring.set_pixel(0, 0, n);
+        ring.produce_newest();  // free slots: an ordinary hand-over
+    }
+    EXPECT_EQ(ring.filled_count(), 2);
+    int ready_waits = 0;
+    EXPECT_TRUE(ring.wait_frame_ready(0));
+    for (std::uint32_t n = 3; n <= 5; ++n) {
+        ring.set_pixel(0, 0, n);
+        ring.produce_newest();
+        EXPECT_NE(ring.write_buffer(), ring.read_buffer());
+        ready_waits += ring.wait_frame_ready(0);
+    }
+    EXPECT_EQ(ready_waits, 3) << "each replacement is a frame produced";
+    EXPECT_EQ(ring.filled_count(), 2);
+    EXPECT_EQ(ring.free_count(), 0);
+    std::uint32_t* writing = ring.write_buffer();
+    ring.consume();
+    EXPECT_EQ(ring.read_buffer()[0], 1u);
+    ring.consume();
+    EXPECT_EQ(ring.read_buffer()[0], 5u);
+    EXPECT_NE(ring.read_buffer(), writing);
+    EXPECT_EQ(ring.free_count(), 2);
+}
+
+// The same against a display thread that takes frames as they come: each frame it shows is
+// whole (its first and last words agree) and newer than the one before, and the last one made
+// is shown.
+TEST(FrameRing, NewestWinsHandOversReachTheReaderWholeAndInOrder) {
+    FrameRing ring;
+    constexpr std::uint32_t kFrames = 400;
+    constexpr std::size_t kLast = std::size_t(FrameRing::kWidth) * FrameRing::kHeight - 1;
+    auto reader = std::async(std::launch::async, [&] {
+        std::uint32_t shown = 0;
+        std::string fault;
+        while (shown < kFrames && fault.empty()) {
+            if (!ring.consume_for(10000))
+                return std::string("no frame for 10 s after ") + std::to_string(shown);
+            const std::uint32_t* f = ring.read_buffer();
+            const std::uint32_t first = f[0];
+            std::this_thread::yield();  // let the writer run while this frame is on screen
+            if (f[kLast] != first || f[0] != first)
+                fault = "torn frame " + std::to_string(first);
+            else if (first <= shown)
+                fault = "frame " + std::to_string(first) + " after " + std::to_string(shown);
+            shown = first;
+        }
+        return fault;
+    });
+    for (std::uint32_t n = 1; n <= kFrames; ++n) {
+        std::uint32_t* w = ring.write_buffer();
+        w[0] = n;
+        w[kLast] = n;
+        ring.produce_newest();
+    }
+    EXPECT_EQ(reader.get(), "");
 }
 
 TEST(FrameRing, FrameReadyIsOneWaitPerBurstAndTimesOutOnTheMonotonicClock) {

@@ -8,6 +8,7 @@
 #include "core/hardware/HW_TaskManager.h"
 #include "core/mso/MsoLoopHooks.h"
 #include "core/wave_display/wave_window/WaveDisplayHooks.h"
+#include "core/wave_display/wave_window/wave_draw.h"
 #include "board/sim/fpga/SimFpga.h"
 #include "base/TaskRegistry.h"
 #include "core/trigger/TriggerControl.h"
@@ -337,6 +338,50 @@ TEST_F(MainIteration, WithoutAStandInTheFrameStepComposesTheWindowsIntoTheRing) 
     EXPECT_TRUE(main_function());
     EXPECT_EQ(ring->filled_count(), 1);
     ring->consume();
+}
+
+// The display takes one frame per screen refresh and the writer may run two ahead. A stopped
+// record's pass (a change or a query being served) must not wait for the display when two
+// frames already wait: the next pass would start a refresh late. Passes that make frames one
+// after another keep the display's pace, so that the loop does not compose frames nobody sees.
+TEST_F(MainIteration, WithTwoFramesWaitingOnlyPassesThatMakeFramesInARowWaitForTheDisplay) {
+    FrameRing* ring = create_frame_ring();
+    fakes.install(mso_loop_hooks().stand_ins.compose, nullptr);
+    struct Row {
+        const char* name;
+        int status;
+        int record_state;
+        bool waits;
+    };
+    const Row rows[] = {{"stopped", 0, 0, false},
+                        {"stopped with a finished recording", 0, 2, false},
+                        {"running", 1, 0, true},
+                        {"recording", 0, 1, true},
+                        {"playing back a recording", 0, 3, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        status = row.status;
+        fakes.install(mso_loop_hooks().record.record_state, [&row] { return row.record_state; });
+        while (ring->free_count() > 0)
+            ring->produce();
+        // The frame this pass makes: the write frame, or the composed picture put in its place.
+        std::uint32_t* const made[] = {ring->write_buffer(), get_screen_buffer()};
+        auto pass = std::async(std::launch::async, [] { return main_function(); });
+        if (row.waits) {
+            EXPECT_EQ(pass.wait_for(std::chrono::milliseconds(30)), std::future_status::timeout);
+            ring->consume();
+        }
+        const bool done = pass.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        EXPECT_TRUE(done) << "the pass waits for the display";
+        if (!done)
+            ring->consume();  // let it finish
+        EXPECT_TRUE(pass.get());
+        EXPECT_EQ(ring->filled_count(), 2);
+        // The pass's own frame is the last of those waiting.
+        ring->consume();
+        ring->consume();
+        EXPECT_TRUE(ring->read_buffer() == made[0] || ring->read_buffer() == made[1]);
+    }
 }
 
 // The loop gives the lock back at the end of each iteration and takes it again at the start of
