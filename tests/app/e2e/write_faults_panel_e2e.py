@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """The writers only a window starts, under the faults of write_faults_e2e.py: the search's event
-list exported from the SEARCH window's export window as PDF (the PDF library's writer), CSV and
-HTML (the export's own writer), tapped on the panel screen of the running program (simulated
-board, private X server), with the storage partition on a tmpfs of the check's own. For each
-kind, a few cases drawn by the generator (the same seed as the remote writers' run):
+list exported from the SEARCH window's export window, and the decode's event list saved from the
+DECODE window's "Save list", each as PDF (the PDF library's writer), CSV and HTML (the window's
+own writer), tapped on the panel screen of the running program (simulated board, private X
+server; bus 1 decodes the board's UART stream on D0), with the storage partition on a tmpfs of
+the check's own. For each writer and kind, cases drawn by the generator (the same seed as the
+remote writers' run):
   (a) the Save tapped, kill -9 at a random moment after the export's file (temporary or final)
       appears, then a restart: the folder holds no export or only exports an independent reader
       takes (qpdf --check and pdfinfo, python's csv module, python's HTML parser), and the start
@@ -33,7 +35,7 @@ from osc_panel_screen import PanelScreen  # noqa: E402
 from osc_partition import mount_own_tmpfs, rerun_with_own_mounts  # noqa: E402
 from osc_program import (kill_instrument, open_vxi11, read, restart_instrument, start_instrument,  # noqa: E402
                          stop, vxi11_turn, wait_for, wait_started)
-from osc_settings import write_cell_files  # noqa: E402
+from osc_settings import set_eeprom_cells, write_cell_files  # noqa: E402
 
 INNER = "OSC_WRITE_FAULTS_PANEL_INNER"
 STORAGE = "run/media/mmcblk0p8/storage"
@@ -51,7 +53,7 @@ EXPORT_SAVE = (551, 339)
 EXPORT_WINDOW = (252, 168, 772, 388)
 # With the event list open the screen answers a tap late on a loaded machine.
 ANSWER_S = 120
-SEARCH = (":TIM:SCAL 2e-3", ":CHANnel2:DISPlay ON", ":SEAR:MODe EDGe", ":SEAR:EDGE:SOUR CHAN2",
+SEARCH = (":TIM:SCAL 2e-3", ":BUS1:EVENt OFF", ":CHANnel2:DISPlay ON", ":SEAR:MODe EDGe", ":SEAR:EDGE:SOUR CHAN2",
           ":SEAR:EDGE:LEV 0", ":SEAR:EDGE:PO POS", ":SEAR:ENAB ON", ":SEAR:EVEN ON")
 
 
@@ -74,10 +76,10 @@ def whole_pdf(path):
 
 
 def whole_csv(path):
+    """A title row, a head row and event rows as wide as the head, each led by its number."""
     with open(path, newline="", encoding="utf-8-sig") as f:
         rows = [r for r in csv.reader(f) if r]
-    events = rows[2:]
-    ok = len(rows) >= 3 and all(len(r) == 2 and r[0].isdigit() for r in events)
+    ok = len(rows) >= 2 and all(len(r) == len(rows[1]) and r[0].isdigit() for r in rows[2:])
     return ok, "%d rows, the last %r" % (len(rows), rows[-1] if rows else None)
 
 
@@ -101,20 +103,17 @@ def whole_html(path):
     tags = _Tags()
     tags.feed(text)
     tags.close()
-    return text.count("<tr") > 1 and not tags.open, "%d B, left open: %r" % (len(text), tags.open[-3:])
+    whole = text.rstrip().endswith("</html>") and not tags.open
+    return whole, "%d B, %d rows, left open: %r" % (len(text), text.count("<tr"), tags.open[-3:])
 
 
-# The export's kinds: the type cell's value, the file's ending and its reader.
+# The kinds of an export: the type cell's value, the file's ending and its reader.
 KINDS = {"pdf": ("2", ".pdf", whole_pdf), "csv": ("0", ".csv", whole_csv), "html": ("1", ".html", whole_html)}
 
 
 def exports(root, kind):
-    return sorted(glob.glob(os.path.join(root, STORAGE, "*" + KINDS[kind][1])))
-
-
-def set_kind(root, kind):
-    """The export's type, stored for the next start."""
-    write_cell_files(root, {"search_save_type": KINDS[kind][0]})
+    """The exports of that kind anywhere on the storage partition."""
+    return sorted(glob.glob(os.path.join(root, STORAGE, "**", "*" + KINDS[kind][1]), recursive=True))
 
 
 def fill(folder, leave):
@@ -155,8 +154,6 @@ class Panel:
             self.proc = restart_instrument(BUILD, self.root, ["uart"], screen=self.screen, out=out, env=env)
         self.starts += 1
         self.inst = open_vxi11(60) if wait_started(self.root, 180, out) else None
-        if self.inst is not None:
-            self.screen.settle(60, quiet=1.0)
         return self.inst is not None
 
     def log(self):
@@ -188,6 +185,17 @@ class Panel:
         check(False, what)
         return False
 
+    def label(self, text):
+        """The centre of the shown label that reads text in the window drawn last, or None."""
+        self.report.take()
+        found = [b for b, t in self.report.labels if t == text]
+        return ((found[-1][0] + found[-1][2]) // 2, (found[-1][1] + found[-1][3]) // 2) if found else None
+
+    def tap_label(self, text, what):
+        at = wait_for(lambda: self.label(text) is not None, 60, 0.5) and self.label(text)
+        check(bool(at), "%s: %r shows" % (what, text))
+        return bool(at) and self.tap_answered(at, "%s: a tap on %r answers" % (what, text))
+
     def prompts(self):
         """The texts of the shown prompts that tell a save's outcome."""
         self.report.take()
@@ -195,38 +203,99 @@ class Panel:
                 "full" in t.lower()]
 
 
-def open_search_export(p, what):
-    """The search on CH2 with its event list, stopped; the SEARCH window from the APPS launcher
-    and its export window: True when the export window opened."""
-    for command in SEARCH:
-        p.inst.write(command)
-    p.inst.query("*OPC?")
-    p.screen.settle(60, quiet=1.0)  # the event list drawn
-    p.inst.write(":STOP")
-    p.inst.query("*OPC?")
-    p.screen.settle(ANSWER_S, quiet=1.5)
-    return (p.tap_answered(APPS, "%s: the APPS launcher opens" % what) and
-            p.tap_answered(APPS_SEARCH, "%s: the search icon opens the SEARCH window" % what) and
-            p.tap_answered(OUTSIDE, "%s: a tap outside moves the SEARCH window" % what) and
-            p.tap_answered(SEARCH_EXPORT, "%s: the export button opens the export window" % what))
+def events_listed(p, query, head_lines=0):
+    """Waits until the block query's answer lists events (the record to export has some): more
+    lines than its head_lines, or any byte."""
+    def listed():
+        try:
+            block = p.inst.query_binary_values(query, datatype="B", container=bytes)
+            return len(block.splitlines()) > head_lines if head_lines else len(block) > 0
+        except Exception:  # noqa: BLE001  (pyvisa-py reports an empty or refused block in several ways)
+            return False
+    return wait_for(listed, 60, 0.5)
 
 
-def tap_save(p):
-    for _ in range(2):
-        if p.screen.changes(lambda: p.screen.tap(*EXPORT_SAVE), EXPORT_WINDOW, ANSWER_S):
+class SearchExport:
+    """The search on CH2 with its event list, stopped; its export from the SEARCH window."""
+    name, cell = "search_export", "search_save_type"
+
+    def open(self, p, what):
+        """Opens the export window from a fresh start: True when it opened."""
+        for command in SEARCH:
+            p.inst.write(command)
+        p.inst.query("*OPC?")
+        check(events_listed(p, ":SEARch:EVENt:DATA?", head_lines=2), "%s: the search lists events" % what)
+        p.inst.write(":STOP")
+        p.inst.query("*OPC?")
+        p.screen.settle(ANSWER_S, quiet=1.5)
+        return (p.tap_answered(APPS, "%s: the APPS launcher opens" % what) and
+                p.tap_answered(APPS_SEARCH, "%s: the search icon opens the SEARCH window" % what) and
+                p.tap_answered(OUTSIDE, "%s: a tap outside moves the SEARCH window" % what) and
+                self.again(p, what))
+
+    def again(self, p, what):
+        """Opens the export window once more after a save."""
+        return p.tap_answered(SEARCH_EXPORT, "%s: the export button opens the export window" % what)
+
+    def save(self, p):
+        for _ in range(2):
+            if p.screen.changes(lambda: p.screen.tap(*EXPORT_SAVE), EXPORT_WINDOW, ANSWER_S):
+                return True
+        return False
+
+
+class DecodeEventList:
+    """Bus 1 on UART at D0 with its event list, stopped; the list saved from the DECODE window."""
+    name, cell = "decode_events", "event_list_save_type"
+
+    def open(self, p, what):
+        for command in (":TIMebase:SCALe 0.002", ":SEAR:ENAB OFF", ":BUS1:DISPlay ON", ":BUS1:EVENt ON"):
+            p.inst.write(command)
+        p.inst.query("*OPC?")
+        check(events_listed(p, ":BUS1:DATA?"), "%s: bus 1 decodes frames" % what)
+        p.inst.write(":STOP")
+        p.inst.query("*OPC?")
+        p.screen.settle(ANSWER_S, quiet=1.5)
+        p.screen.after(lambda: p.screen.press("b"), seconds=60)
+        return self.again(p, what)
+
+    def again(self, p, what):
+        if p.label("Save event list") is not None:
             return True
-    return False
+        if p.label("Save list") is None:
+            p.screen.after(lambda: p.screen.press("b"), seconds=60)
+        return p.tap_label("Save list", what + ": the DECODE window's save")
+
+    def save(self, p):
+        at = p.label("Save")
+        if at is None:
+            return False
+        p.screen.tap(*at)
+        return True
 
 
-def kill_cases(p, rng, kinds, counts):
-    """One kill case of each kind in kinds, in turn; the program runs with kinds[0] set."""
-    for k, kind in enumerate(kinds):
-        what = "search export (%s), kill %d" % (kind, k)
-        if not open_search_export(p, what):
+# Bus 1 decodes the board's UART stream on D0, the digital channel on (as the decode's own
+# checks store it before the start).
+DECODE_CELLS = {"[0]bus_switch": "1", "[0]decode_type": "0", "[0]decode_uart_baudrate": "9600",
+                "[0]decode_uart_data_bit": "3", "[0]decode_src": "04" + "00" * 399}
+DECODE_EEPROM = {"LA<0>_ACTIVE": b"\x01", "LA<0>_CH<0>_ACTIVE": b"\x01", "[1]Active": b"\x01"}
+WRITERS = (SearchExport(), DecodeEventList())
+
+
+def set_kind(root, writer, kind):
+    """The writer's export type, stored for the next start."""
+    write_cell_files(root, {writer.cell: KINDS[kind][0]})
+
+
+def kill_cases(p, rng, cases, counts):
+    """One kill case of each (writer, kind) in cases, in turn; the program runs with the first set."""
+    for k, (writer, kind) in enumerate(cases):
+        what = "%s (%s), kill %d" % (writer.name, kind, k)
+        if not writer.open(p, what):
             return
         before = set(exports(p.root, kind))
         extra = rng.choice((0.0, rng.uniform(0.0, 0.3)))
-        tap_save(p)
+        writer.save(p)
         appeared = wait_for(lambda: set(exports(p.root, kind)) != before or staged_files(p.root), 120, step=0.01)
         check(appeared, "%s: the export's file appeared" % what)
         if extra > 0:
@@ -234,8 +303,8 @@ def kill_cases(p, rng, kinds, counts):
         left = staged_files(p.root)
         p.kill()
         counts["kill"] += 1
-        if k + 1 < len(kinds):
-            set_kind(p.root, kinds[k + 1])
+        if k + 1 < len(cases):
+            set_kind(p.root, *cases[k + 1])
         up = p.start()
         check(up, "%s: the program starts again after the kill" % what)
         still = staged_files(p.root)
@@ -248,14 +317,14 @@ def kill_cases(p, rng, kinds, counts):
             return
 
 
-def full_cases(p, rng, kind, cases, counts, storage):
-    """The export of kind (set for the running program) once with room, then cases on a
-    partition filled to a random level."""
-    what = "search export (%s) with room" % kind
-    if not open_search_export(p, what):
+def full_cases(p, rng, writer, kind, cases, counts, storage):
+    """The writer's export of kind (set for the running program) once with room, then cases on
+    a partition filled to a random level."""
+    what = "%s (%s) with room" % (writer.name, kind)
+    if not writer.open(p, what):
         return
     before = set(exports(p.root, kind))
-    tap_save(p)
+    writer.save(p)
     check(wait_for(lambda: set(exports(p.root, kind)) != before, 120, 0.2), "%s: the export is written" % what)
     new = sorted(set(exports(p.root, kind)) - before)
     if not new:
@@ -266,13 +335,13 @@ def full_cases(p, rng, kind, cases, counts, storage):
         os.remove(f)
     for k in range(cases):
         leave = int(rng.uniform(0.0, 1.6) * size)
-        what = "search export (%s) with %d B of %d left" % (kind, leave, size)
+        what = "%s (%s) with %d B of %d left" % (writer.name, kind, leave, size)
         p.screen.settle(30, quiet=3.0)  # the last save's prompt has gone
-        if not p.tap_answered(SEARCH_EXPORT, "%s: the export window opens" % what):
+        if not writer.again(p, what):
             return
         fill(storage, leave)
         shown_before = set(p.prompts())
-        tap_save(p)
+        writer.save(p)
         told = {}
 
         def outcome():
@@ -295,8 +364,9 @@ def full_cases(p, rng, kind, cases, counts, storage):
             os.remove(f)
 
 
-# The writers of the writer table this check drives through their windows.
-DRIVEN = {"search_export"}
+# The writers of the writer table this check drives through their windows (pdf_report: the PDF
+# library's writer, which both reach in their PDF kind).
+DRIVEN = {w.name for w in WRITERS} | {"pdf_report"}
 # The rows of the instrument's own state and of the path's parts: no window saves them.
 OWN_STATE_FROM = "parameter_cells"
 
@@ -330,10 +400,15 @@ def main():
     seed = random.randrange(1 << 30) if seed == "random" else int(seed)
     rounds = int(arg("--rounds", "1"))
     rng = random.Random(seed)
-    print("seed %d, %d round(s) over the window writers: search_export (%s)" % (seed, rounds, ", ".join(KINDS)))
+    print("seed %d, %d round(s) over the window writers: %s, each as %s"
+          % (seed, rounds, ", ".join(w.name for w in WRITERS), ", ".join(KINDS)))
     print("window writers of the writer table not driven here: %s" % ", ".join(untried_window_writers()))
-    kill_kinds = [k for _ in range(rounds) for k in rng.sample(sorted(KINDS), len(KINDS))]
-    full_kinds = rng.sample(sorted(KINDS), 2) if rounds == 1 else sorted(KINDS) * (rounds - 1)
+    pairs = [(w, k) for w in WRITERS for k in sorted(KINDS)]
+    # Each writer's kinds killed once a round; in ctest's one round one kind a writer on the full
+    # partition (all of them in turn in a longer run).
+    kill_cases_drawn = [c for _ in range(rounds) for c in rng.sample(pairs, len(pairs))]
+    full_drawn = ([(w, rng.choice(sorted(KINDS))) for w in WRITERS] if rounds == 1 else
+                  [c for _ in range(rounds - 1) for c in rng.sample(pairs, len(pairs))])
     root = tempfile.mkdtemp(prefix="osc-write-panel-")
     screen = PanelScreen()
     p = Panel(root, screen)
@@ -343,21 +418,23 @@ def main():
         folder = os.path.join(laid_out, STORAGE)
         mount_own_tmpfs(folder, "16m")
         mounted.append(folder)
+        write_cell_files(laid_out, DECODE_CELLS)
+        set_eeprom_cells(laid_out, DECODE_EEPROM)
         # The type the export window shows and keeps, for the first case.
-        set_kind(laid_out, kill_kinds[0])
+        set_kind(laid_out, *kill_cases_drawn[0])
     counts = {"kill": 0, "full": 0, "refused": 0}
     try:
         check(p.start(prepare) and bool(mounted), "the program starts on its panel with its storage on a tmpfs")
         if p.inst is not None and mounted:
-            kill_cases(p, rng, kill_kinds, counts)
-            for kind in full_kinds:
+            kill_cases(p, rng, kill_cases_drawn, counts)
+            for writer, kind in full_drawn:
                 if p.inst is None:
                     break
                 p.stop()
-                set_kind(root, kind)
-                check(p.start(), "the program starts again for the %s export" % kind)
+                set_kind(root, writer, kind)
+                check(p.start(), "the program starts again for the %s %s" % (writer.name, kind))
                 if p.inst is not None:
-                    full_cases(p, rng, kind, 2, counts, mounted[0])
+                    full_cases(p, rng, writer, kind, 2, counts, mounted[0])
     finally:
         p.stop()
         for m in mounted:
