@@ -43,6 +43,7 @@ constexpr WriterRow kRows[] = {
     {"language_choice", WriteKind::replaced, "data/language/language_package.cpp", "", ""},
     {"web_settings", WriteKind::replaced, "plugins/web/web_control.cpp", "", ""},
     {"web_passwords", WriteKind::replaced, "plugins/web_ctrl_lib/web_password_hash.cpp", "", ""},
+    {"udisk_labels", WriteKind::replaced, "board/devices/UdiskCheck.cpp", "", ""},
     {"network_config", WriteKind::replaced, "board/devices/kel_indev_net.cpp", "", ""},
     {"front_end_tuning", WriteKind::replaced, "board/channel/phy_param.cpp", "", ""},
     {"calibration", WriteKind::replaced, "core/calibrate/cali_file_io.cpp", "", ""},

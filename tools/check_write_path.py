@@ -8,6 +8,13 @@ This check fails on:
   mode it cannot see), std::ofstream, std::fstream, an ios::out stream, an open() with O_CREAT
   or O_APPEND, a call of osc::open_for_write;
 - an open_appended under a name that is no appended row, or from a source other than the row's;
+- a library's own save-to-file call (the PDF library's, the image writers', the INI writer's)
+  given a path that is not the write path's temporary file: its path must come from
+  staged_path_for(...) and a commit_staged must follow it;
+- a shell command (system, popen, system_printf, run_shell, runSystemCMD) that writes a file
+  through a redirection (`>` or `>>`, other than to /dev/null or another descriptor): files
+  are copied and written through the path. The runner's device setting "echo WORD > FILE"
+  (written in place by the runner itself, the shell_echo row) is the one form let through;
 - a source that writes through the path but has no row (the fault-injection runs and this
   check would miss it), and a row whose source is gone or writes nothing.
 Raw opens are let through only in the path's own files and in the sources of path_part,
@@ -86,6 +93,79 @@ def call_args(text, start):
     return text[start + 1:]
 
 
+# A library's save-to-file calls and the index of their path argument.
+LIBRARY_SAVES = {"HPDF_SaveToFile": 1, "stbi_write_png": 0, "stbi_write_bmp": 0, "stbi_write_jpg": 0,
+                 "stbi_write_tga": 0, "tjSaveImage": 0, "tj3SaveImage8": 1, "SaveFile": 0}
+COMMANDS = re.compile(r"(?<![\w.])(?:(?:std::|::)?system|(?:std::|::)?popen|system_printf|(?:osc::)?run_shell|"
+                      r"runSystemCMD::runSystemsCMD)\s*\(")
+# A redirection of a command's output into a file: not 2>&1, >&2, > /dev/null.
+REDIRECT = re.compile(r"(?<![0-9&<>])[0-9]?>>?(?![&>])(?!\s*/dev/null\b)")
+
+
+def split_args(args):
+    """The top-level comma-separated arguments of a call's argument text."""
+    out, depth, cur, i = [], 0, [], 0
+    while i < len(args):
+        c = args[i]
+        if c == '"':
+            j = i + 1
+            while j < len(args) and args[j] != '"':
+                j += 2 if args[j] == "\\" else 1
+            cur.append(args[i:j + 1])
+            i = j + 1
+            continue
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            depth -= 1
+        if c == "," and depth == 0:
+            out.append("".join(cur))
+            cur = []
+        else:
+            cur.append(c)
+        i += 1
+    out.append("".join(cur))
+    return [a.strip() for a in out]
+
+
+def library_saves(text):
+    """(line, what) for every library save-to-file call not given the write path's temporary file."""
+    found = []
+    for m in re.finditer(r"\b(%s)\s*\(" % "|".join(LIBRARY_SAVES), text):
+        args = split_args(call_args(text, m.end() - 1))
+        index = LIBRARY_SAVES[m.group(1)]
+        path = args[index] if index < len(args) else ""
+        staged = "staged_path_for(" in path
+        name = re.match(r"([A-Za-z_]\w*)(?:\.c_str\(\)|\.data\(\))?$", path)
+        if not staged and name:
+            staged = re.search(r"\b%s\s*(?:=|\(|\{)\s*(?:osc::)?staged_path_for\s*\(" % re.escape(name.group(1)),
+                               text[:m.start()]) is not None
+        committed = re.search(r"\bcommit_staged\s*\(", text[m.end():]) is not None
+        if not (staged and committed):
+            found.append((text.count("\n", 0, m.start()) + 1,
+                          "%s given %s, not the write path's temporary file (staged_path_for(...), then "
+                          "commit_staged)" % (m.group(1), path or "no path")))
+    return found
+
+
+def shell_redirections(text):
+    """(line, what) for every shell command that writes a file through a redirection."""
+    found = []
+    for m in COMMANDS.finditer(text):
+        args = call_args(text, m.end() - 1)
+        # The command (or its format): the first argument's literals; what the shell quotes in
+        # it is no redirection.
+        first = split_args(args)[0] if args.strip() else ""
+        command = "".join(re.findall(r'"((?:[^"\\]|\\.)*)"', first))
+        bare = re.sub(r"""\\"(?:[^"\\]|\\[^"])*\\"|'[^']*'""", "", command)
+        for part in re.split(r";|\|\|?|&&", bare):
+            if REDIRECT.search(part) and not re.match(r"\s*echo\s+[^>]*>\s*[^>]", part):
+                found.append((text.count("\n", 0, m.start()) + 1,
+                              "a shell redirection writes a file (%r)" % command.strip()))
+                break
+    return found
+
+
 def raw_writes(text):
     """(line, what) for every open for writing outside the write path."""
     found = []
@@ -142,10 +222,14 @@ def check(src):
         text = strip_comments(open(path, encoding="utf-8", errors="replace").read())
         kinds = {r["kind"] for r in by_source.get(rel, [])}
         raw = raw_writes(text)
+        lib = library_saves(text)
+        shell = shell_redirections(text)
         calls = [m for m in PATH_CALLS.finditer(text)]
-        writes_seen[rel] = bool(raw or calls)
+        writes_seen[rel] = bool(raw or calls or lib or shell)
         if rel in PATH_FILES:
             continue
+        for line, what in lib + shell:
+            faults.append("%s:%d: %s" % (rel, line, what))
         if not (kinds & RAW_KINDS):
             for line, what in raw:
                 faults.append("%s:%d: %s outside the write path (platform/atomic_file.h) and the writer "

@@ -42,9 +42,12 @@ private:
     friend class Singleton_template<UdiskCheck>;
     UdiskCheck() = default;
     bool read_labels_into(std::vector<UdiskRecord>& list);
+    void sweep_new_sticks(const std::vector<UdiskRecord>& list);
 
     std::mutex mtx_;
     std::vector<UdiskRecord> list_;
+    // The sticks (device and mount folder) whose temporary files were removed as they came.
+    std::vector<std::string> swept_;
     int stored_hosts_ = 0;
     bool inserted_ = false;
 };

@@ -1,14 +1,15 @@
 #include "board/api/UdiskCheck.h"
 
-#include "platform/shell_quote.h"
+#include "platform/atomic_file.h"
+#include "platform/command_runner.h"
 #include "platform/sys_path.h"
-#include "platform/system_printf.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
-#include <fstream>
 #include <mntent.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 
@@ -44,6 +45,20 @@ int count_entries(bool regular_only) {
     }
     ::closedir(d);
     return n;
+}
+
+// The disk device nodes (host paths, "sd" and more), in name order.
+std::vector<std::string> disk_nodes() {
+    const std::string dir = osc::sys_path("/dev");
+    std::vector<std::string> nodes;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (std::strncmp(e->d_name, "sd", 2) == 0 && e->d_name[2] != '\0')
+                nodes.push_back(dir + "/" + e->d_name);
+        ::closedir(d);
+    }
+    std::sort(nodes.begin(), nodes.end());
+    return nodes;
 }
 
 } // namespace
@@ -91,6 +106,7 @@ bool UdiskCheck::scan(bool expected) {
         return empty_list();
     if (!expected) {
         empty_list();
+        swept_.clear();  // every stick is out: one put in again is swept again
         return true;
     }
     FILE* mt = ::setmntent(osc::sys_path("/etc/mtab").c_str(), "r");
@@ -119,9 +135,28 @@ bool UdiskCheck::scan(bool expected) {
     if (list.empty())
         return empty_list();
     bool ok = read_labels_into(list);
+    sweep_new_sticks(list);
     std::lock_guard<std::mutex> lk(mtx_);
     list_ = std::move(list);
     return ok;
+}
+
+void UdiskCheck::sweep_new_sticks(const std::vector<UdiskRecord>& list) {
+    // A kill or a pull during a save left its temporary file beside the name on the stick:
+    // it goes once, when the stick is first listed (at the start, or as it is mounted), before
+    // any save can reach it. A stick listed already is not swept again: a save to it may be
+    // writing its temporary file now.
+    std::vector<std::string> now;
+    for (const UdiskRecord& r : list) {
+        const std::string key = r.device + " " + r.mount_path;
+        now.push_back(key);
+        if (std::find(swept_.begin(), swept_.end(), key) != swept_.end())
+            continue;
+        const int removed = osc::remove_staged_files(osc::sys_path(r.mount_path), true);
+        if (removed > 0)
+            std::printf("udisk %s: removed %d temporary file(s) of unfinished writes\n", r.mount_path.c_str(), removed);
+    }
+    swept_ = std::move(now);
 }
 
 bool UdiskCheck::read_labels() {
@@ -137,13 +172,26 @@ bool UdiskCheck::read_labels() {
 }
 
 bool UdiskCheck::read_labels_into(std::vector<UdiskRecord>& list) {
-    // Device nodes in the command and its output are host paths below the runtime root.
-    system_printf("blkid -d LABEL %s/sd* | grep %s > %s", osc::shell_quoted(osc::sys_path("/dev")).c_str(),
-                  osc::shell_quoted(osc::sys_path("/dev/sd")).c_str(),
-                  osc::shell_quoted(osc::sys_path(kLabelFile)).c_str());
-    std::ifstream in(osc::sys_path(kLabelFile));
-    if (!in)
-        return false;
+    // Device nodes in the command and its output are host paths below the runtime root. The
+    // labels are read from the command's output; the scratch file keeps a copy of the disks'
+    // lines, replaced whole through the write path (a shell redirection emptied it first).
+    const std::vector<std::string> nodes = disk_nodes();
+    std::string out;
+    if (!nodes.empty()) {
+        std::vector<std::string> argv{"blkid", "-d", "LABEL"};
+        argv.insert(argv.end(), nodes.begin(), nodes.end());
+        if (osc::run_argv(argv, &out).rc != 0)
+            return false;
+    }
+    const std::string disk_prefix = osc::sys_path("/dev/sd");
+    std::string lines;
+    std::istringstream all(out);
+    for (std::string line; std::getline(all, line);)
+        if (line.find(disk_prefix) != std::string::npos)
+            lines += line + "\n";
+    if (write_file_atomic(osc::sys_path(kLabelFile), lines.data(), lines.size(), false) != 0)
+        std::fprintf(stderr, "udisk labels: %s not written\n", kLabelFile);
+    std::istringstream in(lines);
     std::string line;
     while (std::getline(in, line)) {
         if (line.size() > 127)

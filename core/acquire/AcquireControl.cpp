@@ -52,6 +52,8 @@ AcquireControl::AcquireControl(PushFn push) : push_(std::move(push)) {
     memory_pkg_depth_cell_ =
         newDataCellIO<unsigned int>(CELL_STORE_FILE, "AcqMemory_pkg_depth", &memory_pkg_depth_, 0u, 0u,
                                     500000000u, clamp_to_limits<unsigned int>, false, true);
+    // Each record sets it (the top bar's depth, the points a waveform read answers).
+    memory_pkg_depth_cell_->set_follows_state();
     sample_time_cell_ = newDataCellIO<double>(CELL_STORE_VOLATILE, "AcqSampleTime", &sample_time_, 1.0, 1.0,
                                               1e12, clamp_to_limits<double>);
     enhanced_cell_ = newDataCellIO<eEnhancedRes>(CELL_STORE_EEPROM, "Enhanced_res", &enhanced_res_, 0, 0, 6,

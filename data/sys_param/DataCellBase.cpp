@@ -303,10 +303,10 @@ bool DataCellBase::persist_if_changed() {
     // A failed stage leaves no new content beside the file.
     if (batch)
         staged_ = false;
-    return refuse_unstored(err);
+    return refuse_unstored(err, !batch);
 }
 
-bool DataCellBase::refuse_unstored(int err) {
+bool DataCellBase::refuse_unstored(int err, bool alone) {
     // Said once for each kind of failure of this file, until a write of it succeeds again.
     if (err != store_error_) {
         store_error_ = err;
@@ -316,6 +316,11 @@ bool DataCellBase::refuse_unstored(int err) {
     // Without the settings' folder (no partition there at all) the value lives in memory, as
     // before any store existed, and is written at a later change once the folder is there.
     if (err == ENOENT || err == ENOTDIR)
+        return true;
+    // A value of the instrument's own state, written on its own, stays what the state is: put
+    // back, it would show (and answer) the last record's depth for the new one's. Set by a
+    // command among its settings (a store batch), it is stored with them or refused with them.
+    if (follows_state_ && alone)
         return true;
     osc::note_store_failure();
     // A value its file cannot keep (a full, read-only or failing medium) is refused: what the

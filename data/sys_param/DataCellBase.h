@@ -113,6 +113,12 @@ public:
 
     // The file cell's path does not fit: it lives in memory only.
     void set_memory_only() { memory_only_ = true; }
+    // The cell follows the instrument's own state (the record the acquisition took), set outside
+    // any command: a file that cannot keep a new value leaves it in force unstored (the next
+    // start loads what was stored last, and the next record corrects it) and counts as no
+    // refused setting. Set by a command in its store batch, it is stored or refused with the
+    // batch, as a user's setting is (persist_if_changed).
+    void set_follows_state() { follows_state_ = true; }
     bool memory_only() const { return memory_only_; }
 
 protected:
@@ -120,8 +126,9 @@ protected:
 
 private:
     // Logs a failed write of the cell's file (once a kind) and answers what persist_if_changed
-    // answers for it, taking back the stored value where the file could not keep the new one.
-    bool refuse_unstored(int err);
+    // answers for it, taking back the stored value where the file could not keep the new one
+    // (alone: the write is no member of a store batch).
+    bool refuse_unstored(int err, bool alone = false);
     void finish_store_batch(bool commit, const std::vector<std::uint8_t>& before);
     // Whether the cell's stores wait for a batch of the calling thread.
     bool batch_here() const { return in_batch_ && batch_thread_ == std::this_thread::get_id(); }
@@ -142,6 +149,7 @@ protected:
     std::vector<std::uint8_t> shadow_;
     bool stored_ = false;
     bool memory_only_ = false;
+    bool follows_state_ = false;
     int store_error_ = 0;  // the failure of the file's last write, logged once
     bool in_batch_ = false; // a member of the open store batch of batch_thread_
     std::thread::id batch_thread_;

@@ -1,6 +1,8 @@
 #include "plugins/storage/save_jobs.h"
 
 #include "data/language/PromptManager.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
 #include "core/vertical/YControl.h"
 #include "platform/command_policy.h"
 #include "data/language/dialog_content.h"
@@ -96,6 +98,12 @@ int check_wave_source(int src) {
     else if (src == 9)
         on = !wave_source_channels(9).empty();
     return on ? 0 : kPromptSourceOff;
+}
+
+int check_wave_mode() {
+    AcquireSystem* sys = get_acquire_system();
+    AcquireControl* ctl = sys ? sys->acquire_control() : nullptr;
+    return ctl && ctl->get_acq_status() == 5 ? kPromptRollScan : 0;
 }
 
 std::vector<std::uint16_t> wave_source_channels(int src) {

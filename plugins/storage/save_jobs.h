@@ -47,6 +47,9 @@ void settle_overwrite_name(SaveTarget& t);
 
 // 0, or prompt 53 when the chosen source is off (0..7 a channel, 8 digital, 9 any analog).
 int check_wave_source(int wave_source);
+// 0, or prompt 90 while the acquisition runs in roll or scan mode: the waveform savers take no
+// record then (the panel's save says so; a remote save is refused with it).
+int check_wave_mode();
 // The analog channels of source 9 that are on, ascending; one channel otherwise.
 std::vector<std::uint16_t> wave_source_channels(int wave_source);
 

@@ -40,6 +40,28 @@ CASES = [
     ("an appended row used elsewhere", {"feat/wave.cpp": WAVE + LOG}, False, "belongs to base/log.cpp"),
     ("a writer of the path without a row", {"feat/bode.cpp": "void b() { write_file_atomic(p, d, n); }\n"}, False,
      "feat/bode.cpp:1: writes through the write path but has no row"),
+    ("a PDF saved under its final name",
+     {"feat/wave.cpp": WAVE + 'int pdf() { HPDF_SaveToFile(doc, path); return osc::commit_staged(path); }\n'},
+     False, "feat/wave.cpp:2: HPDF_SaveToFile given path, not the write path's temporary file"),
+    ("a PDF saved to its temporary file and never put in place",
+     {"feat/wave.cpp": WAVE + 'void pdf() { HPDF_SaveToFile(doc, osc::staged_path_for(path).c_str()); }\n'},
+     False, "HPDF_SaveToFile given osc::staged_path_for(path).c_str()"),
+    ("a PDF saved through the path", {"feat/wave.cpp": WAVE + (
+        'int pdf() {\n    const std::string staged = osc::staged_path_for(path);\n'
+        '    if (HPDF_SaveToFile(doc_, staged.c_str()) != 0) return -1;\n    return osc::commit_staged(path);\n}\n')},
+     True, "0 fault(s)"),
+    ("an image library's writer under its final name",
+     {"feat/wave.cpp": WAVE + 'void shot() { stbi_write_png(name.c_str(), w, h, 4, px, 0); }\n'},
+     False, "feat/wave.cpp:2: stbi_write_png given name.c_str()"),
+    ("a shell redirection into a file",
+     {"feat/wave.cpp": WAVE + 'void labels() {\n    system_printf("blkid %s | grep sd > %s", d, f);\n}\n'},
+     False, "feat/wave.cpp:3: a shell redirection writes a file"),
+    ("a shell copy by redirection", {"feat/wave.cpp": WAVE + 'void c() { osc::run_shell("cat " + a + " >> " + b, nullptr); }\n'},
+     False, "a shell redirection writes a file"),
+    ("a device setting, a discarded output, a quoted '>'", {"feat/wave.cpp": WAVE + (
+        'void d() {\n    system_printf("echo %d > %s", duty, pwm);\n    system("ls x > /dev/null 2>&1");\n'
+        '    osc::run_shell("grep \\"a > b\\" f", &out);\n}\n')},
+     True, "0 fault(s)"),
     ("a row whose source is gone", {"sim/gpio.cpp": None}, False, "which is not a source of the program"),
     ("a row whose source writes nothing", {"feat/wave.cpp": "void save() {}\n"}, False, "which writes no file"),
 ]

@@ -219,6 +219,13 @@ int save_wave(scpi_context_t* ctx, const std::string& name, int type, const std:
         prompt(p);
         return -1;
     }
+    // Running in roll or scan mode the saver takes no record: refused here, not answered with
+    // "No error" for a file that never comes.
+    if (const int p = check_wave_mode()) {
+        prompt(p);
+        scpi_error_push(ctx, kErrSettingsConflict);
+        return -1;
+    }
     const std::string folder = save_folder(location, "Local:/wave", disks);
     if (folder.empty())
         return -1;

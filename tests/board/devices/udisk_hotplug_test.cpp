@@ -145,6 +145,37 @@ TEST_F(HotplugFixture, AStickInAtPowerOnIsListedBeforeTheMonitorRuns) {
     EXPECT_EQ(UdiskCheck::instance().get_udisk_count(), 0u);
 }
 
+// A kill during a save to a stick leaves its temporary file there: it goes as the stick is first
+// listed (at the start, or as the monitor sees it mounted), never while the stick stays listed
+// (a save to it may be writing its temporary file), and again after the stick was out.
+TEST_F(HotplugFixture, TemporaryFilesAKillLeftOnAStickGoWhenItIsFirstListed) {
+    auto& hc = HotplugCheck::instance();
+    auto& u = UdiskCheck::instance();
+    root.write("/proc/scsi/usb-storage/0", "");
+    stick("sdd1", "/mnt/kept", "LABEL=\"KEPT\"");
+    root.write("/mnt/kept/wave/a.csv", "old");
+    root.write("/mnt/kept/wave/a.csv.~new", "torn");
+    root.write("/mnt/kept/x.png.~new", "torn");
+    hc.list_udisks_at_start();
+    ASSERT_EQ(u.get_udisk_count(), 1u);
+    EXPECT_FALSE(root.exists("/mnt/kept/wave/a.csv.~new"));
+    EXPECT_FALSE(root.exists("/mnt/kept/x.png.~new"));
+    EXPECT_EQ(root.read("/mnt/kept/wave/a.csv"), "old");
+
+    root.write("/mnt/kept/b.csv.~new", "a save in progress");
+    EXPECT_TRUE(hc.check_udisk());  // the monitor's first pass publishes the stick, scanning it again
+    EXPECT_TRUE(root.exists("/mnt/kept/b.csv.~new")) << "a rescan of a listed stick removes nothing";
+
+    root.write("/etc/mtab", "");
+    std::remove(root.host("/proc/scsi/usb-storage/0").c_str());
+    EXPECT_TRUE(hc.check_udisk());
+    root.write("/proc/scsi/usb-storage/0", "");
+    stick("sdd1", "/mnt/kept", "LABEL=\"KEPT\"");
+    EXPECT_TRUE(hc.check_udisk());
+    EXPECT_EQ(u.get_udisk_count(), 1u);
+    EXPECT_FALSE(root.exists("/mnt/kept/b.csv.~new")) << "the stick put in again is swept";
+}
+
 constexpr const char* kDevices =
     "I: Bus=0003\nN: Name=\"Logi USB Keyboard System Control\"\nS: Sysfs=/x\nH: Handlers=kbd event7\nB: EV=13\n\n"
     "I: Bus=0003\nN: Name=\"Logi USB Keyboard\"\nP: Phys=usb\nS: Sysfs=/y\nH: Handlers=sysrq kbd event3 leds\n"

@@ -130,6 +130,30 @@ TEST_F(CellTest, AValueItsFileCannotKeepIsRefusedAndSaidOnce) {
     std::filesystem::remove(partial);
 }
 
+// A cell of the instrument's own state (the record's depth, set by the acquisition outside any
+// command) stays at its new value when the file cannot keep it: put back, the screen would show
+// the last record's depth for the new one; no refused setting is counted for a command to report.
+TEST_F(CellTest, AStateValueItsFileCannotKeepStaysInForceUnstored) {
+    unsigned v = 0;
+    auto* c = keep(newDataCellIO<unsigned>(CELL_STORE_FILE, "follows", &v, 0u, 0u, 100000u, nullptr));
+    c->set_follows_state();
+    root.write(std::string(PARAM_FILE_DIR) + "follows", "follows:1000;\n");
+    sys_param_init();
+    ASSERT_EQ(v, 1000u);
+    const std::string partial = root.host(std::string(PARAM_FILE_DIR) + "follows.~new");
+    std::filesystem::create_directories(partial);
+    const std::uint64_t failures = osc::store_failures_here();
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(c->set(25000u, false));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(c->get(), 25000u);
+    EXPECT_EQ(osc::store_failures_here(), failures);
+    EXPECT_EQ(cell_file("follows"), "follows:1000;\n") << "the file keeps what it held";
+    std::filesystem::remove(partial);
+    EXPECT_TRUE(c->set(50000u, false));
+    EXPECT_EQ(cell_file("follows"), "follows:50000;\n");
+}
+
 // What a start read (or, without a file, the default a missing file stands for) counts as
 // stored: a bulk reset writes only the cells it changes, not every file cell of the instrument.
 TEST_F(CellTest, ACellAtWhatItsFileHoldsIsNotWrittenAgain) {

@@ -174,16 +174,15 @@ void kel_waveform_save::on_request(kas_event_t*) {
 }
 
 void kel_waveform_save::start_save() {
-    AcquireSystem* sys = get_acquire_system();
-    if (sys && sys->acquire_control()->get_acq_status() == 5) {
-        prompt(kPromptRollScan);
-        return;
-    }
-    if (const int p = prepare_wave_target(target)) {
-        prompt(p);
-        return;
-    }
-    if (const int p = check_wave_source(kel_storage_control::instance().get_wave_source())) {
+    // A save refused here writes nothing: it counts as failed, so that a remote save waiting
+    // for it (the mode or the source may have changed since its own checks) never reads success.
+    int p = check_wave_mode();
+    if (p == 0)
+        p = prepare_wave_target(target);
+    if (p == 0)
+        p = check_wave_source(kel_storage_control::instance().get_wave_source());
+    if (p != 0) {
+        note_save_failure();
         prompt(p);
         return;
     }

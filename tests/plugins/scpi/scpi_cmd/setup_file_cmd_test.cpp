@@ -3,6 +3,9 @@
 // setting, damaged blocks refused with -230, file names that could leave their folder refused
 // with -257, and the USB port list of the interface test.
 #include "board/api/HotplugCheck.h"
+#include "core/acquire/AcqLinks.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
 #include "board/devices/UdiskPorts.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YLinks.h"
@@ -340,6 +343,37 @@ TEST_F(SetupFileCmd, SaveAndLoadWithoutTheirFilesOrDisk) {
     send(":FILE:LOAD \"s.set\"\n");
     EXPECT_EQ(errors(), std::vector<int>{-200});
     get_scpi_file_links().request_save = nullptr;
+}
+
+// Running in roll or scan mode the waveform saver takes no record: a remote save of any format
+// is refused with its error instead of answering "No error" for a file that never comes; once
+// the acquisition runs normally again the save is posted.
+TEST_F(SetupFileCmd, AWaveformSaveInRollOrScanModeIsRefused) {
+    AcqLinks acq;
+    set_acq_links(&acq);
+    AcquireControl ctl([](int) { return true; });
+    set_acquire_controller(&ctl);
+    AcquireSystem sys(&ctl);
+    set_acquire_system(&sys);
+    get_y_controller()->set_channel_active(1, true);
+    std::filesystem::create_directories(root.host("/run/media/mmcblk0p8/storage/wave"));
+    int posted = 0;
+    get_scpi_file_links().request_save = [&](int r) { posted = r; };
+    ctl.set_acq_status(5, false);
+    for (const char* save : {":FILE:SAVe \"w.dat\",CHAN2\n", ":FILE:SAVe \"w.csv\",CHAN2\n",
+                             ":FILE:SAVe \"w.bsv\",CHAN2\n"}) {
+        send(save);
+        EXPECT_EQ(posted, 0) << save;
+        EXPECT_EQ(errors(), std::vector<int>{-221}) << save;
+    }
+    ctl.set_acq_status(1, false);
+    EXPECT_EQ(send(":FILE:SAVe \"w.dat\",CHAN2\n"), "");
+    EXPECT_EQ(posted, 2);
+    EXPECT_TRUE(errors().empty());
+    get_scpi_file_links().request_save = nullptr;
+    set_acquire_system(nullptr);
+    set_acquire_controller(nullptr);
+    set_acq_links(nullptr);
 }
 
 // A save that comes while the one before is still being taken or written waits for it instead

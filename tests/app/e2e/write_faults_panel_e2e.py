@@ -1,0 +1,454 @@
+#!/usr/bin/python3
+"""The writers only a window starts, under the faults of write_faults_e2e.py: the search's event
+list exported from the SEARCH window's export window, and the decode's event list saved from the
+DECODE window's "Save list", each as PDF (the PDF library's writer), CSV and HTML (the window's
+own writer), tapped on the panel screen of the running program (simulated board, private X
+server; bus 1 decodes the board's UART stream on D0), with the storage partition on a tmpfs of
+the check's own. For each writer and kind, cases drawn by the generator (the same seed as the
+remote writers' run):
+  (a) the Save tapped, kill -9 at a random moment after the export's file (temporary or final)
+      appears, then a restart: the folder holds no export or only exports an independent reader
+      takes (qpdf --check and pdfinfo, python's csv module, python's HTML parser), and the start
+      removed the temporary file the kill left;
+  (b) the Save tapped on a partition filled to a random level (from nothing left to more than
+      the export needs): an export is there exactly when the screen said "Saved to" it, and a
+      save that wrote nothing shows an error, never success; no temporary file is left.
+
+usage: write_faults_panel_e2e.py <source dir> <build dir> [--seed N] [--rounds R]
+Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import csv
+import glob
+import html.parser
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from e2e_checks import check, failures  # noqa: E402
+from osc_layout_check import Report  # noqa: E402
+from osc_panel_screen import PanelScreen  # noqa: E402
+from osc_partition import mount_own_tmpfs, rerun_with_own_mounts  # noqa: E402
+from osc_program import (kill_instrument, open_vxi11, read, restart_instrument, start_instrument,  # noqa: E402
+                         stop, vxi11_turn, wait_for, wait_started)
+from osc_settings import set_eeprom_cells, write_cell_files  # noqa: E402
+
+INNER = "OSC_WRITE_FAULTS_PANEL_INNER"
+STORAGE = "run/media/mmcblk0p8/storage"
+STAGED = ".~new"
+PARTITIONS = ("run/media/mmcblk0p7", "run/media/mmcblk0p8", "home")
+
+# The APPS launcher (top right), its search icon, a point outside the SEARCH window (which
+# brings it to the screen's middle), its export button and the export window's Save button
+# (both windows centred between the bars), as the search window's own check taps them.
+APPS = (996, 22)
+APPS_SEARCH = (414 + 7 * 64 + 10 + 28, 48 + 4 + 10 + 28)
+OUTSIDE = (60, 120)
+SEARCH_EXPORT = (567, 471)
+EXPORT_SAVE = (551, 339)
+EXPORT_WINDOW = (252, 168, 772, 388)
+# With the event list open the screen answers a tap late on a loaded machine.
+ANSWER_S = 120
+SEARCH = (":TIM:SCAL 2e-3", ":BUS1:EVENt OFF", ":CHANnel2:DISPlay ON", ":SEAR:MODe EDGe", ":SEAR:EDGE:SOUR CHAN2",
+          ":SEAR:EDGE:LEV 0", ":SEAR:EDGE:PO POS", ":SEAR:ENAB ON", ":SEAR:EVEN ON")
+
+
+def arg(name, default):
+    return sys.argv[sys.argv.index(name) + 1] if name in sys.argv else default
+
+
+def staged_files(root):
+    found = []
+    for part in PARTITIONS:
+        for dirpath, _, names in os.walk(os.path.join(root, part)):
+            found += [os.path.join(dirpath, n) for n in names if n.endswith(STAGED)]
+    return found
+
+
+def whole_pdf(path):
+    q = subprocess.run(["qpdf", "--check", path], capture_output=True, text=True)
+    info = subprocess.run(["pdfinfo", path], capture_output=True, text=True)
+    return q.returncode == 0 and "Pages:" in info.stdout, (q.stdout + q.stderr).strip()[-160:]
+
+
+def whole_csv(path):
+    """A title row, a head row and event rows as wide as the head, each led by its number."""
+    with open(path, newline="", encoding="utf-8-sig") as f:
+        rows = [r for r in csv.reader(f) if r]
+    ok = len(rows) >= 2 and all(len(r) == len(rows[1]) and r[0].isdigit() for r in rows[2:])
+    return ok, "%d rows, the last %r" % (len(rows), rows[-1] if rows else None)
+
+
+class _Tags(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.open = []
+
+    def handle_starttag(self, tag, attrs):
+        if tag not in ("meta", "img", "br"):
+            self.open.append(tag)
+
+    def handle_endtag(self, tag):
+        if self.open and self.open[-1] == tag:
+            self.open.pop()
+
+
+def whole_html(path):
+    with open(path, encoding="utf-8-sig", errors="replace") as f:
+        text = f.read()
+    tags = _Tags()
+    tags.feed(text)
+    tags.close()
+    whole = text.rstrip().endswith("</html>") and not tags.open
+    return whole, "%d B, %d rows, left open: %r" % (len(text), text.count("<tr"), tags.open[-3:])
+
+
+# The kinds of an export: the type cell's value, the file's ending and its reader.
+KINDS = {"pdf": ("2", ".pdf", whole_pdf), "csv": ("0", ".csv", whole_csv), "html": ("1", ".html", whole_html)}
+
+
+def exports(root, kind):
+    """The exports of that kind anywhere on the storage partition."""
+    return sorted(glob.glob(os.path.join(root, STORAGE, "**", "*" + KINDS[kind][1]), recursive=True))
+
+
+def fill(folder, leave):
+    """A filler file that leaves about `leave` bytes of the partition free."""
+    unfill(folder)
+    st = os.statvfs(folder)
+    size = max(st.f_bavail * st.f_frsize - leave, 0)
+    with open(os.path.join(folder, "filler"), "wb") as f:
+        try:
+            while size > 0:
+                n = min(size, 1 << 20)
+                f.write(b"\0" * n)
+                size -= n
+        except OSError:
+            pass
+
+
+def unfill(folder):
+    if os.path.exists(os.path.join(folder, "filler")):
+        os.remove(os.path.join(folder, "filler"))
+
+
+class Panel:
+    """The program on its panel screen with its layout report and VXI-11 link, restarted after a kill."""
+
+    def __init__(self, root, screen):
+        self.root, self.screen, self.report = root, screen, Report(root)
+        self.proc = self.inst = None
+        self.starts = 0
+
+    def start(self, prepare=None):
+        out = "stdout%d.txt" % self.starts
+        env = {"OSC_LAYOUT_REPORT": self.report.path}
+        if self.starts == 0:
+            self.proc = start_instrument(SRC, BUILD, self.root, ["uart"], prepare=prepare, screen=self.screen,
+                                         out=out, env=env)
+        else:
+            self.proc = restart_instrument(BUILD, self.root, ["uart"], screen=self.screen, out=out, env=env)
+        self.starts += 1
+        self.inst = open_vxi11(60) if wait_started(self.root, 180, out) else None
+        return self.inst is not None
+
+    def log(self):
+        return read(os.path.join(self.root, "stdout%d.txt" % (self.starts - 1)))
+
+    def kill(self):
+        if self.inst is not None:
+            try:
+                self.inst.close()
+            except Exception:  # noqa: BLE001  (the link dies with the program)
+                pass
+        kill_instrument(self.proc)
+        self.inst = None
+
+    def stop(self):
+        if self.inst is not None:
+            self.inst.close()
+        if self.proc is not None:
+            stop(self.proc, 60)
+        self.proc = self.inst = None
+
+    def tap_answered(self, point, what, box=None):
+        """A tap that changes the picture, waited for until it holds still; taken once more when
+        the loaded machine lost it."""
+        for _ in range(2):
+            if self.screen.changes(lambda: self.screen.tap(*point), box, ANSWER_S):
+                self.screen.settle(ANSWER_S, quiet=1.0, box=box)
+                return True
+        check(False, what)
+        return False
+
+    def label(self, text):
+        """The centre of the shown label that reads text in the window drawn last, or None."""
+        self.report.take()
+        found = [b for b, t in self.report.labels if t == text]
+        return ((found[-1][0] + found[-1][2]) // 2, (found[-1][1] + found[-1][3]) // 2) if found else None
+
+    def tap_label(self, text, what):
+        at = wait_for(lambda: self.label(text) is not None, 60, 0.5) and self.label(text)
+        check(bool(at), "%s: %r shows" % (what, text))
+        return bool(at) and self.tap_answered(at, "%s: a tap on %r answers" % (what, text))
+
+    def prompts(self):
+        """The texts of the shown prompts that tell a save's outcome."""
+        self.report.take()
+        return [t for _, t in self.report.labels if t.startswith("Saved to") or "fail" in t.lower() or
+                "full" in t.lower()]
+
+
+def events_listed(p, query, head_lines=0):
+    """Waits until the block query's answer lists events (the record to export has some): more
+    lines than its head_lines, or any byte."""
+    def listed():
+        try:
+            block = p.inst.query_binary_values(query, datatype="B", container=bytes)
+            return len(block.splitlines()) > head_lines if head_lines else len(block) > 0
+        except Exception:  # noqa: BLE001  (pyvisa-py reports an empty or refused block in several ways)
+            return False
+    return wait_for(listed, 60, 0.5)
+
+
+class SearchExport:
+    """The search on CH2 with its event list, stopped; its export from the SEARCH window."""
+    name, cell = "search_export", "search_save_type"
+
+    def open(self, p, what):
+        """Opens the export window from a fresh start: True when it opened."""
+        for command in SEARCH:
+            p.inst.write(command)
+        p.inst.query("*OPC?")
+        check(events_listed(p, ":SEARch:EVENt:DATA?", head_lines=2), "%s: the search lists events" % what)
+        p.inst.write(":STOP")
+        p.inst.query("*OPC?")
+        p.screen.settle(ANSWER_S, quiet=1.5)
+        return (p.tap_answered(APPS, "%s: the APPS launcher opens" % what) and
+                p.tap_answered(APPS_SEARCH, "%s: the search icon opens the SEARCH window" % what) and
+                p.tap_answered(OUTSIDE, "%s: a tap outside moves the SEARCH window" % what) and
+                self.again(p, what))
+
+    def again(self, p, what):
+        """Opens the export window once more after a save."""
+        return p.tap_answered(SEARCH_EXPORT, "%s: the export button opens the export window" % what)
+
+    def save(self, p):
+        for _ in range(2):
+            if p.screen.changes(lambda: p.screen.tap(*EXPORT_SAVE), EXPORT_WINDOW, ANSWER_S):
+                return True
+        return False
+
+
+class DecodeEventList:
+    """Bus 1 on UART at D0 with its event list, stopped; the list saved from the DECODE window."""
+    name, cell = "decode_events", "event_list_save_type"
+
+    def open(self, p, what):
+        for command in (":TIMebase:SCALe 0.002", ":SEAR:ENAB OFF", ":BUS1:DISPlay ON", ":BUS1:EVENt ON"):
+            p.inst.write(command)
+        p.inst.query("*OPC?")
+        check(events_listed(p, ":BUS1:DATA?"), "%s: bus 1 decodes frames" % what)
+        p.inst.write(":STOP")
+        p.inst.query("*OPC?")
+        p.screen.settle(ANSWER_S, quiet=1.5)
+        p.screen.after(lambda: p.screen.press("b"), seconds=60)
+        return self.again(p, what)
+
+    def again(self, p, what):
+        if p.label("Save event list") is not None:
+            return True
+        if p.label("Save list") is None:
+            p.screen.after(lambda: p.screen.press("b"), seconds=60)
+        return p.tap_label("Save list", what + ": the DECODE window's save")
+
+    def save(self, p):
+        at = p.label("Save")
+        if at is None:
+            return False
+        p.screen.tap(*at)
+        return True
+
+
+# Bus 1 decodes the board's UART stream on D0, the digital channel on (as the decode's own
+# checks store it before the start).
+DECODE_CELLS = {"[0]bus_switch": "1", "[0]decode_type": "0", "[0]decode_uart_baudrate": "9600",
+                "[0]decode_uart_data_bit": "3", "[0]decode_src": "04" + "00" * 399}
+DECODE_EEPROM = {"LA<0>_ACTIVE": b"\x01", "LA<0>_CH<0>_ACTIVE": b"\x01", "[1]Active": b"\x01"}
+WRITERS = (SearchExport(), DecodeEventList())
+
+
+def set_kind(root, writer, kind):
+    """The writer's export type, stored for the next start."""
+    write_cell_files(root, {writer.cell: KINDS[kind][0]})
+
+
+def kill_cases(p, rng, cases, counts):
+    """One kill case of each (writer, kind) in cases, in turn; the program runs with the first set."""
+    for k, (writer, kind) in enumerate(cases):
+        what = "%s (%s), kill %d" % (writer.name, kind, k)
+        if not writer.open(p, what):
+            return
+        before = set(exports(p.root, kind))
+        extra = rng.choice((0.0, rng.uniform(0.0, 0.3)))
+        writer.save(p)
+        appeared = wait_for(lambda: set(exports(p.root, kind)) != before or staged_files(p.root), 120, step=0.01)
+        check(appeared, "%s: the export's file appeared" % what)
+        if extra > 0:
+            time.sleep(extra)  # the fault's moment, drawn by the generator: not a wait for an event
+        left = staged_files(p.root)
+        p.kill()
+        counts["kill"] += 1
+        if k + 1 < len(cases):
+            set_kind(p.root, *cases[k + 1])
+        up = p.start()
+        check(up, "%s: the program starts again after the kill" % what)
+        still = staged_files(p.root)
+        check(not still, "%s (after %.2f s): the start removed the temporary files (%d before): %r"
+              % (what, extra, len(left), still[:3]))
+        for f in exports(p.root, kind):
+            ok, why = KINDS[kind][2](f)
+            check(ok, "%s: %s is whole (%d B): %s" % (what, os.path.basename(f), os.path.getsize(f), why))
+        if not up:
+            return
+
+
+def full_cases(p, rng, writer, kind, cases, counts, storage):
+    """The writer's export of kind (set for the running program) once with room, then cases on
+    a partition filled to a random level."""
+    what = "%s (%s) with room" % (writer.name, kind)
+    if not writer.open(p, what):
+        return
+    before = set(exports(p.root, kind))
+    writer.save(p)
+    check(wait_for(lambda: set(exports(p.root, kind)) != before, 120, 0.2), "%s: the export is written" % what)
+    new = sorted(set(exports(p.root, kind)) - before)
+    if not new:
+        return
+    size = os.path.getsize(new[0])
+    wait_for(lambda: any(t.startswith("Saved to") for t in p.prompts()), 30, 0.5)
+    for f in exports(p.root, kind):
+        os.remove(f)
+    for k in range(cases):
+        leave = int(rng.uniform(0.0, 1.6) * size)
+        what = "%s (%s) with %d B of %d left" % (writer.name, kind, leave, size)
+        p.screen.settle(30, quiet=3.0)  # the last save's prompt has gone
+        if not writer.again(p, what):
+            return
+        fill(storage, leave)
+        shown_before = set(p.prompts())
+        writer.save(p)
+        told = {}
+
+        def outcome():
+            told["texts"] = [t for t in p.prompts() if t not in shown_before]
+            return bool(told["texts"])
+        check(wait_for(outcome, 120, 0.5), "%s: the screen tells the save's outcome" % what)
+        texts = told.get("texts", [])
+        written = exports(p.root, kind)
+        said_saved = any(t.startswith("Saved to") for t in texts)
+        counts["full"] += 1
+        counts["refused"] += 0 if written else 1
+        check(bool(written) == said_saved, "%s: %s, the screen says %r" % (what, "written" if written else
+                                                                         "nothing written", texts))
+        for f in written:
+            ok, why = KINDS[kind][2](f)
+            check(ok, "%s: %s is whole: %s" % (what, os.path.basename(f), why))
+        check(not staged_files(p.root), "%s: no temporary file is left: %r" % (what, staged_files(p.root)))
+        unfill(storage)
+        for f in written:
+            os.remove(f)
+
+
+# The writers of the writer table this check drives through their windows (pdf_report: the PDF
+# library's writer, which both reach in their PDF kind).
+DRIVEN = {w.name for w in WRITERS} | {"pdf_report"}
+# The rows of the instrument's own state and of the path's parts: no window saves them.
+OWN_STATE_FROM = "parameter_cells"
+
+
+def untried_window_writers():
+    """The writer table's rows of the user's files without a remote save that no case here drives."""
+    out = subprocess.run([sys.executable, os.path.join(SRC, "tools", "check_write_path.py"), SRC, "--list"],
+                         capture_output=True, text=True, check=True).stdout
+    rows = [line.split("\t") for line in out.splitlines()]
+    names = [r[0] for r in rows]
+    users = rows[:names.index(OWN_STATE_FROM)] if OWN_STATE_FROM in names else rows
+    return [r[0] for r in users if r[1] == "replaced" and not r[3] and r[0] not in DRIVEN]
+
+
+def main():
+    outer = rerun_with_own_mounts(INNER)
+    if outer is not None:
+        return outer
+    if os.environ.get(INNER) != "1":
+        print("no mount namespace of its own: no partition can be filled (skipped)")
+        return 77
+    for tool in ("Xvfb", "qpdf", "pdfinfo"):
+        if shutil.which(tool) is None:
+            print(tool + " missing")
+            return 77
+    turn, missing = vxi11_turn(SRC)
+    if missing:
+        print(missing)
+        return 77
+    seed = arg("--seed", "208")
+    seed = random.randrange(1 << 30) if seed == "random" else int(seed)
+    rounds = int(arg("--rounds", "1"))
+    rng = random.Random(seed)
+    print("seed %d, %d round(s) over the window writers: %s, each as %s"
+          % (seed, rounds, ", ".join(w.name for w in WRITERS), ", ".join(KINDS)))
+    print("window writers of the writer table not driven here: %s" % ", ".join(untried_window_writers()))
+    pairs = [(w, k) for w in WRITERS for k in sorted(KINDS)]
+    # Each writer's kinds killed once a round; in ctest's one round one kind a writer on the full
+    # partition (all of them in turn in a longer run).
+    kill_cases_drawn = [c for _ in range(rounds) for c in rng.sample(pairs, len(pairs))]
+    full_drawn = ([(w, rng.choice(sorted(KINDS))) for w in WRITERS] if rounds == 1 else
+                  [c for _ in range(rounds - 1) for c in rng.sample(pairs, len(pairs))])
+    root = tempfile.mkdtemp(prefix="osc-write-panel-")
+    screen = PanelScreen()
+    p = Panel(root, screen)
+    mounted = []
+
+    def prepare(laid_out):
+        folder = os.path.join(laid_out, STORAGE)
+        mount_own_tmpfs(folder, "16m")
+        mounted.append(folder)
+        write_cell_files(laid_out, DECODE_CELLS)
+        set_eeprom_cells(laid_out, DECODE_EEPROM)
+        # The type the export window shows and keeps, for the first case.
+        set_kind(laid_out, *kill_cases_drawn[0])
+    counts = {"kill": 0, "full": 0, "refused": 0}
+    try:
+        check(p.start(prepare) and bool(mounted), "the program starts on its panel with its storage on a tmpfs")
+        if p.inst is not None and mounted:
+            kill_cases(p, rng, kill_cases_drawn, counts)
+            for writer, kind in full_drawn:
+                if p.inst is None:
+                    break
+                p.stop()
+                set_kind(root, writer, kind)
+                check(p.start(), "the program starts again for the %s %s" % (writer.name, kind))
+                if p.inst is not None:
+                    full_cases(p, rng, writer, kind, 2, counts, mounted[0])
+    finally:
+        p.stop()
+        for m in mounted:
+            subprocess.run(["umount", "-l", m])
+        if failures:
+            print(p.log().decode("latin-1")[-3000:])
+        screen.close()
+        turn.close()
+        shutil.rmtree(root, ignore_errors=True)
+    print("generator: %d kill case(s), %d full-partition case(s) (%d refused), seed %d"
+          % (counts["kill"], counts["full"], counts["refused"], seed))
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
