@@ -238,7 +238,10 @@ def make_machine(rig, signals, steps, registry=None):
         RULES[0] = rules
         drawn = registry_rules(links, rules, registry.drawn_sets(), registry.drawn_queries(), link_of)
 
-    class CommandOrders(drawn, RuleBasedStateMachine):
+    from command_orders_zoom import zoom_rules
+    zoom = zoom_rules(links, link_of, signals)
+
+    class CommandOrders(drawn, zoom, RuleBasedStateMachine):
         def __init__(self):
             super().__init__()
             log.last = []

@@ -48,6 +48,7 @@ import signal_model  # noqa: E402
 from command_orders_machine import FAILED, JUDGED, KNOWN_FAULTS, RULES, START, Link, make_machine  # noqa: E402
 import command_orders_registry  # noqa: E402
 from command_orders_rules import sweep  # noqa: E402
+from command_orders_zoom import zoom_after_timebase  # noqa: E402
 
 # The suite's run: a fixed seed and a step budget that keeps it within a few minutes.
 SEED = 191
@@ -192,6 +193,10 @@ def main():
         print("the start state after a single capture: %s" % (why or "held"), flush=True)
         if why:
             failed.append("start state")
+        why = zoom_after_timebase(rig, signals, START)
+        print("the zoom window set with a new time base: %s" % (why or "held"), flush=True)
+        if why:
+            failed.append("zoom window")
         seeds = []
         given = [int(x) for x in args.seeds.split(",") if x.strip()]
         if args.sweep != "none":
