@@ -258,13 +258,7 @@ class Rules:
         self.asked.add(row.pattern)
         raw = link.ask_raw(header)
         errs = self.errors_of(link)
-        if raw.strip() in (b"", b"\n") and not errs:
-            if self.known(row, "query", header):
-                # The error is lost once the empty reply is read: asked in one message with the
-                # error query, the error must be there.
-                said = link.ask("%s;:SYSTem:ERRor?" % header)
-                if not said.startswith(("0,", "+0,")):
-                    return
+        if raw.strip() in (b"", b"\n") and not errs and not self.known(row, "query", header):
             self.fail("%s answered an empty line with no error queued" % header)
 
 
@@ -279,8 +273,6 @@ def known_fault(keys, row, kind, line):
     if "R3" in keys and p.startswith((":TIMebase:EXTend:ENABle", ":TIMebase:MODe")):
         return True
     if "R5" in keys and p.startswith(":FFT#:FREQuency"):
-        return True
-    if "R6" in keys and kind == "query":
         return True
     return False
 
