@@ -193,10 +193,6 @@ def main():
         print("the start state after a single capture: %s" % (why or "held"), flush=True)
         if why:
             failed.append("start state")
-        why = zoom_after_timebase(rig, signals, START)
-        print("the zoom window set with a new time base: %s" % (why or "held"), flush=True)
-        if why:
-            failed.append("zoom window")
         seeds = []
         given = [int(x) for x in args.seeds.split(",") if x.strip()]
         if args.sweep != "none":
@@ -209,6 +205,12 @@ def main():
                 print("FAIL sweep: %s" % line, flush=True)
             if found:
                 failed.append("sweep")
+        # After the sweep: the time base it changes leaves the next records of another rate on
+        # their way, and the sweep's readings of the record's rate (the FFT's span) would move.
+        why = zoom_after_timebase(rig, signals, START)
+        print("the zoom window set with a new time base: %s" % (why or "held"), flush=True)
+        if why:
+            failed.append("zoom window")
         while True:
             if given:
                 seed = given.pop(0)
