@@ -105,6 +105,8 @@ def zoom_rules(links, link_of, signals):
             self.no_errors(link)
             # The levels are the current channel's: CH1 when it is the only one on.
             if m.ch_on[1] and not m.ch_on[2]:
+                from command_orders_machine import judged
+                judged("zoom window")
                 faults = window_faults(m, sig, tuple(float(x) for x in window), read)
                 if faults:
                     self.fail("the zoom window %s at %g s/div: %s" % (",".join(window), m.timebase, "; ".join(faults)))
