@@ -5,9 +5,10 @@ the simulated board's signals (tests/support/signal_model.py, from the root's bo
 
 A stateful machine of Hypothesis: a rule per setting a user changes (time base and position,
 depth, channels on/off and scale, run/stop/single, :AUTO, *RST, the waveform read settings, the
-FFT, the voltmeter, the counter, measurement items, bus 1 on D0, setups saved and loaded as a
-file and as a block), each taken on the first link or on a second one. After every step the
-invariants ask the instrument and compare its answers with the model:
+FFT, the voltmeter, the counter, measurement items, bus 1 on D0, the zoom window
+(command_orders_zoom.py), setups saved and loaded as a file and as a block), each taken on the
+first link or on a second one. After every step the invariants ask the instrument and compare
+its answers with the model:
 - measurements (frequency, Vpp, RMS) of an on channel with two or more periods on screen;
 - a NORMal or RAW block holds the signal on its own preamble's axis, or the reply is its line
   end with an error queued; a RAW walk covers the record;
