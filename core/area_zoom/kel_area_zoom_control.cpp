@@ -60,6 +60,7 @@ void kel_area_zoom_control::init() {
 
 void kel_area_zoom_control::reset_for_test() {
     kel_area_zoom_control& z = get_instance();
+    z.reset_switch_ = -1;
     if (!z.left_cell_)
         return;
     for (auto* c : {&z.left_cell_, &z.right_cell_, &z.top_v_cell_, &z.bottom_v_cell_, &z.top_cell_, &z.bottom_cell_})
@@ -291,6 +292,14 @@ void kel_area_zoom_control::default_win(bool notify) {
     bottom_cell_->set(std::min(get_top_adc() - kMinCodes, 1048.0), true);
     publish();
     hw_push_command(kHwCmdAcquire);
+}
+
+void kel_area_zoom_control::reset_for_switch(bool on) {
+    const int state = on ? 1 : 0;
+    if (reset_switch_.exchange(state) == state)
+        return;
+    default_win(false);
+    update_hw();
 }
 
 void kel_area_zoom_control::update_hw() {

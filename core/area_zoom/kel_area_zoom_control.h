@@ -9,6 +9,7 @@
 // setters change them: it reads the copy published under the controller's leaf lock.
 #include "data/sys_param/DataCellIO.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -62,6 +63,12 @@ public:
     void default_win(bool notify);
     // The time edges into the current channel's zoom timebase, then command 16.
     void update_hw();
+    // A change of the zoom switch puts the window back to its default and applies it, once per
+    // change: `on` is the switch as it is now, and a second call for the same state does
+    // nothing. The thread that changes the switch and sets a window of its own right after (a
+    // remote client) calls it first; the zoom view calls it on its next pass for every change,
+    // which then leaves that window alone instead of resetting it after the fact.
+    void reset_for_switch(bool on);
 
     int bind_left_time(kel_obj* obj);
     int bind_right_time(kel_obj* obj);
@@ -86,4 +93,6 @@ private:
 
     std::mutex mtx_;  // leaf: the published vertical edges
     double pub_top_ = 3048, pub_bottom_ = 1048;
+    // The zoom switch state the window was last put back to its default for; -1 before the first.
+    std::atomic<int> reset_switch_{-1};
 };

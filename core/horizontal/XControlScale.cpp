@@ -124,7 +124,11 @@ bool XControl::check_scale(int ch, int* index, int* fine, bool zoom) {
     }
     if (zoom) {
         const int stop = calculate_stop_min_scale(ch);
-        const int top = ch >= 0 && ch <= 7 ? l.get_data_xscale_index(ch, false) : kMaxIndex;
+        // Stopped, the zoom shows the held record: no slower than the scale it was taken at.
+        // Running, it shows the records of the present main scale (capped below), and the
+        // record held may still be one of the scale before: a window set right after a change
+        // of the main scale was held to the old record's scale, and no later record re-applied it.
+        const int top = ch >= 0 && ch <= 7 && l.get_acq_status() == 0 ? l.get_data_xscale_index(ch, false) : kMaxIndex;
         const int main_index = get_scale_index(ch, false);
         bool result = true;
         if (s < stop) {

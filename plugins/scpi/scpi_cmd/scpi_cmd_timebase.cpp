@@ -126,6 +126,8 @@ constexpr XChoice kZoom{[](XControl* x) { return x->is_zoom_enabled() ? 1 : 0; }
                         [](XControl* x, int v) {
                             x->set_zoom_enable(v != 0, true);
                             x->update_scale(0, 0);
+                            // The window a client sets next is not reset by the view later.
+                            kel_area_zoom_control::get_instance().reset_for_switch(x->is_zoom_enabled());
                         },
                         true};
 // XY or YT; writing the XY sources again opens both source channels, and the cursors go to

@@ -23,9 +23,6 @@ invariant on. Each key and what it lets pass:
   the fastest rate, which sent back is cut to the Nyquist frequency of the rate its engine holds
   (39 MHz at 5 ms/div). Answering the cut stop instead gave a reset over a slow record the held
   record's edge rather than the reset's band.
-- "R6": a query refused alone in its message over VXI-11: the error it queued is gone once its
-  empty reply is read (asked with ";:SYSTem:ERRor?" in the same message it is there, and is
-  judged so).
 ORDERS_KNOWN (comma-separated keys, or "none") replaces the set, to see what a gate hides."""
 import itertools
 import os
@@ -34,7 +31,7 @@ import time
 import signal_model
 from command_orders_model import Model, fft_divisor, fft_rows
 
-KNOWN_FAULTS = {"R3", "R5", "R6"}
+KNOWN_FAULTS = {"R3", "R5"}
 if "ORDERS_KNOWN" in os.environ:
     KNOWN_FAULTS = {k for k in os.environ["ORDERS_KNOWN"].split(",") if k and k != "none"}
 
@@ -238,7 +235,10 @@ def make_machine(rig, signals, steps, registry=None):
         RULES[0] = rules
         drawn = registry_rules(links, rules, registry.drawn_sets(), registry.drawn_queries(), link_of)
 
-    class CommandOrders(drawn, RuleBasedStateMachine):
+    from command_orders_zoom import zoom_rules
+    zoom = zoom_rules(links, link_of, signals)
+
+    class CommandOrders(drawn, zoom, RuleBasedStateMachine):
         def __init__(self):
             super().__init__()
             log.last = []

@@ -92,13 +92,42 @@ QUIET = (":PF:OPERate", ":TRIGger:STATus")
 QUERY_OUT = ("Frame", ":SCN?", ":PROC?", ":CHSEL?", "*OPC?", ":RP#", ":TEST:", ":INTerface:", ":MANUfacture",
              ":SYSTem:ERRor?", ":SYSTem:SETup?", ":WAVeform:DATA?", ":DISPlay:ZBMP?", ":DISPlay:DATA?")
 
-# Rows whose query names what it reads (a cursor's source): the parameter, which a set takes
-# after its value.
-QUERY_PARAMETER = ((":CURSor:CAX", "CHANnel1"), (":CURSor:CBX", "CHANnel1"), (":CURSor:CAY", "CHANnel1"),
-                   (":CURSor:CBY", "CHANnel1"), (":CURSor:AXValue", "CHANnel1"), (":CURSor:BXValue", "CHANnel1"),
-                   (":CURSor:AYValue", "CHANnel1"), (":CURSor:BYValue", "CHANnel1"))
+# Rows whose query names what it reads: (header, the query's parameter, where a set takes it:
+# "after" its value or "before" it, the choice names a set's value is drawn from, or None for
+# the row's whole list). One choice list of such a row holds the value's names and the
+# parameter's (a cursor's switch and its sources, a pattern's symbols and its sources).
+SWITCH = ("0", "1", "OFF", "ON")
+QUERY_PARAMETER = ((":CURSor:CAX", "CHANnel1", "after", None), (":CURSor:CBX", "CHANnel1", "after", None),
+                   (":CURSor:CAY", "CHANnel1", "after", None), (":CURSor:CBY", "CHANnel1", "after", None),
+                   (":CURSor:AXValue", "CHANnel1", "after", None), (":CURSor:BXValue", "CHANnel1", "after", None),
+                   (":CURSor:AYValue", "CHANnel1", "after", None), (":CURSor:BYValue", "CHANnel1", "after", None),
+                   (":CURSor:DISPlay", "CHANnel1", "after", SWITCH),
+                   (":CURSor:XDELta", "CHANnel1", "after", None), (":CURSor:YDELta", "CHANnel1", "after", None),
+                   # The source first, then the threshold; the list names only sources.
+                   (":MEASure:THReshold:MIN", "CHANnel1", "before", ()),
+                   (":MEASure:THReshold:MID", "CHANnel1", "before", ()),
+                   (":MEASure:THReshold:MAX", "CHANnel1", "before", ()),
+                   (":SEARch:DURation:PATTern", "CHANnel1", "before", ("H", "L", "X")),
+                   (":SEARch:PATTern:PATTern", "CHANnel1", "before", ("H", "L", "X", "R", "F")),
+                   (":TRIGger:DURation:PATTern", "CHANnel1", "before", ("H", "L", "X")),
+                   (":TRIGger:PATTern:PATTern", "CHANnel1", "before", ("H", "L", "X", "R", "F")))
 # Sets that are taken and do nothing (the readouts of the cursors' differences).
 QUIET += (":CURSor:XDELta", ":CURSor:YDELta")
+
+# Rows whose query reads a measured value of what its parameter names, not a setting: asked
+# by the query rule with that parameter. A set of :MEASure:ITEM is the model's; one of the
+# snapshot or a statistic item changes what the result area shows.
+MEASURED = ((":MEASure:ITEM", "VPP,CHANnel1"), (":MEASure:STATistic:ITEM", "CURRent,VPP,CHANnel1"),
+            (":MEASure:DATa", "CHANnel1"), (":SYSTem:CYMOmeter:FREQuency", "CHANnel1"))
+
+# Rows whose handler keeps no value: a set is taken and changes nothing, the query answers an
+# error (the MISO line of an SPI decode or trigger, which uses three lines).
+NO_VALUE_ROWS = (":BUS#:SPI:SMISO", ":BUS#:SPI:MISO:LEVel", ":TRIGger:SPI:SMISO", ":TRIGger:SPI:MISO:LEVel",
+                 ":TRIGger:SPI:MISO:POLarity")
+# Rows that act and whose query has nothing to tell: the thresholds put back to their defaults,
+# a condition copied between the search and the trigger.
+ACTING = ((":MEASure:THReshold:DEFault", "sets the three thresholds of its source (their rows read them)"),
+          (":SEARch:COPY", "copies a condition between the search and the trigger"))
 
 SET_KINDS = ("choice", "choice number", "same", "unit", "unit blank", "huge", "negative", "zero", "foreign unit",
              "word", "block")
@@ -114,8 +143,13 @@ class Row:
         self.choices = [(n, v) for n, v in d["choices"]]
         self.standing, self.why = "drawn", ""
         self.suffix = 1
-        self.parameter = next((v for h, v in QUERY_PARAMETER if self.pattern.startswith(h + "[")), None)
+        given = next((q for q in QUERY_PARAMETER if self.pattern.startswith(q[0] + "[")), None)
+        self.parameter, self.parameter_first = (given[1], given[2] == "before") if given else (None, False)
+        if given and given[3] is not None:
+            self.choices = [(n, v) for n, v in self.choices if n in given[3]]
+        self.measured = next((v for h, v in MEASURED if self.pattern.startswith(h + "[")), None)
         self.quiet = any(self.pattern.startswith(h + "[") for h in QUIET)
+        self.no_value = any(self.pattern.startswith(h + "[") for h in NO_VALUE_ROWS)
 
     def header(self, suffix=None):
         """The set form's header: optional nodes left out, the row's header number for "#"."""
@@ -130,6 +164,13 @@ class Row:
             out += str(n) if p[i] == "#" else p[i]
             i += 1
         return out
+
+    def query_line(self):
+        """The row's query as the query rule asks it (with its parameter where it reads a
+        measured value)."""
+        if self.measured:
+            return self.header() + "? " + self.measured
+        return self.header()
 
     @property
     def settable(self):
@@ -175,6 +216,11 @@ class Registry:
                 if header.startswith(start):
                     row.standing, row.why = standing, why
                     break
+            acting = next((why for h, why in ACTING if row.pattern.startswith(h + "[")), None)
+            if row.standing == "drawn" and acting:
+                row.standing, row.why = "out", acting
+            if row.standing == "drawn" and row.measured:
+                row.standing, row.why = "query", "the query rule asks it with its parameter"
             if row.standing == "fixture" and row.why in FIXTURES_PRESENT:
                 row.suffix = FIXTURES_PRESENT[row.why]
             if row.standing == "drawn" and not row.settable and not row.query_only:
@@ -187,7 +233,7 @@ class Registry:
                 (r.standing == "drawn" or (r.standing == "fixture" and r.why in FIXTURES_PRESENT))]
 
     def drawn_queries(self):
-        return [r for r in self.rows if r.query_only and r.standing == "drawn"]
+        return [r for r in self.rows if r.query_only and r.standing == "drawn" or r.standing == "query"]
 
     def own_units(self, quantity):
         """(name, multiplier) of the units a row of that quantity takes as its own."""

@@ -82,6 +82,8 @@ class Rules:
 
     @staticmethod
     def set_line(row, text):
+        if row.parameter and row.parameter_first:
+            return "%s %s,%s" % (row.header(), row.parameter, text)
         return "%s %s%s" % (row.header(), text, "," + row.parameter if row.parameter else "")
 
     def neighbours(self, row):
@@ -137,6 +139,9 @@ class Rules:
 
     def set_step(self, link, row, kind, pick, note):
         """Sends one set of the row and judges it; then sends back what the row read before."""
+        if row.no_value:
+            self.no_value_step(link, row, kind, pick)
+            return
         before, errs = self.read_row(link, row)
         if errs:
             # The query takes a parameter (or is refused in this state): its sets are not judged.
@@ -166,6 +171,23 @@ class Rules:
                 pass
             raise
         self.put_back(link, row, kind, before, note if not errs else lambda r: None)
+
+    def no_value_step(self, link, row, kind, pick):
+        """A row whose handler keeps no value: whatever a set is given, it changes nothing of its
+        node, and the query answers an error, never a value."""
+        text = self.value(row, kind, "", pick)
+        if text is None:
+            return
+        self.reached.setdefault(row.pattern, set()).add(kind)
+        around = self.snapshot(link, self.neighbours(row))
+        line = self.set_line(row, text)
+        link.send(line)
+        errs = self.errors_of(link)
+        after, qerrs = self.read_row(link, row)
+        if not qerrs and not self.known(row, kind, line):
+            self.fail("%s %s; the query of a row that keeps no value then answers %r with no error"
+                      % (line, said(errs), after))
+        self.refused(link, row, kind, line, errs, after, after, around)
 
     def refused(self, link, row, kind, line, errs, before, after, around):
         if not self.same_setting(row, before, after):
@@ -232,17 +254,11 @@ class Rules:
         note(row)
 
     def query_step(self, link, row):
-        header = row.header()
+        header = row.query_line()
         self.asked.add(row.pattern)
         raw = link.ask_raw(header)
         errs = self.errors_of(link)
-        if raw.strip() in (b"", b"\n") and not errs:
-            if self.known(row, "query", header):
-                # The error is lost once the empty reply is read: asked in one message with the
-                # error query, the error must be there.
-                said = link.ask("%s;:SYSTem:ERRor?" % header)
-                if not said.startswith(("0,", "+0,")):
-                    return
+        if raw.strip() in (b"", b"\n") and not errs and not self.known(row, "query", header):
             self.fail("%s answered an empty line with no error queued" % header)
 
 
@@ -257,8 +273,6 @@ def known_fault(keys, row, kind, line):
     if "R3" in keys and p.startswith((":TIMebase:EXTend:ENABle", ":TIMebase:MODe")):
         return True
     if "R5" in keys and p.startswith(":FFT#:FREQuency"):
-        return True
-    if "R6" in keys and kind == "query":
         return True
     return False
 

@@ -5,9 +5,10 @@ the simulated board's signals (tests/support/signal_model.py, from the root's bo
 
 A stateful machine of Hypothesis: a rule per setting a user changes (time base and position,
 depth, channels on/off and scale, run/stop/single, :AUTO, *RST, the waveform read settings, the
-FFT, the voltmeter, the counter, measurement items, bus 1 on D0, setups saved and loaded as a
-file and as a block), each taken on the first link or on a second one. After every step the
-invariants ask the instrument and compare its answers with the model:
+FFT, the voltmeter, the counter, measurement items, bus 1 on D0, the zoom window
+(command_orders_zoom.py), setups saved and loaded as a file and as a block), each taken on the
+first link or on a second one. After every step the invariants ask the instrument and compare
+its answers with the model:
 - measurements (frequency, Vpp, RMS) of an on channel with two or more periods on screen;
 - a NORMal or RAW block holds the signal on its own preamble's axis, or the reply is its line
   end with an error queued; a RAW walk covers the record;
@@ -48,6 +49,7 @@ import signal_model  # noqa: E402
 from command_orders_machine import FAILED, JUDGED, KNOWN_FAULTS, RULES, START, Link, make_machine  # noqa: E402
 import command_orders_registry  # noqa: E402
 from command_orders_rules import sweep  # noqa: E402
+from command_orders_zoom import zoom_after_timebase  # noqa: E402
 
 # The suite's run: a fixed seed and a step budget that keeps it within a few minutes.
 SEED = 191
@@ -204,6 +206,12 @@ def main():
                 print("FAIL sweep: %s" % line, flush=True)
             if found:
                 failed.append("sweep")
+        # After the sweep: the time base it changes leaves the next records of another rate on
+        # their way, and the sweep's readings of the record's rate (the FFT's span) would move.
+        why = zoom_after_timebase(rig, signals, START)
+        print("the zoom window set with a new time base: %s" % (why or "held"), flush=True)
+        if why:
+            failed.append("zoom window")
         while True:
             if given:
                 seed = given.pop(0)

@@ -172,6 +172,20 @@ TEST_F(XTest, FreshZoomScaleGoesBelowTheMainBeforeAnyRefresh) {
     EXPECT_EQ(x->get_scale_index(0, true), 17);
 }
 
+// The record held may be of the main scale before the latest change while the next is on its
+// way: a zoom scale is held to it only while stopped, when the zoom shows that record.
+TEST_F(XTest, ZoomScaleHeldToTheRecordOnlyWhileStopped) {
+    ASSERT_EQ(x->get_scale_index(0, false), 18);
+    links.xscale_of_data = 10;
+    x->set_zoom_enable(true, true);
+    links.status = 1;
+    x->set_scale_index(0, 17, true, true);
+    EXPECT_EQ(x->get_scale_index(0, true), 17);
+    links.status = 0;
+    x->set_scale_index(0, 16, true, true);
+    EXPECT_EQ(x->get_scale_index(0, true), 17);
+}
+
 TEST_F(XTest, FineTuningSwitch) {
     link();
     EXPECT_TRUE(x->set_fine_tuning(0, true, false, true));

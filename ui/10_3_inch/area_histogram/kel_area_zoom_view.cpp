@@ -103,8 +103,7 @@ void kel_area_zoom_view::on_zoom_enable() {
     const bool hidden = !(x && x->is_zoom_enabled());
     set_hidden(hidden);
     handles.set_hidden(hidden);
-    zoom().default_win(false);
-    zoom().update_hw();
+    zoom().reset_for_switch(!hidden);
     update_view();
 }
 

@@ -55,6 +55,19 @@ TEST_F(AreaZoom, TheDefaultWindowIsThreePointTwoDivisionsAroundTheCentreAndCodes
     EXPECT_NEAR(z.get_right_pos(), 700, 1e-9);
 }
 
+// A switch change resets the window once: where the change is made (a remote client, which sets
+// its own window next) or on the view's later pass, whichever comes first; the other keeps the
+// window set in between.
+TEST_F(AreaZoom, ASwitchChangeResetsTheWindowOnce) {
+    z.reset_for_switch(true);
+    z.set_area_time(-0.5 * rig.kDivision, 0.5 * rig.kDivision, true, true);
+    z.reset_for_switch(true);
+    EXPECT_NEAR(z.get_left_time(), -0.5 * rig.kDivision, 1e-12);
+    EXPECT_NEAR(z.get_hor_mul(), 8, 1e-9);
+    z.reset_for_switch(false);
+    EXPECT_NEAR(z.get_hor_mul(), 2.5, 1e-9);
+}
+
 TEST_F(AreaZoom, RatioOneShowsTheWholeScreenAndTooLargeARatioIsReduced) {
     z.set_hor_mul(1, false);
     EXPECT_DOUBLE_EQ(z.get_left_time(), get_screen_left_time());
