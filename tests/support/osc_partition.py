@@ -30,3 +30,38 @@ def mount_own_tmpfs(folder, size):
     for name in os.listdir(keep):
         shutil.move(os.path.join(keep, name), folder)
     shutil.rmtree(keep, ignore_errors=True)
+
+
+# A temporary file of the program's one write path, beside the name it will be renamed to.
+STAGED = ".~new"
+# The partitions of a laid-out root the program writes to.
+PARTITIONS = ("run/media/mmcblk0p7", "run/media/mmcblk0p8", "home")
+
+
+def staged_files(root):
+    """Every temporary file of the write path on the root's partitions."""
+    found = []
+    for part in PARTITIONS:
+        for dirpath, _, names in os.walk(os.path.join(root, part)):
+            found += [os.path.join(dirpath, n) for n in names if n.endswith(STAGED)]
+    return found
+
+
+def fill(folder, leave):
+    """A filler file that leaves about `leave` bytes of the partition free."""
+    unfill(folder)
+    st = os.statvfs(folder)
+    size = max(st.f_bavail * st.f_frsize - leave, 0)
+    with open(os.path.join(folder, "filler"), "wb") as f:
+        try:
+            while size > 0:
+                n = min(size, 1 << 20)
+                f.write(b"\0" * n)
+                size -= n
+        except OSError:
+            pass
+
+
+def unfill(folder):
+    if os.path.exists(os.path.join(folder, "filler")):
+        os.remove(os.path.join(folder, "filler"))

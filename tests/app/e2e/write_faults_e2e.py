@@ -40,16 +40,15 @@ sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import kill_instrument, read, restart_remote, start_remote, stop, vxi11_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 from osc_dat_file import DatError, read_dat  # noqa: E402
-from osc_partition import mount_own_tmpfs, rerun_with_own_mounts as own_mounts  # noqa: E402
+from osc_partition import (STAGED, fill, mount_own_tmpfs, rerun_with_own_mounts as own_mounts,  # noqa: E402
+                           staged_files, unfill)
 
 INNER = "OSC_WRITE_FAULTS_INNER"
 DEEP = "--deep" in sys.argv
 STORAGE = "run/media/mmcblk0p8/storage"
 FRP = "run/media/mmcblk0p7/oscillograph/webServer/frp/frp_0.34.0_linux_arm"
 USER_FRPC = b"[common]\nuser = mine\n"
-STAGED = ".~new"
 # The partitions a start sweeps for temporary files.
-PARTITIONS = ("run/media/mmcblk0p7", "run/media/mmcblk0p8", "home")
 
 
 def arg(name, default):
@@ -206,14 +205,6 @@ def files_of(root, folder, stem, ext):
     return [p for p in glob.glob(os.path.join(root, folder, glob.escape(stem) + "*" + ext)) if not p.endswith(STAGED)]
 
 
-def staged_files(root):
-    found = []
-    for part in PARTITIONS:
-        for dirpath, _, names in os.walk(os.path.join(root, part)):
-            found += [os.path.join(dirpath, n) for n in names if n.endswith(STAGED)]
-    return found
-
-
 def holds_nothing_or_whole(run, writer, folder, stem, ext, what):
     """Checks that the name holds nothing or one file its readers take; whether it holds one."""
     files = files_of(run.root, folder, stem, ext)
@@ -271,27 +262,6 @@ def storage_on_tmpfs(size):
         for sub in ("wave", "picture", "setting"):
             os.makedirs(os.path.join(folder, sub), exist_ok=True)
     return prepare, mounted
-
-
-def fill(folder, leave):
-    """A filler file that leaves about `leave` bytes of the partition free."""
-    unfill(folder)
-    st = os.statvfs(folder)
-    free = st.f_bavail * st.f_frsize
-    size = max(free - leave, 0)
-    with open(os.path.join(folder, "filler"), "wb") as f:
-        try:
-            while size > 0:
-                n = min(size, 1 << 20)
-                f.write(b"\0" * n)
-                size -= n
-        except OSError:
-            pass
-
-
-def unfill(folder):
-    if os.path.exists(os.path.join(folder, "filler")):
-        os.remove(os.path.join(folder, "filler"))
 
 
 def error_after(run, command):

@@ -32,15 +32,13 @@ sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from e2e_checks import check, failures  # noqa: E402
 from osc_layout_check import Report  # noqa: E402
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_partition import mount_own_tmpfs, rerun_with_own_mounts  # noqa: E402
+from osc_partition import fill, mount_own_tmpfs, rerun_with_own_mounts, staged_files, unfill  # noqa: E402
 from osc_program import (kill_instrument, open_vxi11, read, restart_instrument, start_instrument,  # noqa: E402
                          stop, vxi11_turn, wait_for, wait_started)
 from osc_settings import set_eeprom_cells, write_cell_files  # noqa: E402
 
 INNER = "OSC_WRITE_FAULTS_PANEL_INNER"
 STORAGE = "run/media/mmcblk0p8/storage"
-STAGED = ".~new"
-PARTITIONS = ("run/media/mmcblk0p7", "run/media/mmcblk0p8", "home")
 
 # The APPS launcher (top right), its search icon, a point outside the SEARCH window (which
 # brings it to the screen's middle), its export button and the export window's Save button
@@ -59,14 +57,6 @@ SEARCH = (":TIM:SCAL 2e-3", ":BUS1:EVENt OFF", ":CHANnel2:DISPlay ON", ":SEAR:MO
 
 def arg(name, default):
     return sys.argv[sys.argv.index(name) + 1] if name in sys.argv else default
-
-
-def staged_files(root):
-    found = []
-    for part in PARTITIONS:
-        for dirpath, _, names in os.walk(os.path.join(root, part)):
-            found += [os.path.join(dirpath, n) for n in names if n.endswith(STAGED)]
-    return found
 
 
 def whole_pdf(path):
@@ -114,26 +104,6 @@ KINDS = {"pdf": ("2", ".pdf", whole_pdf), "csv": ("0", ".csv", whole_csv), "html
 def exports(root, kind):
     """The exports of that kind anywhere on the storage partition."""
     return sorted(glob.glob(os.path.join(root, STORAGE, "**", "*" + KINDS[kind][1]), recursive=True))
-
-
-def fill(folder, leave):
-    """A filler file that leaves about `leave` bytes of the partition free."""
-    unfill(folder)
-    st = os.statvfs(folder)
-    size = max(st.f_bavail * st.f_frsize - leave, 0)
-    with open(os.path.join(folder, "filler"), "wb") as f:
-        try:
-            while size > 0:
-                n = min(size, 1 << 20)
-                f.write(b"\0" * n)
-                size -= n
-        except OSError:
-            pass
-
-
-def unfill(folder):
-    if os.path.exists(os.path.join(folder, "filler")):
-        os.remove(os.path.join(folder, "filler"))
 
 
 class Panel:
