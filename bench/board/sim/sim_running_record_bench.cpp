@@ -16,23 +16,35 @@ namespace {
 
 using namespace osc::sim;
 
-void BM_RunningRecord(benchmark::State& state) {
+// CH1's 2 V, 1 kHz sine at 1 ms/div in a 5M-point record, triggered on its rising crossing, and
+// what a capture of it takes.
+struct SineCapture {
     osc::test::SimScopeBench b;
-    SignalSpec sine;
-    sine.kind = SignalKind::sine;
-    sine.frequency_hz = 1000;
-    sine.amplitude_v = 2.0;
-    b.signals(sine);
-    b.record(5'000'000, 62, 1, 2);
-    b.trigger(0, 2048);
-    const SimCaptureSettings s = read_capture_settings(b.fpga, b.adc);
-    const SimBoardSignals signals = b.acq.signals();
-    SimAcquisitionTrigger trigger(b.fpga);
+    SimCaptureSettings s;
+    SimBoardSignals signals;
+    SimAcquisitionTrigger trigger{b.fpga};
     const std::vector<std::uint16_t> taps;
+
+    SineCapture() {
+        SignalSpec sine;
+        sine.kind = SignalKind::sine;
+        sine.frequency_hz = 1000;
+        sine.amplitude_v = 2.0;
+        b.signals(sine);
+        b.record(5'000'000, 62, 1, 2);
+        b.trigger(0, 2048);
+        s = read_capture_settings(b.fpga, b.adc);
+        signals = b.acq.signals();
+    }
+    SimCaptureRun run() { return SimCaptureRun(s, signals, b.codes, trigger, taps); }
+};
+
+void BM_RunningRecord(benchmark::State& state) {
+    SineCapture c;
     std::vector<std::uint16_t> points(25'000);
     std::int64_t at_ps = 0;
     for (auto _ : state) {
-        SimCaptureRun run(s, signals, b.codes, trigger, taps);
+        SimCaptureRun run = c.run();
         const SimCaptureOutcome o = run.run(at_ps, SimAcquisition::kAutoTimeoutPs);
         at_ps = o.end_ps;
         if (state.range(0) && o.records[0])
@@ -49,25 +61,14 @@ BENCHMARK(BM_RunningRecord)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // points from the record's beginning, each made where it is read. Arg 0 is the first pass over a
 // record just taken (the capture itself not timed), arg 1 the passes after it.
 void BM_StoppedRecordPages(benchmark::State& state) {
-    osc::test::SimScopeBench b;
-    SignalSpec sine;
-    sine.kind = SignalKind::sine;
-    sine.frequency_hz = 1000;
-    sine.amplitude_v = 2.0;
-    b.signals(sine);
-    b.record(5'000'000, 62, 1, 2);
-    b.trigger(0, 2048);
-    const SimCaptureSettings s = read_capture_settings(b.fpga, b.adc);
-    const SimBoardSignals signals = b.acq.signals();
-    SimAcquisitionTrigger trigger(b.fpga);
-    const std::vector<std::uint16_t> taps;
+    SineCapture c;
     std::vector<std::uint16_t> page(25'000);
     std::int64_t at_ps = 0;
     SimRecordPtr record;
     for (auto _ : state) {
         if (!record || state.range(0) == 0) {
             state.PauseTiming();
-            SimCaptureRun run(s, signals, b.codes, trigger, taps);
+            SimCaptureRun run = c.run();
             const SimCaptureOutcome o = run.run(at_ps, SimAcquisition::kAutoTimeoutPs);
             at_ps = o.end_ps;
             record = o.records[0];
