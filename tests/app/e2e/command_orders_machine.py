@@ -16,9 +16,6 @@ invariant on. Each key and what it lets pass:
 - "N5": bus 1 after :KEY:SINGle: not judged.
 - "N6": the FFT's span after the depth or the time base changed with the FFT on: not judged
   (its strongest mark still is).
-- "R3": a set of the zoom switch (":TIMebase:EXTend:ENABle", ":TIMebase:MODe"): the zoom view puts
-  the window back to its default on its next pass, after the set, so the area read after a later
-  set of the row (a refused one too) has moved: the area not judged on these rows.
 - "R5": the FFT's frequency range of a closed FFT reads the stored stop of the whole band at
   the fastest rate, which sent back is cut to the Nyquist frequency of the rate its engine holds
   (39 MHz at 5 ms/div). Answering the cut stop instead gave a reset over a slow record the held
@@ -31,7 +28,7 @@ import time
 import signal_model
 from command_orders_model import Model, fft_divisor, fft_rows
 
-KNOWN_FAULTS = {"R3", "R5"}
+KNOWN_FAULTS = {"R5"}
 if "ORDERS_KNOWN" in os.environ:
     KNOWN_FAULTS = {k for k in os.environ["ORDERS_KNOWN"].split(",") if k and k != "none"}
 

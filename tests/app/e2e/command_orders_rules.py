@@ -270,8 +270,6 @@ def known_fault(keys, row, kind, line):
         mantissa = line[len(row.header()):].split()[0]
         if mantissa.lstrip("-").isdigit():
             return True
-    if "R3" in keys and p.startswith((":TIMebase:EXTend:ENABle", ":TIMebase:MODe")):
-        return True
     if "R5" in keys and p.startswith(":FFT#:FREQuency"):
         return True
     return False
