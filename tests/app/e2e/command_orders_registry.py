@@ -52,8 +52,9 @@ STANDING = (
     (":CURSor:AYValue", "fixture", "an amplitude cursor type"),
     (":CURSor:BYValue", "fixture", "an amplitude cursor type"),
     # Entering the XY display opens both of its source channels and puts the cursors in the
-    # screen type.
+    # screen type; setting its sources opens them.
     (":TIMebase:TYPe", "fixture", "the XY display"),
+    (":TIMebase:XY", "fixture", "the XY display"),
     ("CURSor:XY", "fixture", "the XY display"),
     (":CURSor:XY", "fixture", "the XY display"),
     (":TANalysis", "fixture", "a bus of its own (the timing analysis takes bus 1 over)"),
