@@ -436,13 +436,60 @@ def start_remote(src, build, root, prepare=None, timeout_ms=None, seconds=180, s
     return proc, open_vxi11(60, timeout_ms)
 
 
-def restart_remote(build, root, timeout_ms=None, seconds=180, env=None, out="stdout.txt"):
+def restart_remote(build, root, timeout_ms=None, seconds=180, env=None, out="stdout.txt", screen=None):
     """start_remote on a root an earlier start laid out (restart_instrument): (process,
     instrument or None)."""
-    proc = restart_instrument(build, root, ["uart"], env=env, out=out)
+    proc = restart_instrument(build, root, ["uart"], screen=screen, env=env, out=out)
     if not wait_started(root, seconds, out):
         return proc, None
     return proc, open_vxi11(60, timeout_ms)
+
+
+class RemoteProgram:
+    """The program in one root over its starts, each with its VXI-11 instrument: the first start
+    lays the root out (start_remote), every later one starts it again on what the earlier left
+    (restart_remote), as after a kill. Start k logs to stdout<k>.txt in the root."""
+
+    def __init__(self, src, build, root, prepare=None, screen=None, env=None, timeout_ms=None):
+        self.src, self.build, self.root, self.prepare = src, build, root, prepare
+        self.screen, self.env, self.timeout_ms = screen, env, timeout_ms
+        self.proc = self.inst = None
+        self.starts = 0
+
+    def start(self, prepare=None):
+        """Starts the program (prepare, or the one given at construction, runs before the first
+        start only); True when it started and its instrument opened."""
+        out = "stdout%d.txt" % self.starts
+        if self.starts == 0:
+            self.proc, self.inst = start_remote(self.src, self.build, self.root, prepare=prepare or self.prepare,
+                                                timeout_ms=self.timeout_ms, screen=self.screen, env=self.env, out=out)
+        else:
+            self.proc, self.inst = restart_remote(self.build, self.root, timeout_ms=self.timeout_ms,
+                                                  screen=self.screen, env=self.env, out=out)
+        self.starts += 1
+        return self.inst is not None
+
+    def log(self):
+        """The start-up log of the latest start."""
+        import os
+        return read(os.path.join(self.root, "stdout%d.txt" % (self.starts - 1)))
+
+    def kill(self):
+        """kill_instrument, its link dropped first."""
+        if self.inst is not None:
+            try:
+                self.inst.close()
+            except Exception:  # noqa: BLE001  (the link dies with the program)
+                pass
+        kill_instrument(self.proc)
+        self.inst = None
+
+    def stop(self, seconds=60):
+        if self.inst is not None:
+            self.inst.close()
+        if self.proc is not None:
+            stop(self.proc, seconds)
+        self.proc = self.inst = None
 
 
 def kill_instrument(proc):

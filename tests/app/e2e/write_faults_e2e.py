@@ -37,7 +37,7 @@ import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import kill_instrument, read, restart_remote, start_remote, stop, vxi11_turn, wait_for  # noqa: E402
+from osc_program import RemoteProgram, read, vxi11_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 from osc_dat_file import DatError, read_dat  # noqa: E402
 from osc_partition import (STAGED, fill, mount_own_tmpfs, rerun_with_own_mounts as own_mounts,  # noqa: E402
@@ -168,37 +168,18 @@ WHOLE = {"wave_csv": whole_wave_csv, "bode_table_remote": whole_bode_csv, "wave_
 
 # ---- the program and its files ------------------------------------------------------------------
 
-class Run:
-    """One root and the program started in it, restarted after a kill."""
+class Run(RemoteProgram):
+    """One root and the program started in it with CH1 on, restarted after a kill."""
 
     def __init__(self, root, prepare=None):
-        self.root, self.prepare, self.proc, self.inst, self.starts = root, prepare, None, None, 0
+        super().__init__(SRC, BUILD, root, prepare=prepare, timeout_ms=60000)
 
-    def start(self):
-        out = "stdout%d.txt" % self.starts
-        if self.starts == 0:
-            self.proc, self.inst = start_remote(SRC, BUILD, self.root, prepare=self.prepare, timeout_ms=60000, out=out)
-        else:
-            self.proc, self.inst = restart_remote(BUILD, self.root, timeout_ms=60000, out=out)
-        self.starts += 1
-        if self.inst is not None:
-            self.inst.write(":CHANnel1:DISPlay ON")
-            self.inst.query("*OPC?")
-        return self.inst is not None
-
-    def log(self):
-        return read(os.path.join(self.root, "stdout%d.txt" % (self.starts - 1)))
-
-    def kill(self):
-        kill_instrument(self.proc)
-        self.inst = None
-
-    def stop(self):
-        if self.inst is not None:
-            self.inst.close()
-        if self.proc is not None:
-            stop(self.proc, 60)
-        self.proc = self.inst = None
+    def start(self, prepare=None):
+        if not super().start(prepare):
+            return False
+        self.inst.write(":CHANnel1:DISPlay ON")
+        self.inst.query("*OPC?")
+        return True
 
 
 def files_of(root, folder, stem, ext):

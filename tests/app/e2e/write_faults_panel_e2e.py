@@ -33,8 +33,7 @@ from e2e_checks import check, failures  # noqa: E402
 from osc_layout_check import Report  # noqa: E402
 from osc_panel_screen import PanelScreen  # noqa: E402
 from osc_partition import fill, mount_own_tmpfs, rerun_with_own_mounts, staged_files, unfill  # noqa: E402
-from osc_program import (kill_instrument, open_vxi11, read, restart_instrument, start_instrument,  # noqa: E402
-                         stop, vxi11_turn, wait_for, wait_started)
+from osc_program import RemoteProgram, vxi11_turn, wait_for  # noqa: E402
 from osc_settings import set_eeprom_cells, write_cell_files  # noqa: E402
 
 INNER = "OSC_WRITE_FAULTS_PANEL_INNER"
@@ -106,44 +105,12 @@ def exports(root, kind):
     return sorted(glob.glob(os.path.join(root, STORAGE, "**", "*" + KINDS[kind][1]), recursive=True))
 
 
-class Panel:
+class Panel(RemoteProgram):
     """The program on its panel screen with its layout report and VXI-11 link, restarted after a kill."""
 
     def __init__(self, root, screen):
-        self.root, self.screen, self.report = root, screen, Report(root)
-        self.proc = self.inst = None
-        self.starts = 0
-
-    def start(self, prepare=None):
-        out = "stdout%d.txt" % self.starts
-        env = {"OSC_LAYOUT_REPORT": self.report.path}
-        if self.starts == 0:
-            self.proc = start_instrument(SRC, BUILD, self.root, ["uart"], prepare=prepare, screen=self.screen,
-                                         out=out, env=env)
-        else:
-            self.proc = restart_instrument(BUILD, self.root, ["uart"], screen=self.screen, out=out, env=env)
-        self.starts += 1
-        self.inst = open_vxi11(60) if wait_started(self.root, 180, out) else None
-        return self.inst is not None
-
-    def log(self):
-        return read(os.path.join(self.root, "stdout%d.txt" % (self.starts - 1)))
-
-    def kill(self):
-        if self.inst is not None:
-            try:
-                self.inst.close()
-            except Exception:  # noqa: BLE001  (the link dies with the program)
-                pass
-        kill_instrument(self.proc)
-        self.inst = None
-
-    def stop(self):
-        if self.inst is not None:
-            self.inst.close()
-        if self.proc is not None:
-            stop(self.proc, 60)
-        self.proc = self.inst = None
+        self.report = Report(root)
+        super().__init__(SRC, BUILD, root, screen=screen, env={"OSC_LAYOUT_REPORT": self.report.path})
 
     def tap_answered(self, point, what, box=None):
         """A tap that changes the picture, waited for until it holds still; taken once more when
