@@ -150,12 +150,7 @@ class Rules:
         text = self.value(row, kind, before, pick)
         if text is None:
             return
-        self.reached.setdefault(row.pattern, set()).add(kind)
-        around = self.snapshot(link, self.neighbours(row))
-        line = self.set_line(row, text)
-        link.send(line)
-        errs = self.errors_of(link)
-        after, qerrs = self.read_row(link, row)
+        line, errs, after, qerrs, around = self.send_set(link, row, kind, text)
         try:
             if qerrs:
                 self.fail("%s: the query after it was refused with %r (before it answered %r)" % (line, qerrs, before))
@@ -172,18 +167,24 @@ class Rules:
             raise
         self.put_back(link, row, kind, before, note if not errs else lambda r: None)
 
-    def no_value_step(self, link, row, kind, pick):
-        """A row whose handler keeps no value: whatever a set is given, it changes nothing of its
-        node, and the query answers an error, never a value."""
-        text = self.value(row, kind, "", pick)
-        if text is None:
-            return
+    def send_set(self, link, row, kind, text):
+        """Sends the row's set of text, the row's neighbours read before it: (the line sent, the
+        errors it queued, the row's answer after it, that query's errors, the neighbours before)."""
         self.reached.setdefault(row.pattern, set()).add(kind)
         around = self.snapshot(link, self.neighbours(row))
         line = self.set_line(row, text)
         link.send(line)
         errs = self.errors_of(link)
         after, qerrs = self.read_row(link, row)
+        return line, errs, after, qerrs, around
+
+    def no_value_step(self, link, row, kind, pick):
+        """A row whose handler keeps no value: whatever a set is given, it changes nothing of its
+        node, and the query answers an error, never a value."""
+        text = self.value(row, kind, "", pick)
+        if text is None:
+            return
+        line, errs, after, qerrs, around = self.send_set(link, row, kind, text)
         if not qerrs and not self.known(row, kind, line):
             self.fail("%s %s; the query of a row that keeps no value then answers %r with no error"
                       % (line, said(errs), after))
