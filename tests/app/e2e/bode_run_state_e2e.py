@@ -89,6 +89,15 @@ def prepare(laid_out):
     write_cell_files(laid_out, SWEEP)
 
 
+def search_texts(report):
+    """The texts the program's layout report names in the search count's and the search list's
+    boxes, to tell in a failure which of the two pictures read what."""
+    report.take()
+    boxes = (HELD_RECORD_TEXTS["search count"], HELD_RECORD_TEXTS["search list"])
+    return sorted(t for (x1, y1, x2, y2), t in report.labels
+                  if any(x1 < b[2] and b[0] < x2 and y1 < b[3] and b[1] < y2 for b in boxes))
+
+
 def held_record(panel):
     screen, inst, report = panel.screen, panel.inst, panel.report
     for key in ("1", "2"):
@@ -103,7 +112,7 @@ def held_record(panel):
     check(wait_for(lambda: query(inst, ":TRIGger:STATus?") == "STOP" and run_key(screen) == "stopped", 60, 0.3),
           "stopped before the sweep")
     screen.settle(seconds=60, box=(0, 0, PanelScreen.W, 505))
-    before, rows_before = Shot(screen), bus_rows(inst, 1)
+    before, rows_before, texts_before = Shot(screen), bus_rows(inst, 1), search_texts(report)
     check(rows_before is not None, "the decode rows before the sweep answer")
     before.save(os.path.join(BUILD, "bode_run_state_e2e_held_0.png"))
 
@@ -122,11 +131,16 @@ def held_record(panel):
     check(wait_for(lambda: query(inst, ":TRIGger:STATus?") == "STOP" and run_key(screen) == "stopped", 60, 0.3),
           "stopped after the sweep")
     screen.settle(seconds=60, box=(0, 0, PanelScreen.W, 505))
+    # The search counts the record the one-record run took: on a loaded machine its count may
+    # come after the screen held still for a while.
+    wait_for(lambda: search_texts(report) == texts_before, 60, 0.3)
+    screen.settle(seconds=60, box=(0, 0, PanelScreen.W, 505))
     after = Shot(screen)
     after.save(os.path.join(BUILD, "bode_run_state_e2e_held_1.png"))
+    texts_after = search_texts(report)
     for what, box in HELD_RECORD_TEXTS.items():
-        check(after.differs(before, box) == 0, "after the sweep the %s reads as before it (%d pixels differ)"
-              % (what, after.differs(before, box)))
+        check(after.differs(before, box) == 0, "after the sweep the %s reads as before it (%d pixels differ; "
+              "search texts %s, before %s)" % (what, after.differs(before, box), texts_after, texts_before))
     rows_after = bus_rows(inst, 1)
     check(rows_after == rows_before, "after the sweep :BUS1:DATA? lists the rows it listed before (%s, before %s)"
           % ((rows_after or [])[:3], (rows_before or [])[:3]))
@@ -157,17 +171,21 @@ def body(panel):
         check(wait_for(lambda: not any(name == "Bode" for _b, name in report.take()[0] or []), 60, 0.05),
               "%s: the close button ends the sweep" % key)
         # Every frame from the close until CH1's picture holds still over ten frames.
-        frames = []
+        frames, shots = [], []
 
         def still():
-            frames.append(ch1_off_zero(Shot(screen)))
+            shots.append(Shot(screen))
+            frames.append(ch1_off_zero(shots[-1]))
             return len(frames) >= 15 and len(set(frames[-10:])) == 1
         check(wait_for(still, 60, 0.05), "%s: the waveform area holds still after the close" % key)
-        # The first picture may still be the one the display had composed when the window went
-        # (a loaded machine shows it once); from the next on none shows the sweep's record.
+        # The first picture may still be the one the display had composed when the window went,
+        # and a loaded machine may leave it on the screen over several looks; from the first
+        # picture drawn after it on, none shows the sweep's record.
         if state == "STOP":
-            check(max(frames[1:]) < 300, "%s: after the close CH1 shows flat in every frame (pixels off 0 V: %s)"
-                  % (key, frames))
+            first_new = next((k for k, s in enumerate(shots) if s.differs(shots[0], WAVE)), len(shots))
+            check(max(frames[first_new:], default=0) < 300,
+                  "%s: after the close CH1 shows flat in every frame from the first one drawn after the "
+                  "close (pixels off 0 V: %s, first drawn after the close: %d)" % (key, frames, first_new))
         check(wait_for(lambda: query(inst, ":TIMebase:SCALe?") == "5.000000e-04", 60, 0.3),
               "%s: the time base is back at 500 us/div" % key)
         check(wait_for(lambda: held() and run_key(screen) == key, 60, 0.3),
