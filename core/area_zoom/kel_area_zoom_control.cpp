@@ -302,6 +302,27 @@ void kel_area_zoom_control::reset_for_switch(bool on) {
     update_hw();
 }
 
+void kel_area_zoom_control::follow_main_timebase() {
+    XControl* x = get_x_controller();
+    if (!left_cell_ || !x || !x->is_zoom_enabled())
+        return;
+    const double s = main_scale();
+    if (s <= 0 || s == applied_main_ps_.load())
+        return;
+    const double sl = get_screen_left_time(), sr = get_screen_right_time();
+    const double w = std::min(get_right_time() - get_left_time(), sr - sl);
+    double left = std::max(get_left_time(), sl), right = left + w;
+    if (right > sr) {
+        right = sr;
+        left = sr - w;
+    }
+    // Both written first, so neither setter clamps against the old window.
+    left_cell_->set(left, false);
+    right_cell_->set(right, false);
+    set_left_time(left, true, false);
+    set_right_time(right, true, true);
+}
+
 void kel_area_zoom_control::update_hw() {
     XControl* x = get_x_controller();
     if (!x)
@@ -313,6 +334,7 @@ void kel_area_zoom_control::update_hw() {
     const double t = s * 8 / 1e12;
     if (t <= 0)
         return;
+    applied_main_ps_.store(s_main);
     const double z = round_ps((r - l) * s / t);
     const int i = find_scale_index(z);
     const double d = z - get_scale_table_time(i);

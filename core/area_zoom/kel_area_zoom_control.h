@@ -69,6 +69,10 @@ public:
     // remote client) calls it first; the zoom view calls it on its next pass for every change,
     // which then leaves that window alone instead of resetting it after the fact.
     void reset_for_switch(bool on);
+    // After a change of the main timebase while the zoom is on: the window, kept in seconds,
+    // moved (and narrowed) back inside the new main screen and applied again, so that the zoom
+    // record follows the main one. Once per change of the main scale; nothing otherwise.
+    void follow_main_timebase();
 
     int bind_left_time(kel_obj* obj);
     int bind_right_time(kel_obj* obj);
@@ -95,4 +99,6 @@ private:
     double pub_top_ = 3048, pub_bottom_ = 1048;
     // The zoom switch state the window was last put back to its default for; -1 before the first.
     std::atomic<int> reset_switch_{-1};
+    // The main scale (ps/div) the window was last applied at.
+    std::atomic<double> applied_main_ps_{0};
 };

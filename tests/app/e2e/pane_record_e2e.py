@@ -12,7 +12,11 @@ program in its panel window, in the order a user takes the steps:
    off while stopped): CH2's square is drawn again in its own cyan, not in CH1's yellow;
 3. a fresh start, key 1, `:TRIGger:SWEep NORMal`, `:TRIGger:FORCe`, `:TRIGger:SWEep AUTO`: the
    force took one record, and the main pane's trace lies on the trigger point again (the
-   sine through 0 V rising at 0 s), not an untriggered record after another.
+   sine through 0 V rising at 0 s), not an untriggered record after another;
+4. a fresh start, CH1 only, `:CHANnel1:SCALe 0.5;:TIMebase:SCALe 0.0005;:TIMebase:EXTend:ENABle
+   ON` with no area of its own: the zoom pane draws the -800..800 us its labels and "x 2.50"
+   name, not the main time base; then `:TIMebase:SCALe 0.0002` and `0.0001`: the window is
+   kept inside the main screen and the zoom pane goes on drawing the stretch its labels name.
 
 usage: pane_record_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -143,7 +147,36 @@ def after_a_force(panel):
     check(wait_for(lambda: query(panel, ":TRIGger:STATus?") == "TRIGED", 60, 0.3), "and the status reads TRIGED")
 
 
+def default_zoom_window(panel):
+    s, inst = panel.screen, panel.inst
+    s.settle()
+    check(press_until(panel, "1", lambda: on(panel, 1)), "the CH1 key switches CH1 on")
+    signal = board_signals(panel.root)["CH1"]
+    inst.write(":CHANnel1:SCALe 0.5;:TIMebase:SCALe 0.0005;:TIMebase:EXTend:ENABle ON")
+    check(wait_for(lambda: number(panel, ":TIMebase:EXTend:X:SCALe?") == 2.5, 60, 0.3), "the zoom view is on at x 2.5")
+    check(wait_for(lambda: number(panel, ":TIMebase:WINDow:SCALe?") == 2e-4, 60, 0.3), "the zoom time base is 200 us/div")
+    verdict = judged(panel, ZOOM_VIEW, signal, yellow)
+    save(panel, "default-window")
+    check(verdict.ok, "the zoom view opened on its own window draws that stretch: " + verdict.detail)
+    for main, name in ((2e-4, "200 us"), (1e-4, "100 us")):
+        inst.write(":TIMebase:SCALe %g" % main)
+        check(wait_for(lambda: number(panel, ":TIMebase:SCALe?") == main, 60, 0.3), "the main time base is %s/div" % name)
+        half = 4 * main  # the main screen holds eight divisions
+
+        def inside():
+            try:
+                left, _t, right, _b = (float(v) for v in inst.query(":TIMebase:EXTend:AREA?").split(","))
+            except Exception:  # a busy program may let a query time out: asked again
+                return False
+            return -half - 1e-9 <= left < right <= half + 1e-9
+        check(wait_for(inside, 60, 0.3),
+              "at %s/div the zoom window lies inside the main screen: %s" % (name, query(panel, ":TIMebase:EXTend:AREA?")))
+        verdict = judged(panel, ZOOM_VIEW, signal, yellow)
+        save(panel, "default-window-" + name.split()[0])
+        check(verdict.ok, "at %s/div the zoom pane draws its window: %s" % (name, verdict.detail))
+
 if __name__ == "__main__":
     runs = [run_remote_panel(SRC, BUILD, "osc-pane-record-%s-" % name, body)
-            for name, body in (("zoom", zoom_window), ("colour", stopped_colours), ("force", after_a_force))]
+            for name, body in (("zoom", zoom_window), ("colour", stopped_colours), ("force", after_a_force),
+                                ("zoom-default", default_zoom_window))]
     sys.exit(77 if 77 in runs else max(runs))

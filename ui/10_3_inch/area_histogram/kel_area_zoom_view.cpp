@@ -51,8 +51,14 @@ kel_area_zoom_view::kel_area_zoom_view(kel_obj* parent) : kel_img(parent, kWindo
     zoom().bind_code_edges(top);
     top->add_event(get_event_update(), this, &kel_area_zoom_view::on_edges);
     update_view();
-    if (XControl* x = get_x_controller())
+    if (XControl* x = get_x_controller()) {
         x->bind_zoom_timebase(this);
+        // A new main timebase moves the window back inside the main screen.
+        for (int ch = 0; ch < 4; ++ch) {
+            x->bind_scale(ch, false, this);
+            x->bind_scale_fine(ch, false, this);
+        }
+    }
     add_event(get_event_update(), this, &kel_area_zoom_view::on_zoom);
     on_zoom_enable();
 }
@@ -104,6 +110,7 @@ void kel_area_zoom_view::on_zoom_enable() {
     set_hidden(hidden);
     handles.set_hidden(hidden);
     zoom().reset_for_switch(!hidden);
+    zoom().follow_main_timebase();
     update_view();
 }
 

@@ -23,7 +23,8 @@ public:
     void set_wave_rect(int16_t x0, int16_t y0, int16_t width, int16_t height);
     void update_view();
     // Shows or hides the marker with the zoom timebase, then resets the window to its default
-    // and applies it, unless the change was reset already where it was made.
+    // and applies it, unless the change was reset already where it was made; after a change of
+    // the main timebase the window follows it.
     void on_zoom_enable();
 
     void cb_top_drag(kas_event_t* e);
