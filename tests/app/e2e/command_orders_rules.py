@@ -266,13 +266,10 @@ class Rules:
 def known_fault(keys, row, kind, line):
     """Whether a failing set is one of the faults gated by their keys (command_orders_machine's
     KNOWN_FAULTS says what each lets pass)."""
-    p = row.pattern
     if "U1" in keys and kind == "unit blank":
         mantissa = line[len(row.header()):].split()[0]
         if mantissa.lstrip("-").isdigit():
             return True
-    if "R5" in keys and p.startswith(":FFT#:FREQuency"):
-        return True
     return False
 
 
