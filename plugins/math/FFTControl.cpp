@@ -530,6 +530,8 @@ int FFTControl::set_fft_centerfreq(int ch, double c) {
         return 0;
     lay_closed_over_settings(ch);
     const double nyq = model(ch)->get_onoff() ? nyquist() : engine(ch)->nyquist();
+    // A centre outside the band would give a negative span.
+    c = std::clamp(c, 0.0, nyq);
     double h = model(ch)->get_fft_freqbw() / 2;
     if (c - h < 0)
         h = c;
@@ -726,6 +728,11 @@ void FFTControl::lay_closed_over_settings(int ch) {
     e->set_sample_rate(fs);
     e->set_divisor(1);
     e->update_fft_infor();
+    // A band narrower than the window cuts its stop, down to the start at worst: the start goes
+    // below the stop as a set of the start takes it, so that what is read sets back the same.
+    const FftFreqInfo f = e->freq();
+    if (f.start > 0 && f.start > f.end - 10 * f.HoriScale)
+        e->step_freq(0, 0, nullptr);
 }
 
 double FFTControl::window_edge(int ch, int kind) {

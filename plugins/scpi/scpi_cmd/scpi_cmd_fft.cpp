@@ -349,7 +349,7 @@ int scpi_fft_startfreq(scpi_context_t* ctx, int op, scpi_value_t* value) {
         [](scpi_context_t*, int ch, double f) {
             FFTControl* c = fc();
             c->lay_closed_over_settings(ch);
-            const double e = c->get_fft_endfreq(ch);
+            const double e = c->window_edge(ch, 1);
             if (e <= f)
                 f = e - kStartBelowStopHz;
             c->set_fft_startfreq(ch, false, f);
