@@ -725,13 +725,14 @@ void FFTControl::lay_closed_over_settings(int ch) {
     if (fs <= 0)
         return;
     MathFFT* e = engine(ch);
+    const double end_before = e->freq().end;
     e->set_sample_rate(fs);
     e->set_divisor(1);
     e->update_fft_infor();
     // A band narrower than the window cuts its stop, down to the start at worst: the start goes
     // below the stop as a set of the start takes it, so that what is read sets back the same.
     const FftFreqInfo f = e->freq();
-    if (f.start > 0 && f.start > f.end - 10 * f.HoriScale)
+    if (f.end < end_before && f.start > 0 && f.start > f.end - 10 * f.HoriScale)
         e->step_freq(0, 0, nullptr);
 }
 
