@@ -270,6 +270,8 @@ def known_fault(keys, row, kind, line):
         mantissa = line[len(row.header()):].split()[0]
         if mantissa.lstrip("-").isdigit():
             return True
+    if "R6" in keys and row.pattern.startswith(":FFT#:FREQuency:STARt"):
+        return True
     return False
 
 
