@@ -530,13 +530,13 @@ int FFTControl::set_fft_centerfreq(int ch, double c) {
         return 0;
     lay_closed_over_settings(ch);
     const double nyq = model(ch)->get_onoff() ? nyquist() : engine(ch)->nyquist();
-    // A centre outside the band would give a negative span.
-    c = std::clamp(c, 0.0, nyq);
     double h = model(ch)->get_fft_freqbw() / 2;
     if (c - h < 0)
         h = c;
     if (c + h > nyq)
         h = nyq - c;
+    // A centre outside the band leaves no span, never a negative one.
+    h = std::max(h, 0.0);
     set_fft_freqbw(ch, 2 * h);
     engine(ch)->set_center(c);
     model(ch)->set_fft_centerfreq(c, true);
