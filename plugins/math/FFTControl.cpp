@@ -528,12 +528,15 @@ int FFTControl::set_fft_freqbw(int ch, double w) {
 int FFTControl::set_fft_centerfreq(int ch, double c) {
     if (!valid(ch))
         return 0;
-    const double nyq = nyquist();
+    lay_closed_over_settings(ch);
+    const double nyq = model(ch)->get_onoff() ? nyquist() : engine(ch)->nyquist();
     double h = model(ch)->get_fft_freqbw() / 2;
     if (c - h < 0)
         h = c;
     if (c + h > nyq)
         h = nyq - c;
+    // A centre outside the band leaves no span, never a negative one.
+    h = std::max(h, 0.0);
     set_fft_freqbw(ch, 2 * h);
     engine(ch)->set_center(c);
     model(ch)->set_fft_centerfreq(c, true);
@@ -713,6 +716,46 @@ void FFTControl::reapply_window(int ch) {
     engine(ch)->drop_spectrum();
     reapply_pending_[ch - 12] = 1;
     reapply_count_[ch - 12] = 0;
+}
+
+void FFTControl::lay_closed_over_settings(int ch) {
+    if (!valid(ch) || model(ch)->get_onoff())
+        return;
+    const double fs = L().settings_sample_rate();
+    if (fs <= 0)
+        return;
+    MathFFT* e = engine(ch);
+    const double end_before = e->freq().end;
+    e->set_sample_rate(fs);
+    e->set_divisor(1);
+    e->update_fft_infor();
+    // A band narrower than the window cuts its stop, down to the start at worst: the start goes
+    // below the stop as a set of the start takes it, so that what is read sets back the same.
+    const FftFreqInfo f = e->freq();
+    if (f.end < end_before && f.start > 0 && f.start > f.end - 10 * f.HoriScale)
+        e->step_freq(0, 0, nullptr);
+}
+
+double FFTControl::window_edge(int ch, int kind) {
+    if (!valid(ch))
+        return 0;
+    FFTModel* m = model(ch);
+    if (m->get_onoff()) {
+        switch (kind) {
+        case 0: return m->get_fft_startfreq();
+        case 1: return m->get_fft_endfreq();
+        case 2: return m->get_fft_centerfreq();
+        default: return m->get_fft_freqbw();
+        }
+    }
+    lay_closed_over_settings(ch);
+    const FftFreqInfo f = engine(ch)->freq();
+    switch (kind) {
+    case 0: return f.start;
+    case 1: return f.end;
+    case 2: return f.centre;
+    default: return f.span;
+    }
 }
 
 double FFTControl::get_fft_nyquist(int ch, double* max, double* min) {

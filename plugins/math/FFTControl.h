@@ -87,6 +87,14 @@ public:
     int refresh_data_currsample(int ch);
     int set_sample_rate(int ch, double fs);
     double get_fft_nyquist(int ch, double* max, double* min);
+    // A closed FFT reads no record, and its engine holds the rate of whichever record it was
+    // handed last: before its window is set or read, the engine is laid over the band of the
+    // settings' own rate, undivided (as a reset lays it over the default time base's). Nothing
+    // for an open FFT, whose records bring their rates.
+    void lay_closed_over_settings(int ch);
+    // The window's edge of kind 0 start, 1 stop, 2 centre, 3 span: a closed FFT's over the
+    // settings' band (the cells keep the edges set), an open one's as its cells hold it.
+    double window_edge(int ch, int kind);
     int update_labels(int ch);
     void request_redisplay();
     // Renders the channel again from its stored magnitudes (also while stopped).

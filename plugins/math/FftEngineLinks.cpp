@@ -3,6 +3,8 @@
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireSystem.h"
 #include "core/hardware/DeferredActions.h"
+#include "core/horizontal/XControl.h"
+#include "core/horizontal/x_scale_table.h"
 #include "core/vertical/YControl.h"
 #include "core/hardware/HW_TaskManager.h"
 #include "data/language/PromptManager.h"
@@ -101,6 +103,17 @@ double FftEngineLinks::record_sample_rate() {
     AcquireControl* a = get_acquire_controller();
     const DATA_ZOOM_INFO* s = a ? a->get_source_info(0) : nullptr;
     return s ? s->get_sample_rate() : 0.0;
+}
+
+double FftEngineLinks::settings_sample_rate() {
+    // The time base's entry of the scale table, not the record layout, whose merge follows a
+    // new time base only when the acquisition takes it up (a reset over a slow record).
+    AcquireSystem* s = get_acquire_system();
+    XControl* x = get_x_controller();
+    if (!s || !x)
+        return 0.0;
+    const std::int64_t merge = get_scale_merge(x->get_scale_index(0, false));
+    return s->get_sample_rate() / static_cast<double>(merge < 1 ? 1 : merge);
 }
 
 std::int64_t FftEngineLinks::record_length() {

@@ -36,6 +36,9 @@ public:
     virtual void reapply_scale_and_position(int id);
     // Sample rate of the channel-0 record, Sa/s; 0 when there is no record information.
     virtual double record_sample_rate();
+    // Sample rate, Sa/s, of a record of the present settings (time base, depth, open channels),
+    // whatever record is held; 0 without the acquisition.
+    virtual double settings_sample_rate();
     // Current record length of channel 0 (points).
     virtual std::int64_t record_length();
     virtual void set_manual_depth(std::uint32_t points);

@@ -318,33 +318,38 @@ int scpi_fft_freq_mode(scpi_context_t* ctx, int op, scpi_value_t* value) {
     return choice_setting<&FFTControl::get_fft_freqmode, &FFTControl::set_fft_freqmode>(ctx, op, value, __func__);
 }
 
+// The window's edges read one rule with their sets: a closed FFT's over the band of the
+// settings' rate (FFTControl::window_edge), whatever record its engine was handed last.
+void answer_edge(int ch, int kind, scpi_value_t* r) { scpi_value_set_double(r, fc()->window_edge(ch, kind), 0); }
+
 // A plain frequency setting of the controller.
-template <double (FFTControl::*Get)(int), int (FFTControl::*Set)(int, double)>
+template <int Kind, int (FFTControl::*Set)(int, double)>
 int frequency_setting(scpi_context_t* ctx, int op, scpi_value_t* value, const char* name) {
     return number_setting(
-        ctx, op, value, name, [](int ch, scpi_value_t* r) { scpi_value_set_double(r, (fc()->*Get)(ch), 0); },
+        ctx, op, value, name, [](int ch, scpi_value_t* r) { answer_edge(ch, Kind, r); },
         [](scpi_context_t*, int ch, double v) {
+            fc()->lay_closed_over_settings(ch);
             (fc()->*Set)(ch, v);
             return 1;
         });
 }
 
 int scpi_fft_freqbw(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    return frequency_setting<&FFTControl::get_fft_freqbw, &FFTControl::set_fft_freqbw>(ctx, op, value, __func__);
+    return frequency_setting<3, &FFTControl::set_fft_freqbw>(ctx, op, value, __func__);
 }
 
 int scpi_fft_centerfreq(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    return frequency_setting<&FFTControl::get_fft_centerfreq, &FFTControl::set_fft_centerfreq>(ctx, op, value,
-                                                                                             __func__);
+    return frequency_setting<2, &FFTControl::set_fft_centerfreq>(ctx, op, value, __func__);
 }
 
 // The start goes 100 kHz below a stop it would reach, then through the engine's limits.
 int scpi_fft_startfreq(scpi_context_t* ctx, int op, scpi_value_t* value) {
     return number_setting(
-        ctx, op, value, __func__, [](int ch, scpi_value_t* r) { scpi_value_set_double(r, fc()->get_fft_startfreq(ch), 0); },
+        ctx, op, value, __func__, [](int ch, scpi_value_t* r) { answer_edge(ch, 0, r); },
         [](scpi_context_t*, int ch, double f) {
             FFTControl* c = fc();
-            const double e = c->get_fft_endfreq(ch);
+            c->lay_closed_over_settings(ch);
+            const double e = c->window_edge(ch, 1);
             if (e <= f)
                 f = e - kStartBelowStopHz;
             c->set_fft_startfreq(ch, false, f);
@@ -356,9 +361,10 @@ int scpi_fft_startfreq(scpi_context_t* ctx, int op, scpi_value_t* value) {
 // The stop is at least one frequency bin, then through the engine's limits.
 int scpi_fft_endfreq(scpi_context_t* ctx, int op, scpi_value_t* value) {
     return number_setting(
-        ctx, op, value, __func__, [](int ch, scpi_value_t* r) { scpi_value_set_double(r, fc()->get_fft_endfreq(ch), 0); },
+        ctx, op, value, __func__, [](int ch, scpi_value_t* r) { answer_edge(ch, 1, r); },
         [](scpi_context_t*, int ch, double f) {
             FFTControl* c = fc();
+            c->lay_closed_over_settings(ch);
             f = std::max(f, c->get_fft_bin_width(ch));
             c->set_fft_endfreq(ch, false, f);
             c->set_fft_endfreq(ch, true, c->step_fft_freq(ch, 1, 0));

@@ -400,6 +400,23 @@ def fft_span_at_a_stop(inst):
     errors(inst)
 
 
+def closed_fft_stop_sent_back(inst):
+    """A closed FFT's window, read and sent back at 5 ms/div, reads back as sent: the query and the
+    set both take the band of the settings' rate, not the rate of a record the engine held."""
+    inst.query("*RST;*OPC?")
+    inst.write(":TIMebase:SCALe 0.005;:WAVeform:SOURce CHANnel1")
+    # At once, and again once a record of the time base came (its rate reached the engines).
+    for when in ("at once", "after a record at 5 ms/div"):
+        if when != "at once":
+            wait_for(lambda: 1e-9 < float(inst.query(":WAVeform:XINCrement?")) < NO_VALUE, CEILING, step=0.5)
+        stop_hz = float(inst.query(":FFT1:FREQuency:STOP?"))
+        inst.write(":FFT1:FREQuency:STOP %r" % stop_hz)
+        seen = {"sent": stop_hz, "read": float(inst.query(":FFT1:FREQuency:STOP?")), "errors": errors(inst)}
+        check(seen["read"] == stop_hz and seen["errors"] == [] and stop_hz < 6.25e8,
+              "a closed FFT1 at 5 ms/div, %s: its stop sent back reads back as sent, within the band of the "
+              "settings: %r" % (when, seen))
+
+
 # ---------------------------------------------------------------- 6. RAW at once after a reset
 
 def raw_right_after_reset(inst):
@@ -588,6 +605,7 @@ def main():
         check(inst is not None, "the program started and answers over VXI-11")
         if inst is None:
             return 1
+        closed_fft_stop_sent_back(inst)
         raw_right_after_reset(inst)
         two_channel_screen(inst)
         reset_over_a_slow_record(inst)

@@ -16,10 +16,6 @@ invariant on. Each key and what it lets pass:
 - "N5": bus 1 after :KEY:SINGle: not judged.
 - "N6": the FFT's span after the depth or the time base changed with the FFT on: not judged
   (its strongest mark still is).
-- "R5": the FFT's frequency range of a closed FFT reads the stored stop of the whole band at
-  the fastest rate, which sent back is cut to the Nyquist frequency of the rate its engine holds
-  (39 MHz at 5 ms/div). Answering the cut stop instead gave a reset over a slow record the held
-  record's edge rather than the reset's band.
 ORDERS_KNOWN (comma-separated keys, or "none") replaces the set, to see what a gate hides."""
 import itertools
 import os
@@ -28,7 +24,7 @@ import time
 import signal_model
 from command_orders_model import Model, fft_divisor, fft_rows
 
-KNOWN_FAULTS = {"R5"}
+KNOWN_FAULTS = set()
 if "ORDERS_KNOWN" in os.environ:
     KNOWN_FAULTS = {k for k in os.environ["ORDERS_KNOWN"].split(",") if k and k != "none"}
 

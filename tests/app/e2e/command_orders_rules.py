@@ -227,7 +227,8 @@ class Rules:
                 self.fail("%s taken with no error, yet the row reads %r (choice %r)" % (line, after, want))
         elif kind in ("same", "unit", "unit blank"):
             if x is None or not close(x, number_of(before)):
-                if self.known(row, kind, line) or raised_to_floor(row, before, after):
+                if self.known(row, kind, line) or raised_to_floor(row, before, after) or \
+                        start_below_stop(link, row, before, after):
                     return
                 self.fail("%s (what it read, %s) taken, yet it then reads %r (was %r)" % (line, kind, after, before))
         elif kind in ("huge", "negative", "zero", "block"):
@@ -249,7 +250,8 @@ class Rules:
         errs = self.errors_of(link)
         now, _ = self.read_row(link, row)
         if not self.same_setting(row, before, now):
-            if self.known(row, kind, line) or raised_to_floor(row, before, now):
+            if self.known(row, kind, line) or raised_to_floor(row, before, now) or \
+                    start_below_stop(link, row, before, now):
                 return
             self.fail("%s (the row's own answer sent back): %r queued, it reads %r" % (line, errs, now))
         note(row)
@@ -266,14 +268,23 @@ class Rules:
 def known_fault(keys, row, kind, line):
     """Whether a failing set is one of the faults gated by their keys (command_orders_machine's
     KNOWN_FAULTS says what each lets pass)."""
-    p = row.pattern
     if "U1" in keys and kind == "unit blank":
         mantissa = line[len(row.header()):].split()[0]
         if mantissa.lstrip("-").isdigit():
             return True
-    if "R5" in keys and p.startswith(":FFT#:FREQuency"):
-        return True
     return False
+
+
+def start_below_stop(link, row, sent, after):
+    """Whether an FFT's start sent at or above the stop the window reads now reads below that
+    stop: the start's set moves such a start 100 kHz below the stop, then through the engine's
+    limits (an empty window, left by a centre set at an edge of the band, reads its start as
+    its stop, which sent back goes below it)."""
+    if not row.pattern.startswith(":FFT#:FREQuency:STARt"):
+        return False
+    stop = number_of(link.ask(row.header().replace("STARt", "STOP") + "?"))
+    f, x = number_of(sent), number_of(after)
+    return None not in (stop, f, x) and f >= stop * (1 - 1e-9) and x < stop
 
 
 def registry_rules(links, rules, sets, queries, link_of):
