@@ -157,7 +157,9 @@ TEST_F(FftCmd, ThresholdLevelNeedsTheUnitOfTheVerticalUnit) {
 }
 
 TEST_F(FftCmd, StartAtOrAboveTheStopGoesBelowIt) {
-    // 1.25 MHz Nyquist at 8K points: bins of about 305 Hz, far finer than the 100 kHz step.
+    // An open FFT, whose records bring their rate (a closed one's band is the settings'):
+    // 1.25 MHz Nyquist at 8K points, bins of about 305 Hz, far finer than the 100 kHz step.
+    send(":FFT1:DISP ON\n");
     fft->set_sample_rate(12, 2.5e6);
     fft->set_fft_freqmode(12, 1, false);
     fft->set_fft_startfreq(12, false, 0);
@@ -167,6 +169,7 @@ TEST_F(FftCmd, StartAtOrAboveTheStopGoesBelowIt) {
     send(":FFT1:FREQ:STAR 5e5\n");
     EXPECT_EQ(send(":FFT1:FREQ:STAR?\n"), "5.000000e+05\r\n");
     EXPECT_EQ(errors(), std::vector<int>{});
+    send(":FFT1:DISP OFF\n");
 }
 
 TEST_F(FftCmd, MarkTableIsOneBlockCountingItsBytes) {
