@@ -87,11 +87,15 @@ def judged(panel, pane, signal, colour):
     return last[0]
 
 
-def zoom_window(panel):
-    s, inst = panel.screen, panel.inst
-    s.settle()
+def ch1_on(panel):
+    """A fresh screen drawn, CH1 switched on by its key: (screen, link, the board's CH1 signal)."""
+    panel.screen.settle()
     check(press_until(panel, "1", lambda: on(panel, 1)), "the CH1 key switches CH1 on")
-    signal = board_signals(panel.root)["CH1"]
+    return panel.screen, panel.inst, board_signals(panel.root)["CH1"]
+
+
+def zoom_window(panel):
+    s, inst, signal = ch1_on(panel)
     for cmd in (":CHANnel1:SCALe 0.5", ":TIMebase:SCALe 0.0005", ":ACQuire:MEMory:DEPTh 25K"):
         inst.write(cmd)
     inst.query("*OPC?")
@@ -132,10 +136,7 @@ def stopped_colours(panel):
 
 
 def after_a_force(panel):
-    s, inst = panel.screen, panel.inst
-    s.settle()
-    check(press_until(panel, "1", lambda: on(panel, 1)), "the CH1 key switches CH1 on")
-    signal = board_signals(panel.root)["CH1"]
+    s, inst, signal = ch1_on(panel)
     inst.write(":TRIGger:SWEep NORMal")
     check(wait_for(lambda: query(panel, ":TRIGger:SWEep?") == "NORMal", 60, 0.3), "the sweep is Normal")
     inst.write(":TRIGger:FORCe")
@@ -148,10 +149,7 @@ def after_a_force(panel):
 
 
 def default_zoom_window(panel):
-    s, inst = panel.screen, panel.inst
-    s.settle()
-    check(press_until(panel, "1", lambda: on(panel, 1)), "the CH1 key switches CH1 on")
-    signal = board_signals(panel.root)["CH1"]
+    s, inst, signal = ch1_on(panel)
     inst.write(":CHANnel1:SCALe 0.5;:TIMebase:SCALe 0.0005;:TIMebase:EXTend:ENABle ON")
     check(wait_for(lambda: number(panel, ":TIMebase:EXTend:X:SCALe?") == 2.5, 60, 0.3), "the zoom view is on at x 2.5")
     check(wait_for(lambda: number(panel, ":TIMebase:WINDow:SCALe?") == 2e-4, 60, 0.3), "the zoom time base is 200 us/div")
