@@ -44,6 +44,7 @@ STORAGE = "run/media/mmcblk0p8/storage"
 # A single sweep over few points into high impedance: over in a few dozen acquisitions.
 SWEEP = {"bode_start_rate_hz": "1000", "bode_end_rate_hz": "10000", "bode_scan_point": "4",
          "bode_scan_mode": "true", "bode_amplitude_fixed": "1.000000", "bode_src_lode": "true"}
+TOP_BAR = (0, 0, 1024, 44)
 # A sweep sets the generator and the inputs anew for every point: slow on a loaded machine.
 SWEEP_S = 300
 
@@ -140,7 +141,7 @@ class PowerQualityTable(TableExport):
         for command in self.SETUP:
             p.inst.write(command)
             p.inst.query("*OPC?")
-        p.screen.settle(ANSWER_S, quiet=1.5, box=POWER_ANALYSIS_SWITCH)
+        p.screen.settle(ANSWER_S, quiet=1.5, box=TOP_BAR)
         log = os.path.join(p.root, "stdout%d.txt" % (p.starts - 1))
         mark = os.path.getsize(log)
         if not (p.tap_answered(APPS, "%s: the APPS launcher opens" % what, POWER_ICON) and
@@ -216,11 +217,14 @@ def main():
     print("seed %d, %d round(s) over the window writers: %s"
           % (seed, rounds, ", ".join("%s (%s)" % (w.name, ", ".join(w.KINDS)) for w in writers)))
     pairs = [(w, k) for w in writers for k in sorted(w.KINDS)]
-    # Each writer's kinds killed once a round; in ctest's one round one kind a writer on the full
-    # partition (all of them in turn in a longer run).
-    kill_drawn = [c for _ in range(rounds) for c in rng.sample(pairs, len(pairs))]
-    full_drawn = ([(w, rng.choice(sorted(w.KINDS))) for w in writers] if rounds == 1 else
-                  [c for _ in range(rounds - 1) for c in rng.sample(pairs, len(pairs))])
+    # In ctest's one round a kind of each writer drawn for the kill and one for the full
+    # partition (each start sweeps or measures anew); every kind of each in turn in a longer run.
+    if rounds == 1:
+        kill_drawn = [(w, rng.choice(sorted(w.KINDS))) for w in writers]
+        full_drawn = [(w, rng.choice(sorted(w.KINDS))) for w in writers]
+    else:
+        kill_drawn = [c for _ in range(rounds) for c in rng.sample(pairs, len(pairs))]
+        full_drawn = [c for _ in range(rounds - 1) for c in rng.sample(pairs, len(pairs))]
     root = tempfile.mkdtemp(prefix="osc-write-tables-")
     screen = PanelScreen()
     p = Panel(SRC, BUILD, root, screen)
