@@ -25,6 +25,14 @@ from osc_program import RemoteProgram, wait_for
 
 # A tap on a busy screen is answered late on a loaded machine.
 ANSWER_S = 120
+# The writers of the writer table (platform/write_table.cpp) the window runs drive, by run: the
+# first run lists the window writers none of them drives.
+WINDOW_RUNS = {
+    "write_faults_panel_e2e": ("search_export", "decode_events", "pdf_report"),
+    "write_faults_panel_tables_e2e": ("bode_table", "power_analysis_table"),
+    "write_faults_panel_timing_e2e": ("timing_report", "timing_parameters"),
+}
+WINDOW_RUN_WRITERS = [w for run in WINDOW_RUNS.values() for w in run]
 
 
 class Panel(RemoteProgram):
@@ -130,7 +138,10 @@ def full_cases(p, rng, writer, kind, cases, counts, storage):
     for k in range(cases):
         leave = int(rng.uniform(0.0, 1.6) * size)
         what = "%s (%s) with %d B of %d left" % (writer.name, kind, leave, size)
-        p.screen.settle(30, quiet=3.0)  # the last save's prompt has gone
+        # The last save's prompt has gone and the screen holds still (in the writer's still_box,
+        # where the rest of its screen keeps moving).
+        wait_for(lambda: not p.prompts(), 30, 0.5)
+        p.screen.settle(30, quiet=3.0, box=getattr(writer, "still_box", None))
         if not writer.again(p, what):
             return
         fill(storage, leave)

@@ -30,7 +30,7 @@ SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from e2e_checks import check, failures  # noqa: E402
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_panel_writes import ANSWER_S, Panel, full_cases, kill_cases, whole_pdf  # noqa: E402
+from osc_panel_writes import ANSWER_S, WINDOW_RUN_WRITERS, Panel, full_cases, kill_cases, whole_pdf  # noqa: E402
 from osc_partition import mount_own_tmpfs, rerun_with_own_mounts  # noqa: E402
 from osc_program import vxi11_turn, wait_for  # noqa: E402
 from osc_settings import set_eeprom_cells, write_cell_files  # noqa: E402
@@ -190,9 +190,9 @@ DECODE_EEPROM = {"LA<0>_ACTIVE": b"\x01", "LA<0>_CH<0>_ACTIVE": b"\x01", "[1]Act
 WRITERS = (SearchExport(), DecodeEventList())
 
 
-# The writers of the writer table this check drives through their windows (pdf_report: the PDF
-# library's writer, which both reach in their PDF kind).
-DRIVEN = {w.name for w in WRITERS} | {"pdf_report"}
+# The writers of the writer table the window runs drive: this check (pdf_report: the PDF
+# library's writer, which both reach in their PDF kind) and its siblings.
+DRIVEN = {w.name for w in WRITERS} | set(WINDOW_RUN_WRITERS)
 # The rows of the instrument's own state and of the path's parts: no window saves them.
 OWN_STATE_FROM = "parameter_cells"
 
@@ -228,7 +228,7 @@ def main():
     rng = random.Random(seed)
     print("seed %d, %d round(s) over the window writers: %s, each as %s"
           % (seed, rounds, ", ".join(w.name for w in WRITERS), ", ".join(KINDS)))
-    print("window writers of the writer table not driven here: %s" % ", ".join(untried_window_writers()))
+    print("window writers of the writer table no window run drives: %s" % ", ".join(untried_window_writers()))
     pairs = [(w, k) for w in WRITERS for k in sorted(KINDS)]
     # Each writer's kinds killed once a round; in ctest's one round one kind a writer on the full
     # partition (all of them in turn in a longer run).

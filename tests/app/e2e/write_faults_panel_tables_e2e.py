@@ -136,6 +136,8 @@ class PowerQualityTable(TableExport):
     SETUP = (":CHAN1:DISP ON", ":CHAN2:DISP ON", ":CHAN1:SCAL 1", ":CHAN2:SCAL 0.5", ":TIM:SCAL 0.0005",
              ":POW:ENAB ON", ":POW:TYP QUAL", ":POW:VOLT:SOUR CHAN1", ":POW:CURR:SOUR CHAN2", ":POW:QUAL:APPL")
     names = ()
+    # The table's cells keep changing after the stop: the top bar is what holds still.
+    still_box = TOP_BAR
 
     def open_window(self, p, what):
         for command in self.SETUP:
@@ -158,10 +160,9 @@ class PowerQualityTable(TableExport):
             f.seek(mark)
             rows = re.findall(rb"power quality row (.+?): ", f.read())
         self.names = {r.decode("utf-8", "replace") for r in rows}
-        # Stopped, the table keeps its rows and the screen holds still between the taps.
+        # Stopped, the table keeps its rows.
         p.inst.write(":STOP")
         p.inst.query("*OPC?")
-        p.screen.settle(ANSWER_S, quiet=1.5)
         return self.again(p, what)
 
     def again(self, p, what):
