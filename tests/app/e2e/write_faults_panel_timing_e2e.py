@@ -39,21 +39,17 @@ from spi_bus_root import lay_out_spi_bus  # noqa: E402
 INNER = "OSC_WRITE_FAULTS_TIMING_INNER"
 STORAGE = "run/media/mmcblk0p8/storage"
 # The ANALYZE window (612 x 144 on the screen's centre): its title and its last button, which
-# opens the timing-analysis window (its title at the top); there the type list under its drop
-# button (I2C, SPI, CAN, I2S, Reset) and the analysis switch; the window's close button. The
-# report window (500 x 260, centred between the main screen's bars) and its Save button.
+# opens the timing-analysis window (its title at the top). The report window (500 x 260, centred
+# between the main screen's bars) and its Save button.
 ANALYZE_TITLE = (206, 230, 826, 262)
 ANALYZE_TIMING = (762, 318)
 TIMING_TITLE = (92, 25, 932, 60)
-TYPE_DROP, TYPE_SPI, TYPE_LIST = (282, 117), (282, 180), (232, 100, 332, 260)
-ANALYSIS_SWITCH, SWITCH_BOX = (520, 116), (490, 100, 550, 132)
-TIMING_CLOSE = (915, 43)
+TIMING_PAGE = (92, 25, 932, 560)
 REPORT_WINDOW = (262, 148, 762, 408)
-TOP_BAR = (0, 0, 1024, 44)
 REPORT_SAVE = (582, 318)
 # The analyzer's lines: clock CH1, chip select CH2, SDI CH3, SDO unused.
 SPI_LINES = ":TAN:SPI:SCK CHAN1;:TAN:SPI:CS CHAN2;:TAN:SPI:SDI CHAN3;:TAN:SPI:SDO NONE"
-# The analysis type cell's value of SPI.
+# The analysis type cell's value of SPI (I2C, SPI, CAN, I2S, Reset).
 SPI_TYPE = "1"
 # The parameters of the SPI analysis, each a row of its parameter file.
 SPI_PARAMS = ("Level", "Vih(max)", "Vih(min)", "Vil(max)", "Vil(min)", "tHIGH(min)", "tLOW(min)", "tR(max)",
@@ -148,7 +144,6 @@ class TimingFile:
 
     def timing_window(self, p, what):
         """ANALyze (the panel's "n" key), then the ANALYZE window's timing button."""
-        p.screen.settle(ANSWER_S, quiet=1.5, box=TOP_BAR)
         # A key pressed while the program is still busy with its start may be lost: pressed again.
         shown = any(p.screen.after(lambda: p.screen.press("n"), box=ANALYZE_TITLE, seconds=ANSWER_S) for _ in range(2))
         check(shown, "%s: ANALyze opens the ANALYZE window" % what)
@@ -165,13 +160,11 @@ class TimingReport(TimingFile):
     KINDS = {"csv": ("0", ".csv", whole_report_csv), "pdf": ("1", ".pdf", whole_pdf), "html": ("2", ".html", whole_html)}
 
     def open_window(self, p, what):
-        p.inst.write(SPI_LINES)
-        p.inst.query("*OPC?")
-        if not self.timing_window(p, what):
-            return False
-        p.screen.after(lambda: p.screen.tap(*TYPE_DROP), box=TYPE_LIST, seconds=ANSWER_S)
-        p.screen.after(lambda: p.screen.tap(*TYPE_SPI), box=TYPE_LIST, seconds=ANSWER_S)
-        p.screen.after(lambda: p.screen.tap(*ANALYSIS_SWITCH), box=SWITCH_BOX, seconds=ANSWER_S)
+        # The SPI analysis switched on over the link, the acquisition running (an earlier case
+        # may have stopped it, which the start keeps); only the save is the window's.
+        for command in (SPI_LINES, ":TAN:TYPE SPI", ":TAN:ENAB ON", ":RUN"):
+            p.inst.write(command)
+            p.inst.query("*OPC?")
 
         def counted():
             try:
@@ -193,6 +186,10 @@ class TimingReport(TimingFile):
 
     def again(self, p, what):
         if p.label("Save result") is None and not self.timing_window(p, what):
+            return False
+        # The window opens on the page it showed last: "Save result" is on its Setting page.
+        if not wait_for(lambda: p.label("Save result") is not None, 10, 0.5) and \
+                not p.tap_label("Setting", what + ": the Setting page", TIMING_PAGE):
             return False
         return p.tap_label("Save result", what + ": the report window", REPORT_WINDOW)
 
@@ -218,7 +215,7 @@ class TimingParameters(TimingFile):
         p.inst.query("*OPC?")
         if not self.timing_window(p, what):
             return False
-        return p.tap_label("Param", what + ": the Param page", TIMING_TITLE[:2] + (932, 560)) and self.again(p, what)
+        return p.tap_label("Param", what + ": the Param page", TIMING_PAGE) and self.again(p, what)
 
     def again(self, p, what):
         if p.label("Export") is None and not (self.timing_window(p, what) and p.tap_label("Param", what + ": Param")):
