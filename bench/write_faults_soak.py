@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Long run of the write fault injection (tests/app/e2e/write_faults_e2e.py for the writers with a
-remote save, tests/app/e2e/write_faults_panel_e2e.py for those only a window starts): runs with
+remote save, tests/app/e2e/write_faults_panel_e2e.py and its siblings write_faults_panel_*_e2e.py
+for those only a window starts): runs with
 random seeds one after the other until the time is up, each going over every writer several times
 with kills at random moments (for the remote ones half of them on a deep record, so that the kill
 lands inside a write of megabytes) and saves on a storage partition filled to a random level. Each
@@ -24,7 +25,8 @@ BUILD = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(SRC,
 HOURS = float(sys.argv[2]) if len(sys.argv) > 2 else 1.0
 ROUNDS = int(sys.argv[3]) if len(sys.argv) > 3 else 3
 # The checks and the switches of their long runs.
-CHECKS = (("write_faults_e2e", ["--deep"]), ("write_faults_panel_e2e", []))
+CHECKS = (("write_faults_e2e", ["--deep"]), ("write_faults_panel_e2e", []), ("write_faults_panel_tables_e2e", []),
+          ("write_faults_panel_timing_e2e", []))
 NET = os.path.join(SRC, "tests", "support", "private_net.py")
 
 

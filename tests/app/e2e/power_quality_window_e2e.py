@@ -21,34 +21,18 @@ import tempfile
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
+from osc_power_panel import APPS_POWER, POWER_ICON as LAUNCHER_ICON, POWER_TABLE_SWITCH as TABLE_SWITCH  # noqa: E402
+from osc_power_panel import POWER_ANALYSIS_SWITCH as ANALYSIS_SWITCH  # noqa: E402
 from osc_program import (open_vxi11, read, set_board_channels, start_instrument, stop,  # noqa: E402
                          take_portmapper_turn, wait_for)
 from e2e_checks import check, failures  # noqa: E402
 
 READY = b"Thread [ hotplug_check_thread ] initialized"
-# The toolbar's APPS button opens the launcher (610 x 440 at (414, 48) under a 4-pixel margin);
-# icon 13 (power analysis) sits in the second row, fifth column of 64 x 80 cells.
 APPS = (996, 22)
-APPS_POWER = (414 + 4 * 64 + 10 + 28, 48 + 4 + 80 + 10 + 28)
-# The settings window (620 x 400) centred between the main screen's bars (rows 46 to 510, 22 rows
-# above the screen's centre): its page's result-table
-# switch. The table then lies over the window's close button: opening the launcher closes the
-# window (one exclusion level), and the APPS button again closes the launcher.
-TABLE_SWITCH = (267, 442)
 # The waveform area: x 7, y 44, 1006 x 463; the dock windows' title row.
 TITLE_ROW_Y = 60
 DOCK_TITLES = [(0x25, 0x29, 0x2F), (0x1E, 0x5A, 0x96)]
-
-
-def around(xy, dx=35, dy=13):
-    return (xy[0] - dx, xy[1] - dy, xy[0] + dx, xy[1] + dy)
-
-
-# Parts of the screen that hold still once drawn while the traces run: the launcher's
-# power-analysis icon, and the settings window's analysis switch (its first row).
-LAUNCHER_ICON = around(APPS_POWER, 28, 28)
 TIMEBASE_LABEL = (195, 2, 340, 42)
-ANALYSIS_SWITCH = around((267, 173))
 
 
 def close_to(a, b, tol=3):

@@ -25,15 +25,14 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from e2e_checks import check, failures  # noqa: E402
-from osc_layout_check import Report  # noqa: E402
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_partition import fill, mount_own_tmpfs, rerun_with_own_mounts, staged_files, unfill  # noqa: E402
-from osc_program import RemoteProgram, vxi11_turn, wait_for  # noqa: E402
+from osc_panel_writes import ANSWER_S, WINDOW_RUN_WRITERS, Panel, full_cases, kill_cases, whole_pdf  # noqa: E402
+from osc_partition import mount_own_tmpfs, rerun_with_own_mounts  # noqa: E402
+from osc_program import vxi11_turn, wait_for  # noqa: E402
 from osc_settings import set_eeprom_cells, write_cell_files  # noqa: E402
 
 INNER = "OSC_WRITE_FAULTS_PANEL_INNER"
@@ -48,20 +47,12 @@ OUTSIDE = (60, 120)
 SEARCH_EXPORT = (567, 471)
 EXPORT_SAVE = (551, 339)
 EXPORT_WINDOW = (252, 168, 772, 388)
-# With the event list open the screen answers a tap late on a loaded machine.
-ANSWER_S = 120
 SEARCH = (":TIM:SCAL 2e-3", ":BUS1:EVENt OFF", ":CHANnel2:DISPlay ON", ":SEAR:MODe EDGe", ":SEAR:EDGE:SOUR CHAN2",
           ":SEAR:EDGE:LEV 0", ":SEAR:EDGE:PO POS", ":SEAR:ENAB ON", ":SEAR:EVEN ON")
 
 
 def arg(name, default):
     return sys.argv[sys.argv.index(name) + 1] if name in sys.argv else default
-
-
-def whole_pdf(path):
-    q = subprocess.run(["qpdf", "--check", path], capture_output=True, text=True)
-    info = subprocess.run(["pdfinfo", path], capture_output=True, text=True)
-    return q.returncode == 0 and "Pages:" in info.stdout, (q.stdout + q.stderr).strip()[-160:]
 
 
 def whole_csv(path):
@@ -105,41 +96,6 @@ def exports(root, kind):
     return sorted(glob.glob(os.path.join(root, STORAGE, "**", "*" + KINDS[kind][1]), recursive=True))
 
 
-class Panel(RemoteProgram):
-    """The program on its panel screen with its layout report and VXI-11 link, restarted after a kill."""
-
-    def __init__(self, root, screen):
-        self.report = Report(root)
-        super().__init__(SRC, BUILD, root, screen=screen, env={"OSC_LAYOUT_REPORT": self.report.path})
-
-    def tap_answered(self, point, what, box=None):
-        """A tap that changes the picture, waited for until it holds still; taken once more when
-        the loaded machine lost it."""
-        for _ in range(2):
-            if self.screen.changes(lambda: self.screen.tap(*point), box, ANSWER_S):
-                self.screen.settle(ANSWER_S, quiet=1.0, box=box)
-                return True
-        check(False, what)
-        return False
-
-    def label(self, text):
-        """The centre of the shown label that reads text in the window drawn last, or None."""
-        self.report.take()
-        found = [b for b, t in self.report.labels if t == text]
-        return ((found[-1][0] + found[-1][2]) // 2, (found[-1][1] + found[-1][3]) // 2) if found else None
-
-    def tap_label(self, text, what):
-        at = wait_for(lambda: self.label(text) is not None, 60, 0.5) and self.label(text)
-        check(bool(at), "%s: %r shows" % (what, text))
-        return bool(at) and self.tap_answered(at, "%s: a tap on %r answers" % (what, text))
-
-    def prompts(self):
-        """The texts of the shown prompts that tell a save's outcome."""
-        self.report.take()
-        return [t for _, t in self.report.labels if t.startswith("Saved to") or "fail" in t.lower() or
-                "full" in t.lower()]
-
-
 def events_listed(p, query, head_lines=0):
     """Waits until the block query's answer lists events (the record to export has some): more
     lines than its head_lines, or any byte."""
@@ -152,7 +108,22 @@ def events_listed(p, query, head_lines=0):
     return wait_for(listed, 60, 0.5)
 
 
-class SearchExport:
+class EventExport:
+    """An event list saved as one of KINDS onto the storage partition, its type in the window's cell."""
+    cell = None
+
+    def files(self, root, kind):
+        return exports(root, kind)
+
+    def whole(self, path, kind):
+        return KINDS[kind][2](path)
+
+    def set_kind(self, root, kind):
+        """The export type the window shows and keeps, stored for the next start."""
+        write_cell_files(root, {self.cell: KINDS[kind][0]})
+
+
+class SearchExport(EventExport):
     """The search on CH2 with its event list, stopped; its export from the SEARCH window."""
     name, cell = "search_export", "search_save_type"
 
@@ -181,7 +152,7 @@ class SearchExport:
         return False
 
 
-class DecodeEventList:
+class DecodeEventList(EventExport):
     """Bus 1 on UART at D0 with its event list, stopped; the list saved from the DECODE window."""
     name, cell = "decode_events", "event_list_save_type"
 
@@ -219,91 +190,9 @@ DECODE_EEPROM = {"LA<0>_ACTIVE": b"\x01", "LA<0>_CH<0>_ACTIVE": b"\x01", "[1]Act
 WRITERS = (SearchExport(), DecodeEventList())
 
 
-def set_kind(root, writer, kind):
-    """The writer's export type, stored for the next start."""
-    write_cell_files(root, {writer.cell: KINDS[kind][0]})
-
-
-def kill_cases(p, rng, cases, counts):
-    """One kill case of each (writer, kind) in cases, in turn; the program runs with the first set."""
-    for k, (writer, kind) in enumerate(cases):
-        what = "%s (%s), kill %d" % (writer.name, kind, k)
-        if not writer.open(p, what):
-            return
-        before = set(exports(p.root, kind))
-        extra = rng.choice((0.0, rng.uniform(0.0, 0.3)))
-        writer.save(p)
-        appeared = wait_for(lambda: set(exports(p.root, kind)) != before or staged_files(p.root), 120, step=0.01)
-        check(appeared, "%s: the export's file appeared" % what)
-        if extra > 0:
-            time.sleep(extra)  # the fault's moment, drawn by the generator: not a wait for an event
-        left = staged_files(p.root)
-        p.kill()
-        counts["kill"] += 1
-        if k + 1 < len(cases):
-            set_kind(p.root, *cases[k + 1])
-        up = p.start()
-        check(up, "%s: the program starts again after the kill" % what)
-        still = staged_files(p.root)
-        check(not still, "%s (after %.2f s): the start removed the temporary files (%d before): %r"
-              % (what, extra, len(left), still[:3]))
-        for f in exports(p.root, kind):
-            ok, why = KINDS[kind][2](f)
-            check(ok, "%s: %s is whole (%d B): %s" % (what, os.path.basename(f), os.path.getsize(f), why))
-        if not up:
-            return
-
-
-def full_cases(p, rng, writer, kind, cases, counts, storage):
-    """The writer's export of kind (set for the running program) once with room, then cases on
-    a partition filled to a random level."""
-    what = "%s (%s) with room" % (writer.name, kind)
-    if not writer.open(p, what):
-        return
-    before = set(exports(p.root, kind))
-    writer.save(p)
-    check(wait_for(lambda: set(exports(p.root, kind)) != before, 120, 0.2), "%s: the export is written" % what)
-    new = sorted(set(exports(p.root, kind)) - before)
-    if not new:
-        return
-    size = os.path.getsize(new[0])
-    wait_for(lambda: any(t.startswith("Saved to") for t in p.prompts()), 30, 0.5)
-    for f in exports(p.root, kind):
-        os.remove(f)
-    for k in range(cases):
-        leave = int(rng.uniform(0.0, 1.6) * size)
-        what = "%s (%s) with %d B of %d left" % (writer.name, kind, leave, size)
-        p.screen.settle(30, quiet=3.0)  # the last save's prompt has gone
-        if not writer.again(p, what):
-            return
-        fill(storage, leave)
-        shown_before = set(p.prompts())
-        writer.save(p)
-        told = {}
-
-        def outcome():
-            told["texts"] = [t for t in p.prompts() if t not in shown_before]
-            return bool(told["texts"])
-        check(wait_for(outcome, 120, 0.5), "%s: the screen tells the save's outcome" % what)
-        texts = told.get("texts", [])
-        written = exports(p.root, kind)
-        said_saved = any(t.startswith("Saved to") for t in texts)
-        counts["full"] += 1
-        counts["refused"] += 0 if written else 1
-        check(bool(written) == said_saved, "%s: %s, the screen says %r" % (what, "written" if written else
-                                                                         "nothing written", texts))
-        for f in written:
-            ok, why = KINDS[kind][2](f)
-            check(ok, "%s: %s is whole: %s" % (what, os.path.basename(f), why))
-        check(not staged_files(p.root), "%s: no temporary file is left: %r" % (what, staged_files(p.root)))
-        unfill(storage)
-        for f in written:
-            os.remove(f)
-
-
-# The writers of the writer table this check drives through their windows (pdf_report: the PDF
-# library's writer, which both reach in their PDF kind).
-DRIVEN = {w.name for w in WRITERS} | {"pdf_report"}
+# The writers of the writer table the window runs drive: this check (pdf_report: the PDF
+# library's writer, which both reach in their PDF kind) and its siblings.
+DRIVEN = {w.name for w in WRITERS} | set(WINDOW_RUN_WRITERS)
 # The rows of the instrument's own state and of the path's parts: no window saves them.
 OWN_STATE_FROM = "parameter_cells"
 
@@ -339,7 +228,7 @@ def main():
     rng = random.Random(seed)
     print("seed %d, %d round(s) over the window writers: %s, each as %s"
           % (seed, rounds, ", ".join(w.name for w in WRITERS), ", ".join(KINDS)))
-    print("window writers of the writer table not driven here: %s" % ", ".join(untried_window_writers()))
+    print("window writers of the writer table no window run drives: %s" % ", ".join(untried_window_writers()))
     pairs = [(w, k) for w in WRITERS for k in sorted(KINDS)]
     # Each writer's kinds killed once a round; in ctest's one round one kind a writer on the full
     # partition (all of them in turn in a longer run).
@@ -348,7 +237,7 @@ def main():
                   [c for _ in range(rounds - 1) for c in rng.sample(pairs, len(pairs))])
     root = tempfile.mkdtemp(prefix="osc-write-panel-")
     screen = PanelScreen()
-    p = Panel(root, screen)
+    p = Panel(SRC, BUILD, root, screen)
     mounted = []
 
     def prepare(laid_out):
@@ -358,7 +247,7 @@ def main():
         write_cell_files(laid_out, DECODE_CELLS)
         set_eeprom_cells(laid_out, DECODE_EEPROM)
         # The type the export window shows and keeps, for the first case.
-        set_kind(laid_out, *kill_cases_drawn[0])
+        kill_cases_drawn[0][0].set_kind(laid_out, kill_cases_drawn[0][1])
     counts = {"kill": 0, "full": 0, "refused": 0}
     try:
         check(p.start(prepare) and bool(mounted), "the program starts on its panel with its storage on a tmpfs")
@@ -368,7 +257,7 @@ def main():
                 if p.inst is None:
                     break
                 p.stop()
-                set_kind(root, writer, kind)
+                writer.set_kind(root, kind)
                 check(p.start(), "the program starts again for the %s %s" % (writer.name, kind))
                 if p.inst is not None:
                     full_cases(p, rng, writer, kind, 2, counts, mounted[0])
