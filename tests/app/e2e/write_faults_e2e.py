@@ -208,7 +208,9 @@ def scratch_staged(root):
 WHOLE = {"wave_csv": whole_wave_csv, "bode_table_remote": whole_bode_csv, "wave_bsv": whole_bsv,
          "wave_dat": whole_dat, "setup": whole_set, "picture_png": whole_picture, "picture_bmp": whole_picture,
          "picture_jpg": whole_picture, "pass_fail_template": loads_with(':PF:TEMPlate:LOAD "Local:/%s"'),
-         "soa_table": whole_soa_csv}
+         "soa_table": whole_soa_csv,
+         # No file of the client's: the block the query answers, sent back (block_round_trip).
+         "setup_block": None}
 
 
 # ---- the program and its files ------------------------------------------------------------------
