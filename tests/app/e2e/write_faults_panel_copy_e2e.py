@@ -56,7 +56,10 @@ class FileCopy:
         self.source = source
 
     def open(self, p, what):
-        """The explorer from a fresh start, in the storage folder, the source selected and copied."""
+        """The explorer from a fresh start, in the storage folder, the source selected and copied.
+        The copies earlier cases judged go first: they would fill the partition."""
+        for f in self.files(p.root, "copy"):
+            os.remove(f)
         p.screen.settle(120, quiet=1.5)
         return (p.tap_answered(APPS, "%s: the APPS launcher opens" % what) and
                 p.tap_label("Storage", what) and p.tap_label("Manager", what) and
