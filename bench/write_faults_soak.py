@@ -26,7 +26,7 @@ HOURS = float(sys.argv[2]) if len(sys.argv) > 2 else 1.0
 ROUNDS = int(sys.argv[3]) if len(sys.argv) > 3 else 3
 # The checks and the switches of their long runs.
 CHECKS = (("write_faults_e2e", ["--deep"]), ("write_faults_panel_e2e", []), ("write_faults_panel_tables_e2e", []),
-          ("write_faults_panel_timing_e2e", []))
+          ("write_faults_panel_timing_e2e", []), ("write_faults_panel_copy_e2e", []))
 NET = os.path.join(SRC, "tests", "support", "private_net.py")
 
 

@@ -24,7 +24,7 @@ constexpr WriterRow kRows[] = {
     {"picture_bmp", WriteKind::replaced, "thirdpart/lvgl/port/lv_port_picture.cpp", ":FILE:SAVe \"%s.bmp\"", kPicture},
     {"picture_jpg", WriteKind::replaced, "thirdpart/lvgl/port/lv_port_picture.cpp", ":FILE:SAVe \"%s.jpg\"", kPicture},
     {"setup", WriteKind::replaced, "plugins/storage/setup_jobs.cpp", ":FILE:SAVe \"%s.set\"", kSetting},
-    {"setup_block", WriteKind::replaced, "plugins/storage/storage_setup_transfer.cpp", "", ""},
+    {"setup_block", WriteKind::replaced, "plugins/storage/storage_setup_transfer.cpp", ":CONFIG?", "/mnt/ramfs"},
     {"bode_table_remote", WriteKind::replaced, "plugins/scpi/scpi_cmd/scpi_cmd_file.cpp", ":FILE:SAVe \"%s.bode.csv\",FLASH", kStorage},
     {"bode_table", WriteKind::replaced, "plugins/bode/bode_files.cpp", "", ""},
     {"file_copy", WriteKind::replaced, "ui/10_3_inch/storage/kel_file_explorer.cpp", "", ""},

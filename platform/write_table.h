@@ -23,7 +23,8 @@ struct WriterRow {
     const char* name;
     WriteKind kind;
     const char* source;  // the file of the code that writes (from the top of the tree)
-    const char* save;    // remote command that saves one ("%s": the name without extension), or ""
+    const char* save;    // remote command that saves one ("%s": the name without extension; a query with
+                         // no name writes a scratch file of its own), or ""
     const char* folder;  // instrument folder the remote save writes to, or ""
 };
 

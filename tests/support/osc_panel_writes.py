@@ -12,6 +12,7 @@ A writer is an object with
   whole(path, kind)      (ok, why): an independent reader takes the file whole
   set_kind(root, kind)   stores what the next start needs for its case: the kind (a cell file),
                          the board's signals
+  ok_text                (optional) how the screen tells a save that wrote: "Saved to ..." unless given
 """
 import os
 import subprocess
@@ -23,6 +24,8 @@ from osc_panel_screen import Shot
 from osc_partition import fill, staged_files, unfill
 from osc_program import RemoteProgram, wait_for
 
+# How the screen tells a save that wrote: the exports' prompt, the explorer's paste.
+SAVED_TEXTS = ("Saved to", "Pasted successfully")
 # A tap on a busy screen is answered late on a loaded machine.
 ANSWER_S = 120
 # The writers of the writer table (platform/write_table.cpp) the window runs drive, by run: the
@@ -31,6 +34,7 @@ WINDOW_RUNS = {
     "write_faults_panel_e2e": ("search_export", "decode_events", "pdf_report"),
     "write_faults_panel_tables_e2e": ("bode_table", "power_analysis_table"),
     "write_faults_panel_timing_e2e": ("timing_report", "timing_parameters"),
+    "write_faults_panel_copy_e2e": ("file_copy",),
 }
 WINDOW_RUN_WRITERS = [w for run in WINDOW_RUNS.values() for w in run]
 
@@ -73,7 +77,7 @@ class Panel(RemoteProgram):
     def prompts(self):
         """The texts of the shown prompts that tell a save's outcome."""
         self.report.take()
-        return [t for _, t in self.report.labels if t.startswith("Saved to") or "fail" in t.lower() or
+        return [t for _, t in self.report.labels if t.startswith(SAVED_TEXTS) or "fail" in t.lower() or
                 "full" in t.lower()]
 
 
@@ -120,6 +124,7 @@ def full_cases(p, rng, writer, kind, cases, counts, storage):
     the partition at storage filled to a random level (from nothing left to more than the file
     needs): a file is there exactly when the screen said "Saved to", a save that wrote nothing
     shows an error, and no temporary file is left."""
+    saved_text = getattr(writer, "ok_text", "Saved to")
     what = "%s (%s) with room" % (writer.name, kind)
     if not writer.open(p, what):
         return
@@ -132,7 +137,7 @@ def full_cases(p, rng, writer, kind, cases, counts, storage):
     # What the file takes on the partition: whole blocks.
     block = os.statvfs(storage).f_frsize
     size = -(-os.path.getsize(new[0]) // block) * block
-    wait_for(lambda: any(t.startswith("Saved to") for t in p.prompts()), 30, 0.5)
+    wait_for(lambda: any(t.startswith(saved_text) for t in p.prompts()), 30, 0.5)
     for f in writer.files(p.root, kind):
         os.remove(f)
     for k in range(cases):
@@ -155,8 +160,8 @@ def full_cases(p, rng, writer, kind, cases, counts, storage):
         check(wait_for(outcome, 120, 0.5), "%s: the screen tells the save's outcome" % what)
         texts = told.get("texts", [])
         written = writer.files(p.root, kind)
-        said_saved = any(t.startswith("Saved to") for t in texts)
-        said_failed = any(not t.startswith("Saved to") for t in texts)
+        said_saved = any(t.startswith(saved_text) for t in texts)
+        said_failed = any(not t.startswith(saved_text) for t in texts)
         counts["full"] += 1
         counts["refused"] += 0 if written else 1
         check(bool(written) == said_saved and bool(written) != said_failed,

@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int kErrDataCorrupt = -230;
+constexpr int kErrMassStorage = -250;
 constexpr std::size_t kHeaderLen = 11;
 
 // A few bytes beyond the largest block: room for a line end and a client's padding.
@@ -85,6 +86,12 @@ int scpi_setup_block_query(scpi_context_t* ctx, scpi_value_t* result, const char
         if (!lk.owns_lock())
             return -1;
         len = Storage_SaveSetParamBuff(buf.data(), buf.size() - 20);
+    }
+    if (len == 0) {
+        // The setup goes out through a scratch file in RAM: when it cannot be written (no memory
+        // left) the client hears of a storage error, not of a command that failed to run.
+        scpi_error_push(ctx, kErrMassStorage);
+        return -1;
     }
     const std::string block = scpi_setup_block_build(buf.data(), len);
     if (block.empty())

@@ -25,6 +25,7 @@ usage: write_faults_e2e.py <source dir> <build dir> [--seed N] [--rounds R] [--d
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
 import csv
 import glob
+import hashlib
 import os
 import random
 import re
@@ -67,8 +68,9 @@ def writers():
     for line in out.splitlines():
         name, kind, _source, save, folder = line.split("\t")
         if kind == "replaced" and save:
-            ext = re.search(r'%s(\.[\w.]+)"', save).group(1)
-            rows.append((name, save, ext, folder.lstrip("/")))
+            # A query with no name of the client's writes a scratch file of its own (the setup block).
+            named = re.search(r'%s(\.[\w.]+)"', save)
+            rows.append((name, save, named.group(1) if named else "", folder.lstrip("/")))
     return rows
 
 
@@ -159,11 +161,56 @@ def whole_picture(path, inst):
         return False, "PIL: %s" % e
 
 
+# ---- the setup block: a query whose scratch file the client never names -------------------------
+
+BLOCK_TAG = b"TALVENOXA"
+SCRATCH = "mnt/ramfs"
+
+
+def read_block(inst):
+    """The :CONFIG? block's payload, or None with the reason when the answer is no whole block."""
+    try:
+        payload = bytes(inst.query_binary_values(":CONFIG?", datatype="B", container=bytes))
+    except Exception as e:  # noqa: BLE001  (pyvisa reports an empty or cut answer in several ways)
+        return None, "no block: %s" % e
+    if not payload.startswith(BLOCK_TAG) or len(payload) <= 25:
+        return None, "no tag: %r" % payload[:12]
+    if payload[-16:] != hashlib.md5(payload[9:-16]).digest():
+        return None, "the MD5 does not match its %d B" % len(payload)
+    return payload, "%d B" % len(payload)
+
+
+def block_round_trip(inst, what):
+    """The block read, a setting changed, the block sent back: the program's own loader takes it
+    and the setting reads back as it was. Whether a whole block came."""
+    inst.write(":CHANnel1:DISPlay ON")
+    inst.write(":CHANnel1:SCALe 2")
+    payload, why = read_block(inst)
+    err = inst.query(":SYSTem:ERRor?").strip()
+    if payload is None:
+        return False, why, err
+    inst.write(":CHANnel1:SCALe 0.5")
+    inst.write(":CONFIG 1")
+    inst.write_raw(b"#9%09d" % len(payload) + payload + b"\n")
+    back = inst.query(":CHANnel1:SCALe?").strip()
+    loaded = inst.query(":SYSTem:ERRor?").strip()
+    ok = loaded.startswith("0,") and abs(float(back) - 2.0) < 1e-6
+    check(ok, "%s: the block (%s) loads back and restores the channel's scale: %s, %r" % (what, why, back, loaded))
+    return True, why, err
+
+
+def scratch_staged(root):
+    folder = os.path.join(root, SCRATCH)
+    return [os.path.join(folder, n) for n in (os.listdir(folder) if os.path.isdir(folder) else ()) if n.endswith(STAGED)]
+
+
 # The reader of each writer's file, by the writer's row name.
 WHOLE = {"wave_csv": whole_wave_csv, "bode_table_remote": whole_bode_csv, "wave_bsv": whole_bsv,
          "wave_dat": whole_dat, "setup": whole_set, "picture_png": whole_picture, "picture_bmp": whole_picture,
          "picture_jpg": whole_picture, "pass_fail_template": loads_with(':PF:TEMPlate:LOAD "Local:/%s"'),
-         "soa_table": whole_soa_csv}
+         "soa_table": whole_soa_csv,
+         # No file of the client's: the block the query answers, sent back (block_round_trip).
+         "setup_block": None}
 
 
 # ---- the program and its files ------------------------------------------------------------------
@@ -222,10 +269,10 @@ def kill_during_save(run, command, folder, stem, ext, extra_delay):
 
 
 def after_restart(run, what):
-    left = staged_files(run.root)  # what the kill left, for the report
+    left = staged_files(run.root) + scratch_staged(run.root)  # what the kill left, for the report
     up = run.start()
     check(up, "%s: the program starts again after the kill" % what)
-    still = staged_files(run.root)
+    still = staged_files(run.root) + scratch_staged(run.root)
     check(not still, "%s: the start removed the temporary files the kill left (%d before): %r"
           % (what, len(left), still[:3]))
     return up
@@ -242,6 +289,11 @@ def storage_on_tmpfs(size):
         mounted.append(folder)
         for sub in ("wave", "picture", "setting"):
             os.makedirs(os.path.join(folder, sub), exist_ok=True)
+        # The setup block's RAM file system is a folder of the root on the simulated board: a
+        # small tmpfs of its own stands for its memory running out.
+        scratch = os.path.join(laid_out, SCRATCH)
+        mount_own_tmpfs(scratch, "4m")
+        mounted.append(scratch)
     return prepare, mounted
 
 
@@ -350,11 +402,17 @@ def generator_kills(rng, rows, rounds, counts):
                         run.inst.write(command)
                     run.inst.query("*OPC?")
                 what = "generator kill %s after %.2f s%s" % (name, extra, " (deep record)" if deep else "")
-                kill_during_save(run, save % stem, folder, stem, ext, extra)
+                block = not ext
+                kill_during_save(run, save if block else save % stem, folder, "" if block else stem, ext, extra)
                 counts["kill"] += 1
                 if not after_restart(run, what):
                     return
-                holds_nothing_or_whole(run, name, folder, stem, ext, what)
+                if block:
+                    ok, why, err = block_round_trip(run.inst, what)
+                    check(ok and err.startswith("0,"), "%s: the next query answers a whole block: %s, %r"
+                          % (what, why, err))
+                else:
+                    holds_nothing_or_whole(run, name, folder, stem, ext, what)
     finally:
         run.stop()
         if failures:
@@ -372,7 +430,14 @@ def generator_fills(rng, rows, rounds, counts):
             return
         storage = mounted[0]
         sizes = {}
+        scratch = mounted[1]
         for name, save, ext, folder in rows:
+            if not ext:
+                ok, why, err = block_round_trip(run.inst, "generator (full) %s with room" % name)
+                check(ok and err.startswith("0,"), "generator (full): %s answers with room: %s, %r" % (name, why, err))
+                if ok:
+                    sizes[name] = int(why.split()[0])
+                continue
             stem = "ref%s" % name.replace("_", "")
             err = error_after(run, save % stem)
             files = files_of(root, folder, stem, ext)
@@ -387,17 +452,21 @@ def generator_fills(rng, rows, rounds, counts):
                     continue
                 stem = "f%d%s" % (k, name.replace("_", ""))
                 leave = int(rng.uniform(0.0, 1.6) * sizes[name])
-                fill(storage, leave)
-                err = error_after(run, save % stem)
-                counts["full"] += 1
                 what = "generator full %s with %d B of %d left" % (name, leave, sizes[name])
-                written = holds_nothing_or_whole(run, name, folder, stem, ext, what)
+                counts["full"] += 1
+                if not ext:
+                    fill(scratch, leave)
+                    written, _why, err = block_round_trip(run.inst, what)
+                else:
+                    fill(storage, leave)
+                    err = error_after(run, save % stem)
+                    written = holds_nothing_or_whole(run, name, folder, stem, ext, what)
                 check(err.startswith("-250,") != written and (written or err.startswith("-250,")),
                       "%s: the queue says -250 exactly when nothing was written: %r, %s" %
                       (what, err, "written" if written else "not written"))
-                check(not staged_files(root), "%s: no temporary file is left" % what)
+                check(not staged_files(root) + scratch_staged(root), "%s: no temporary file is left" % what)
                 counts["refused"] += 0 if written else 1
-                unfill(storage)
+                unfill(scratch if not ext else storage)
                 for p in files_of(root, folder, stem, ext):
                     os.remove(p)
     finally:

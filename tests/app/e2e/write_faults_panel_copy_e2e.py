@@ -1,0 +1,175 @@
+#!/usr/bin/python3
+"""The file explorer's copy and paste under the faults of write_faults_e2e.py, tapped on the panel
+screen of the running program (APPS, "Storage", "Manager"; a file selected, "Copy", then "Paste"
+into the same folder, where the copy takes the name with "_1"), with the storage partition on a
+tmpfs of the check's own. Cases drawn by the generator (the same seed as the remote writers' run):
+  (a) "Paste" tapped, kill -9 at a random moment after the copy's file (temporary or final)
+      appears, then a restart: the copy is absent or byte for byte its source, and the start
+      removed the temporary file the kill left;
+  (b) "Paste" tapped on a partition filled to a random level (from nothing left to more than the
+      copy needs): a copy is there exactly when the screen said "Pasted successfully", "Storage is
+      full" shows exactly when no copy exists, and no temporary file is left.
+
+usage: write_faults_panel_copy_e2e.py <source dir> <build dir> [--seed N] [--rounds R]
+Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import glob
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from e2e_checks import check, failures  # noqa: E402
+from osc_panel_screen import PanelScreen  # noqa: E402
+from osc_panel_writes import Panel, full_cases, kill_cases  # noqa: E402
+from osc_partition import mount_own_tmpfs, rerun_with_own_mounts  # noqa: E402
+from osc_program import read, vxi11_turn  # noqa: E402
+
+INNER = "OSC_WRITE_FAULTS_PANEL_COPY_INNER"
+STORAGE = "run/media/mmcblk0p8/storage"
+APPS = (996, 22)
+# The explorer's option buttons sit under their captions.
+BUTTON_BELOW_CAPTION = 35
+# The source: a few megabytes, so that the kill can come while the copy is written.
+SOURCE = "copysrc.csv"
+SOURCE_BYTES = 6 << 20
+
+
+def arg(name, default):
+    return sys.argv[sys.argv.index(name) + 1] if name in sys.argv else default
+
+
+def source_text(rng):
+    rows = ["%d,%.6f" % (i, rng.uniform(-5, 5)) for i in range(SOURCE_BYTES // 14)]
+    return ("\n".join(rows) + "\n").encode()
+
+
+class FileCopy:
+    """A file of the storage folder copied and pasted beside itself in the explorer."""
+    name = "file_copy"
+    ok_text = "Pasted successfully"
+
+    def __init__(self, source):
+        self.source = source
+
+    def open(self, p, what):
+        """The explorer from a fresh start, in the storage folder, the source selected and copied.
+        The copies earlier cases judged go first: they would fill the partition."""
+        for f in self.files(p.root, "copy"):
+            os.remove(f)
+        p.screen.settle(120, quiet=1.5)
+        return (p.tap_answered(APPS, "%s: the APPS launcher opens" % what) and
+                p.tap_label("Storage", what) and p.tap_label("Manager", what) and
+                self.enter_storage(p, what) and
+                p.tap_label(SOURCE, what) and self.option(p, "Copy", what))
+
+    def enter_storage(self, p, what):
+        # The explorer opens on the list of volumes: the local one is entered with a double tap.
+        at = p.label(SOURCE)
+        if at:
+            return True
+        for name in ("Local", "storage"):
+            at = p.label(name)
+            if at:
+                p.screen.double_tap(*at)
+                p.screen.settle(120, quiet=1.0)
+                if p.label(SOURCE):
+                    return True
+        check(False, "%s: the explorer shows the storage folder with %s" % (what, SOURCE))
+        p.shot_on_failure(what + " storage folder")
+        return False
+
+    def again(self, p, what):
+        return p.tap_label(SOURCE, what) and self.option(p, "Copy", what)
+
+    @staticmethod
+    def option(p, caption, what):
+        """A tap on the option button under caption, answered on the screen."""
+        at = p.label(caption)
+        check(bool(at), "%s: the option %r shows" % (what, caption))
+        return bool(at) and p.tap_answered((at[0], at[1] + BUTTON_BELOW_CAPTION),
+                                           "%s: a tap on %r answers" % (what, caption))
+
+    def save(self, p):
+        at = p.label("Paste")
+        if not at:
+            return False
+        p.screen.tap(at[0], at[1] + BUTTON_BELOW_CAPTION)
+        return True
+
+    def files(self, root, kind):
+        stem, ext = os.path.splitext(SOURCE)
+        return sorted(glob.glob(os.path.join(root, STORAGE, stem + "_*" + ext)))
+
+    def whole(self, path, kind):
+        copy = read(path)
+        return copy == self.source, "%d B of %d, %s" % (len(copy), len(self.source),
+                                                         "the same bytes" if copy == self.source else "differs")
+
+    def set_kind(self, root, kind):
+        pass
+
+
+def main():
+    outer = rerun_with_own_mounts(INNER)
+    if outer is not None:
+        return outer
+    if os.environ.get(INNER) != "1":
+        print("no mount namespace of its own: no partition can be filled (skipped)")
+        return 77
+    if shutil.which("Xvfb") is None:
+        print("Xvfb missing")
+        return 77
+    turn, missing = vxi11_turn(SRC)
+    if missing:
+        print(missing)
+        return 77
+    seed = arg("--seed", "208")
+    seed = random.randrange(1 << 30) if seed == "random" else int(seed)
+    rounds = int(arg("--rounds", "1"))
+    rng = random.Random(seed)
+    writer = FileCopy(source_text(random.Random(seed)))
+    print("seed %d, %d round(s) over the window writer %s" % (seed, rounds, writer.name))
+    root = tempfile.mkdtemp(prefix="osc-write-copy-")
+    screen = PanelScreen()
+    p = Panel(SRC, BUILD, root, screen)
+    mounted = []
+
+    def prepare(laid_out):
+        folder = os.path.join(laid_out, STORAGE)
+        mount_own_tmpfs(folder, "32m")
+        mounted.append(folder)
+        with open(os.path.join(folder, SOURCE), "wb") as f:
+            f.write(writer.source)
+    counts = {"kill": 0, "full": 0, "refused": 0}
+    try:
+        check(p.start(prepare) and bool(mounted), "the program starts on its panel with its storage on a tmpfs")
+        if p.inst is not None and mounted:
+            kill_cases(p, rng, [(writer, "copy")] * (2 * rounds), counts)
+            if p.inst is not None:
+                p.stop()
+                for f in writer.files(root, "copy"):
+                    os.remove(f)
+                check(p.start(), "the program starts again for the full partition")
+                if p.inst is not None:
+                    full_cases(p, rng, writer, "copy", 2 * rounds, counts, mounted[0])
+    finally:
+        p.stop()
+        for m in mounted:
+            subprocess.run(["umount", "-l", m])
+        if failures:
+            print(p.log().decode("latin-1")[-3000:])
+        screen.close()
+        turn.close()
+        shutil.rmtree(root, ignore_errors=True)
+    print("generator: %d kill case(s), %d full-partition case(s) (%d refused), seed %d"
+          % (counts["kill"], counts["full"], counts["refused"], seed))
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
