@@ -279,9 +279,10 @@ struct Checker {
                     break;
                 }
                 // A control's face drawn first: text laid wholly on it is its caption; text that
-                // runs over its edge lies on two things at once.
+                // runs over its edge lies on two things at once, unless it sits on an opaque panel
+                // of its own laid over the control (a tag over a corner): the text lies on that.
                 if (!lv_obj_has_flag(o.obj, LV_OBJ_FLAG_CLICKABLE) || _lv_area_is_in(&l.box, &o.obj->coords, 0) ||
-                    !covers(o.obj, common))
+                    !covers(o.obj, common) || on_panel_over(o.obj, l.obj))
                     continue;
                 faults.push_back({lv_layout_fault_kind::over, l.obj, common, flat(text),
                                   where_of(l.obj) + " / " + first_text(o.obj), lv_area_get_width(&common)});

@@ -145,7 +145,8 @@ TEST_F(AreaTriggerTest, TagShowsWholeInANarrowZone) {
         const char* name;
         int x0, y0, x1, y1;
     };
-    const Case cases[] = {{"narrow", 600, 150, 605, 250}, {"low", 300, 100, 500, 104}, {"wide", 103, 50, 303, 150}};
+    const Case cases[] = {{"narrow", 600, 150, 605, 250}, {"narrower than its letter's reach", 600, 150, 607, 250},
+                          {"low", 300, 100, 500, 104}, {"wide", 103, 50, 303, 150}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         draw_as(kel_trigger_area_set::kIntersectB, c.x0, c.y0, c.x1, c.y1);
@@ -155,7 +156,9 @@ TEST_F(AreaTriggerTest, TagShowsWholeInANarrowZone) {
         EXPECT_EQ(b->tag->obj->coords.x1, b->obj->coords.x1);
         EXPECT_EQ(b->tag->obj->coords.y1, b->obj->coords.y1);
         const lv_area_t screen{0, 0, 1023, 599};
-        for (const auto& f : lv_layout_check(bg->obj, screen))
+        // From the screen, as the program's layout report walks it: the zone and its tag are
+        // parts of one window there.
+        for (const auto& f : lv_layout_check(lv_obj_get_screen(bg->obj), screen))
             EXPECT_NE(f.text, "B") << lv_layout_fault_line(f);
     }
     t->set_area_trg_switch(1, 0, true);
