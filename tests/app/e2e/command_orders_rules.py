@@ -244,7 +244,12 @@ class Rules:
                 self.fail("%s read %r; that value sent back (%r) reads %r" % (line, after, errs, again))
 
     def put_back(self, link, row, kind, before, note):
-        """The answer the row gave, sent back as it came: the row reads it again."""
+        """The answer the row gave, sent back as it came: the row reads it again. An answer that
+        says the row holds no value (a cursor readout before its lines are laid out) is no
+        setting to send back."""
+        x = number_of(before)
+        if x is not None and x >= NO_VALUE:
+            return
         line = self.set_line(row, before)
         link.send(line)
         errs = self.errors_of(link)
