@@ -450,9 +450,11 @@ class RemoteProgram:
     lays the root out (start_remote), every later one starts it again on what the earlier left
     (restart_remote), as after a kill. Start k logs to stdout<k>.txt in the root."""
 
-    def __init__(self, src, build, root, prepare=None, screen=None, env=None, timeout_ms=None):
+    def __init__(self, src, build, root, prepare=None, screen=None, env=None, timeout_ms=None, after_start=()):
         self.src, self.build, self.root, self.prepare = src, build, root, prepare
         self.screen, self.env, self.timeout_ms = screen, env, timeout_ms
+        # Commands sent after every start (the state each start is to be in), then *OPC? waited.
+        self.after_start = tuple(after_start)
         self.proc = self.inst = None
         self.starts = 0
 
@@ -467,7 +469,13 @@ class RemoteProgram:
             self.proc, self.inst = restart_remote(self.build, self.root, timeout_ms=self.timeout_ms,
                                                   screen=self.screen, env=self.env, out=out)
         self.starts += 1
-        return self.inst is not None
+        if self.inst is None:
+            return False
+        for command in self.after_start:
+            self.inst.write(command)
+        if self.after_start:
+            self.inst.query("*OPC?")
+        return True
 
     def log(self):
         """The start-up log of the latest start."""

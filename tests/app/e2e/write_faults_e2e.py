@@ -215,18 +215,9 @@ WHOLE = {"wave_csv": whole_wave_csv, "bode_table_remote": whole_bode_csv, "wave_
 
 # ---- the program and its files ------------------------------------------------------------------
 
-class Run(RemoteProgram):
+def program_in(root, prepare=None):
     """One root and the program started in it with CH1 on, restarted after a kill."""
-
-    def __init__(self, root, prepare=None):
-        super().__init__(SRC, BUILD, root, prepare=prepare, timeout_ms=60000)
-
-    def start(self, prepare=None):
-        if not super().start(prepare):
-            return False
-        self.inst.write(":CHANnel1:DISPlay ON")
-        self.inst.query("*OPC?")
-        return True
+    return RemoteProgram(SRC, BUILD, root, prepare=prepare, timeout_ms=60000, after_start=(":CHANnel1:DISPlay ON",))
 
 
 def files_of(root, folder, stem, ext):
@@ -308,7 +299,7 @@ def fault_full_partition():
     """1: the storage partition fills during a save."""
     root = tempfile.mkdtemp(prefix="osc-write-full-")
     prepare, mounted = storage_on_tmpfs("48m")
-    run = Run(root, prepare)
+    run = program_in(root, prepare)
     try:
         check(run.start() and mounted, "full partition: the program starts with its storage on a tmpfs")
         if run.inst is None or not mounted:
@@ -343,7 +334,7 @@ def fault_kill_picture_and_default_setup():
 
     def prepare(laid_out):
         os.makedirs(os.path.join(laid_out, STORAGE, "picture"), exist_ok=True)
-    run = Run(root, prepare)
+    run = program_in(root, prepare)
     try:
         check(run.start(), "kill: the program starts")
         # The picture's file appears, then the kill comes at once or a little later.
@@ -387,7 +378,7 @@ def generator_kills(rng, rows, rounds, counts):
     def prepare(laid_out):
         for sub in ("wave", "picture", "setting"):
             os.makedirs(os.path.join(laid_out, STORAGE, sub), exist_ok=True)
-    run = Run(root, prepare)
+    run = program_in(root, prepare)
     try:
         check(run.start(), "generator (kill): the program starts")
         for k in range(rounds):
@@ -423,7 +414,7 @@ def generator_kills(rng, rows, rounds, counts):
 def generator_fills(rng, rows, rounds, counts):
     root = tempfile.mkdtemp(prefix="osc-write-gen-fill-")
     prepare, mounted = storage_on_tmpfs("64m")
-    run = Run(root, prepare)
+    run = program_in(root, prepare)
     try:
         check(run.start() and mounted, "generator (full): the program starts with its storage on a tmpfs")
         if run.inst is None or not mounted:
