@@ -19,6 +19,31 @@ def rerun_with_own_mounts(inner):
     return subprocess.run(["unshare", "-m", "--propagation", "private", sys.executable] + sys.argv, env=env).returncode
 
 
+def fault_run_ready(inner, src, tools=()):
+    """What a fault run needs before its cases: this script again in a mount namespace of its own
+    (rerun_with_own_mounts), the tools it names and a VXI-11 portmapper turn. (exit status, None)
+    when the run ends here (the inner run's status, or 77 when something is missing), else
+    (None, the turn)."""
+    import shutil
+
+    from osc_program import vxi11_turn
+    outer = rerun_with_own_mounts(inner)
+    if outer is not None:
+        return outer, None
+    if os.environ.get(inner) != "1":
+        print("no mount namespace of its own: no partition can be filled (skipped)")
+        return 77, None
+    for tool in tools:
+        if shutil.which(tool) is None:
+            print(tool + " missing")
+            return 77, None
+    turn, missing = vxi11_turn(src)
+    if missing:
+        print(missing)
+        return 77, None
+    return None, turn
+
+
 def mount_own_tmpfs(folder, size):
     """Puts folder (made when missing) on a tmpfs of size ("8m", "3m", ...), with the files it held
     moved onto it."""

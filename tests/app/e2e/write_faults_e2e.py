@@ -38,10 +38,10 @@ import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import RemoteProgram, read, vxi11_turn, wait_for  # noqa: E402
+from osc_program import RemoteProgram, read, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 from osc_dat_file import DatError, read_dat  # noqa: E402
-from osc_partition import (STAGED, fill, mount_own_tmpfs, rerun_with_own_mounts as own_mounts,  # noqa: E402
+from osc_partition import (fault_run_ready, STAGED, fill, mount_own_tmpfs,  # noqa: E402
                            staged_files, unfill)
 
 INNER = "OSC_WRITE_FAULTS_INNER"
@@ -54,10 +54,6 @@ USER_FRPC = b"[common]\nuser = mine\n"
 
 def arg(name, default):
     return sys.argv[sys.argv.index(name) + 1] if name in sys.argv else default
-
-
-def rerun_with_own_mounts():
-    return own_mounts(INNER)
 
 
 def writers():
@@ -470,16 +466,9 @@ def generator_fills(rng, rows, rounds, counts):
 
 
 def main():
-    outer = rerun_with_own_mounts()
-    if outer is not None:
-        return outer
-    if os.environ.get(INNER) != "1":
-        print("no mount namespace of its own: no partition can be filled (skipped)")
-        return 77
-    _turn, missing = vxi11_turn(SRC)
-    if missing:
-        print(missing)
-        return 77
+    done, _turn = fault_run_ready(INNER, SRC)
+    if done is not None:
+        return done
     seed = arg("--seed", "208")
     seed = random.randrange(1 << 30) if seed == "random" else int(seed)
     rounds = int(arg("--rounds", "1"))

@@ -25,8 +25,8 @@ sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from e2e_checks import check, failures  # noqa: E402
 from osc_panel_screen import PanelScreen  # noqa: E402
 from osc_panel_writes import Panel, full_cases, kill_cases  # noqa: E402
-from osc_partition import mount_own_tmpfs, rerun_with_own_mounts  # noqa: E402
-from osc_program import read, vxi11_turn  # noqa: E402
+from osc_partition import fault_run_ready, mount_own_tmpfs  # noqa: E402
+from osc_program import read  # noqa: E402
 
 INNER = "OSC_WRITE_FAULTS_PANEL_COPY_INNER"
 STORAGE = "run/media/mmcblk0p8/storage"
@@ -114,19 +114,9 @@ class FileCopy:
 
 
 def main():
-    outer = rerun_with_own_mounts(INNER)
-    if outer is not None:
-        return outer
-    if os.environ.get(INNER) != "1":
-        print("no mount namespace of its own: no partition can be filled (skipped)")
-        return 77
-    if shutil.which("Xvfb") is None:
-        print("Xvfb missing")
-        return 77
-    turn, missing = vxi11_turn(SRC)
-    if missing:
-        print(missing)
-        return 77
+    done, turn = fault_run_ready(INNER, SRC, ("Xvfb",))
+    if done is not None:
+        return done
     seed = arg("--seed", "208")
     seed = random.randrange(1 << 30) if seed == "random" else int(seed)
     rounds = int(arg("--rounds", "1"))

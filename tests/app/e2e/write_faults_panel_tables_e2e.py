@@ -35,8 +35,8 @@ from osc_panel_screen import PanelScreen, Shot  # noqa: E402
 from osc_power_panel import (APPS_POWER, POWER_ANALYSIS_SWITCH, POWER_EXPORT, POWER_ICON,  # noqa: E402
                              POWER_TABLE_SWITCH)
 from osc_panel_writes import ANSWER_S, Panel, full_cases, kill_cases, whole_pdf  # noqa: E402
-from osc_partition import mount_own_tmpfs, rerun_with_own_mounts  # noqa: E402
-from osc_program import set_board_channels, vxi11_turn, wait_for  # noqa: E402
+from osc_partition import fault_run_ready, mount_own_tmpfs  # noqa: E402
+from osc_program import set_board_channels, wait_for  # noqa: E402
 from osc_settings import write_cell_files  # noqa: E402
 
 INNER = "OSC_WRITE_FAULTS_TABLES_INNER"
@@ -195,20 +195,9 @@ WRITERS = (BodeTable(), PowerQualityTable())
 
 
 def main():
-    outer = rerun_with_own_mounts(INNER)
-    if outer is not None:
-        return outer
-    if os.environ.get(INNER) != "1":
-        print("no mount namespace of its own: no partition can be filled (skipped)")
-        return 77
-    for tool in ("Xvfb", "qpdf", "pdfinfo"):
-        if shutil.which(tool) is None:
-            print(tool + " missing")
-            return 77
-    turn, missing = vxi11_turn(SRC)
-    if missing:
-        print(missing)
-        return 77
+    done, turn = fault_run_ready(INNER, SRC, ("Xvfb", "qpdf", "pdfinfo"))
+    if done is not None:
+        return done
     seed = arg("--seed", "208")
     seed = random.randrange(1 << 30) if seed == "random" else int(seed)
     rounds = int(arg("--rounds", "1"))

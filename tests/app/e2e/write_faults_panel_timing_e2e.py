@@ -31,8 +31,8 @@ sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from e2e_checks import check, failures  # noqa: E402
 from osc_panel_screen import PanelScreen  # noqa: E402
 from osc_panel_writes import ANSWER_S, Panel, full_cases, kill_cases, whole_pdf  # noqa: E402
-from osc_partition import mount_own_tmpfs, rerun_with_own_mounts  # noqa: E402
-from osc_program import vxi11_turn, wait_for  # noqa: E402
+from osc_partition import fault_run_ready, mount_own_tmpfs  # noqa: E402
+from osc_program import wait_for  # noqa: E402
 from osc_settings import write_cell_files  # noqa: E402
 from spi_bus_root import lay_out_spi_bus  # noqa: E402
 
@@ -237,20 +237,9 @@ WRITERS = (TimingReport(), TimingParameters())
 
 
 def main():
-    outer = rerun_with_own_mounts(INNER)
-    if outer is not None:
-        return outer
-    if os.environ.get(INNER) != "1":
-        print("no mount namespace of its own: no partition can be filled (skipped)")
-        return 77
-    for tool in ("Xvfb", "qpdf", "pdfinfo"):
-        if shutil.which(tool) is None:
-            print(tool + " missing")
-            return 77
-    turn, missing = vxi11_turn(SRC)
-    if missing:
-        print(missing)
-        return 77
+    done, turn = fault_run_ready(INNER, SRC, ("Xvfb", "qpdf", "pdfinfo"))
+    if done is not None:
+        return done
     seed = arg("--seed", "208")
     seed = random.randrange(1 << 30) if seed == "random" else int(seed)
     rounds = int(arg("--rounds", "1"))
