@@ -117,16 +117,17 @@ def sck_edges_of_screen(inst):
 
 def trace_redrawn(drawn, expected, lines):
     """Whether the picture's SCK edges right of cursor A are those of the screen read: most of
-    those away from the cursor lines drawn within a pixel (SDI, drawn over SCK, changes on its
-    falling edges and can hide them), and none drawn that the screen lacks (the picture of the
-    earlier timebase has them almost everywhere)."""
+    those away from the cursor lines drawn within a pixel and a half (SDI, drawn over SCK,
+    changes on its falling edges and can hide them), and none drawn that the screen lacks (the
+    picture of the earlier timebase has them almost everywhere). An edge SDI's 2 px step covers
+    in part shows only its far side, up to 3 px past the columns the screen gives it."""
     def near(x, span, px=1.5):
         return span[0] - px <= x <= span[1] + px
     away = [e for e in expected if e[0] > lines[0] + 3 and all(not near(c + 0.5, e, 3) for c in lines)]
     seen = [x for x in drawn if all(abs(x - (c + 0.5)) > 3 for c in lines)]
     found = [e for e in away if any(near(d, e) for d in seen)]
     return (len(found) >= 2 and 2 * len(found) >= len(away) and
-            all(any(near(d, e) for e in expected) for d in seen))
+            all(any(near(d, e, 3) for e in expected) for d in seen))
 
 
 def cursor_lines(s):
