@@ -257,6 +257,39 @@ def measurement_name_scrolls(fault):
     return x2 - x1 + 1 <= MEASUREMENT_NAME_WIDTH
 
 
+def tab_captions(src):
+    """The captions of the tab views' tabs in every language package (the <L3> lines of a Menu
+    section's "Tabs" entry)."""
+    names = set()
+    for path in glob.glob(os.path.join(src, "assets", "language", "*", "Menu.txt")):
+        in_tabs = False
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                m = re.match(r"(L\d)><([^>]*)>", line)
+                if not m:
+                    in_tabs = False
+                elif m.group(1) == "L2":
+                    in_tabs = m.group(2).strip() == "Tabs"
+                elif m.group(1) == "L3" and in_tabs:
+                    names.add(m.group(2).strip())
+    return names
+
+
+TAB_CAPTIONS = tab_captions(SRC)
+TAB_CAPTION_WIDTH = 96  # a tab's caption label when its text does not fit
+
+
+def tab_caption_scrolls(fault):
+    """A tab's caption that scrolls through its label: the tab view gives "a caption 96 px or
+    wider width 96 and LV_LABEL_LONG_SCROLL_CIRCULAR" ("Power quality" on the power-analysis tab
+    of the Add measurement window). Only a tab's caption in a label no wider than that."""
+    kind, _by, box, text = (fault + ["", "", "", ""])[:4]
+    if kind != "scrolls" or text.strip() not in TAB_CAPTIONS:
+        return False
+    x1, _y1, x2, _y2 = box_of(box)
+    return x2 - x1 + 1 <= TAB_CAPTION_WIDTH
+
+
 # The captions of the area-trigger panel's six buttons, top to bottom.
 AREA_MENU_KEYS = ("DIALOG_CONTENT_CANCEL", "DIALOG_CONTENT_CROSS_A", "DIALOG_CONTENT_DISCROSS_A",
                   "DIALOG_CONTENT_CROSS_B", "DIALOG_CONTENT_DISCROSS_B", "DIALOG_CONTENT_AREA_TRIGGER_MENU")
@@ -429,7 +462,8 @@ def judge(panel, base, step, n, before):
     base = list(base) + docked
     for f in faults or []:
         if level_marker_at_edge(f, windows) or position_marker_at_edge(f) or cursor_handle_at_edge(f) or \
-                zoom_handle_at_edge(f) or trigger_marker_at_edge(f) or measurement_name_scrolls(f):
+                zoom_handle_at_edge(f) or trigger_marker_at_edge(f) or measurement_name_scrolls(f) or \
+                tab_caption_scrolls(f):
             continue
         if cursors_together(f, panel.report.labels) or area_menu_over_what_lies_beneath(f, panel.report.labels):
             continue
