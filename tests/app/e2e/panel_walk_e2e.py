@@ -471,8 +471,11 @@ def judge(panel, base, step, n, before):
             continue
         out.append("step %d %r: layout fault %s" % (n, step, " ".join(f[:5])))
     shown = {name for _b, name in before or [] if name}
+    # A list or pop-up a control opens inside its own window's box is placed by that window, which
+    # the user may have dragged over a bar (the Decode window's Format list above its box).
+    held = [box_of(b) for b, name in before or [] if name and not is_bar(b)]
     for b in over_bars([w for w in windows if w[1] not in shown], base):
-        if box_of(b) in PLACED_OVER_BARS:
+        if box_of(b) in PLACED_OVER_BARS or any(inside(box_of(b), h) for h in held):
             continue
         out.append("step %d %r: window %s over a bar it fits between" % (n, step, b))
     for name in under_bars(windows, base):
