@@ -92,6 +92,10 @@ WINDOWS = [
     # The region trigger's window: a rectangle drawn with the area tool, then its panel's menu.
     Window("REGION TRIGGER", [("tap", AREA_DRAW), ("drag", (200, 150, 420, 330)), ("label", "Area trigger menu")],
            closer=[("tap", AREA_DRAW)]),
+    # A rectangle drawn with the area tool up the column of level labels, from the first label's
+    # row past the area's top, taken as zone B: a sliver of a zone over that label, its tag above.
+    Window("REGION ZONE OVER LEVELS", [("tap", AREA_DRAW), ("drag", (980, 133, 980, 48)), ("label", "Cross B")],
+           closer=[("remote?", ":TRIGger:AREa:B:ENABle OFF"), ("tap", AREA_DRAW)], opens_nothing=True),
     Window("DECODE", [("key", "b")],
            remote_pages(":BUS1:TYPe %s", DECODE_TYPES) + tabs("Bus2", "Bus3", "Bus4", "Bus1"),
            closer=[("key", "b")], after=[("remote?", ":BUS1:TYPe RS232")]),

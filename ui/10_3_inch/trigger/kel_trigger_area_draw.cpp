@@ -11,6 +11,7 @@
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "data/lvgl_interface/kel_label.h"
 #include "ui/10_3_inch/trigger/kel_trigger_area_set.h"
+#include "toolkit/lv_layout_check.h"
 #include "toolkit/lvgl.h"
 #include "ui/10_3_inch/trigger/trigger_area_geometry.h"
 
@@ -48,12 +49,15 @@ void refresh_area_draws() {
 kel_trigger_area_draw::kel_trigger_area_draw(kel_obj* p, int32_t a) : kel_img(p, kIntersectPicture), area(a), parent(p) {
     if (!obj)
         return;
-    lv_obj_add_flag(obj, LV_OBJ_FLAG_IGNORE_LAYOUT);
+    // The zone and its tag go where the zone's bounds put them, over whatever the waveform area
+    // shows there: drawn up the column of level labels, a sliver of a zone lays its frame across
+    // a label's letters and its tag lies on a label. Markers of the bounds, not covers of them.
+    lv_obj_add_flag(obj, LV_OBJ_FLAG_IGNORE_LAYOUT | LV_LAYOUT_FLAG_MARKER);
     // The tag lies on the parent, over the zone's top left corner, drawn after the zone: as the
     // zone's child it was cut to the zone, and a zone drawn narrower or lower than the tag showed
     // part of its letter. It takes no press of its own: a press there reaches the zone below it.
     tag = new kel_img(parent, kTagSize, kTagSize, kTagFill);
-    lv_obj_add_flag(tag->obj, LV_OBJ_FLAG_IGNORE_LAYOUT);
+    lv_obj_add_flag(tag->obj, LV_OBJ_FLAG_IGNORE_LAYOUT | LV_LAYOUT_FLAG_MARKER);
     tag->clear_flag(LV_OBJ_FLAG_CLICKABLE);
     tag_label = new kel_label(tag);
     tag_label->set_text(area == 0 ? "A" : "B");

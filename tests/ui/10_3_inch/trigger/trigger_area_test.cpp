@@ -12,6 +12,7 @@
 #include "core/vertical/YModel.h"
 #include "data/lvgl_interface/kel_btn.h"
 #include "widgets/kel_drop_btn_title.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "data/lvgl_interface/kel_line.h"
 #include "toolkit/lv_layout_check.h"
 #include "ui/10_3_inch/trigger/kel_trigger_area_bodder.h"
@@ -164,6 +165,36 @@ TEST_F(AreaTriggerTest, TagShowsWholeInANarrowZone) {
     t->set_area_trg_switch(1, 0, true);
     settle();
     EXPECT_TRUE(zone(1)->tag->has_flag(LV_OBJ_FLAG_HIDDEN)) << "the tag goes with its zone";
+}
+
+// A zone goes where the user drew it, over whatever the waveform area shows there: the level
+// labels down the area's right side were made before it and lie under its see-through face and
+// under its tag. A rectangle drawn up the labels' column from one label's row past the top, then
+// taken as zone B, leaves a sliver of a zone with its frame across the label's letters; the
+// label is not covered by a cover of the layout, the zone is a marker of its bounds.
+TEST_F(AreaTriggerTest, AZoneOverALevelLabelIsAMarkerNotACover) {
+    struct Case {
+        const char* name;
+        int x0, y0, x1, y1;
+    };
+    // The label's text lies at 940..957 x 44..62 of the background's content.
+    const Case cases[] = {{"a sliver up the labels' column", 948, 53, 951, -32},
+                          {"its tag on the label", 942, 46, 971, 120},
+                          {"wide over the label", 900, 20, 990, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* level = new kel_label(bg, 16, "1V");
+        lv_obj_move_background(level->obj);
+        level->set_pos(940, 44);
+        draw_as(kel_trigger_area_set::kIntersectB, c.x0, c.y0, c.x1, c.y1);
+        ASSERT_NE(zone(1), nullptr);
+        lv_obj_update_layout(bg->obj);
+        lv_area_t over;
+        ASSERT_TRUE(_lv_area_intersect(&over, &zone(1)->obj->coords, &level->obj->coords)) << "the zone lies on it";
+        for (const auto& f : lv_layout_check(lv_obj_get_screen(bg->obj), lv_area_t{0, 0, 1023, 599}))
+            EXPECT_NE(f.obj, level->obj) << lv_layout_fault_line(f);
+        level->close();
+    }
 }
 
 TEST_F(AreaTriggerTest, PressedZoneMovesToTheOtherOrGoesOff) {
