@@ -115,14 +115,16 @@ void kel_table_title::layout_header() {
                 break;
         }
         // Too wide on one line even at the smallest size: on two lines (or more) of the header
-        // row, broken between words, at the largest size that fits the row.
+        // row, broken between words, at the largest size that fits the part of the row above
+        // the body (laid over the row's foot).
+        const int room = std::min<int>(row_height, kBodyY);
         int lines_h = -1;
         if (t >= c) {
             for (uint16_t f : kCaptionFonts) {
                 size = f;
                 l->set_font_size(size);
                 lines_h = wrapped_height(l, c);
-                if (lines_h > 0 && lines_h <= row_height)
+                if (lines_h > 0 && lines_h <= room)
                     break;
                 lines_h = -1;
             }
@@ -137,7 +139,7 @@ void kel_table_title::layout_header() {
             lv_label_set_long_mode(l->obj, LV_LABEL_LONG_WRAP);
             lv_obj_set_style_text_align(l->obj, LV_TEXT_ALIGN_CENTER, 0);
             l->set_width((int16_t)c);
-            l->set_pos((int16_t)x, (int16_t)((row_height - lines_h) / 2));
+            l->set_pos((int16_t)x, (int16_t)((room - lines_h) / 2));
         } else if (t >= c) {
             l->set_width((int16_t)c);
             lv_label_set_long_mode(l->obj, LV_LABEL_LONG_SCROLL_CIRCULAR);

@@ -358,8 +358,13 @@ TEST_F(AnalysisWindows, ResultListColumnTitlesReadWholeInANarrowedQuarterPane) {
             EXPECT_GE(title->get_x(), column_x);
             EXPECT_LE(title->get_x() + title->get_width(), column_x + width);
             // Each line of the title ends at a word's end: the text wraps at its break characters.
+            // Its last line stands above the body, which is laid over the header row's foot.
             const std::string text = text_of(title);
             const lv_font_t* font = lv_obj_get_style_text_font(title->obj, LV_PART_MAIN);
+            lv_point_t size;
+            lv_txt_get_size(&size, text.c_str(), font, 0, 0, title->get_width(), LV_TEXT_FLAG_NONE);
+            EXPECT_GE(title->get_y(), 0);
+            EXPECT_LE(title->get_y() + size.y, t->get_body()->get_y()) << "its last line under the body";
             for (std::size_t at = 0; at < text.size();) {
                 const uint32_t n = _lv_txt_get_next_line(text.c_str() + at, font, 0, title->get_width(),
                                                          LV_TEXT_FLAG_NONE);
