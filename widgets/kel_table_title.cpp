@@ -7,6 +7,9 @@
 #include "widgets/kel_table.h"
 #include "toolkit/lvgl.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 constexpr int16_t kBodyY = 33;
 // A caption wider than its column at the header's size steps down, at most to the size of the
@@ -60,6 +63,40 @@ void kel_table_title::set_titles(const char* const* titles, uint16_t n) {
     layout_header();
 }
 
+namespace {
+// The widest run of text up to and with a break character: a wrapped caption no wider than its
+// column then breaks only between words ("Param." over "Max"), never inside one.
+int widest_word(const char* text, const lv_font_t* font, lv_coord_t letter_space) {
+    int widest = 0;
+    for (const char* from = text; *from;) {
+        const char* to = from;
+        while (*to && !std::strchr(LV_TXT_BREAK_CHARS, *to))
+            ++to;
+        if (*to)
+            ++to;
+        widest = std::max<int>(widest, lv_txt_get_width(from, (uint32_t)(to - from), font, letter_space,
+                                                        LV_TEXT_FLAG_NONE));
+        from = to;
+    }
+    return widest;
+}
+
+// The height of text wrapped to width, when it breaks between words only; -1 otherwise.
+int wrapped_height(kel_label* l, int width) {
+    const char* text = lv_label_get_text(l->obj);
+    const lv_font_t* font = lv_obj_get_style_text_font(l->obj, LV_PART_MAIN);
+    if (!text || !*text || !font)
+        return -1;
+    const lv_coord_t space = lv_obj_get_style_text_letter_space(l->obj, LV_PART_MAIN);
+    if (widest_word(text, font, space) >= width)
+        return -1;
+    lv_point_t size;
+    lv_txt_get_size(&size, text, font, space, lv_obj_get_style_text_line_space(l->obj, LV_PART_MAIN),
+                    (lv_coord_t)width, LV_TEXT_FLAG_NONE);
+    return size.y;
+}
+} // namespace
+
 void kel_table_title::layout_header() {
     int x = 0;
     const size_t first = header_labels.size() >= column_count ? header_labels.size() - column_count : 0;
@@ -77,18 +114,38 @@ void kel_table_title::layout_header() {
             if (t < c)
                 break;
         }
+        // Too wide on one line even at the smallest size: on two lines (or more) of the header
+        // row, broken between words, at the largest size that fits the part of the row above
+        // the body (laid over the row's foot).
+        const int room = std::min<int>(row_height, kBodyY);
+        int lines_h = -1;
         if (t >= c) {
+            for (uint16_t f : kCaptionFonts) {
+                size = f;
+                l->set_font_size(size);
+                lines_h = wrapped_height(l, c);
+                if (lines_h > 0 && lines_h <= room)
+                    break;
+                lines_h = -1;
+            }
+        }
+        if (t >= c && lines_h < 0) {
             // Too wide even so: it scrolls at the header's own size.
             size = kCaptionFonts[0];
             l->set_font_size(size);
         }
         const int y = (row_height - size) / 2;
-        if (t >= c) {
+        if (lines_h > 0) {
+            lv_label_set_long_mode(l->obj, LV_LABEL_LONG_WRAP);
+            lv_obj_set_style_text_align(l->obj, LV_TEXT_ALIGN_CENTER, 0);
+            l->set_width((int16_t)c);
+            l->set_pos((int16_t)x, (int16_t)((room - lines_h) / 2));
+        } else if (t >= c) {
             l->set_width((int16_t)c);
             lv_label_set_long_mode(l->obj, LV_LABEL_LONG_SCROLL_CIRCULAR);
             l->set_pos((int16_t)x, (int16_t)y);
         } else {
-            // A caption that scrolled in a narrower column stands still again.
+            // A caption that scrolled or wrapped in a narrower column stands still again.
             lv_label_set_long_mode(l->obj, LV_LABEL_LONG_WRAP);
             l->set_width((int16_t)t);
             l->set_pos((int16_t)(x + (c - t) / 2), (int16_t)y);

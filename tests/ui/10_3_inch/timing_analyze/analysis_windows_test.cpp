@@ -32,6 +32,7 @@
 #include "ui/10_3_inch/timing_analyze/timing_analyze_windows.h"
 #include "ui/10_3_inch/dock/main_dock_links.h"
 #include "toolkit/lv_label.h"
+#include "toolkit/lv_txt.h"
 #include "tests/ui/10_3_inch/timing_analyze/timing_ui_fixture.h"
 #include "core/horizontal/x_scale_table.h"
 
@@ -322,6 +323,58 @@ TEST_F(AnalysisWindows, ResultListColumnTitlesReadWholeInTheDockedPane) {
         EXPECT_GE(title->get_x(), column_x);
         EXPECT_LE(title->get_x() + title->get_width(), column_x + width);
         column_x += width;
+    }
+    l->close();
+    settle();
+}
+
+// The I2C list docked in a quarter of a waveform area that a float docked at its left has
+// narrowed (Analysis info dragged onto the top bar with an XY pane above the list): columns of
+// about 51 px, where "Param.Max" is wider than its column even at the body's size. The titles
+// read whole on two lines of the header row, none scrolls through its column cut mid-letter
+// into its neighbour ("ram.Maram.Mi"), none breaks inside a word.
+TEST_F(AnalysisWindows, ResultListColumnTitlesReadWholeInANarrowedQuarterPane) {
+    c->set_analyze_type(ANALYZE_IIC, false);
+    const uint16_t weights[8] = {2, 3, 3, 3, 3, 3, 3, 2};
+    auto* l = new kel_analyze_result_list("ANALYZE_TABLE_IIC", weights, true);
+    for (const auto& [w, h] : {std::pair<int16_t, int16_t>{393, 231}, std::pair<int16_t, int16_t>{503, 231}}) {
+        SCOPED_TRACE("pane " + std::to_string(w) + " x " + std::to_string(h));
+        l->set_size(w, h);
+        l->layout_changed_handle();
+        settle();
+        lv_obj_update_layout(lv_scr_act());
+        for (const auto& f : lv_layout_check(l->obj, lv_area_t{0, 0, 1023, 599}))
+            EXPECT_TRUE(f.kind != lv_layout_fault_kind::scrolls && f.kind != lv_layout_fault_kind::overlap &&
+                        f.kind != lv_layout_fault_kind::cut && f.kind != lv_layout_fault_kind::clipped)
+                << lv_layout_fault_line(f);
+        kel_table_title* t = l->table->get_table();
+        const std::size_t first = t->header_labels.size() - 8;
+        int column_x = 0;
+        for (int i = 0; i < 8; ++i) {
+            kel_label* title = t->header_labels[first + (std::size_t)i];
+            const int width = t->get_header()->get_col_width((uint16_t)i);
+            SCOPED_TRACE(text_of(title) + " in a column of " + std::to_string(width) + " px");
+            EXPECT_NE(lv_label_get_long_mode(title->obj), LV_LABEL_LONG_SCROLL_CIRCULAR);
+            EXPECT_GE(title->get_x(), column_x);
+            EXPECT_LE(title->get_x() + title->get_width(), column_x + width);
+            // Each line of the title ends at a word's end: the text wraps at its break characters.
+            // Its last line stands above the body, which is laid over the header row's foot.
+            const std::string text = text_of(title);
+            const lv_font_t* font = lv_obj_get_style_text_font(title->obj, LV_PART_MAIN);
+            lv_point_t size;
+            lv_txt_get_size(&size, text.c_str(), font, 0, 0, title->get_width(), LV_TEXT_FLAG_NONE);
+            EXPECT_GE(title->get_y(), 0);
+            EXPECT_LE(title->get_y() + size.y, t->get_body()->get_y()) << "its last line under the body";
+            for (std::size_t at = 0; at < text.size();) {
+                const uint32_t n = _lv_txt_get_next_line(text.c_str() + at, font, 0, title->get_width(),
+                                                         LV_TEXT_FLAG_NONE);
+                ASSERT_GT(n, 0u);
+                at += n;
+                EXPECT_TRUE(at == text.size() || std::string(" ,.;:-_").find(text[at - 1]) != std::string::npos)
+                    << "breaks inside a word at " << at;
+            }
+            column_x += width;
+        }
     }
     l->close();
     settle();
