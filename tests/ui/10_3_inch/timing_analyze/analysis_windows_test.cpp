@@ -85,6 +85,23 @@ protected:
     static std::string text_of(kel_label* l) { return l && l->obj ? lv_label_get_text(l->obj) : ""; }
     static bool hidden(kel_obj* o) { return lv_obj_has_flag(o->obj, LV_OBJ_FLAG_HIDDEN); }
     static bool btn_disabled(kel_btn* b) { return b->disabled_overlay != nullptr; }
+    // Each of the list table's eight column titles, with its column's width: it does not scroll
+    // through its column and stands inside it; more(title, width) checks the rest.
+    template <class More>
+    static void expect_titles_in_their_columns(kel_table_title* t, More more) {
+        const std::size_t first = t->header_labels.size() - 8;
+        int column_x = 0;
+        for (int i = 0; i < 8; ++i) {
+            kel_label* title = t->header_labels[first + (std::size_t)i];
+            const int width = t->get_header()->get_col_width((uint16_t)i);
+            SCOPED_TRACE(text_of(title) + " in a column of " + std::to_string(width) + " px");
+            EXPECT_NE(lv_label_get_long_mode(title->obj), LV_LABEL_LONG_SCROLL_CIRCULAR) << "scrolls through its column";
+            EXPECT_GE(title->get_x(), column_x);
+            EXPECT_LE(title->get_x() + title->get_width(), column_x + width);
+            more(title, width);
+            column_x += width;
+        }
+    }
     std::string storage(const std::string& name = "") { return root.host("/run/media/mmcblk0p8/storage/" + name); }
     void scan_mode() {
         set_acq_links(&scan);
@@ -311,19 +328,8 @@ TEST_F(AnalysisWindows, ResultListColumnTitlesReadWholeInTheDockedPane) {
     l->layout_changed_handle();
     settle();
     lv_obj_update_layout(lv_scr_act());
-    kel_table_title* t = l->table->get_table();
-    const std::size_t first = t->header_labels.size() - 8;
-    int column_x = 0;
-    for (int i = 0; i < 8; ++i) {
-        kel_label* title = t->header_labels[first + (std::size_t)i];
-        const int width = t->get_header()->get_col_width((uint16_t)i);
-        SCOPED_TRACE(text_of(title) + " in a column of " + std::to_string(width) + " px");
-        EXPECT_NE(lv_label_get_long_mode(title->obj), LV_LABEL_LONG_SCROLL_CIRCULAR) << "scrolls through its column";
-        EXPECT_LT(title->get_text_width(), width);
-        EXPECT_GE(title->get_x(), column_x);
-        EXPECT_LE(title->get_x() + title->get_width(), column_x + width);
-        column_x += width;
-    }
+    expect_titles_in_their_columns(l->table->get_table(),
+                                   [](kel_label* title, int width) { EXPECT_LT(title->get_text_width(), width); });
     l->close();
     settle();
 }
@@ -348,15 +354,7 @@ TEST_F(AnalysisWindows, ResultListColumnTitlesReadWholeInANarrowedQuarterPane) {
                         f.kind != lv_layout_fault_kind::cut && f.kind != lv_layout_fault_kind::clipped)
                 << lv_layout_fault_line(f);
         kel_table_title* t = l->table->get_table();
-        const std::size_t first = t->header_labels.size() - 8;
-        int column_x = 0;
-        for (int i = 0; i < 8; ++i) {
-            kel_label* title = t->header_labels[first + (std::size_t)i];
-            const int width = t->get_header()->get_col_width((uint16_t)i);
-            SCOPED_TRACE(text_of(title) + " in a column of " + std::to_string(width) + " px");
-            EXPECT_NE(lv_label_get_long_mode(title->obj), LV_LABEL_LONG_SCROLL_CIRCULAR);
-            EXPECT_GE(title->get_x(), column_x);
-            EXPECT_LE(title->get_x() + title->get_width(), column_x + width);
+        expect_titles_in_their_columns(t, [t](kel_label* title, int) {
             // Each line of the title ends at a word's end: the text wraps at its break characters.
             // Its last line stands above the body, which is laid over the header row's foot.
             const std::string text = text_of(title);
@@ -373,8 +371,7 @@ TEST_F(AnalysisWindows, ResultListColumnTitlesReadWholeInANarrowedQuarterPane) {
                 EXPECT_TRUE(at == text.size() || std::string(" ,.;:-_").find(text[at - 1]) != std::string::npos)
                     << "breaks inside a word at " << at;
             }
-            column_x += width;
-        }
+        });
     }
     l->close();
     settle();
