@@ -304,7 +304,7 @@ void kel_area_zoom_control::reset_for_switch(bool on) {
 
 void kel_area_zoom_control::follow_main_timebase() {
     XControl* x = get_x_controller();
-    if (!left_cell_ || !x || !x->is_zoom_enabled())
+    if (!left_cell_ || !x)
         return;
     const double s = main_scale();
     if (s <= 0 || s == applied_main_ps_.load())

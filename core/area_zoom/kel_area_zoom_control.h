@@ -69,9 +69,11 @@ public:
     // remote client) calls it first; the zoom view calls it on its next pass for every change,
     // which then leaves that window alone instead of resetting it after the fact.
     void reset_for_switch(bool on);
-    // After a change of the main timebase while the zoom is on: the window, kept in seconds,
+    // After a change of the main timebase, the zoom on or off: the window, kept in seconds,
     // moved (and narrowed) back inside the new main screen and applied again, so that the zoom
-    // record follows the main one. Once per change of the main scale; nothing otherwise.
+    // record and its time base follow the main one (the zoom time base read then is one the
+    // window can take at the new main scale). Once per change of the main scale; nothing
+    // otherwise. A remote main time base calls it at once, the zoom view on its next pass.
     void follow_main_timebase();
 
     int bind_left_time(kel_obj* obj);

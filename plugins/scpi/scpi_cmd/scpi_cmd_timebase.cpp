@@ -258,6 +258,10 @@ int scale(scpi_context_t* ctx, int op, scpi_value_t* value) {
         const double ps = std::trunc(v * kPsPerSecond);
         x->set_scale_time(ch, false, true, ps < 0 ? 0 : ps);
     }
+    // The zoom window follows a new main time base here, before the next command reads it:
+    // the zoom view's own follow runs in its deferred update.
+    if (!Zoom)
+        kel_area_zoom_control::get_instance().follow_main_timebase();
     return recording() ? refuse(ctx) : 1;
 }
 

@@ -417,6 +417,25 @@ def closed_fft_stop_sent_back(inst):
               "settings: %r" % (when, seen))
 
 
+def zoom_scale_after_a_new_main_sent_back(inst):
+    """The zoom time base read straight after a new main time base, sent back, reads back as sent,
+    with the zoom view off and on: it is the one the zoom window gives at the new main time base
+    (500 ns/div left from 5 us/div is below what 5 ms/div's window can narrow to)."""
+    for zoom in ("OFF", "ON"):
+        inst.query("*RST;*OPC?")
+        inst.write(":TIMebase:EXTend:ENABle %s;:TIMebase:SCALe 5e-6;:TIMebase:WINDow:SCALe 5e-7" % zoom)
+        inst.query("*OPC?")
+        inst.write(":TIMebase:SCALe 5e-3")
+        read = inst.query(":TIMebase:WINDow:SCALe?").strip()
+        inst.write(":TIMebase:WINDow:SCALe %s" % read)
+        seen = {"read": read, "sent back, read": inst.query(":TIMebase:WINDow:SCALe?").strip(),
+                "errors": errors(inst)}
+        check(float(seen["sent back, read"]) == float(read) and seen["errors"] == [],
+              "zoom view %s, 5 us/div to 5 ms/div: the zoom time base read and sent back reads back as sent: %r"
+              % (zoom, seen))
+    inst.write(":TIMebase:EXTend:ENABle OFF")
+
+
 # ---------------------------------------------------------------- 6. RAW at once after a reset
 
 def raw_right_after_reset(inst):
@@ -606,6 +625,7 @@ def main():
         if inst is None:
             return 1
         closed_fft_stop_sent_back(inst)
+        zoom_scale_after_a_new_main_sent_back(inst)
         raw_right_after_reset(inst)
         two_channel_screen(inst)
         reset_over_a_slow_record(inst)
