@@ -15,10 +15,11 @@ A writer is an object with
   ok_text                (optional) how the screen tells a save that wrote: "Saved to ..." unless given
 """
 import os
+import shutil
 import subprocess
 import time
 
-from e2e_checks import check
+from e2e_checks import check, failures
 from osc_layout_check import Report
 from osc_panel_screen import Shot
 from osc_partition import fill, staged_files, unfill
@@ -173,3 +174,21 @@ def full_cases(p, rng, writer, kind, cases, counts, storage):
         unfill(storage)
         for f in written:
             os.remove(f)
+
+
+def end_panel_run(p, mounted, screen, turn, root, counts, seed):
+    """The end of a window writers' fault run: the program stopped, its tmpfs mounts undone, its
+    log shown when a check failed, the screen, the portmapper turn and the root let go, and the
+    generator's counts printed. The run's exit status."""
+    p.stop()
+    for m in mounted:
+        subprocess.run(["umount", "-l", m])
+    if failures:
+        print(p.log().decode("latin-1")[-3000:])
+    screen.close()
+    turn.close()
+    shutil.rmtree(root, ignore_errors=True)
+    print("generator: %d kill case(s), %d full-partition case(s) (%d refused), seed %d"
+          % (counts["kill"], counts["full"], counts["refused"], seed))
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0

@@ -22,19 +22,18 @@ import os
 import random
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from e2e_checks import check, failures  # noqa: E402
+from e2e_checks import check  # noqa: E402
 from osc_bode_panel import (APPS, APPS_BODE, EXPORT, EXPORT_WINDOW, HELP_BTN, LAUNCHER, SAVE, SWITCH,  # noqa: E402
                             TABLE_SWITCH, WINDOW, help_button_shown)
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
 from osc_power_panel import (APPS_POWER, POWER_ANALYSIS_SWITCH, POWER_EXPORT, POWER_ICON,  # noqa: E402
                              POWER_TABLE_SWITCH)
-from osc_panel_writes import ANSWER_S, Panel, full_cases, kill_cases, whole_pdf  # noqa: E402
+from osc_panel_writes import end_panel_run, ANSWER_S, Panel, full_cases, kill_cases, whole_pdf  # noqa: E402
 from osc_partition import fault_run_ready, mount_own_tmpfs  # noqa: E402
 from osc_program import set_board_channels, wait_for  # noqa: E402
 from osc_settings import write_cell_files  # noqa: E402
@@ -240,18 +239,8 @@ def main():
                 if p.inst is not None:
                     full_cases(p, rng, writer, kind, 2, counts, mounted[0])
     finally:
-        p.stop()
-        for m in mounted:
-            subprocess.run(["umount", "-l", m])
-        if failures:
-            print(p.log().decode("latin-1")[-3000:])
-        screen.close()
-        turn.close()
-        shutil.rmtree(root, ignore_errors=True)
-    print("generator: %d kill case(s), %d full-partition case(s) (%d refused), seed %d"
-          % (counts["kill"], counts["full"], counts["refused"], seed))
-    print("%d failure(s)" % len(failures))
-    return 1 if failures else 0
+        status = end_panel_run(p, mounted, screen, turn, root, counts, seed)
+    return status
 
 
 if __name__ == "__main__":
