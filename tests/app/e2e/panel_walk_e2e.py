@@ -250,11 +250,16 @@ def measurement_name_scrolls(fault):
     has "width 68, long mode LV_LABEL_LONG_SCROLL_CIRCULAR, style animation speed 10", and a
     longer name ("Cycle AC RMS") runs through it. Only a measurement item's name in a label no
     wider than that."""
+    return scrolls_in(fault, MEASUREMENT_NAMES, MEASUREMENT_NAME_WIDTH)
+
+
+def scrolls_in(fault, names, width):
+    """Whether the fault is one of names scrolling through a label no wider than width."""
     kind, _by, box, text = (fault + ["", "", "", ""])[:4]
-    if kind != "scrolls" or text.strip() not in MEASUREMENT_NAMES:
+    if kind != "scrolls" or text.strip() not in names:
         return False
     x1, _y1, x2, _y2 = box_of(box)
-    return x2 - x1 + 1 <= MEASUREMENT_NAME_WIDTH
+    return x2 - x1 + 1 <= width
 
 
 def tab_captions(src):
@@ -280,14 +285,10 @@ TAB_CAPTION_WIDTH = 96  # a tab's caption label when its text does not fit
 
 
 def tab_caption_scrolls(fault):
-    """A tab's caption that scrolls through its label: the tab view gives "a caption 96 px or
-    wider width 96 and LV_LABEL_LONG_SCROLL_CIRCULAR" ("Power quality" on the power-analysis tab
-    of the Add measurement window). Only a tab's caption in a label no wider than that."""
-    kind, _by, box, text = (fault + ["", "", "", ""])[:4]
-    if kind != "scrolls" or text.strip() not in TAB_CAPTIONS:
-        return False
-    x1, _y1, x2, _y2 = box_of(box)
-    return x2 - x1 + 1 <= TAB_CAPTION_WIDTH
+    """A tab's caption that scrolls through its label: the tab view gives a caption 96 px wide or
+    wider a 96 px label that scrolls it round ("Power quality" on the power-analysis tab of the
+    Add measurement window). Only a tab's caption in a label no wider than that."""
+    return scrolls_in(fault, TAB_CAPTIONS, TAB_CAPTION_WIDTH)
 
 
 # The captions of the area-trigger panel's six buttons, top to bottom.
