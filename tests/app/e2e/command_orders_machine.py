@@ -671,8 +671,17 @@ def make_machine(rig, signals, steps, registry=None):
 
         def loaded(self, link, snap):
             m = self.m
+            was_on = dict(m.ch_on)
             m.restore(snap)
             acquiring = link.ask(":TRIGger:STATus?") != "STOP"
+            # A load leaves the run state as it was: a channel it turns on while stopped has no
+            # samples in the held record, as one switched on by hand; one it turns off loses its
+            # record.
+            for ch, on in m.ch_on.items():
+                if on and not was_on[ch] and not acquiring:
+                    m.unrecorded.add(ch)
+                if not on:
+                    m.record_seen.discard(ch)
             m.single_sweep = link.ask(":TRIGger:SWEep?").upper().startswith("SING")
             # In the single sweep an acquisition under way ends with its capture.
             m.running = acquiring and not m.single_sweep

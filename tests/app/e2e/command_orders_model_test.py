@@ -2,7 +2,8 @@
 """The command-order checker's judgements on links that answer as told (no instrument):
 1. A stopped RAW read with no record: the switch to RAW that stops a run before its first record
    reads -230 and nothing, and that is taken; after a record of the run was read, after a :STOP
-   before the switch, or with another error, it is not.
+   before the switch, or with another error, it is not. A raw walk of a channel that a setup load
+   turned on while stopped reads -230 and nothing; of one that was on before the load, not.
 2. The FFT's length sent after :KEY:SINGle: the capture runs until its record comes, so a length
    sent before then is taken (no -221, and the depth it asks for), one sent after it is refused
    (-221, the depth kept); after a :STOP a length taken is not.
@@ -105,6 +106,12 @@ CASES = [
     ("the switch after a stop before any record", ["reset", "stop", "raw"], NO_RECORD, False),
     ("a second switch after the record was read in RAW", ["reset", "raw", "run", "read", "raw"], NO_RECORD, False),
     ("another error right after a reset", ["reset", "raw"], '-221,"Settings conflict"', False),
+    # A setup saved with CH1 on, CH1 switched off while running, the switch to RAW, the setup
+    # loaded (the acquisition stays stopped): CH1 is on with no samples held.
+    ("a raw walk of a channel a load turned on while stopped",
+     ["reset", "read", "save", "off", "raw", "stopped", "load", "walk"], NO_RECORD, True),
+    ("a raw walk of a channel on before the load",
+     ["reset", "read", "save", "raw", "stopped", "load", "walk"], NO_RECORD, False),
 ]
 
 
@@ -121,9 +128,18 @@ def run_case(steps, error):
             mach.wave_mode(which=1, mode="RAW")
         elif step == "read":
             read_record(one, mach)
+        elif step == "off":
+            mach.channel_display(which=1, ch=1, on=False)
+        elif step == "stopped":
+            one.answers[":TRIGger:STATus?"] = "STOP"
+        elif step in ("save", "load"):
+            mach.setup_file(which=1, slot="a", save=step == "save")
     one.data, one.error = None, error
     try:
-        mach.check_block()
+        if steps[-1] == "walk":
+            mach.raw_walk()
+        else:
+            mach.check_block()
         return True
     except com.Failure:
         return False
