@@ -44,6 +44,21 @@ def fault_run_ready(inner, src, tools=()):
     return None, turn
 
 
+def run_arg(name, default):
+    """The value after the option name on the command line, or default."""
+    return sys.argv[sys.argv.index(name) + 1] if name in sys.argv else default
+
+
+def seed_and_rounds():
+    """A fault run's seed (--seed N, or "random" for one drawn now; 208 unless told) and its
+    number of rounds (--rounds N, 1 unless told)."""
+    import random
+
+    seed = run_arg("--seed", "208")
+    seed = random.randrange(1 << 30) if seed == "random" else int(seed)
+    return seed, int(run_arg("--rounds", "1"))
+
+
 def mount_own_tmpfs(folder, size):
     """Puts folder (made when missing) on a tmpfs of size ("8m", "3m", ...), with the files it held
     moved onto it."""

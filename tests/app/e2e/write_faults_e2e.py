@@ -41,7 +41,7 @@ sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import RemoteProgram, read, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 from osc_dat_file import DatError, read_dat  # noqa: E402
-from osc_partition import (fault_run_ready, STAGED, fill, mount_own_tmpfs,  # noqa: E402
+from osc_partition import (seed_and_rounds, fault_run_ready, STAGED, fill, mount_own_tmpfs,  # noqa: E402
                            staged_files, unfill)
 
 INNER = "OSC_WRITE_FAULTS_INNER"
@@ -51,9 +51,6 @@ FRP = "run/media/mmcblk0p7/oscillograph/webServer/frp/frp_0.34.0_linux_arm"
 USER_FRPC = b"[common]\nuser = mine\n"
 # The partitions a start sweeps for temporary files.
 
-
-def arg(name, default):
-    return sys.argv[sys.argv.index(name) + 1] if name in sys.argv else default
 
 
 def writers():
@@ -469,9 +466,7 @@ def main():
     done, _turn = fault_run_ready(INNER, SRC)
     if done is not None:
         return done
-    seed = arg("--seed", "208")
-    seed = random.randrange(1 << 30) if seed == "random" else int(seed)
-    rounds = int(arg("--rounds", "1"))
+    seed, rounds = seed_and_rounds()
     rng = random.Random(seed)
     rows = writers()
     print("seed %d, %d round(s) over %d writers: %s" % (seed, rounds, len(rows), ", ".join(r[0] for r in rows)))

@@ -23,7 +23,7 @@ sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from e2e_checks import check  # noqa: E402
 from osc_panel_screen import PanelScreen  # noqa: E402
 from osc_panel_writes import end_panel_run, Panel, full_cases, kill_cases  # noqa: E402
-from osc_partition import fault_run_ready, mount_own_tmpfs  # noqa: E402
+from osc_partition import seed_and_rounds, fault_run_ready, mount_own_tmpfs  # noqa: E402
 from osc_program import read  # noqa: E402
 
 INNER = "OSC_WRITE_FAULTS_PANEL_COPY_INNER"
@@ -35,9 +35,6 @@ BUTTON_BELOW_CAPTION = 35
 SOURCE = "copysrc.csv"
 SOURCE_BYTES = 6 << 20
 
-
-def arg(name, default):
-    return sys.argv[sys.argv.index(name) + 1] if name in sys.argv else default
 
 
 def source_text(rng):
@@ -115,9 +112,7 @@ def main():
     done, turn = fault_run_ready(INNER, SRC, ("Xvfb",))
     if done is not None:
         return done
-    seed = arg("--seed", "208")
-    seed = random.randrange(1 << 30) if seed == "random" else int(seed)
-    rounds = int(arg("--rounds", "1"))
+    seed, rounds = seed_and_rounds()
     rng = random.Random(seed)
     writer = FileCopy(source_text(random.Random(seed)))
     print("seed %d, %d round(s) over the window writer %s" % (seed, rounds, writer.name))

@@ -30,7 +30,7 @@ sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from e2e_checks import check  # noqa: E402
 from osc_panel_screen import PanelScreen  # noqa: E402
 from osc_panel_writes import end_panel_run, ANSWER_S, WINDOW_RUN_WRITERS, Panel, full_cases, kill_cases, whole_pdf  # noqa: E402
-from osc_partition import fault_run_ready, mount_own_tmpfs  # noqa: E402
+from osc_partition import seed_and_rounds, fault_run_ready, mount_own_tmpfs  # noqa: E402
 from osc_program import wait_for  # noqa: E402
 from osc_settings import set_eeprom_cells, write_cell_files  # noqa: E402
 
@@ -49,9 +49,6 @@ EXPORT_WINDOW = (252, 168, 772, 388)
 SEARCH = (":TIM:SCAL 2e-3", ":BUS1:EVENt OFF", ":CHANnel2:DISPlay ON", ":SEAR:MODe EDGe", ":SEAR:EDGE:SOUR CHAN2",
           ":SEAR:EDGE:LEV 0", ":SEAR:EDGE:PO POS", ":SEAR:ENAB ON", ":SEAR:EVEN ON")
 
-
-def arg(name, default):
-    return sys.argv[sys.argv.index(name) + 1] if name in sys.argv else default
 
 
 def whole_csv(path):
@@ -210,9 +207,7 @@ def main():
     done, turn = fault_run_ready(INNER, SRC, ("Xvfb", "qpdf", "pdfinfo"))
     if done is not None:
         return done
-    seed = arg("--seed", "208")
-    seed = random.randrange(1 << 30) if seed == "random" else int(seed)
-    rounds = int(arg("--rounds", "1"))
+    seed, rounds = seed_and_rounds()
     rng = random.Random(seed)
     print("seed %d, %d round(s) over the window writers: %s, each as %s"
           % (seed, rounds, ", ".join(w.name for w in WRITERS), ", ".join(KINDS)))

@@ -34,7 +34,7 @@ from osc_panel_screen import PanelScreen, Shot  # noqa: E402
 from osc_power_panel import (APPS_POWER, POWER_ANALYSIS_SWITCH, POWER_EXPORT, POWER_ICON,  # noqa: E402
                              POWER_TABLE_SWITCH)
 from osc_panel_writes import end_panel_run, ANSWER_S, Panel, full_cases, kill_cases, whole_pdf  # noqa: E402
-from osc_partition import fault_run_ready, mount_own_tmpfs  # noqa: E402
+from osc_partition import seed_and_rounds, run_arg as arg, fault_run_ready, mount_own_tmpfs  # noqa: E402
 from osc_program import set_board_channels, wait_for  # noqa: E402
 from osc_settings import write_cell_files  # noqa: E402
 
@@ -47,9 +47,6 @@ TOP_BAR = (0, 0, 1024, 44)
 # A sweep sets the generator and the inputs anew for every point: slow on a loaded machine.
 SWEEP_S = 300
 
-
-def arg(name, default):
-    return sys.argv[sys.argv.index(name) + 1] if name in sys.argv else default
 
 
 def whole_bode_csv(path):
@@ -197,9 +194,7 @@ def main():
     done, turn = fault_run_ready(INNER, SRC, ("Xvfb", "qpdf", "pdfinfo"))
     if done is not None:
         return done
-    seed = arg("--seed", "208")
-    seed = random.randrange(1 << 30) if seed == "random" else int(seed)
-    rounds = int(arg("--rounds", "1"))
+    seed, rounds = seed_and_rounds()
     rng = random.Random(seed)
     only = arg("--writers", "")
     writers = [w for w in WRITERS if not only or w.name in only.split(",")]

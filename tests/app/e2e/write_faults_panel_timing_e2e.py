@@ -29,7 +29,7 @@ sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from e2e_checks import check  # noqa: E402
 from osc_panel_screen import PanelScreen  # noqa: E402
 from osc_panel_writes import end_panel_run, ANSWER_S, Panel, full_cases, kill_cases, whole_pdf  # noqa: E402
-from osc_partition import fault_run_ready, mount_own_tmpfs  # noqa: E402
+from osc_partition import seed_and_rounds, run_arg as arg, fault_run_ready, mount_own_tmpfs  # noqa: E402
 from osc_program import wait_for  # noqa: E402
 from osc_settings import write_cell_files  # noqa: E402
 from spi_bus_root import lay_out_spi_bus  # noqa: E402
@@ -55,9 +55,6 @@ SPI_PARAMS = ("Level", "Vih(max)", "Vih(min)", "Vil(max)", "Vil(min)", "tHIGH(mi
               "tHD.SDO(min)", "tDIS.SDO", "tDIS.SDO(min)", "Speed Filter", "Freq(max)", "Freq(min)",
               "High Thresh", "Low Thresh", "Overshoot")
 
-
-def arg(name, default):
-    return sys.argv[sys.argv.index(name) + 1] if name in sys.argv else default
 
 
 def rows_of(path):
@@ -238,9 +235,7 @@ def main():
     done, turn = fault_run_ready(INNER, SRC, ("Xvfb", "qpdf", "pdfinfo"))
     if done is not None:
         return done
-    seed = arg("--seed", "208")
-    seed = random.randrange(1 << 30) if seed == "random" else int(seed)
-    rounds = int(arg("--rounds", "1"))
+    seed, rounds = seed_and_rounds()
     rng = random.Random(seed)
     only = arg("--writers", "")
     writers = [w for w in WRITERS if not only or w.name in only.split(",")]
