@@ -100,6 +100,14 @@ std::string sys_path(std::string_view instrument_path) {
     return root + std::string(instrument_path);
 }
 
+std::string instrument_path(std::string_view host_path) {
+    const std::string& root = sys_root();
+    if (root.empty() || host_path.size() <= root.size() || host_path.compare(0, root.size(), root) != 0 ||
+        host_path[root.size()] != '/')
+        return std::string(host_path);
+    return std::string(host_path.substr(root.size()));
+}
+
 namespace {
 
 bool lies_below(const std::string& n, const std::string& r) {

@@ -18,6 +18,10 @@ void set_sys_root(std::string_view root);
 // root. Relative paths are returned unchanged.
 std::string sys_path(std::string_view instrument_path);
 
+// The instrument's own path of a host path below the root (what the board would show for it);
+// a path outside the root is returned unchanged.
+std::string instrument_path(std::string_view host_path);
+
 // True when host_path (after resolving "." and "..") lies inside the runtime root. With an
 // empty root every path is inside.
 bool path_inside_root(std::string_view host_path);

@@ -10,6 +10,7 @@
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"
 #include "plugins/storage/storage.h"
+#include "platform/sys_path.h"
 
 #include <chrono>
 #include <cstdio>
@@ -528,7 +529,8 @@ void AnalyzeControl::save_report() {
         if (model_.pause_state->get() == 0)
             model_.pause_state->set(1, true);
     } else if (env_.prompt_text) {
-        env_.prompt_text(kPromptSaveDone, (dir + "/" + name).c_str());
+        // The file's own path on the instrument, as the board shows it.
+        env_.prompt_text(kPromptSaveDone, osc::instrument_path(dir + "/" + name).c_str());
     }
 }
 

@@ -14,6 +14,16 @@ TEST(SysPath, MapsAbsolutePathsBelowTheRoot) {
     EXPECT_EQ(osc::sys_path(root.path() + "/x"), root.path() + "/x");
 }
 
+TEST(SysPath, InstrumentPathUndoesTheMapping) {
+    osc::test::TempRoot root;
+    EXPECT_EQ(osc::instrument_path(osc::sys_path("/run/media/mmcblk0p8/storage/a.html")),
+              "/run/media/mmcblk0p8/storage/a.html");
+    // Outside the root, or a neighbour whose name only starts like it: unchanged.
+    EXPECT_EQ(osc::instrument_path("/etc/passwd"), "/etc/passwd");
+    EXPECT_EQ(osc::instrument_path(root.path() + "x/y"), root.path() + "x/y");
+    EXPECT_EQ(osc::instrument_path("relative/file"), "relative/file");
+}
+
 TEST(SysPath, EmptyRootLeavesPathsAsTheyAre) {
     std::string before = osc::sys_root();
     osc::set_sys_root("");

@@ -17,14 +17,17 @@ A writer is an object with
 import os
 import shutil
 import subprocess
+import tempfile
 import time
 
 from e2e_checks import check, failures
 from osc_layout_check import Report
-from osc_panel_screen import Shot
-from osc_partition import fill, staged_files, unfill
+from osc_panel_screen import PanelScreen, Shot
+from osc_partition import fill, mount_own_tmpfs, staged_files, unfill
 from osc_program import RemoteProgram, wait_for
 
+# The internal storage's folder under the root, where the windows save.
+STORAGE = "run/media/mmcblk0p8/storage"
 # How the screen tells a save that wrote: the exports' prompt, the explorer's paste.
 SAVED_TEXTS = ("Saved to", "Pasted successfully")
 # A tap on a busy screen is answered late on a loaded machine.
@@ -192,3 +195,49 @@ def end_panel_run(p, mounted, screen, turn, root, counts, seed):
           % (counts["kill"], counts["full"], counts["refused"], seed))
     print("%d failure(s)" % len(failures))
     return 1 if failures else 0
+
+
+def draw_cases(rng, writers, rounds):
+    """(kill cases, full-partition cases) as (writer, kind): in one round a kind of each writer
+    drawn for each (each start sweeps or measures anew); in a longer run every kind of each in
+    turn, rounds times killed and rounds - 1 times on the full partition."""
+    if rounds == 1:
+        return ([(w, rng.choice(sorted(w.KINDS))) for w in writers],
+                [(w, rng.choice(sorted(w.KINDS))) for w in writers])
+    pairs = [(w, k) for w in writers for k in sorted(w.KINDS)]
+    return ([c for _ in range(rounds) for c in rng.sample(pairs, len(pairs))],
+            [c for _ in range(rounds - 1) for c in rng.sample(pairs, len(pairs))])
+
+
+def run_panel_writers(src, build, turn, rng, seed, prefix, lay_out, kill_drawn, full_drawn):
+    """A window writers' fault run: the program on its panel in a root of its own (prefix) with
+    its storage on a 16 MB tmpfs, laid out by lay_out(root) besides; the kill cases, then each
+    full-partition case on a start of its own with its writer's kind set. The run's exit status."""
+    root = tempfile.mkdtemp(prefix=prefix)
+    screen = PanelScreen()
+    p = Panel(src, build, root, screen)
+    mounted = []
+
+    def prepare(laid_out):
+        folder = os.path.join(laid_out, STORAGE)
+        mount_own_tmpfs(folder, "16m")
+        mounted.append(folder)
+        lay_out(laid_out)
+        # The kind the first case's window shows and keeps.
+        kill_drawn[0][0].set_kind(laid_out, kill_drawn[0][1])
+    counts = {"kill": 0, "full": 0, "refused": 0}
+    try:
+        check(p.start(prepare) and bool(mounted), "the program starts on its panel with its storage on a tmpfs")
+        if p.inst is not None and mounted:
+            kill_cases(p, rng, kill_drawn, counts)
+            for writer, kind in full_drawn:
+                if p.inst is None:
+                    break
+                p.stop()
+                writer.set_kind(root, kind)
+                check(p.start(), "the program starts again for the %s %s" % (writer.name, kind))
+                if p.inst is not None:
+                    full_cases(p, rng, writer, kind, 2, counts, mounted[0])
+    finally:
+        status = end_panel_run(p, mounted, screen, turn, root, counts, seed)
+    return status

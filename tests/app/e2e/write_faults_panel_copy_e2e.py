@@ -22,12 +22,11 @@ SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from e2e_checks import check  # noqa: E402
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_panel_writes import end_panel_run, Panel, full_cases, kill_cases  # noqa: E402
+from osc_panel_writes import end_panel_run, Panel, full_cases, kill_cases, STORAGE  # noqa: E402
 from osc_partition import seed_and_rounds, fault_run_ready, mount_own_tmpfs  # noqa: E402
 from osc_program import read  # noqa: E402
 
 INNER = "OSC_WRITE_FAULTS_PANEL_COPY_INNER"
-STORAGE = "run/media/mmcblk0p8/storage"
 APPS = (996, 22)
 # The explorer's option buttons sit under their captions.
 BUTTON_BELOW_CAPTION = 35

@@ -23,19 +23,16 @@ import os
 import random
 import subprocess
 import sys
-import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from e2e_checks import check  # noqa: E402
-from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_panel_writes import end_panel_run, ANSWER_S, WINDOW_RUN_WRITERS, Panel, full_cases, kill_cases, whole_pdf  # noqa: E402
-from osc_partition import seed_and_rounds, fault_run_ready, mount_own_tmpfs  # noqa: E402
+from osc_panel_writes import ANSWER_S, WINDOW_RUN_WRITERS, whole_pdf, run_panel_writers, STORAGE  # noqa: E402
+from osc_partition import seed_and_rounds, fault_run_ready  # noqa: E402
 from osc_program import wait_for  # noqa: E402
 from osc_settings import set_eeprom_cells, write_cell_files  # noqa: E402
 
 INNER = "OSC_WRITE_FAULTS_PANEL_INNER"
-STORAGE = "run/media/mmcblk0p8/storage"
 
 # The APPS launcher (top right), its search icon, a point outside the SEARCH window (which
 # brings it to the screen's middle), its export button and the export window's Save button
@@ -218,35 +215,11 @@ def main():
     kill_cases_drawn = [c for _ in range(rounds) for c in rng.sample(pairs, len(pairs))]
     full_drawn = ([(w, rng.choice(sorted(KINDS))) for w in WRITERS] if rounds == 1 else
                   [c for _ in range(rounds - 1) for c in rng.sample(pairs, len(pairs))])
-    root = tempfile.mkdtemp(prefix="osc-write-panel-")
-    screen = PanelScreen()
-    p = Panel(SRC, BUILD, root, screen)
-    mounted = []
 
-    def prepare(laid_out):
-        folder = os.path.join(laid_out, STORAGE)
-        mount_own_tmpfs(folder, "16m")
-        mounted.append(folder)
+    def lay_out(laid_out):
         write_cell_files(laid_out, DECODE_CELLS)
         set_eeprom_cells(laid_out, DECODE_EEPROM)
-        # The type the export window shows and keeps, for the first case.
-        kill_cases_drawn[0][0].set_kind(laid_out, kill_cases_drawn[0][1])
-    counts = {"kill": 0, "full": 0, "refused": 0}
-    try:
-        check(p.start(prepare) and bool(mounted), "the program starts on its panel with its storage on a tmpfs")
-        if p.inst is not None and mounted:
-            kill_cases(p, rng, kill_cases_drawn, counts)
-            for writer, kind in full_drawn:
-                if p.inst is None:
-                    break
-                p.stop()
-                writer.set_kind(root, kind)
-                check(p.start(), "the program starts again for the %s %s" % (writer.name, kind))
-                if p.inst is not None:
-                    full_cases(p, rng, writer, kind, 2, counts, mounted[0])
-    finally:
-        status = end_panel_run(p, mounted, screen, turn, root, counts, seed)
-    return status
+    return run_panel_writers(SRC, BUILD, turn, rng, seed, "osc-write-panel-", lay_out, kill_cases_drawn, full_drawn)
 
 
 if __name__ == "__main__":

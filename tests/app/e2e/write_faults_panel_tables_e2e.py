@@ -23,23 +23,21 @@ import random
 import re
 import shutil
 import sys
-import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from e2e_checks import check  # noqa: E402
 from osc_bode_panel import (APPS, APPS_BODE, EXPORT, EXPORT_WINDOW, HELP_BTN, LAUNCHER, SAVE, SWITCH,  # noqa: E402
                             TABLE_SWITCH, WINDOW, help_button_shown)
-from osc_panel_screen import PanelScreen, Shot  # noqa: E402
+from osc_panel_screen import Shot  # noqa: E402
 from osc_power_panel import (APPS_POWER, POWER_ANALYSIS_SWITCH, POWER_EXPORT, POWER_ICON,  # noqa: E402
                              POWER_TABLE_SWITCH)
-from osc_panel_writes import end_panel_run, ANSWER_S, Panel, full_cases, kill_cases, whole_pdf  # noqa: E402
-from osc_partition import seed_and_rounds, run_arg as arg, fault_run_ready, mount_own_tmpfs  # noqa: E402
+from osc_panel_writes import draw_cases, ANSWER_S, whole_pdf, run_panel_writers, STORAGE  # noqa: E402
+from osc_partition import seed_and_rounds, run_arg as arg, fault_run_ready  # noqa: E402
 from osc_program import set_board_channels, wait_for  # noqa: E402
 from osc_settings import write_cell_files  # noqa: E402
 
 INNER = "OSC_WRITE_FAULTS_TABLES_INNER"
-STORAGE = "run/media/mmcblk0p8/storage"
 # A single sweep over few points into high impedance: over in a few dozen acquisitions.
 SWEEP = {"bode_start_rate_hz": "1000", "bode_end_rate_hz": "10000", "bode_scan_point": "4",
          "bode_scan_mode": "true", "bode_amplitude_fixed": "1.000000", "bode_src_lode": "true"}
@@ -200,42 +198,11 @@ def main():
     writers = [w for w in WRITERS if not only or w.name in only.split(",")]
     print("seed %d, %d round(s) over the window writers: %s"
           % (seed, rounds, ", ".join("%s (%s)" % (w.name, ", ".join(w.KINDS)) for w in writers)))
-    pairs = [(w, k) for w in writers for k in sorted(w.KINDS)]
     # In ctest's one round a kind of each writer drawn for the kill and one for the full
     # partition (each start sweeps or measures anew); every kind of each in turn in a longer run.
-    if rounds == 1:
-        kill_drawn = [(w, rng.choice(sorted(w.KINDS))) for w in writers]
-        full_drawn = [(w, rng.choice(sorted(w.KINDS))) for w in writers]
-    else:
-        kill_drawn = [c for _ in range(rounds) for c in rng.sample(pairs, len(pairs))]
-        full_drawn = [c for _ in range(rounds - 1) for c in rng.sample(pairs, len(pairs))]
-    root = tempfile.mkdtemp(prefix="osc-write-tables-")
-    screen = PanelScreen()
-    p = Panel(SRC, BUILD, root, screen)
-    mounted = []
-
-    def prepare(laid_out):
-        folder = os.path.join(laid_out, STORAGE)
-        mount_own_tmpfs(folder, "16m")
-        mounted.append(folder)
-        write_cell_files(laid_out, SWEEP)
-        kill_drawn[0][0].set_kind(laid_out, kill_drawn[0][1])
-    counts = {"kill": 0, "full": 0, "refused": 0}
-    try:
-        check(p.start(prepare) and bool(mounted), "the program starts on its panel with its storage on a tmpfs")
-        if p.inst is not None and mounted:
-            kill_cases(p, rng, kill_drawn, counts)
-            for writer, kind in full_drawn:
-                if p.inst is None:
-                    break
-                p.stop()
-                writer.set_kind(root, kind)
-                check(p.start(), "the program starts again for the %s %s" % (writer.name, kind))
-                if p.inst is not None:
-                    full_cases(p, rng, writer, kind, 2, counts, mounted[0])
-    finally:
-        status = end_panel_run(p, mounted, screen, turn, root, counts, seed)
-    return status
+    kill_drawn, full_drawn = draw_cases(rng, writers, rounds)
+    return run_panel_writers(SRC, BUILD, turn, rng, seed, "osc-write-tables-",
+                             lambda laid_out: write_cell_files(laid_out, SWEEP), kill_drawn, full_drawn)
 
 
 if __name__ == "__main__":

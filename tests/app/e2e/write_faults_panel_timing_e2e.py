@@ -22,20 +22,17 @@ import html.parser
 import os
 import random
 import sys
-import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from e2e_checks import check  # noqa: E402
-from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_panel_writes import end_panel_run, ANSWER_S, Panel, full_cases, kill_cases, whole_pdf  # noqa: E402
-from osc_partition import seed_and_rounds, run_arg as arg, fault_run_ready, mount_own_tmpfs  # noqa: E402
+from osc_panel_writes import draw_cases, ANSWER_S, whole_pdf, run_panel_writers, STORAGE  # noqa: E402
+from osc_partition import seed_and_rounds, run_arg as arg, fault_run_ready  # noqa: E402
 from osc_program import wait_for  # noqa: E402
 from osc_settings import write_cell_files  # noqa: E402
 from spi_bus_root import lay_out_spi_bus  # noqa: E402
 
 INNER = "OSC_WRITE_FAULTS_TIMING_INNER"
-STORAGE = "run/media/mmcblk0p8/storage"
 # The ANALYZE window (612 x 144 on the screen's centre): its title and its last button, which
 # opens the timing-analysis window (its title at the top). The report window (500 x 260, centred
 # between the main screen's bars) and its Save button.
@@ -89,12 +86,14 @@ class _Tags(html.parser.HTMLParser):
 
 
 def whole_html(path):
+    """The page to its closing tag, every tag closed, with the summary table's section (the page
+    has no total line of its own: the verdict stands in the information table)."""
     with open(path, encoding="utf-8-sig", errors="replace") as f:
         text = f.read()
     tags = _Tags()
     tags.feed(text)
     tags.close()
-    whole = text.rstrip().endswith("</html>") and not tags.open and "TotalResult" in text
+    whole = text.rstrip().endswith("</html>") and not tags.open and "<h2>2.Test Summary</h2>" in text
     return whole, "%d B, left open: %r" % (len(text), tags.open[-3:])
 
 
@@ -241,43 +240,14 @@ def main():
     writers = [w for w in WRITERS if not only or w.name in only.split(",")]
     print("seed %d, %d round(s) over the window writers: %s"
           % (seed, rounds, ", ".join("%s (%s)" % (w.name, ", ".join(w.KINDS)) for w in writers)))
-    pairs = [(w, k) for w in writers for k in sorted(w.KINDS)]
     # In ctest's one round: the report's kinds drawn, one killed and one on the full partition,
     # the parameters once each way; every kind of each in turn in a longer run.
-    if rounds == 1:
-        kill_drawn = [(w, rng.choice(sorted(w.KINDS))) for w in writers]
-        full_drawn = [(w, rng.choice(sorted(w.KINDS))) for w in writers]
-    else:
-        kill_drawn = [c for _ in range(rounds) for c in rng.sample(pairs, len(pairs))]
-        full_drawn = [c for _ in range(rounds - 1) for c in rng.sample(pairs, len(pairs))]
-    root = tempfile.mkdtemp(prefix="osc-write-timing-")
-    screen = PanelScreen()
-    p = Panel(SRC, BUILD, root, screen)
-    mounted = []
+    kill_drawn, full_drawn = draw_cases(rng, writers, rounds)
 
-    def prepare(laid_out):
+    def lay_out(laid_out):
         # The bus and its three channels stored on, as the timing-analysis checks lay them out.
         check(lay_out_spi_bus(BUILD, laid_out), "the first start laid out the settings")
-        folder = os.path.join(laid_out, STORAGE)
-        mount_own_tmpfs(folder, "16m")
-        mounted.append(folder)
-        kill_drawn[0][0].set_kind(laid_out, kill_drawn[0][1])
-    counts = {"kill": 0, "full": 0, "refused": 0}
-    try:
-        check(p.start(prepare) and bool(mounted), "the program starts on its panel with its storage on a tmpfs")
-        if p.inst is not None and mounted:
-            kill_cases(p, rng, kill_drawn, counts)
-            for writer, kind in full_drawn:
-                if p.inst is None:
-                    break
-                p.stop()
-                writer.set_kind(root, kind)
-                check(p.start(), "the program starts again for the %s %s" % (writer.name, kind))
-                if p.inst is not None:
-                    full_cases(p, rng, writer, kind, 2, counts, mounted[0])
-    finally:
-        status = end_panel_run(p, mounted, screen, turn, root, counts, seed)
-    return status
+    return run_panel_writers(SRC, BUILD, turn, rng, seed, "osc-write-timing-", lay_out, kill_drawn, full_drawn)
 
 
 if __name__ == "__main__":

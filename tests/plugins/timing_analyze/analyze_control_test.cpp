@@ -4,7 +4,9 @@
 // the worker's own loop on a thread.
 #include "plugins/timing_analyze/AnalyzeControl.h"
 
+#include "platform/sys_path.h"
 #include "tests/support/eventually.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +51,7 @@ struct Control : testing::Test {
     int bus_off = 0;
     std::vector<std::uint32_t> depths;
     std::vector<int> prompts;
+    std::string prompt_path;
     FakeEngine spi, iic;
     AnalyzeControl c{env()};
 
@@ -60,7 +63,10 @@ struct Control : testing::Test {
         e.set_depth = [this](std::uint32_t p) { depths.push_back(p); };
         e.fft_on = [this] { return fft; };
         e.prompt = [this](int id) { prompts.push_back(id); };
-        e.prompt_text = [this](int id, const char*) { prompts.push_back(id); };
+        e.prompt_text = [this](int id, const char* text) {
+            prompts.push_back(id);
+            prompt_path = text;
+        };
         e.decode_bus_off = [this] { ++bus_off; };
         e.real_path = [](const std::string& p) { return p == "Local" ? testing::TempDir() : p; };
         e.check_held_again = [this] { ++held_checks; };
@@ -243,6 +249,18 @@ TEST_F(Control, ReportsGoToTheRealFolderUnderAFreeName) {
     EXPECT_EQ(prompts.back(), 13);
     std::remove((testing::TempDir() + "/ta_report.csv").c_str());
     std::remove((testing::TempDir() + "/ta_report_1.csv").c_str());
+}
+
+TEST_F(Control, TheSavedPromptShowsTheInstrumentsPath) {
+    osc::test::TempRoot root;
+    const std::string folder = root.host("/run/media/mmcblk0p8/storage");
+    root.write("/run/media/mmcblk0p8/storage/.keep", "");
+    c.set_result_list_file_path(folder.c_str(), true);
+    c.set_result_list_file_name("ta_report", true);
+    spi.result = true;
+    c.save_report();
+    EXPECT_EQ(prompts.back(), 13);
+    EXPECT_EQ(prompt_path, "/run/media/mmcblk0p8/storage/ta_report.csv");
 }
 
 TEST_F(Control, AReportNameThatLeavesItsFolderWritesNothing) {
