@@ -207,7 +207,13 @@ bool XControl::adjust_master_scale(int ch, int steps, bool notify) {
     c.scale->set(static_cast<signed char>(s), notify);
     if (s > kScanCeiling)
         l.gesture_aim_off();
+    const double record_scale = get_scale_value(ch, false);
     update_model_record(get_channel_model(ch), get_scale_index(ch, false), false);
+    // A time base set while stopped reaches the record at the next run's pass, which sets the
+    // cells quietly: what follows the record's time scale (the math filters' cut-offs in hertz)
+    // is told when it moves, after the record holds it.
+    if (get_scale_value(ch, false) != record_scale)
+        c.scale->send_update(true);
     l.follow_record_depth(ch);
     const double sc = get_scale_time(ch, false);
     const double h = sc != 0 ? ppd(125) * get_time(ch, false) / sc : 0;

@@ -36,6 +36,8 @@
     one capture the load's single sweep takes is marked (the sine's line, in the lowest bins of
     the 1 us/div record), not left without marks. A load that found the acquisition already
     stopped takes no capture of the setup, and the order is tried again.
+11. A math filter's upper cut-off after 5 ms/div, :STOP, 200 us/div and :RUN: read and sent
+    back, it reads back as sent (the run's record took the new time base, the cut-off with it).
 
 usage: client_answers_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -436,6 +438,30 @@ def zoom_scale_after_a_new_main_sent_back(inst):
     inst.write(":TIMebase:EXTend:ENABle OFF")
 
 
+def math_cut_off_after_a_stopped_time_base(inst):
+    """A math filter's upper cut-off read and sent back after a time base set while stopped and a
+    run: what it reads is the cut-off the filter keeps (the run takes the new time base into its
+    record, and the cut-off in hertz with it), not one of the held record's band."""
+    high = ":MATH1:FILTer:FREQuency:HIGH"
+    inst.query("*RST;*OPC?")
+    at_reset = inst.query(high + "?").strip()
+    inst.write(":TIMebase:SCALe 5e-3")
+    wait_for(lambda: inst.query(high + "?").strip() != at_reset, 30, step=0.2)
+    inst.write(":STOP;:TIMebase:SCALe 2e-4")
+    inst.query("*OPC?")
+    held = inst.query(high + "?").strip()
+    inst.write(":RUN")
+    # The cut-off follows the run's record once the math tile has re-applied it: a reading that
+    # never moves is judged all the same.
+    wait_for(lambda: inst.query(high + "?").strip() != held, 30, step=0.2)
+    read = inst.query(high + "?").strip()
+    inst.write("%s %s" % (high, read))
+    seen = {"held": held, "read": read, "sent back, read": inst.query(high + "?").strip(), "errors": errors(inst)}
+    check(float(seen["sent back, read"]) == float(read) and seen["errors"] == [],
+          "5 ms/div, :STOP, 200 us/div, :RUN: the math filter's upper cut-off read and sent back reads back as "
+          "sent: %r" % seen)
+
+
 # ---------------------------------------------------------------- 6. RAW at once after a reset
 
 def raw_right_after_reset(inst):
@@ -626,6 +652,7 @@ def main():
             return 1
         closed_fft_stop_sent_back(inst)
         zoom_scale_after_a_new_main_sent_back(inst)
+        math_cut_off_after_a_stopped_time_base(inst)
         raw_right_after_reset(inst)
         two_channel_screen(inst)
         reset_over_a_slow_record(inst)

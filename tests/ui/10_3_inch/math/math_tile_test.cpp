@@ -1,6 +1,7 @@
 // The math channel tiles: the operation summary, the expression warning, the scale with the
 // expression's unit, the filter cut-offs across timebase changes and the look.
 #include "plugins/math/MathControl.h"
+#include "core/acquire/AcquireControl.h"
 #include "core/horizontal/XControl.h"
 #include "data/language/dialog_content.h"
 #include "tests/ui/10_3_inch/math/fft_ui_rig.h"
@@ -129,6 +130,38 @@ TEST_F(MathTile, ATimebaseChangeKeepsTheCutOffsInHertz) {
     timebase(XSCALE_200US);
     EXPECT_NEAR(mc->get_filter_freq_low(7), hz, after / 100);
     x->set_scale_index(7, XSCALE_500US, false, true);
+    x->set_scale_index(0, XSCALE_500US, false, true);
+    deliver();
+}
+
+TEST_F(MathTile, ATimebaseSetWhileStoppedKeepsTheCutOffsInHertzFromTheNextRun) {
+    XControl* x = get_x_controller();
+    AcquireControl* a = get_acquire_controller();
+    const int status = a->get_acq_status();
+    mc->set_math_type(7, 2, true);
+    auto* tile = new kel_ch_state_math(gScreen(), 7);
+    (void)tile;
+    x->set_scale_index(0, XSCALE_500US, false, true);
+    deliver();
+    const double before = mc->get_filter_nyquist();
+    mc->set_filter_freq(7, 0, true, before / 4);
+    const double hz = mc->get_filter_freq_low(7);
+    // Stopped: the held record keeps its time scale, and the filters with it.
+    a->set_acq_status(0, false);
+    x->set_scale_index(0, XSCALE_200US, false, true);
+    deliver();
+    EXPECT_EQ(mc->get_filter_nyquist(), before);
+    EXPECT_EQ(mc->get_filter_freq_low(7), hz);
+    // The next run's pass takes the new time base into the record, quietly: the cut-off is
+    // still the one in hertz, as a percentage of the new band.
+    a->set_acq_status(status, false);
+    x->refresh_master_scale(0, 0, false);
+    deliver();
+    const double after = mc->get_filter_nyquist();
+    ASSERT_NE(after, before);
+    EXPECT_NEAR(mc->get_filter_freq_low(7), hz, after / 100);
+    // What the cut-off reads is the percentage the filter uses, of the new band.
+    EXPECT_DOUBLE_EQ(mc->get_filter_freq_low(7), after * mc->get_filter_coeff_low(7) / 100);
     x->set_scale_index(0, XSCALE_500US, false, true);
     deliver();
 }
