@@ -39,6 +39,21 @@ def raised_to_floor(row, before, after):
     return floor is not None and a is not None and b is not None and a < floor and close(b, floor)
 
 
+# The offsets a time base places by its screen points (125 a division): the scale query of each.
+POINT_PLACED = ((":TIMebase:WINDow:OFFSet", ":TIMebase:WINDow:SCALe?"), (":TIMebase:OFFSet", ":TIMebase:SCALe?"))
+
+
+def within_a_point(link, row, sent, after):
+    """Whether an offset sent reads back on the screen point nearest to it: the set places an
+    offset by the points of its time base, and an offset held from another time base (the zoom
+    window's, laid out before its scale moved) lies between them."""
+    query = next((q for h, q in POINT_PLACED if row.pattern.startswith(h + "[")), None)
+    if query is None:
+        return False
+    scale, a, b = number_of(link.ask(query)), number_of(sent), number_of(after)
+    return None not in (scale, a, b) and scale > 0 and abs(a - b) <= scale / 125 / 2 * (1 + 1e-6)
+
+
 def said(errs):
     return "refused with %r" % errs if errs else "taken (a set that changes nothing here)"
 
@@ -228,7 +243,7 @@ class Rules:
         elif kind in ("same", "unit", "unit blank"):
             if x is None or not close(x, number_of(before)):
                 if self.known(row, kind, line) or raised_to_floor(row, before, after) or \
-                        start_below_stop(link, row, before, after):
+                        start_below_stop(link, row, before, after) or within_a_point(link, row, before, after):
                     return
                 self.fail("%s (what it read, %s) taken, yet it then reads %r (was %r)" % (line, kind, after, before))
         elif kind in ("huge", "negative", "zero", "block"):
@@ -256,7 +271,7 @@ class Rules:
         now, _ = self.read_row(link, row)
         if not self.same_setting(row, before, now):
             if self.known(row, kind, line) or raised_to_floor(row, before, now) or \
-                    start_below_stop(link, row, before, now):
+                    start_below_stop(link, row, before, now) or within_a_point(link, row, before, now):
                 return
             self.fail("%s (the row's own answer sent back): %r queued, it reads %r" % (line, errs, now))
         note(row)

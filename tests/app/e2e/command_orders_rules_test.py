@@ -7,6 +7,8 @@ the rules are there for is caught on a row that has it:
 - the answer sent back setting another value (an answer in another scale than the set's);
 - a set taken that leaves the row answering the no-value mark;
 - a refused set that moves a neighbour of its node.
+An offset placed by screen points that reads back on the point nearest the answer sent back is
+the answer kept; one a point or more away is not.
 
 usage: command_orders_rules_test.py
 Exit 0 when every case held, 1 otherwise."""
@@ -17,7 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 from command_orders_registry import Registry  # noqa: E402
-from command_orders_rules import Rules, sweep  # noqa: E402
+from command_orders_rules import Rules, sweep, within_a_point  # noqa: E402
 
 UNITS = '{"units":[["MV",1,0.001],["V",1,1],["MS",6,0.001],["S",6,1],["KHZ",4,1000],["HZ",4,1]]}'
 ROWS = ['{"pattern":":TEST:LEVel[?]","typed":true,"choice":false,"value":true,"quantities":[1,1,1,1],"choices":[]}',
@@ -113,8 +115,29 @@ CASES = ((None, None),
          ("refusal moves a neighbour", ":TEST:MODe? reads 'FAST'"))
 
 
+class ScaleLink:
+    """A link whose time bases read 20 us/div (a screen point of 160 ns)."""
+
+    def ask(self, query):
+        return "2.000000e-05"
+
+
+class Row:
+    def __init__(self, pattern):
+        self.pattern = pattern
+
+
+# (row, answer sent back, what it then read, taken)
+POINT_CASES = ((":TIMebase:WINDow:OFFSet[?]", "-7.649000e-05", "-7.648000e-05", True),
+               (":TIMebase:OFFSet[?]", "-7.649000e-05", "-7.648000e-05", True),
+               (":TIMebase:WINDow:OFFSet[?]", "-7.649000e-05", "-7.632000e-05", False),
+               (":TEST:LEVel[?]", "-7.649000e-05", "-7.648000e-05", False))
+
+
 def main():
-    bad = []
+    bad = ["%s %s read %s: %s" % (row, sent, after, "refused" if taken else "taken")
+           for row, sent, after, taken in POINT_CASES
+           if within_a_point(ScaleLink(), Row(row), sent, after) != taken]
     for fault, want in CASES:
         found = failures(fault)
         if want is None:
@@ -124,7 +147,7 @@ def main():
             bad.append("%s: no failure says %r (%r)" % (fault, want, found))
     for line in bad:
         print("FAIL " + line)
-    print("%d case(s), %d failed" % (len(CASES), len(bad)))
+    print("%d case(s), %d failed" % (len(CASES) + len(POINT_CASES), len(bad)))
     return 1 if bad else 0
 
 
