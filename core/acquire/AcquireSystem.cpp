@@ -366,6 +366,15 @@ void AcquireSystem::update_phy_channel_exe_status(int ch) {
     settings_pass_.fetch_add(1);
 }
 
+void AcquireSystem::update_digital_exe_layout() {
+    // The digital inputs are captured with the analog channels, by the settings this pass arms
+    // with: a change made after it and before the capture is read must not lay their record out
+    // anew. As for the analog channels, a stopped pass keeps the held record's layout.
+    AcquireModel* m = model(16);
+    if (m && ctl_->get_acq_status() != 0)
+        calculate_ddr_data_info(16, &m->exe_source_info, 1, false);
+}
+
 void AcquireSystem::copy_exe_status_to_data(int ch) {
     AcquireModel* m = model(ch);
     if (!m)

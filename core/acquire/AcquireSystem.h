@@ -137,6 +137,8 @@ class AcquireSystem {
 
     // ---- settings recorded with the data -----------------------------------------------
     void update_phy_channel_exe_status(int ch);
+    // The layout the digital record of the next capture will have (the pass's settings).
+    void update_digital_exe_layout();
     void copy_exe_status_to_data(int ch);
     void update_math_channel_status(int ch);
     // Makes a channel's recorded settings current again and selects it.

@@ -167,7 +167,7 @@ void AcquireSystem::read_normal(bool stopped) {
             l.prompt(kPromptLaNotice);
             l.la_off();
         }
-        l.la_read(ctl_->get_acq_status() != 0, new_acq);
+        l.la_read(ctl_->get_acq_status() != 0, take);
     }
     l.analyze_check_acquire(new_acq);
     const bool single_taken = (l.trigger_mode() == 2 || one_record) && new_acq && running;

@@ -152,6 +152,8 @@ bool HW_TaskManager::execute(bool rst) {
     for (int ch = 0; ch < 4; ++ch)
         if (acq.channel_active && acq.channel_active(ch) && acq.update_phy_channel_exe_status)
             acq.update_phy_channel_exe_status(ch);
+    if (acq.update_digital_exe_layout)
+        acq.update_digital_exe_layout();
     std::uint16_t order = h.channels.channel_order ? h.channels.channel_order() : 0;
     std::printf("ch_order.get_order_value() = %x\r\n", order);
     pass_hw().set_ch_order(order);

@@ -15,6 +15,7 @@ struct HwPassAcquisitionLinks {
     std::function<bool()> acq_running;                     // "AcqStatus" is not 0
     std::function<bool(int ch)> channel_active;            // "[%d]Active" is on
     std::function<void(int ch)> update_phy_channel_exe_status;
+    std::function<void()> update_digital_exe_layout;
     std::function<bool()> is_scan_or_roll;
     std::function<void(bool recorded)> set_draw_image_param;
     // The pass cleared the acquisition memory (command 42): no channel's record is in it now.
@@ -27,6 +28,7 @@ struct HwPassAcquisitionLinks {
         OSC_FILLS(acq_running);
         OSC_FILLS(channel_active);
         OSC_FILLS(update_phy_channel_exe_status);
+        OSC_FILLS(update_digital_exe_layout);
         OSC_FILLS(is_scan_or_roll);
         OSC_FILLS(set_draw_image_param);
         OSC_FILLS(memory_cleared);

@@ -288,8 +288,13 @@ int Logic_Analyzer_System::read_la_data(bool running, bool new_data, bool recomp
         m->data_valid = false;
         return 0;
     }
-    if (running && new_data) {
-        a->calculate_ddr_data_info(LA_RECORD_ID, &m->source_info, 1, false);
+    if (new_data) {
+        // The capture just taken (while running, or the one a stop came after): laid out as the
+        // pass that armed it laid it out, as the analog channels' records are.
+        if (m->exe_source_info.bValid != 0)
+            m->source_info = m->exe_source_info;
+        else
+            a->calculate_ddr_data_info(LA_RECORD_ID, &m->source_info, 1, false);
         a->acquire_control()->publish_source_info(LA_RECORD_ID);
         m->data_valid = true;
     }

@@ -52,6 +52,10 @@ HwPassAcquisitionLinks acquire_hw_pass_links() {
             if (AcquireSystem* s = get_acquire_system())
                 s->update_phy_channel_exe_status(ch);
         },
+        .update_digital_exe_layout = [] {
+            if (AcquireSystem* s = get_acquire_system())
+                s->update_digital_exe_layout();
+        },
         .is_scan_or_roll = [] { return ::is_scan_or_roll(); },
         .set_draw_image_param = [](bool recorded) {
             if (AcquireSystem* s = get_acquire_system())
