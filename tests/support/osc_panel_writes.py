@@ -209,10 +209,24 @@ def draw_cases(rng, writers, rounds):
             [c for _ in range(rounds - 1) for c in rng.sample(pairs, len(pairs))])
 
 
-def run_panel_writers(src, build, turn, rng, seed, prefix, lay_out, kill_drawn, full_drawn):
+def full_each(p, rng, root, full_drawn, counts, storage):
+    """Each full-partition case on a start of its own, with its writer's kind set."""
+    for writer, kind in full_drawn:
+        if p.inst is None:
+            break
+        p.stop()
+        writer.set_kind(root, kind)
+        check(p.start(), "the program starts again for the %s %s" % (writer.name, kind))
+        if p.inst is not None:
+            full_cases(p, rng, writer, kind, 2, counts, storage)
+
+
+def run_panel_writers(src, build, turn, rng, seed, prefix, lay_out, kill_drawn, full_drawn, size="16m",
+                      full=full_each):
     """A window writers' fault run: the program on its panel in a root of its own (prefix) with
-    its storage on a 16 MB tmpfs, laid out by lay_out(root) besides; the kill cases, then each
-    full-partition case on a start of its own with its writer's kind set. The run's exit status."""
+    its storage on a tmpfs of size, laid out by lay_out(root) besides; the kill cases, then the
+    full-partition cases (full(p, rng, root, full_drawn, counts, storage); by default each on a
+    start of its own with its writer's kind set). The run's exit status."""
     root = tempfile.mkdtemp(prefix=prefix)
     screen = PanelScreen()
     p = Panel(src, build, root, screen)
@@ -220,7 +234,7 @@ def run_panel_writers(src, build, turn, rng, seed, prefix, lay_out, kill_drawn, 
 
     def prepare(laid_out):
         folder = os.path.join(laid_out, STORAGE)
-        mount_own_tmpfs(folder, "16m")
+        mount_own_tmpfs(folder, size)
         mounted.append(folder)
         lay_out(laid_out)
         # The kind the first case's window shows and keeps.
@@ -230,14 +244,7 @@ def run_panel_writers(src, build, turn, rng, seed, prefix, lay_out, kill_drawn, 
         check(p.start(prepare) and bool(mounted), "the program starts on its panel with its storage on a tmpfs")
         if p.inst is not None and mounted:
             kill_cases(p, rng, kill_drawn, counts)
-            for writer, kind in full_drawn:
-                if p.inst is None:
-                    break
-                p.stop()
-                writer.set_kind(root, kind)
-                check(p.start(), "the program starts again for the %s %s" % (writer.name, kind))
-                if p.inst is not None:
-                    full_cases(p, rng, writer, kind, 2, counts, mounted[0])
+            full(p, rng, root, full_drawn, counts, mounted[0])
     finally:
         status = end_panel_run(p, mounted, screen, turn, root, counts, seed)
     return status

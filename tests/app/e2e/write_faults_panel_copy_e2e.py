@@ -16,14 +16,12 @@ import glob
 import os
 import random
 import sys
-import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from e2e_checks import check  # noqa: E402
-from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_panel_writes import end_panel_run, Panel, full_cases, kill_cases, STORAGE  # noqa: E402
-from osc_partition import seed_and_rounds, fault_run_ready, mount_own_tmpfs  # noqa: E402
+from osc_panel_writes import full_cases, run_panel_writers, STORAGE  # noqa: E402
+from osc_partition import seed_and_rounds, fault_run_ready  # noqa: E402
 from osc_program import read  # noqa: E402
 
 INNER = "OSC_WRITE_FAULTS_PANEL_COPY_INNER"
@@ -115,32 +113,23 @@ def main():
     rng = random.Random(seed)
     writer = FileCopy(source_text(random.Random(seed)))
     print("seed %d, %d round(s) over the window writer %s" % (seed, rounds, writer.name))
-    root = tempfile.mkdtemp(prefix="osc-write-copy-")
-    screen = PanelScreen()
-    p = Panel(SRC, BUILD, root, screen)
-    mounted = []
 
-    def prepare(laid_out):
-        folder = os.path.join(laid_out, STORAGE)
-        mount_own_tmpfs(folder, "32m")
-        mounted.append(folder)
-        with open(os.path.join(folder, SOURCE), "wb") as f:
+    def lay_out(laid_out):
+        with open(os.path.join(laid_out, STORAGE, SOURCE), "wb") as f:
             f.write(writer.source)
-    counts = {"kill": 0, "full": 0, "refused": 0}
-    try:
-        check(p.start(prepare) and bool(mounted), "the program starts on its panel with its storage on a tmpfs")
-        if p.inst is not None and mounted:
-            kill_cases(p, rng, [(writer, "copy")] * (2 * rounds), counts)
-            if p.inst is not None:
-                p.stop()
-                for f in writer.files(root, "copy"):
-                    os.remove(f)
-                check(p.start(), "the program starts again for the full partition")
-                if p.inst is not None:
-                    full_cases(p, rng, writer, "copy", 2 * rounds, counts, mounted[0])
-    finally:
-        status = end_panel_run(p, mounted, screen, turn, root, counts, seed)
-    return status
+
+    def full(p, rng, root, drawn, counts, storage):
+        # The copies of the kill cases removed, the partition filled for the copies of this start.
+        if p.inst is None:
+            return
+        p.stop()
+        for f in writer.files(root, "copy"):
+            os.remove(f)
+        check(p.start(), "the program starts again for the full partition")
+        if p.inst is not None:
+            full_cases(p, rng, writer, "copy", 2 * rounds, counts, storage)
+    return run_panel_writers(SRC, BUILD, turn, rng, seed, "osc-write-copy-", lay_out, [(writer, "copy")] * (2 * rounds),
+                             [], size="32m", full=full)
 
 
 if __name__ == "__main__":

@@ -7,11 +7,11 @@
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"
-#include "board/api/HotplugCheck.h"
 #include "plugins/decode/DecodeControl.h"
 #include "core/logic_analyzer/Logic_Analyzer_Control.h"
 #include "core/logic_analyzer/Logic_Analyzer_System.h"
 #include "tests/core/mso/core_init_started.h"
+#include "tests/plugins/decode/digital_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +27,9 @@ protected:
         rig_ = &osc::test::started_core_init_sim_rig();
         // The digital channels on with a probe plugged, every analog channel off; bus 0
         // decodes D0 and is the bus the frame is centred for.
-        rig_->root.write("/sys/class/gpio/gpio4/value", "0\n");
-        HotplugCheck::instance().check_logic_port(false);
         for (int ch = 0; ch < 4; ++ch)
             get_y_controller()->get_model(ch)->set_active(false, true);
-        la_ = get_logic_analyzer_control();
-        la_->set_active(0, true, true);
-        la_->set_l8_channel_active(0, true, true);
-        ASSERT_TRUE(la_->get_la_active(0));
+        la_ = osc::test::plug_digital_probe(*rig_);
         decode_ = DecodeControl::instance();
         ASSERT_NE(decode_, nullptr);
         decode_->set_active_bus_id(0, true);

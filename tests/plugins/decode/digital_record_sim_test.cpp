@@ -8,10 +8,10 @@
 #include "core/horizontal/x_scale_table.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"
-#include "board/api/HotplugCheck.h"
 #include "core/logic_analyzer/Logic_Analyzer_Control.h"
 #include "core/logic_analyzer/Logic_Analyzer_System.h"
 #include "tests/core/mso/core_init_started.h"
+#include "tests/plugins/decode/digital_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +22,7 @@ protected:
     void SetUp() override {
         rig_ = &osc::test::started_core_init_sim_rig();
         // The digital channels on with a probe plugged; CH1 on or every analog channel off.
-        rig_->root.write("/sys/class/gpio/gpio4/value", "0\n");
-        HotplugCheck::instance().check_logic_port(false);
-        la_ = get_logic_analyzer_control();
-        la_->set_active(0, true, true);
-        la_->set_l8_channel_active(0, true, true);
-        ASSERT_TRUE(la_->get_la_active(0));
+        la_ = osc::test::plug_digital_probe(*rig_);
         acq_ = get_acquire_controller();
         sys_ = get_acquire_system();
         x_ = get_x_controller();
