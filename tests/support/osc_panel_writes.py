@@ -15,7 +15,6 @@ A writer is an object with
   ok_text                (optional) how the screen tells a save that wrote: "Saved to ..." unless given
 """
 import os
-import shutil
 import subprocess
 import tempfile
 import time
@@ -23,7 +22,7 @@ import time
 from e2e_checks import check, failures
 from osc_layout_check import Report
 from osc_panel_screen import PanelScreen, Shot
-from osc_partition import fill, mount_own_tmpfs, staged_files, unfill
+from osc_partition import end_fault_program, fill, mount_own_tmpfs, staged_files, unfill
 from osc_program import RemoteProgram, wait_for
 
 # The internal storage's folder under the root, where the windows save.
@@ -183,14 +182,10 @@ def end_panel_run(p, mounted, screen, turn, root, counts, seed):
     """The end of a window writers' fault run: the program stopped, its tmpfs mounts undone, its
     log shown when a check failed, the screen, the portmapper turn and the root let go, and the
     generator's counts printed. The run's exit status."""
-    p.stop()
-    for m in mounted:
-        subprocess.run(["umount", "-l", m])
-    if failures:
-        print(p.log().decode("latin-1")[-3000:])
+    p.mounted = mounted
+    end_fault_program(p, root)
     screen.close()
     turn.close()
-    shutil.rmtree(root, ignore_errors=True)
     print("generator: %d kill case(s), %d full-partition case(s) (%d refused), seed %d"
           % (counts["kill"], counts["full"], counts["refused"], seed))
     print("%d failure(s)" % len(failures))

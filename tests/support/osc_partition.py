@@ -59,6 +59,27 @@ def seed_and_rounds():
     return seed, int(run_arg("--rounds", "1"))
 
 
+def fault_program(src, build, root, prepare=None, mounted=None, **kw):
+    """The program of a fault run in root (started by the caller, restarted after a kill), with
+    the mounts the run puts under it to undo at its end (end_fault_program)."""
+    from osc_program import RemoteProgram
+    run = RemoteProgram(src, build, root, prepare=prepare, **kw)
+    run.mounted = mounted if mounted is not None else []
+    return run
+
+
+def end_fault_program(run, root):
+    """The end of a fault run's program: stopped, its tmpfs mounts undone, its log shown when a
+    check failed, its root let go."""
+    from e2e_checks import failures
+    run.stop()
+    for m in getattr(run, "mounted", []):
+        subprocess.run(["umount", "-l", m])
+    if failures:
+        print(run.log().decode("latin-1")[-3000:])
+    shutil.rmtree(root, ignore_errors=True)
+
+
 def mount_own_tmpfs(folder, size):
     """Puts folder (made when missing) on a tmpfs of size ("8m", "3m", ...), with the files it held
     moved onto it."""

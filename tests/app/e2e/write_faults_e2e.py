@@ -38,10 +38,10 @@ import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import RemoteProgram, read, wait_for  # noqa: E402
+from osc_program import read, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 from osc_dat_file import DatError, read_dat  # noqa: E402
-from osc_partition import (seed_and_rounds, fault_run_ready, STAGED, fill, mount_own_tmpfs,  # noqa: E402
+from osc_partition import (seed_and_rounds, end_fault_program, fault_program, fault_run_ready, STAGED, fill, mount_own_tmpfs,  # noqa: E402
                            staged_files, unfill)
 
 INNER = "OSC_WRITE_FAULTS_INNER"
@@ -208,9 +208,9 @@ WHOLE = {"wave_csv": whole_wave_csv, "bode_table_remote": whole_bode_csv, "wave_
 
 # ---- the program and its files ------------------------------------------------------------------
 
-def program_in(root, prepare=None):
+def program_in(root, prepare=None, mounted=None):
     """One root and the program started in it with CH1 on, restarted after a kill."""
-    return RemoteProgram(SRC, BUILD, root, prepare=prepare, timeout_ms=60000, after_start=(":CHANnel1:DISPlay ON",))
+    return fault_program(SRC, BUILD, root, prepare, mounted, timeout_ms=60000, after_start=(":CHANnel1:DISPlay ON",))
 
 
 def files_of(root, folder, stem, ext):
@@ -292,7 +292,7 @@ def fault_full_partition():
     """1: the storage partition fills during a save."""
     root = tempfile.mkdtemp(prefix="osc-write-full-")
     prepare, mounted = storage_on_tmpfs("48m")
-    run = program_in(root, prepare)
+    run = program_in(root, prepare, mounted)
     try:
         check(run.start() and mounted, "full partition: the program starts with its storage on a tmpfs")
         if run.inst is None or not mounted:
@@ -313,12 +313,7 @@ def fault_full_partition():
         check(not files_of(root, STORAGE + "/wave", "fill", ".bsv"), "full partition: no empty or cut .bsv is left")
         check(not staged_files(root), "full partition: no temporary file is left: %r" % staged_files(root))
     finally:
-        run.stop()
-        for m in mounted:
-            subprocess.run(["umount", "-l", m])
-        if failures:
-            print(run.log().decode("latin-1")[-3000:])
-        shutil.rmtree(root, ignore_errors=True)
+        end_fault_program(run, root)
 
 
 def fault_kill_picture_and_default_setup():
@@ -359,10 +354,7 @@ def fault_kill_picture_and_default_setup():
         check(read(frpc) == USER_FRPC, "default setup: the user's frpc.ini is kept whole when the default "
                                        "is missing: %d B of %d" % (len(read(frpc)), len(USER_FRPC)))
     finally:
-        run.stop()
-        if failures:
-            print(run.log().decode("latin-1")[-3000:])
-        shutil.rmtree(root, ignore_errors=True)
+        end_fault_program(run, root)
 
 
 def generator_kills(rng, rows, rounds, counts):
@@ -398,16 +390,13 @@ def generator_kills(rng, rows, rounds, counts):
                 else:
                     holds_nothing_or_whole(run, name, folder, stem, ext, what)
     finally:
-        run.stop()
-        if failures:
-            print(run.log().decode("latin-1")[-3000:])
-        shutil.rmtree(root, ignore_errors=True)
+        end_fault_program(run, root)
 
 
 def generator_fills(rng, rows, rounds, counts):
     root = tempfile.mkdtemp(prefix="osc-write-gen-fill-")
     prepare, mounted = storage_on_tmpfs("64m")
-    run = program_in(root, prepare)
+    run = program_in(root, prepare, mounted)
     try:
         check(run.start() and mounted, "generator (full): the program starts with its storage on a tmpfs")
         if run.inst is None or not mounted:
@@ -454,12 +443,7 @@ def generator_fills(rng, rows, rounds, counts):
                 for p in files_of(root, folder, stem, ext):
                     os.remove(p)
     finally:
-        run.stop()
-        for m in mounted:
-            subprocess.run(["umount", "-l", m])
-        if failures:
-            print(run.log().decode("latin-1")[-3000:])
-        shutil.rmtree(root, ignore_errors=True)
+        end_fault_program(run, root)
 
 
 def main():
